@@ -1,0 +1,25 @@
+// The record layouts built into the program, one constant array per layout.
+//
+// The arrays are data: their entry order is the field order of the text
+// formats, and country modules amend them by entry index, so they must stay
+// exactly as they are. Types 11/12 and 14/15 share an array; types 10 and 17
+// have none; the pseudo-type -1 is an alternative 34-byte register record.
+#ifndef TARVEX_ENGINE_BUILTIN_LAYOUTS_H_
+#define TARVEX_ENGINE_BUILTIN_LAYOUTS_H_
+
+#include <span>
+
+#include "engine/plu_record.h"
+
+namespace tarvex {
+
+// The type id under which the alternative 34-byte register layout is kept.
+inline constexpr int kAlternativeRegisterType = -1;
+
+// Returns the built-in layout of `type` (terminator included), or an empty
+// span when the type has none.
+std::span<const ProtocolEntry> BuiltinLayout(int type);
+
+}  // namespace tarvex
+
+#endif  // TARVEX_ENGINE_BUILTIN_LAYOUTS_H_

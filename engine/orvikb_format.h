@@ -1,0 +1,97 @@
+// The OrvikB (type 19) file: a 94-byte self-describing header followed by
+// 56-byte records.
+//
+//   offset  width  content
+//        0      4  format tag, 368
+//        4      4  0
+//        8      4  number of field descriptors N (13 when written here)
+//       12    6xN  descriptors: u16 field id, u16 type code, u16 size
+//    12+6N      4  number of records R (patched when the file is finalized)
+//    16+6N    SxR  records, S = the sum of the descriptor sizes
+//
+// All numbers are little-endian. The writer copies a constant header; the
+// reader (the OrvikB-to-CSV transfer) takes whatever descriptors a file has.
+#ifndef TARVEX_ENGINE_ORVIKB_FORMAT_H_
+#define TARVEX_ENGINE_ORVIKB_FORMAT_H_
+
+#include <cstdint>
+#include <optional>
+
+#include "engine/plu_record.h"
+#include "fields/codec_kinds.h"
+
+namespace tarvex {
+
+inline constexpr std::uint32_t kOrvikBTag = 368;
+inline constexpr std::uint32_t kOrvikBHeaderSize = 94;
+inline constexpr std::uint32_t kOrvikBCountOffset = 90;
+inline constexpr std::uint32_t kOrvikBRecordSize = 56;
+
+struct OrvikBDescriptor {
+  std::uint16_t id;
+  std::uint16_t typeCode;
+  std::uint16_t size;
+};
+
+// The descriptors of the files written here, in record order.
+inline constexpr OrvikBDescriptor kOrvikBDescriptors[] = {
+    {0, 5, 4},  {1, 8, 8},  {2, 6, 20}, {3, 0, 8},  {5, 1, 8},  {7, 3, 1},  {8, 3, 1},
+    {9, 3, 1},  {10, 3, 1}, {13, 3, 1}, {14, 3, 1}, {15, 3, 1}, {16, 3, 1},
+};
+
+// Field id outside the PLURecord given to descriptors that are exported
+// without a canonical meaning.
+inline constexpr int kOrvikBUnmappedField = 27;
+
+// The field id a descriptor id stands for, or nothing when the descriptor is skipped.
+constexpr std::optional<int> OrvikBFieldId(std::uint16_t descriptorId) {
+  switch (descriptorId) {
+    case 0: return kFieldPluNumber;
+    case 1: return kFieldBarcode;
+    case 2: return kFieldName;
+    case 3:
+    case 4: return kFieldPrice;
+    case 5: return kFieldStock;
+    case 7: return kFieldDepartment;
+    case 8: return kFieldVatLevel;
+    case 9: return kFieldSalesUnit;
+    case 10: return kFieldSaleMode;
+    case 13: return kFieldPriceRegulation;
+    case 14: return kFieldPrintStockInReport;
+    case 15: return kFieldAllowFractions;
+    case 16: return kFieldAllowNegativeStock;
+    case 29: return kFieldAmount22;
+    case 30: return kFieldReal23;
+    case 6:
+    case 11:
+    case 12: return kOrvikBUnmappedField;
+    default:
+      if (descriptorId >= 17 && descriptorId <= 26) return kOrvikBUnmappedField;
+      return std::nullopt;
+  }
+}
+
+struct OrvikBEncoding {
+  CodecKind kind;
+  std::uint8_t decimals;
+};
+
+// The codec kind and decimals of a descriptor type code, or nothing when skipped.
+constexpr std::optional<OrvikBEncoding> OrvikBEncodingOf(std::uint16_t typeCode) {
+  switch (typeCode) {
+    case 0:
+    case 1: return OrvikBEncoding{kKindSigned, 4};
+    case 2: return OrvikBEncoding{kKindUnsigned, 2};
+    case 3:
+    case 4:
+    case 5:
+    case 8: return OrvikBEncoding{kKindUnsigned, 0};
+    case 6:
+    case 7: return OrvikBEncoding{kKindWindowsText, 0};
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace tarvex
+
+#endif  // TARVEX_ENGINE_ORVIKB_FORMAT_H_

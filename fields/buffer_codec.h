@@ -1,0 +1,109 @@
+// CBufferCodec: the primitive encodings of one field in a byte buffer.
+//
+// A codec is bound to a read buffer and, for a destination, a write buffer
+// (the same record buffer, so that bit fields can merge with their
+// neighbours). It knows the size of each buffer: bytes past the end of the
+// read buffer read as zero, and a write that would reach past the end of the
+// write buffer raises CMemoryErrors(kCodecOutsideBuffer) before anything is
+// stored. Offsets are byte offsets from the start of the buffer.
+#ifndef TARVEX_FIELDS_BUFFER_CODEC_H_
+#define TARVEX_FIELDS_BUFFER_CODEC_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tarvex {
+
+// A tagged IEEE 754 value: tag 0 empty, 4 single, 8 double (little-endian bytes).
+struct CFloatValue {
+  std::uint8_t tag = 0;
+  std::uint8_t value[8] = {};
+
+  static CFloatValue FromDouble(double x);
+  static CFloatValue FromSingle(float x);
+
+  void Clear();
+  // Copies `size` bytes (4 or 8) from `memory`; any other size changes nothing
+  // and returns false.
+  bool Load(const void* memory, std::size_t size);
+  // The value as a double; a single is widened, an empty value gives 0.0.
+  double AsDouble() const;
+};
+
+// The lowest `n` bits of `value` in reverse order; n = 0 gives 0.
+std::uint64_t MirrorBits(std::uint64_t value, int n);
+
+class CBufferCodec {
+ public:
+  CBufferCodec(const std::uint8_t* buffer, std::size_t size);
+  virtual ~CBufferCodec();
+
+  CBufferCodec(const CBufferCodec&) = delete;
+  CBufferCodec& operator=(const CBufferCodec&) = delete;
+
+  // Makes the codec able to write; a destination passes its record buffer.
+  void SetWriteBuffer(std::uint8_t* buffer, std::size_t size);
+
+  virtual const std::uint8_t* GetBuffer() const;
+
+  // `size` bytes (0-8) as an unsigned 64-bit number; with signExtend the
+  // top bit of the field fills the bytes above it.
+  virtual std::uint64_t ReadInt(int offset, std::uint8_t size, bool signExtend,
+                                bool bigEndian) const;
+  // Stores the low `size` bytes of `value`; returns size.
+  virtual std::uint8_t WriteInt(int offset, std::uint8_t size, std::uint64_t value,
+                                bool bigEndian);
+
+  // 4 bytes as a single (widened) or 8 bytes as a double; other sizes give 0.0.
+  virtual double ReadFloat(int offset, std::uint8_t size) const;
+  // Stores `value`, whose tag must equal `size`; returns size.
+  virtual std::uint8_t WriteFloat(int offset, std::uint8_t size, CFloatValue value);
+
+  // `count` bytes of packed BCD, two digits per byte; nibbles are not checked.
+  virtual std::uint64_t ReadBcd(int offset, std::uint8_t count, bool highNibbleFirst) const;
+  // The 2 x count least significant digits of `value`; returns count.
+  virtual std::uint8_t WriteBcd(int offset, std::uint8_t count, std::uint64_t value,
+                                bool highNibbleFirst);
+
+  // `bitCount` bits from bit `bitPosition` (counted from the least
+  // significant bit of the byte at `byteOffset`); at most 63 bits, and the
+  // field must end within 64 bits of its first byte.
+  virtual std::uint64_t ReadBits(int byteOffset, std::uint8_t bitPosition, std::uint8_t bitCount,
+                                 bool reversed, bool flag) const;
+  // Replaces those bits, keeping their neighbours; returns bitCount.
+  virtual std::uint8_t WriteBits(int byteOffset, std::uint8_t bitPosition, std::uint8_t bitCount,
+                                 std::uint64_t value, bool reversed, bool flag);
+
+  // The bytes from `offset` up to (not including) the first zero byte, the
+  // terminator or, with stopAtControl, a byte below 0x20; at most maxLength
+  // bytes unless maxLength is 0.
+  virtual std::string ReadDelimitedText(int offset, std::uint16_t maxLength, bool stopAtControl,
+                                        std::uint8_t terminator) const;
+  // `length` bytes, ending early at a zero byte.
+  virtual std::string ReadFixedText(int offset, std::uint16_t length) const;
+  // length > 0: a fixed field (zero-filled when the text is shorter);
+  // length 0: the text, the suffix and one zero byte, returning the bytes
+  // before that zero byte.
+  virtual std::uint16_t WriteText(int offset, std::uint16_t length, std::string_view text,
+                                  std::string_view suffix);
+
+ protected:
+  // The byte at `offset` of the read buffer, zero outside it.
+  std::uint8_t ByteAt(std::int64_t offset) const;
+
+ private:
+  void RequireReadBuffer() const;
+  // The `count` bytes at `offset` of the write buffer; throws when any lies outside.
+  std::uint8_t* WritableBytes(std::int64_t offset, std::size_t count);
+
+  const std::uint8_t* readBuffer;
+  std::size_t readSize;
+  std::uint8_t* writeBuffer = nullptr;
+  std::size_t writeSize = 0;
+};
+
+}  // namespace tarvex
+
+#endif  // TARVEX_FIELDS_BUFFER_CODEC_H_

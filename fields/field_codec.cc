@@ -1,0 +1,342 @@
+#include "fields/field_codec.h"
+
+#include <algorithm>
+#include <bit>
+#include <limits>
+
+#include "engine/plu_record.h"
+#include "fields/codec_errors.h"
+#include "fields/number_text.h"
+
+namespace tarvex {
+namespace {
+
+// The range of a quantity's text digits; a '+' or '-' marker moves it by this much.
+constexpr std::int64_t kQuantityMarker = 1'000'000'000;
+
+// cursor + offset, kept inside int so that a runaway cursor only reads zeros.
+int FieldStart(std::int32_t cursor, const ProtocolEntry& entry) {
+  const std::int64_t start = std::int64_t{cursor} + entry.offset;
+  return static_cast<int>(std::min<std::int64_t>(start, std::numeric_limits<int>::max()));
+}
+
+std::uint64_t Bias(const ProtocolEntry& entry) {
+  return static_cast<std::uint64_t>(std::int64_t{entry.bias});
+}
+
+bool OutOfRange(const ProtocolEntry& entry, std::uint64_t v) {
+  return (entry.minimum != 0 || entry.maximum != 0) && (v < entry.minimum || v > entry.maximum);
+}
+
+// A VAT-level field whose default lies above its range stores "without VAT" as the default.
+bool HasVatDefaultAboveRange(const ProtocolEntry& entry) {
+  return entry.fieldId == kFieldVatLevel && entry.minimum == 0 &&
+         entry.defaultValue > entry.maximum;
+}
+
+std::uint64_t ApplyReadRange(const ProtocolEntry& entry, std::uint64_t v) {
+  if (HasVatDefaultAboveRange(entry) && v > entry.maximum) v = 0;
+  v -= Bias(entry);
+  if (OutOfRange(entry, v)) v = entry.defaultValue;
+  return v;
+}
+
+std::uint64_t ApplyWriteRange(const ProtocolEntry& entry, std::uint64_t v, bool checkRange) {
+  if (checkRange && OutOfRange(entry, v)) v = entry.defaultValue;
+  v += Bias(entry);
+  if (HasVatDefaultAboveRange(entry) && v == 0) v = entry.defaultValue;
+  return v;
+}
+
+void PadFront(std::string& text, std::size_t width, char pad) {
+  if (text.size() < width) text.insert(0, width - text.size(), pad);
+}
+
+void RemoveLeadingSpaces(std::string& text) {
+  text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size()
+                                                                  : text.find_first_not_of(' '));
+}
+
+}  // namespace
+
+std::int8_t CFieldCodec::SetTextOptions(std::int8_t newDecimals, std::uint8_t newUseSeparator,
+                                        std::uint8_t newItemSeparator,
+                                        std::uint8_t newStringSeparator, std::uint8_t newLineEnd) {
+  decimals = (newDecimals >= -1 && newDecimals <= 3) ? newDecimals : 0;
+  useDecimalSeparator = newUseSeparator;
+  itemSeparator = newItemSeparator;
+  stringSeparator = newStringSeparator;
+  lineEnd = newLineEnd;
+  return decimals;
+}
+
+int CFieldCodec::EntryDecimals(const ProtocolEntry& entry) const {
+  return entry.decimals == kRunDecimals ? decimals : static_cast<std::int8_t>(entry.decimals);
+}
+
+std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, std::int32_t* cursor) const {
+  const int start = FieldStart(*cursor, entry);
+  std::uint64_t v = 0;
+  switch (entry.kind) {
+    case kKindText:
+    case kKindWindowsText:
+    case kKindDosText:
+    case kKindSpacePadded:
+    case kKindZeroPadded:
+    case kKindQuantity: {
+      std::string text = ReadDelimitedText(start, entry.width, true, itemSeparator);
+      std::uint64_t marker = 0;
+      if (entry.kind == kKindQuantity && !text.empty()) {
+        if (text.front() == '-') {
+          marker = static_cast<std::uint64_t>(-kQuantityMarker);
+        } else if (text.front() == '+') {
+          marker = kQuantityMarker;
+          text.erase(0, 1);
+        }
+      }
+      if (entry.delimiter != kDelimFixed) *cursor += SkipSeparator(start, entry.width, entry.delimiter);
+      if (entry.kind == kKindSpacePadded) RemoveLeadingSpaces(text);
+      v = static_cast<std::uint64_t>(ParseFieldNumber(text, entry.fieldId, entry.decimals)) + marker;
+      if (entry.fieldId != kFieldPluNumber) v = ApplyReadRange(entry, v);
+      break;
+    }
+    case kKindBcd: v = ReadBcd(start, entry.width, true); break;
+    case kKindSigned: v = ReadInt(start, entry.width, true, false); break;
+    case kKindUnsigned: v = ReadInt(start, entry.width, false, false); break;
+    case kKindBits:
+      v = ReadBits(start, entry.decimals, entry.width, false, false);
+      if (entry.fieldId != kFieldPluNumber) v = ApplyReadRange(entry, v);
+      break;
+    case kKindDouble: return TruncateToInt64(DecodeReal(entry, cursor));
+    default: return 0;
+  }
+  return static_cast<std::int64_t>(v);
+}
+
+double CFieldCodec::DecodeReal(const ProtocolEntry& entry, std::int32_t* cursor) const {
+  if (entry.kind >= kKindText && entry.kind <= kKindBits) {
+    return static_cast<double>(DecodeNumber(entry, cursor));
+  }
+  if (entry.kind == kKindDouble) {
+    return std::bit_cast<double>(ReadInt(FieldStart(*cursor, entry), entry.width, true, false));
+  }
+  return 0.0;
+}
+
+std::string CFieldCodec::DecodeText(const ProtocolEntry& entry, std::int32_t* cursor,
+                                    bool quoted) const {
+  const int start = FieldStart(*cursor, entry);
+  switch (entry.kind) {
+    case kKindText:
+    case kKindWindowsText:
+    case kKindDosText:
+    case kKindSpacePadded:
+    case kKindZeroPadded:
+    case kKindQuantity: {
+      std::string text;
+      if (quoted && stringSeparator != 0 && ByteAt(start) == stringSeparator) {
+        text = ReadDelimitedText(start + 1, entry.width, true, stringSeparator);
+      } else {
+        text = ReadDelimitedText(start, entry.width, true, itemSeparator);
+      }
+      if (entry.delimiter != kDelimFixed) *cursor += SkipSeparator(start, entry.width, entry.delimiter);
+      if (entry.kind == kKindSpacePadded) RemoveLeadingSpaces(text);
+      return text;
+    }
+    case kKindBcd:
+    case kKindSigned:
+    case kKindUnsigned:
+      if (entry.defaultValue != 0 && entry.fieldId == kFieldBarcode) {
+        std::string digits = FormatNumber(DecodeNumber(entry, cursor), 0);
+        PadFront(digits, entry.defaultValue, '0');
+        return digits;
+      }
+      return FormatNumber(DecodeNumber(entry, cursor), EntryDecimals(entry));
+    case kKindBits: return FormatNumber(DecodeNumber(entry, cursor), 0);
+    case kKindDouble:
+      return FormatNumber(TruncateToInt64(DecodeReal(entry, cursor)), EntryDecimals(entry));
+    default: return {};
+  }
+}
+
+int CFieldCodec::WriteItem(const ProtocolEntry& entry, std::int32_t* cursor,
+                           std::string_view text) {
+  const int start = FieldStart(*cursor, entry);
+  const char separator[] = {static_cast<char>(itemSeparator)};
+  int written = 0;
+  switch (entry.delimiter) {
+    case kDelimFixed: return WriteText(start, entry.width, text, {});
+    case kDelimFixedWidth: written = WriteText(start, entry.width, text, {}); break;
+    case kDelimItem:
+    case kDelimQuotedItem:
+      written = WriteText(start, 0, text, std::string_view(separator, 1));
+      break;
+    case kDelimLine: written = WriteText(start, 0, text, "\r\n"); break;
+    default: return 0;
+  }
+  *cursor += written;
+  return written;
+}
+
+int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, std::int32_t* cursor,
+                              std::int64_t value) {
+  const int start = FieldStart(*cursor, entry);
+  std::uint64_t v = static_cast<std::uint64_t>(value);
+  switch (entry.kind) {
+    case kKindText:
+    case kKindWindowsText:
+    case kKindDosText:
+    case kKindSpacePadded:
+    case kKindZeroPadded:
+    case kKindQuantity: {
+      // PLU numbers and stock levels carry their own limits (transfer rules).
+      const bool checkRange = entry.fieldId != kFieldPluNumber && entry.fieldId != kFieldStock;
+      v = ApplyWriteRange(entry, v, checkRange);
+      std::string text;
+      if (entry.kind == kKindQuantity) {
+        std::int64_t m = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+        if (m <= -kQuantityMarker) {
+          text = "-";
+          m = -kQuantityMarker - m;
+        }
+        if (m > kQuantityMarker - 1) {
+          text = "+";
+          m -= kQuantityMarker;
+        }
+        v = static_cast<std::uint64_t>(std::max<std::int64_t>(m, 0));
+      }
+      text += FormatNumber(static_cast<std::int64_t>(v), EntryDecimals(entry));
+      if (entry.kind == kKindSpacePadded) PadFront(text, entry.width, ' ');
+      if (entry.kind == kKindZeroPadded) {
+        PadFront(text, entry.width, '0');
+        if (text.size() > entry.width) text.resize(entry.width);
+      }
+      return WriteItem(entry, cursor, text);
+    }
+    case kKindBcd: return WriteBcd(start, entry.width, v, true);
+    case kKindSigned:
+    case kKindUnsigned: return WriteInt(start, entry.width, v, false);
+    case kKindBits:
+      v = ApplyWriteRange(entry, v, true);
+      return WriteBits(start, entry.decimals, entry.width, v, false, false);
+    case kKindDouble: return EncodeReal(entry, cursor, static_cast<double>(value));
+    default: return 0;
+  }
+}
+
+int CFieldCodec::EncodeReal(const ProtocolEntry& entry, std::int32_t* cursor, double value) {
+  if (entry.kind >= kKindText && entry.kind <= kKindBits) {
+    return EncodeNumber(entry, cursor, TruncateToInt64(value));
+  }
+  if (entry.kind == kKindDouble) {
+    return WriteInt(FieldStart(*cursor, entry), entry.width, std::bit_cast<std::uint64_t>(value),
+                    false);
+  }
+  return 0;
+}
+
+int CFieldCodec::EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
+                            std::string_view text) {
+  const int d = EntryDecimals(entry);
+  switch (entry.kind) {
+    case kKindEnd: return entry.width;
+    case kKindText:
+    case kKindWindowsText:
+    case kKindDosText:
+    case kKindSpacePadded:
+    case kKindZeroPadded:
+    case kKindQuantity: {
+      std::string item(text);
+      if (entry.kind == kKindSpacePadded) PadFront(item, entry.width, ' ');
+      if (entry.kind == kKindZeroPadded) {
+        PadFront(item, entry.width, '0');
+        while (item.size() > entry.width) {
+          if (item.front() == '0') {
+            item.erase(0, 1);
+          } else {
+            item.resize(entry.width);
+          }
+        }
+      }
+      if (entry.delimiter == kDelimQuotedItem && stringSeparator != 0) {
+        const char quote = static_cast<char>(stringSeparator);
+        item = quote + item + quote;
+      }
+      return WriteItem(entry, cursor, item);
+    }
+    case kKindBcd: return EncodeNumber(entry, cursor, ParseNumber(text, d, true));
+    case kKindSigned:
+    case kKindUnsigned:
+      return EncodeNumber(entry, cursor, ParseNumber(text, d, UseDecimalSeparator()));
+    case kKindBits: return EncodeNumber(entry, cursor, ParseNumber(text, 0, true));
+    case kKindDouble:
+      return EncodeReal(entry, cursor,
+                        static_cast<double>(ParseNumber(text, d, UseDecimalSeparator())));
+    default: return 0;
+  }
+}
+
+std::int64_t CFieldCodec::ParseFieldNumber(std::string_view text, int fieldId,
+                                           std::uint8_t fieldDecimals) const {
+  int d = fieldDecimals == kRunDecimals ? decimals : static_cast<std::int8_t>(fieldDecimals);
+  if (decimals == -1) d = -1;
+  switch (fieldId) {
+    case kFieldPrice:
+    case kFieldStock:
+    case kFieldAmount22:
+    case kFieldReal23: return ParseNumber(text, d, UseDecimalSeparator());
+    case kFieldName: throw CMemoryErrors(kCodecBadArgument);
+    default:
+      if (fieldId < kFirstFieldId || fieldId > kLastFieldId + 1) {
+        throw CMemoryErrors(kCodecBadArgument);
+      }
+      return ParseNumber(text, 0, true);
+  }
+}
+
+std::int32_t CFieldCodec::SkipSeparator(std::int32_t start, std::uint8_t width, int mode) const {
+  switch (mode) {
+    case kDelimFixed: return 0;
+    case kDelimFixedWidth: return ScanField(start, width, itemSeparator, 0);
+    case kDelimItem: return ScanField(start, 0, itemSeparator, 0);
+    case kDelimLine: return ScanField(start, 0, lineEnd, 0);
+    case kDelimQuotedItem: return ScanField(start, 0, itemSeparator, stringSeparator);
+    default: throw CMemoryErrors(kCodecBadArgument);
+  }
+}
+
+std::int32_t CFieldCodec::ScanField(std::int32_t start, std::uint16_t maxLength,
+                                    std::uint8_t separator, std::uint8_t quote) const {
+  // Bytes are compared as signed characters: at 0x80 and above they never
+  // equal a separator or quote.
+  const auto at = [this](std::int64_t p) { return int{static_cast<std::int8_t>(ByteAt(p))}; };
+  const int sep = separator;
+  const int q = quote;
+  std::int64_t p = start;
+  std::int32_t n = 0;
+  bool inQuotes = false;
+  if (q != 0 && at(p) == q) {
+    n = 1;
+    ++p;
+    inQuotes = true;
+  }
+  for (;;) {
+    const int c = at(p);
+    if (c == 0) return n;
+    if (c == '\n') return sep == '\r' ? n + 1 : n;
+    if (c == '\r') {
+      if (sep != '\r') return n;
+      return at(p + 1) == '\n' ? n + 2 : n + 1;
+    }
+    if (inQuotes && c == q) {
+      inQuotes = false;
+    } else if (!inQuotes && c == sep) {
+      return n + 1;
+    }
+    ++p;
+    ++n;
+    if (maxLength != 0 && --maxLength == 0) return n;
+  }
+}
+
+}  // namespace tarvex

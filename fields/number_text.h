@@ -1,0 +1,32 @@
+// Numbers with implied decimals to and from decimal text.
+//
+// Amounts travel as signed 64-bit integers in minor units: with 2 decimals,
+// 1250 is 12.50. Output always uses the full stop; input accepts the full
+// stop and the comma. Arithmetic wraps like unsigned 64-bit numbers, as the
+// file formats expect; nothing here depends on the locale.
+#ifndef TARVEX_FIELDS_NUMBER_TEXT_H_
+#define TARVEX_FIELDS_NUMBER_TEXT_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tarvex {
+
+// FormatNumber(1250, 2) == "12.50", FormatNumber(-5, 2) == "-0.05",
+// FormatNumber(0, 0) == "0". Throws CMemoryErrors(5) for decimals below 0.
+std::string FormatNumber(std::int64_t value, int decimals);
+
+// ParseNumber("12,5", 2, true) == 1250; ParseNumber("12.5", 2, false) == 125
+// (every digit is a minor unit). Stops at the first unexpected character and
+// returns what was read; further fraction digits are cut off, never rounded.
+// Throws CMemoryErrors(5) for decimals below -1.
+std::int64_t ParseNumber(std::string_view text, int decimals, bool useSeparator);
+
+// `x` truncated toward zero; NaN gives 0 and values beyond the 64-bit range
+// saturate, so no conversion is undefined.
+std::int64_t TruncateToInt64(double x);
+
+}  // namespace tarvex
+
+#endif  // TARVEX_FIELDS_NUMBER_TEXT_H_

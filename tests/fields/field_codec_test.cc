@@ -1,0 +1,395 @@
+#include "fields/field_codec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/plu_record.h"
+#include "fields/codec_errors.h"
+
+namespace tarvex {
+namespace {
+
+ProtocolEntry Entry(CodecKind kind, int fieldId, std::uint8_t offset, std::uint8_t width,
+                    std::uint8_t decimals = 0, DelimiterMode delimiter = kDelimFixed,
+                    std::uint8_t minimum = 0, std::uint8_t maximum = 0,
+                    std::uint8_t defaultValue = 0, std::int8_t bias = 0) {
+  return ProtocolEntry{kind,     static_cast<std::int8_t>(fieldId), offset, width, decimals,
+                       delimiter, minimum, maximum, defaultValue, bias};
+}
+
+// A source codec over a text or binary image, configured like a table's.
+class Source {
+ public:
+  explicit Source(std::string image, std::int8_t decimals = 2, bool useSeparator = true,
+                  char itemSeparator = ';', char stringSeparator = 0)
+      : m_image(std::move(image)),
+        m_codec(reinterpret_cast<const std::uint8_t*>(m_image.data()), m_image.size()) {
+    m_codec.SetTextOptions(decimals, useSeparator, static_cast<std::uint8_t>(itemSeparator),
+                           static_cast<std::uint8_t>(stringSeparator), '\r');
+  }
+  CFieldCodec& codec() { return m_codec; }
+
+ private:
+  std::string m_image;
+  CFieldCodec m_codec;
+};
+
+// A destination codec over a record buffer (read and write buffer alike).
+class Destination {
+ public:
+  explicit Destination(std::size_t size = 64, std::int8_t decimals = 2,
+                       char stringSeparator = 0)
+      : m_buffer(size, 0), m_codec(m_buffer.data(), m_buffer.size()) {
+    m_codec.SetWriteBuffer(m_buffer.data(), m_buffer.size());
+    m_codec.SetTextOptions(decimals, 1, ';', static_cast<std::uint8_t>(stringSeparator), '\r');
+  }
+  CFieldCodec& codec() { return m_codec; }
+  std::vector<std::uint8_t>& buffer() { return m_buffer; }
+  // The bytes written so far, up to the first zero.
+  std::string Text() const { return std::string(reinterpret_cast<const char*>(m_buffer.data())); }
+  std::string Bytes(std::size_t count) const {
+    return std::string(reinterpret_cast<const char*>(m_buffer.data()), count);
+  }
+
+ private:
+  std::vector<std::uint8_t> m_buffer;
+  CFieldCodec m_codec;
+};
+
+int CodeOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const CMemoryErrors& e) {
+    return e.code();
+  }
+  return 0;
+}
+
+TEST(FieldCodecTest, SetTextOptionsKeepsOnlyDecimalsMinusOneToThree) {
+  Destination d;
+  EXPECT_EQ(d.codec().SetTextOptions(4, 1, ';', 0, '\r'), 0);
+  EXPECT_EQ(d.codec().SetTextOptions(-1, 1, ';', 0, '\r'), -1);
+  EXPECT_EQ(d.codec().SetTextOptions(3, 0, ',', '"', '\r'), 3);
+  EXPECT_FALSE(d.codec().UseDecimalSeparator());
+  EXPECT_EQ(d.codec().ItemSeparator(), ',');
+  EXPECT_EQ(d.codec().StringSeparator(), '"');
+}
+
+struct QuantityCase {
+  const char* text;
+  std::int64_t value;
+  const char* written;
+};
+
+TEST(FieldCodecTest, QuantityMarkersExtendTheRange) {
+  const ProtocolEntry stock = Entry(kKindQuantity, kFieldStock, 0, 11, 3);
+  const QuantityCase cases[] = {
+      {"+12.500", 1000012500, "+12.500"},
+      {"-2.000", -1000002000, "-2.000"},
+      {"7.000", 7000, "7.000"},
+      {"-0.500", -1000000500, "-0.500"},
+  };
+  for (const QuantityCase& c : cases) {
+    Source source(c.text);
+    std::int32_t cursor = 0;
+    EXPECT_EQ(source.codec().DecodeNumber(stock, &cursor), c.value) << c.text;
+    Destination destination;
+    cursor = 0;
+    destination.codec().EncodeNumber(stock, &cursor, c.value);
+    EXPECT_EQ(destination.Text(), c.written) << c.text;
+  }
+  // A negative value above the marker range has no form: it is written as zero.
+  Destination destination;
+  std::int32_t cursor = 0;
+  destination.codec().EncodeNumber(stock, &cursor, -5);
+  EXPECT_EQ(destination.Text(), "0.000");
+}
+
+TEST(FieldCodecTest, PaddedNumberKinds) {
+  Destination spaces;
+  std::int32_t cursor = 0;
+  const ProtocolEntry plu = Entry(kKindSpacePadded, kFieldPluNumber, 0, 5);
+  EXPECT_EQ(spaces.codec().EncodeNumber(plu, &cursor, 42), 5);
+  EXPECT_EQ(spaces.Text(), "   42");
+  EXPECT_EQ(spaces.codec().DecodeNumber(plu, &cursor), 42);
+
+  Destination zeros;
+  zeros.codec().EncodeNumber(Entry(kKindZeroPadded, kFieldExtra18, 0, 4), &cursor, 123456);
+  EXPECT_EQ(zeros.Text(), "1234");
+  zeros.codec().EncodeNumber(Entry(kKindZeroPadded, kFieldExtra18, 0, 4), &cursor, 12);
+  EXPECT_EQ(zeros.Text(), "0012");
+
+  Destination barcode;
+  barcode.codec().EncodeText(Entry(kKindZeroPadded, kFieldBarcode, 0, 7), &cursor, "001234567");
+  EXPECT_EQ(barcode.Text(), "1234567");
+  barcode.codec().EncodeText(Entry(kKindZeroPadded, kFieldBarcode, 0, 7), &cursor, "98765432");
+  EXPECT_EQ(barcode.Text(), "9876543");
+  barcode.codec().EncodeText(Entry(kKindZeroPadded, kFieldBarcode, 0, 7), &cursor, "42");
+  EXPECT_EQ(barcode.Text(), "0000042");
+  EXPECT_EQ(cursor, 0);  // fixed fields leave the cursor alone
+}
+
+TEST(FieldCodecTest, VatLevelDefaultAboveRangeMeansWithoutVat) {
+  const ProtocolEntry vat = Entry(kKindBits, kFieldVatLevel, 0, 4, 0, kDelimFixed, 0, 6, 7);
+  Destination d;
+  std::int32_t cursor = 0;
+  d.codec().EncodeNumber(vat, &cursor, 0);
+  EXPECT_EQ(d.buffer()[0], 7);
+  EXPECT_EQ(d.codec().DecodeNumber(vat, &cursor), 0);
+  d.codec().EncodeNumber(vat, &cursor, 3);
+  EXPECT_EQ(d.buffer()[0], 3);
+  EXPECT_EQ(d.codec().DecodeNumber(vat, &cursor), 3);
+  d.buffer()[0] = 12;  // out of range: "without VAT", not the default
+  EXPECT_EQ(d.codec().DecodeNumber(vat, &cursor), 0);
+
+  // Another field id with the same bytes gets the default.
+  const ProtocolEntry other = Entry(kKindBits, kFieldSalesUnit, 0, 4, 0, kDelimFixed, 0, 6, 7);
+  EXPECT_EQ(d.codec().DecodeNumber(other, &cursor), 7);
+}
+
+TEST(FieldCodecTest, BiasAndRangeMirrorEachOther) {
+  const ProtocolEntry unit = Entry(kKindBits, kFieldSalesUnit, 0, 3, 5, kDelimFixed, 1, 8, 1, -1);
+  Destination d(1);
+  std::int32_t cursor = 0;
+  d.codec().EncodeNumber(unit, &cursor, 8);
+  EXPECT_EQ(d.buffer()[0], 7 << 5);
+  d.codec().EncodeNumber(unit, &cursor, 9);  // out of range: default 1, stored as 0
+  EXPECT_EQ(d.buffer()[0], 0);
+  EXPECT_EQ(d.codec().DecodeNumber(unit, &cursor), 1);
+  d.buffer()[0] = 0x1F;  // neighbouring bits stay when writing
+  d.codec().EncodeNumber(unit, &cursor, 4);
+  EXPECT_EQ(d.buffer()[0], 3 << 5 | 0x1F);
+}
+
+TEST(FieldCodecTest, PluNumberIgnoresTheRangeBytes) {
+  // Bytes 6-8 hold the largest PLU number (1000 here), not a range.
+  const ProtocolEntry plu = Entry(kKindText, kFieldPluNumber, 0, 5, 0, kDelimFixed, 0xE8, 0x03, 0);
+  Source source("12345");
+  std::int32_t cursor = 0;
+  EXPECT_EQ(source.codec().DecodeNumber(plu, &cursor), 12345);
+  Destination d;
+  d.codec().EncodeNumber(plu, &cursor, 12345);
+  EXPECT_EQ(d.Text(), "12345");
+}
+
+TEST(FieldCodecTest, StockSkipsTheWriteRangeButNotTheReadRange) {
+  const ProtocolEntry stock = Entry(kKindText, kFieldStock, 0, 0, 0, kDelimItem, 9, 9, 0);
+  Destination d;
+  std::int32_t cursor = 0;
+  d.codec().EncodeNumber(stock, &cursor, 123);
+  EXPECT_EQ(d.Text(), "123;");
+  cursor = 0;
+  EXPECT_EQ(d.codec().DecodeNumber(stock, &cursor), 0);  // 123 is outside 9..9
+}
+
+TEST(FieldCodecTest, DelimiterModesMoveTheCursor) {
+  struct Case {
+    const char* image;
+    ProtocolEntry entry;
+    std::int64_t value;
+    std::int32_t advance;
+  };
+  const Case cases[] = {
+      {"12.50;3", Entry(kKindText, kFieldPrice, 0, 0, kRunDecimals, kDelimItem), 1250, 6},
+      {"5\r\n", Entry(kKindText, kFieldVatLevel, 0, 0, 0, kDelimLine), 5, 3},
+      {"5\n", Entry(kKindText, kFieldVatLevel, 0, 0, 0, kDelimLine), 5, 2},
+      {"5;6\r\n", Entry(kKindText, kFieldVatLevel, 0, 0, 0, kDelimLine), 5, 5},
+      {"5\r7", Entry(kKindText, kFieldVatLevel, 0, 0, 0, kDelimLine), 5, 2},
+      {"011", Entry(kKindText, kFieldFlag6, 0, 1, 0, kDelimFixedWidth), 0, 1},
+      {"7;2", Entry(kKindZeroPadded, kFieldDepartment, 0, 2, 0, kDelimFixedWidth), 7, 2},
+      {"12", Entry(kKindZeroPadded, kFieldDepartment, 0, 2, 0, kDelimFixedWidth), 12, 2},
+      {"99;1", Entry(kKindText, kFieldVatLevel, 0, 0, 0, kDelimFixed), 99, 0},
+      {"4;\r\n", Entry(kKindText, kFieldVatLevel, 0, 0, 0, kDelimItem), 4, 2},
+      {"4\r\n", Entry(kKindText, kFieldVatLevel, 0, 0, 0, kDelimItem), 4, 1},
+  };
+  for (const Case& c : cases) {
+    Source source(c.image);
+    std::int32_t cursor = 0;
+    EXPECT_EQ(source.codec().DecodeNumber(c.entry, &cursor), c.value) << c.image;
+    EXPECT_EQ(cursor, c.advance) << c.image;
+  }
+}
+
+TEST(FieldCodecTest, FixedWidthFlagsReadOneCharacterEach) {
+  Source source("011");
+  const ProtocolEntry flag = Entry(kKindText, kFieldFlag6, 0, 1, 0, kDelimFixedWidth, 0, 1);
+  std::int32_t cursor = 0;
+  EXPECT_EQ(source.codec().DecodeNumber(flag, &cursor), 0);
+  EXPECT_EQ(source.codec().DecodeNumber(flag, &cursor), 1);
+  EXPECT_EQ(source.codec().DecodeNumber(flag, &cursor), 1);
+  EXPECT_EQ(cursor, 3);
+}
+
+TEST(FieldCodecTest, QuotedItems) {
+  const ProtocolEntry name = Entry(kKindWindowsText, kFieldName, 0, 0, 0, kDelimQuotedItem);
+  Source quoted("\"a;b\";next", 2, true, ';', '"');
+  std::int32_t cursor = 0;
+  EXPECT_EQ(quoted.codec().DecodeText(name, &cursor, true), "a;b");
+  EXPECT_EQ(cursor, 6);
+
+  Source unquotedRead("\"a;b\";next", 2, true, ';', '"');
+  cursor = 0;
+  EXPECT_EQ(unquotedRead.codec().DecodeText(name, &cursor, false), "\"a");
+  EXPECT_EQ(cursor, 6);
+
+  Destination withQuotes(64, 2, '"');
+  cursor = 0;
+  EXPECT_EQ(withQuotes.codec().EncodeText(name, &cursor, "Milk"), 7);
+  EXPECT_EQ(withQuotes.Text(), "\"Milk\";");
+  Destination without;
+  cursor = 0;
+  without.codec().EncodeText(name, &cursor, "Milk");
+  EXPECT_EQ(without.Text(), "Milk;");
+  // Numbers are never quoted.
+  Destination number(64, 2, '"');
+  cursor = 0;
+  number.codec().EncodeNumber(Entry(kKindText, kFieldPluNumber, 0, 0, 0, kDelimQuotedItem),
+                              &cursor, 7);
+  EXPECT_EQ(number.Text(), "7;");
+}
+
+TEST(FieldCodecTest, ScanFieldComparesSeparatorsAsSignedCharacters) {
+  Source source("ab\xA7" "cd\xA7");
+  EXPECT_EQ(source.codec().ScanField(0, 0, 0xA7, 0), 6);  // never matches at 0x80 and above
+  EXPECT_EQ(source.codec().ScanField(0, 0, 'c', 0), 4);
+  EXPECT_EQ(source.codec().ScanField(0, 2, 'c', 0), 2);
+  Source lineEnds("ab\ncd");
+  EXPECT_EQ(lineEnds.codec().ScanField(0, 0, ';', 0), 2);  // line end left for later
+  EXPECT_EQ(lineEnds.codec().ScanField(0, 0, '\r', 0), 3);
+}
+
+TEST(FieldCodecTest, WritesTextItemsAndLines) {
+  Destination d;
+  std::int32_t cursor = 0;
+  const ProtocolEntry plu = Entry(kKindText, kFieldPluNumber, 0, 0, 0, kDelimItem);
+  const ProtocolEntry price = Entry(kKindText, kFieldPrice, 0, 0, kRunDecimals, kDelimItem);
+  const ProtocolEntry stock = Entry(kKindText, kFieldStock, 0, 0, 3, kDelimLine);
+  EXPECT_EQ(d.codec().EncodeNumber(plu, &cursor, 17), 3);
+  EXPECT_EQ(d.codec().EncodeNumber(price, &cursor, 1250), 6);
+  EXPECT_EQ(d.codec().EncodeNumber(stock, &cursor, -2500), 8);
+  EXPECT_EQ(cursor, 17);
+  EXPECT_EQ(d.Text(), "17;12.50;-2.500\r\n");
+
+  const ProtocolEntry badMode = Entry(kKindText, kFieldPluNumber, 0, 0, 0, DelimiterMode{7});
+  EXPECT_EQ(d.codec().EncodeNumber(badMode, &cursor, 1), 0);
+  EXPECT_EQ(cursor, 17);
+  EXPECT_EQ(d.Text(), "17;12.50;-2.500\r\n");
+}
+
+TEST(FieldCodecTest, NumericKindsAsText) {
+  // 14 BCD digits 00123456789012.
+  Source bcd(std::string("\x00\x12\x34\x56\x78\x90\x12", 7));
+  std::int32_t cursor = 0;
+  EXPECT_EQ(bcd.codec().DecodeText(Entry(kKindBcd, kFieldBarcode, 0, 7), &cursor, false),
+            "123456789012");
+  EXPECT_EQ(bcd.codec().DecodeText(Entry(kKindBcd, kFieldBarcode, 0, 7, 0, kDelimFixed, 0, 0, 14),
+                                   &cursor, false),
+            "00123456789012");
+
+  // A signed 4-byte price with the run's decimals.
+  Source binary(std::string("\xCE\xFF\xFF\xFF", 4), 2);
+  EXPECT_EQ(binary.codec().DecodeText(Entry(kKindSigned, kFieldPrice, 0, 4, kRunDecimals),
+                                      &cursor, false),
+            "-0.50");
+  EXPECT_EQ(binary.codec().DecodeText(Entry(kKindUnsigned, kFieldPrice, 0, 1, 0), &cursor, false),
+            "206");
+  EXPECT_EQ(binary.codec().DecodeText(Entry(kKindBits, kFieldFlag6, 0, 1, 1), &cursor, false),
+            "1");
+  EXPECT_EQ(cursor, 0);
+
+  Destination d(8);
+  d.codec().EncodeText(Entry(kKindBcd, kFieldBarcode, 0, 3), &cursor, "123456");
+  EXPECT_EQ(d.Bytes(3), "\x12\x34\x56");
+  d.codec().EncodeText(Entry(kKindSigned, kFieldPrice, 0, 2, kRunDecimals), &cursor, "1.5");
+  EXPECT_EQ(d.Bytes(2), std::string("\x96\x00", 2));  // 150
+}
+
+TEST(FieldCodecTest, DoublesAndOrdinalFields) {
+  const ProtocolEntry real = Entry(kKindDouble, kFieldReal23, 0, 8, kRunDecimals);
+  Destination d(16);
+  std::int32_t cursor = 0;
+  EXPECT_EQ(d.codec().EncodeReal(real, &cursor, 12.75), 8);
+  EXPECT_DOUBLE_EQ(d.codec().DecodeReal(real, &cursor), 12.75);
+  EXPECT_EQ(d.codec().DecodeNumber(real, &cursor), 12);
+  EXPECT_EQ(d.codec().DecodeText(real, &cursor, false), "0.12");  // 12 minor units
+  d.codec().EncodeText(real, &cursor, "3.5");
+  EXPECT_DOUBLE_EQ(d.codec().DecodeReal(real, &cursor), 350.0);
+
+  // A real written through a number kind is truncated.
+  const ProtocolEntry integer = Entry(kKindUnsigned, kFieldReal23, 8, 2);
+  d.codec().EncodeReal(integer, &cursor, 300.9);
+  EXPECT_EQ(d.codec().DecodeNumber(integer, &cursor), 300);
+
+  // Kind 12 has no bytes.
+  const ProtocolEntry ordinal = Entry(kKindOrdinal, kFieldPluNumber, 0, 0);
+  const std::vector<std::uint8_t> before = d.buffer();
+  EXPECT_EQ(d.codec().EncodeNumber(ordinal, &cursor, 5), 0);
+  EXPECT_EQ(d.codec().EncodeText(ordinal, &cursor, "5"), 0);
+  EXPECT_EQ(d.codec().DecodeNumber(ordinal, &cursor), 0);
+  EXPECT_EQ(d.codec().DecodeText(ordinal, &cursor, false), "");
+  EXPECT_EQ(d.buffer(), before);
+  EXPECT_EQ(cursor, 0);
+
+  // The terminator reports the record length and writes nothing.
+  EXPECT_EQ(d.codec().EncodeText(Entry(kKindEnd, 0, 0, 34), &cursor, "x"), 34);
+  EXPECT_EQ(d.buffer(), before);
+}
+
+TEST(FieldCodecTest, AmountsFollowTheDecimalSeparatorSetting) {
+  const ProtocolEntry price = Entry(kKindText, kFieldPrice, 0, 0, kRunDecimals, kDelimItem);
+  Source honoured("12.5;", 2, true);
+  Source ignored("12.5;", 2, false);
+  std::int32_t cursor = 0;
+  EXPECT_EQ(honoured.codec().DecodeNumber(price, &cursor), 1250);
+  cursor = 0;
+  EXPECT_EQ(ignored.codec().DecodeNumber(price, &cursor), 125);
+  // Non-amount fields always read the integer part.
+  cursor = 0;
+  EXPECT_EQ(ignored.codec().DecodeNumber(Entry(kKindText, kFieldDepartment, 0, 0, 0, kDelimItem),
+                                         &cursor),
+            12);
+}
+
+TEST(FieldCodecTest, ArgumentMisuseRaisesCodeFive) {
+  Source source("1;");
+  CFieldCodec& codec = source.codec();
+  std::int32_t cursor = 0;
+  EXPECT_EQ(CodeOf([&] { codec.ParseFieldNumber("1", kFieldName, 0); }), kCodecBadArgument);
+  EXPECT_EQ(CodeOf([&] { codec.ParseFieldNumber("1", 0, 0); }), kCodecBadArgument);
+  EXPECT_EQ(CodeOf([&] { codec.ParseFieldNumber("1", 28, 0); }), kCodecBadArgument);
+  EXPECT_EQ(codec.ParseFieldNumber("1", 27, 0), 1);
+  EXPECT_EQ(CodeOf([&] { codec.SkipSeparator(0, 0, 5); }), kCodecBadArgument);
+  EXPECT_EQ(CodeOf([&] { codec.SkipSeparator(0, 0, -1); }), kCodecBadArgument);
+  EXPECT_EQ(CodeOf([&] {
+              codec.DecodeNumber(Entry(kKindText, kFieldPluNumber, 0, 0, 0, DelimiterMode{9}),
+                                 &cursor);
+            }),
+            kCodecBadArgument);
+  // An entry decimal count of 128 or more is negative to the number functions.
+  EXPECT_EQ(CodeOf([&] {
+              codec.DecodeText(Entry(kKindSigned, kFieldPrice, 0, 1, 200), &cursor, false);
+            }),
+            kCodecBadArgument);
+}
+
+TEST(FieldCodecTest, FieldsBeyondTheRecordBufferAreRefused) {
+  Destination d(8);
+  std::int32_t cursor = 6;
+  EXPECT_EQ(CodeOf([&] {
+              d.codec().EncodeNumber(Entry(kKindSigned, kFieldPrice, 0, 4), &cursor, 1);
+            }),
+            kCodecOutsideBuffer);
+  EXPECT_EQ(CodeOf([&] {
+              d.codec().EncodeText(Entry(kKindWindowsText, kFieldName, 0, 0, 0, kDelimItem),
+                                   &cursor, "too long");
+            }),
+            kCodecOutsideBuffer);
+  EXPECT_EQ(cursor, 6);
+  EXPECT_EQ(d.buffer(), std::vector<std::uint8_t>(8, 0));
+}
+
+}  // namespace
+}  // namespace tarvex
