@@ -14,8 +14,10 @@
 #ifndef TARVEX_ENGINE_ORVIKB_FORMAT_H_
 #define TARVEX_ENGINE_ORVIKB_FORMAT_H_
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "engine/plu_record.h"
 #include "fields/codec_kinds.h"
@@ -91,6 +93,17 @@ constexpr std::optional<OrvikBEncoding> OrvikBEncodingOf(std::uint16_t typeCode)
     default: return std::nullopt;
   }
 }
+
+// The 94-byte header written at the start of every OrvikB file; its record
+// count (offset 90) is 0 until the file is finalized.
+std::array<std::uint8_t, kOrvikBHeaderSize> OrvikBHeaderTemplate();
+
+// The definition file "head.out" written beside type 17 and 18 destinations:
+// one line "id:type;size" per descriptor, each ended by CR LF, in Windows
+// code page 1250, followed by one zero byte that belongs to the file. The
+// commented form adds a tab and a Slovak description to every line.
+inline constexpr char kDefinitionFileName[] = "head.out";
+std::string DefinitionFileContents(bool commented);
 
 }  // namespace tarvex
 

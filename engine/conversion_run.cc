@@ -1,0 +1,99 @@
+#include "engine/conversion_run.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/orvikb_transfer.h"
+#include "engine/plu_except.h"
+#include "engine/plu_table.h"
+#include "fields/codec_errors.h"
+#include "modules/loader/localized_strings.h"
+
+namespace tarvex {
+namespace {
+
+// A failed close turns an otherwise good end into a write error.
+int AfterClose(int result, bool closed) {
+  return (!closed && (result == kResultDone || result == kResultStopped)) ? kResultWriteError
+                                                                          : result;
+}
+
+ConversionOutcome ExportOrvikB(const ConversionJob& job, ConversionObserver& observer) {
+  COrvikBTransfer transfer(job.sourcePath, job.destinationPath, job.options.itemSeparator,
+                           job.options.stringSeparator, CsvOptions::kLineEnd);
+  ConversionOutcome outcome;
+  if (transfer.RecordCount() == 0) {
+    // The file changed since it was chosen, or is no OrvikB file at all.
+    outcome.result = kResultBadData;
+    return outcome;
+  }
+  observer.SetProgressRange(transfer.RecordCount());
+  for (;;) {
+    outcome.result = transfer.TransferRecord();
+    if (outcome.result != kResultStopped) break;
+    if (observer.StopRequested()) break;
+    observer.StepProgress(transfer.RecordsDone());
+  }
+  outcome.recordsRead = outcome.recordsWritten = transfer.RecordsDone();
+  outcome.result = AfterClose(outcome.result, transfer.CloseDestination());
+  return outcome;
+}
+
+ConversionOutcome ConvertTables(const ConversionJob& job, ConversionObserver& observer) {
+  ConversionOutcome outcome;
+  auto source = CPLUTable::OpenSource(job.sourceType, job.sourceImage,
+                                      TextOptions::ForSource(job.options));
+  auto destination = CPLUTable::OpenDestination(job.destinationType, job.destinationPath,
+                                                TextOptions::ForDestination(job.options));
+  observer.SetProgressRange(static_cast<std::uint32_t>(std::max(source->RecordCount(), 0)));
+  for (;;) {
+    outcome.result = source->ReadRecord();
+    if (outcome.result != kRecordDone || observer.StopRequested()) break;
+    outcome.result = destination->WriteRecord();
+    if (outcome.result != kRecordDone) break;
+    observer.StepProgress(source->RecordsDone());
+  }
+  outcome.recordsRead = source->RecordsDone();
+  const bool closed = destination->Close();
+  outcome.recordsWritten = destination->RecordsDone();
+  outcome.result = AfterClose(outcome.result, closed);
+  return outcome;
+}
+
+}  // namespace
+
+ConversionOutcome RunConversion(const ConversionJob& job, ConversionObserver& observer) {
+  try {
+    return job.IsOrvikBExport() ? ExportOrvikB(job, observer) : ConvertTables(job, observer);
+  } catch (const CPLUexcept& e) {
+    // Tables built so far were destroyed, and a destination finalized, on the way here.
+    ConversionOutcome outcome;
+    outcome.result = e.code() == kFileOpenError   ? kResultOpenError
+                     : e.code() == kFileReadError ? kResultReadError
+                                                  : kResultCriticalError;
+    return outcome;
+  } catch (const CMemoryErrors&) {
+    ConversionOutcome outcome;
+    outcome.result = kResultCriticalError;
+    return outcome;
+  }
+}
+
+std::uint32_t ResultMessageId(int result) {
+  switch (result) {
+    case kResultStopped:
+    case kResultDone: return 0;
+    case kResultUnsupported: return kStrUnsupportedConversion;
+    case kResultOpenError: return kStrFileOpenError;
+    case kResultReadError: return kStrCannotRead;
+    case kResultWriteError: return kStrCannotWrite;
+    case kResultMaxPlu: return kStrMaxPluReached;
+    case kResultBadData: return kStrBadData;
+    case kResultCriticalError: return kStrCriticalError;
+    default: return kStrUnknownError;
+  }
+}
+
+bool ResultShowsErrorIcon(int result) { return result != kResultMaxPlu; }
+
+}  // namespace tarvex

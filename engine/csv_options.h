@@ -1,0 +1,43 @@
+// The options of text and CSV formats that a run and a source scan take.
+#ifndef TARVEX_ENGINE_CSV_OPTIONS_H_
+#define TARVEX_ENGINE_CSV_OPTIONS_H_
+
+#include <cstdint>
+
+namespace tarvex {
+
+struct CsvOptions {
+  std::uint8_t itemSeparator = ';';    // ',' or ';'
+  std::uint8_t stringSeparator = 0;    // 0, '"' or '\''
+  std::int8_t decimalCount = 2;        // 0-3; negative values count as 0
+  bool ignoreDecimalSeparator = true;  // affects reading only
+
+  // The line end that travels with the options; it cannot be changed.
+  static constexpr std::uint8_t kLineEnd = 13;
+
+  std::int8_t DecimalCount() const { return decimalCount < 0 ? std::int8_t{0} : decimalCount; }
+};
+
+// The settings of one table's field codec.
+struct TextOptions {
+  std::int8_t decimalCount = 2;
+  bool useDecimalSeparator = true;
+  std::uint8_t itemSeparator = ';';
+  std::uint8_t stringSeparator = 0;
+  std::uint8_t lineEnd = CsvOptions::kLineEnd;
+
+  // A source reads with the decimal separator unless it is ignored.
+  static TextOptions ForSource(const CsvOptions& csv) {
+    return {csv.DecimalCount(), !csv.ignoreDecimalSeparator, csv.itemSeparator,
+            csv.stringSeparator, CsvOptions::kLineEnd};
+  }
+  // A destination always writes the decimal separator.
+  static TextOptions ForDestination(const CsvOptions& csv) {
+    return {csv.DecimalCount(), true, csv.itemSeparator, csv.stringSeparator,
+            CsvOptions::kLineEnd};
+  }
+};
+
+}  // namespace tarvex
+
+#endif  // TARVEX_ENGINE_CSV_OPTIONS_H_

@@ -1,0 +1,151 @@
+#include "engine/orvikb_transfer.h"
+
+
+#include "engine/plu_except.h"
+
+namespace tarvex {
+namespace {
+
+constexpr std::uint64_t kHeaderStart = 12;   // tag, reserved word, descriptor count
+constexpr std::uint64_t kDescriptorSize = 6;
+constexpr std::uint64_t kCountSize = 4;
+// ProtocolEntry offsets and widths are single bytes.
+constexpr std::uint64_t kMaxEntryByte = 255;
+
+std::uint32_t Le32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::uint16_t Le16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
+bool ProducesEntry(const OrvikBDescriptor& d) {
+  return OrvikBFieldId(d.id).has_value() && OrvikBEncodingOf(d.typeCode).has_value();
+}
+
+}  // namespace
+
+COrvikBTransfer::COrvikBTransfer(const std::string& sourcePath,
+                                 const std::string& destinationPath, std::uint8_t itemSeparator,
+                                 std::uint8_t stringSeparator, std::uint8_t lineEnd)
+    : m_itemSeparator(itemSeparator), m_lineEnd(lineEnd), m_stringSeparator(stringSeparator) {
+  if (sourcePath.empty()) throw CPLUexcept(kFileOpenError);
+  m_source = CInputFile::Open(sourcePath);
+  if (!m_source) return;
+
+  m_remaining = m_source->Length();
+  if (m_remaining < kHeaderStart) return;
+  std::uint8_t start[kHeaderStart];
+  if (m_source->Read(start, sizeof start) != sizeof start) return;
+  if (Le32(start) != kOrvikBTag || Le32(start + 4) != 0) return;
+  m_fieldCount = Le32(start + 8);
+  if (m_fieldCount == 0) return;
+
+  // All header arithmetic is 64-bit (and the product checked), so no value
+  // of a malformed file can wrap around into an accepted length.
+  m_remaining -= kHeaderStart;
+  const std::uint64_t descriptorBytes = kDescriptorSize * m_fieldCount;
+  if (m_remaining < descriptorBytes) return;
+  std::vector<std::uint8_t> raw(descriptorBytes);
+  if (m_source->Read(raw.data(), raw.size()) != raw.size()) return;
+  m_descriptors.resize(m_fieldCount);
+  std::uint64_t offset = 0;
+  bool addressable = true;
+  for (std::uint32_t i = 0; i < m_fieldCount; ++i) {
+    const std::uint8_t* p = &raw[kDescriptorSize * i];
+    m_descriptors[i] = {Le16(p), Le16(p + 2), Le16(p + 4)};
+    if (ProducesEntry(m_descriptors[i]) &&
+        (offset > kMaxEntryByte || m_descriptors[i].size > kMaxEntryByte)) {
+      addressable = false;
+    }
+    offset += m_descriptors[i].size;
+  }
+  m_remaining -= descriptorBytes;
+  m_recordSize = offset;
+
+  if (m_remaining < kCountSize) return;
+  std::uint8_t count[kCountSize];
+  if (m_source->Read(count, sizeof count) != sizeof count) return;
+  m_recordCount = Le32(count);
+  m_remaining -= kCountSize;
+
+  std::uint64_t expected = 0;
+  if (__builtin_mul_overflow(m_recordSize, std::uint64_t{m_recordCount}, &expected) ||
+      expected != m_remaining || !addressable) {
+    // A record whose fields lie beyond the reach of a layout entry cannot be exported.
+    m_recordCount = 0;
+    return;
+  }
+
+  if (!destinationPath.empty()) {
+    m_destination = COutputFile::Create(destinationPath);
+    if (!m_destination) throw CPLUexcept(kFileOpenError);
+  }
+  // With at least one record, the record fits in the file just checked.
+  if (m_recordCount > 0) m_record.resize(m_recordSize);
+  m_codec = std::make_unique<CFieldCodec>(m_record.data(), m_record.size());
+  m_codec->SetWriteBuffer(m_record.data(), m_record.size());
+  m_codec->SetTextOptions(0, 1, m_itemSeparator, m_stringSeparator, m_lineEnd);
+}
+
+COrvikBTransfer::~COrvikBTransfer() = default;
+
+void COrvikBTransfer::BuildLayout() {
+  m_layout.clear();
+  std::uint64_t offset = 0;
+  for (const OrvikBDescriptor& d : m_descriptors) {
+    const auto field = OrvikBFieldId(d.id);
+    const auto encoding = OrvikBEncodingOf(d.typeCode);
+    if (field && encoding) {
+      ProtocolEntry entry{};
+      entry.kind = encoding->kind;
+      entry.fieldId = static_cast<std::int8_t>(*field);
+      entry.offset = static_cast<std::uint8_t>(offset);
+      entry.width = static_cast<std::uint8_t>(d.size);
+      entry.decimals = encoding->decimals;
+      entry.defaultValue = d.id == 1 ? 18 : 0;  // bar codes keep at least 18 digits
+      m_layout.push_back(entry);
+    }
+    offset += d.size;
+  }
+  m_layout.push_back(ProtocolEntry{});  // terminator
+}
+
+std::string COrvikBTransfer::FormatLine() {
+  std::string line;
+  for (std::size_t i = 0; i + 1 < m_layout.size(); ++i) {
+    const ProtocolEntry& entry = m_layout[i];
+    const bool quoted = m_stringSeparator != 0 && entry.fieldId == kFieldName;
+    std::int32_t cursor = 0;
+    if (quoted) line.push_back(static_cast<char>(m_stringSeparator));
+    line += m_codec->DecodeText(entry, &cursor, false);
+    if (quoted) line.push_back(static_cast<char>(m_stringSeparator));
+    if (i + 2 < m_layout.size()) line.push_back(static_cast<char>(m_itemSeparator));
+  }
+  switch (m_lineEnd) {
+    case 0: line.push_back('\0'); break;
+    case '\n':
+    case '\r': line += "\r\n"; break;
+    default: line.push_back(static_cast<char>(m_lineEnd)); break;
+  }
+  return line;
+}
+
+int COrvikBTransfer::TransferRecord() {
+  if (m_layout.empty()) BuildLayout();
+  if (m_remaining == 0) return 1;
+  // A file that was not accepted has nothing to transfer.
+  if (!m_codec || m_recordSize == 0) return 7;
+  if (m_source->Read(m_record.data(), m_record.size()) != m_record.size()) return 4;
+  const std::string line = FormatLine();
+  if (m_destination && !m_destination->Write(line.data(), line.size())) return 5;
+  m_remaining -= m_recordSize;
+  ++m_recordsDone;
+  return m_remaining % m_recordSize != 0 ? 7 : 0;
+}
+
+bool COrvikBTransfer::CloseDestination() { return !m_destination || m_destination->Close(); }
+
+}  // namespace tarvex

@@ -1,0 +1,65 @@
+// COrvikBTransfer: exports a self-describing OrvikB file (type 19) as CSV
+// (type 17), one line per record, with the fields in the order its header
+// lists them. It reads the file itself, record by record, and neither uses
+// the PLURecord nor the catalogue rules.
+#ifndef TARVEX_ENGINE_ORVIKB_TRANSFER_H_
+#define TARVEX_ENGINE_ORVIKB_TRANSFER_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/file_io.h"
+#include "engine/orvikb_format.h"
+#include "engine/plu_record.h"
+#include "fields/field_codec.h"
+
+namespace tarvex {
+
+class COrvikBTransfer {
+ public:
+  // Opens and checks `sourcePath`. Afterwards RecordCount() is above 0 when
+  // the file was accepted. With a non-empty `destinationPath` the CSV file is
+  // created. Throws CPLUexcept(kFileOpenError) for an empty source path or a
+  // destination that cannot be created.
+  COrvikBTransfer(const std::string& sourcePath, const std::string& destinationPath,
+                  std::uint8_t itemSeparator, std::uint8_t stringSeparator, std::uint8_t lineEnd);
+  ~COrvikBTransfer();
+
+  COrvikBTransfer(const COrvikBTransfer&) = delete;
+  COrvikBTransfer& operator=(const COrvikBTransfer&) = delete;
+
+  // Writes the next record as one line. Returns 0 (more may follow), 1 (no
+  // bytes remain), 4 (a record could not be read whole), 5 (the destination
+  // could not be written) or 7 (the bytes left are no whole record).
+  int TransferRecord();
+
+  std::uint32_t RecordCount() const { return m_recordCount; }
+  std::uint32_t RecordsDone() const { return m_recordsDone; }
+  // Flushes and closes the destination; false when a write or the close failed.
+  bool CloseDestination();
+
+ private:
+  void BuildLayout();
+  std::string FormatLine();
+
+  std::unique_ptr<CFieldCodec> m_codec;
+  std::vector<ProtocolEntry> m_layout;
+  std::uint8_t m_itemSeparator;
+  std::uint8_t m_lineEnd;
+  std::uint8_t m_stringSeparator;
+  std::unique_ptr<CInputFile> m_source;
+  std::unique_ptr<COutputFile> m_destination;
+  std::uint64_t m_remaining = 0;
+  std::uint32_t m_fieldCount = 0;
+  std::vector<OrvikBDescriptor> m_descriptors;
+  std::uint64_t m_recordSize = 0;
+  std::uint32_t m_recordCount = 0;
+  std::uint32_t m_recordsDone = 0;
+  std::vector<std::uint8_t> m_record;
+};
+
+}  // namespace tarvex
+
+#endif  // TARVEX_ENGINE_ORVIKB_TRANSFER_H_

@@ -1,0 +1,155 @@
+#include "engine/plu_table.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/catalogue.h"
+#include "engine/plu_except.h"
+#include "engine/transfer_rules.h"
+
+namespace tarvex {
+namespace {
+
+// Types whose amounts carry their own decimals: their codec gets 0.
+bool HasFixedDecimals(int type) { return type == 18 || type == 19; }
+
+std::unique_ptr<CFieldCodec> MakeCodec(int type, const std::uint8_t* buffer, std::size_t size,
+                                       const TextOptions& options) {
+  auto codec = std::make_unique<CFieldCodec>(buffer, size);
+  codec->SetTextOptions(HasFixedDecimals(type) ? std::int8_t{0} : options.decimalCount,
+                        options.useDecimalSeparator ? 1 : 0, options.itemSeparator,
+                        options.stringSeparator, options.lineEnd);
+  return codec;
+}
+
+bool IsTransferable(const ProtocolEntry& entry) {
+  return entry.kind >= kKindText && entry.kind <= kLastCodecKind &&
+         entry.fieldId >= kFirstFieldId && entry.fieldId <= kLastFieldId;
+}
+
+}  // namespace
+
+CPLUTable::CPLUTable(int type, std::int8_t decimalCount)
+    : m_type(type), m_decimalCount(decimalCount) {}
+
+std::unique_ptr<CPLUTable> CPLUTable::OpenSource(int type, std::span<const std::uint8_t> image,
+                                                 const TextOptions& options) {
+  std::unique_ptr<CPLUTable> table(new CPLUTable(type, options.decimalCount));
+  table->m_data = image.data();
+  table->m_size = image.size();
+  table->m_codec = MakeCodec(type, image.data(), image.size(), options);
+  ClearRecord();
+  table->m_recordCount = TestPLUs(type, image);
+  return table;
+}
+
+std::unique_ptr<CPLUTable> CPLUTable::OpenDestination(int type, const std::string& path,
+                                                      const TextOptions& options) {
+  std::unique_ptr<COutputFile> file = COutputFile::Create(path);
+  if (!file) throw CPLUexcept(kFileOpenError);
+  std::unique_ptr<CPLUTable> table(new CPLUTable(type, options.decimalCount));
+  table->m_file = std::move(file);
+  table->m_recordBuffer = std::make_unique<std::uint8_t[]>(kRecordBufferSize);
+  table->m_data = table->m_recordBuffer.get();
+  table->m_codec = MakeCodec(type, table->m_data, kRecordBufferSize, options);
+  table->m_codec->SetWriteBuffer(table->m_recordBuffer.get(), kRecordBufferSize);
+  table->m_path = path;
+  table->m_isDestination = true;
+  ClearRecord();
+  return table;
+}
+
+CPLUTable::~CPLUTable() {
+  try {
+    Close();
+  } catch (...) {
+    // Finalizing after a failure may fail again; the file is still closed below.
+  }
+}
+
+bool CPLUTable::Close() {
+  if (!m_isDestination || m_closed) return !m_file || !m_file->Failed();
+  m_closed = true;
+  RunFinalizeMethod();
+  return m_file->Close();
+}
+
+void CPLUTable::FetchProtocol() {
+  auto buffer = std::make_unique<ProtocolEntry[]>(kProtocolBufferEntries);
+  m_entryCount = GetProtocol(m_type, buffer.get(), kProtocolBufferEntries);
+  if (m_entryCount >= 1) m_protocol = std::move(buffer);
+}
+
+TransferContext CPLUTable::Context() {
+  return TransferContext{*m_codec, &m_position, m_recordsDone, m_decimalCount};
+}
+
+int CPLUTable::ReadRecord() {
+  if (m_position < 0 || static_cast<std::size_t>(m_position) >= m_size ||
+      static_cast<std::int64_t>(m_recordsDone) >= m_recordCount) {
+    return kSourceExhausted;
+  }
+  if (!m_protocol && m_recordsDone == 0) FetchProtocol();
+
+  if (!m_protocol) {
+    const int consumed =
+        DecodePLU(m_type, &ThePLURecord(), m_data + m_position, static_cast<int>(m_recordsDone));
+    if (consumed < 0) return kNoEncoding;
+    m_position = static_cast<std::int32_t>(
+        std::min<std::int64_t>(std::int64_t{m_position} + consumed, static_cast<std::int64_t>(m_size)));
+    ++m_recordsDone;
+    return kRecordDone;
+  }
+
+  ClearRecord();
+  const TransferContext context = Context();
+  for (int i = 0; i < m_entryCount; ++i) {
+    const ProtocolEntry& entry = m_protocol[i];
+    if (entry.kind == kKindEnd) {
+      m_position += entry.width;
+      break;
+    }
+    if (IsTransferable(entry)) ReadField(entry, context, ThePLURecord());
+  }
+  ++m_recordsDone;
+  return kRecordDone;
+}
+
+int CPLUTable::WriteRecord() {
+  if (!m_isDestination || m_closed) return kNotWritable;
+  if (!m_protocol && m_recordsDone == 0) {
+    RunInitializeMethod();
+    FetchProtocol();
+  }
+
+  if (!m_protocol) {
+    const int produced = EncodePLU(m_type, m_recordBuffer.get(), &ThePLURecord());
+    if (produced <= 0) return kNoEncoding;
+    // A module claiming more than the buffer holds has failed.
+    if (static_cast<std::size_t>(produced) > kRecordBufferSize) return kNoEncoding;
+    ++m_recordsDone;
+    ++m_recordCount;
+    return m_file->Write(m_recordBuffer.get(), static_cast<std::size_t>(produced)) ? kRecordDone
+                                                                                   : kNotWritable;
+  }
+
+  m_position = 0;
+  const TransferContext context = Context();
+  for (int i = 0; i < m_entryCount; ++i) {
+    const ProtocolEntry& entry = m_protocol[i];
+    if (entry.kind == kKindEnd) {
+      if (entry.width != 0) m_position = entry.width;
+      if (!m_file->Write(m_recordBuffer.get(), static_cast<std::size_t>(m_position))) {
+        return kNotWritable;
+      }
+      break;
+    }
+    if (!IsTransferable(entry)) continue;
+    if (WriteField(entry, context, ThePLURecord()) != 0) return kMaxPluReached;
+  }
+  ++m_recordCount;
+  ++m_recordsDone;
+  return kRecordDone;
+}
+
+}  // namespace tarvex

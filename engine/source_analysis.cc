@@ -1,0 +1,93 @@
+#include "engine/source_analysis.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/catalogue.h"
+#include "engine/file_io.h"
+#include "engine/orvikb_transfer.h"
+#include "engine/plu_table.h"
+
+namespace tarvex {
+namespace {
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+}  // namespace
+
+LoadResult LoadSourceImage(const std::string& path, std::vector<std::uint8_t>* image,
+                           std::size_t* size) {
+  image->clear();
+  *size = 0;
+  std::unique_ptr<CInputFile> file = CInputFile::Open(path);
+  if (!file) return LoadResult::kCannotOpen;
+  if (file->Length() > kMaxSourceSize) return LoadResult::kTooLong;
+  const auto length = static_cast<std::size_t>(file->Length());
+  image->assign(length + 1, 0);
+  if (file->Read(image->data(), length) != length) {
+    image->clear();
+    return LoadResult::kCannotOpen;
+  }
+  *size = length;
+  return length > 0 ? LoadResult::kLoaded : LoadResult::kEmpty;
+}
+
+std::uint32_t OrvikBSourceRecords(const std::string& path, const CsvOptions& options) {
+  if (path.empty()) return 0;
+  COrvikBTransfer probe(path, std::string(), options.itemSeparator, options.stringSeparator,
+                        CsvOptions::kLineEnd);
+  return probe.RecordCount();
+}
+
+std::vector<SourceTypeMatch> ScanSourceTypes(std::span<const std::uint8_t> image,
+                                             const CsvOptions& options) {
+  std::vector<SourceTypeMatch> matches;
+  const TextOptions text = TextOptions::ForSource(options);
+  for (int type = 0; type < kScannedTypeIds; ++type) {
+    const int records = CPLUTable::OpenSource(type, image, text)->RecordCount();
+    if (records == -1) break;
+    if (records > 0) matches.push_back({type, records});
+  }
+  return matches;
+}
+
+std::string MakeOutputName(std::string_view path, int type, std::string_view sourcePath) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder(slash == std::string_view::npos ? std::string_view{}
+                                                           : path.substr(0, slash + 1));
+  std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  std::string mask(DefaultFileMask(type));
+
+  if (!mask.empty() && (mask.front() == '*' || mask.front() == '.')) {
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) {
+      name.resize(dot);
+    } else {
+      name = "new";
+    }
+    mask.erase(0, 1);
+  } else {
+    name.clear();
+  }
+  if (EndsWith(name, ".new")) name.resize(name.size() - 4);
+  if (EqualIgnoringCase(folder + name + mask, sourcePath)) {
+    const std::size_t dot = mask.rfind('.');
+    if (dot != std::string::npos) {
+      mask.insert(dot, ".new");
+    } else {
+      mask = "new";
+    }
+  }
+  return folder + name + mask;
+}
+
+}  // namespace tarvex

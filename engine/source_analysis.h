@@ -1,0 +1,51 @@
+// What a chosen source file is: an OrvikB file (exported to CSV only), or an
+// image that some conversion types recognise, each with its record count.
+// Also the proposal of a destination path for a destination type.
+#ifndef TARVEX_ENGINE_SOURCE_ANALYSIS_H_
+#define TARVEX_ENGINE_SOURCE_ANALYSIS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/csv_options.h"
+
+namespace tarvex {
+
+// The largest source file that is read into memory.
+inline constexpr std::size_t kMaxSourceSize = 2'097'152;
+// Type ids the scan offers the image to.
+inline constexpr int kScannedTypeIds = 256;
+
+enum class LoadResult { kLoaded, kEmpty, kCannotOpen, kTooLong };
+
+// Reads the whole file at `path` into `image`, followed by one zero byte that
+// is not part of the image's size (`*size`). A file over kMaxSourceSize is
+// refused before anything is read.
+LoadResult LoadSourceImage(const std::string& path, std::vector<std::uint8_t>* image,
+                           std::size_t* size);
+
+// The number of records of an acceptable OrvikB file at `path`, else 0.
+std::uint32_t OrvikBSourceRecords(const std::string& path, const CsvOptions& options);
+
+struct SourceTypeMatch {
+  int type;
+  int records;
+};
+
+// Offers `image` to type ids 0-255 in ascending order, stopping at the first
+// type that cannot be tested; lists each type that counts records in it.
+std::vector<SourceTypeMatch> ScanSourceTypes(std::span<const std::uint8_t> image,
+                                             const CsvOptions& options);
+
+// The destination path proposed for `path` and destination `type`. Acts on
+// the file name only, so the proposal stays in the folder of `path`; never
+// equals `sourcePath` (compared without regard to letter case).
+std::string MakeOutputName(std::string_view path, int type, std::string_view sourcePath);
+
+}  // namespace tarvex
+
+#endif  // TARVEX_ENGINE_SOURCE_ANALYSIS_H_

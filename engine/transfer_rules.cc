@@ -1,0 +1,156 @@
+#include "engine/transfer_rules.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <string>
+
+#include "modules/loader/char_map.h"
+
+namespace tarvex {
+namespace {
+
+// Result of WriteField when the layout cannot hold the record's PLU number.
+constexpr int kMaxPluExceeded = 6;
+constexpr std::int64_t kStockLimit = 999'999'999;
+
+// The one-byte member behind a small-number field id, or null.
+std::uint8_t* SmallMember(PLURecord& record, int fieldId) {
+  switch (fieldId) {
+    case kFieldFlag6: return &record.flag6;
+    case kFieldFlag7: return &record.flag7;
+    case kFieldPrintStockInReport: return &record.printStockInReport;
+    case kFieldAllowNegativeStock: return &record.allowNegativeStock;
+    case kFieldAllowFractions: return &record.allowFractions;
+    case kFieldSalesUnit: return &record.salesUnit;
+    case kFieldDepartment: return &record.department;
+    case kFieldVatLevel: return &record.vatLevel;
+    case kFieldPriceRegulation: return &record.priceRegulation;
+    case kFieldCode24: return &record.code24;
+    case kFieldCode25: return &record.code25;
+    case kFieldCode26: return &record.code26;
+    default: return nullptr;
+  }
+}
+
+// Clears `area` and copies at most `limit` bytes of `text` into it.
+void StoreText(std::span<std::uint8_t> area, std::size_t clearBytes, std::size_t limit,
+               const std::string& text) {
+  std::fill_n(area.begin(), std::min(clearBytes, area.size()), 0);
+  std::memcpy(area.data(), text.data(), std::min({limit, text.size(), area.size()}));
+}
+
+// The zero-terminated text of a record area.
+std::string TextOf(std::span<const std::uint8_t> area) {
+  const auto end = std::find(area.begin(), area.end(), 0);
+  return std::string(area.begin(), end);
+}
+
+std::uint8_t LowByte(std::int64_t v) { return static_cast<std::uint8_t>(v); }
+std::uint32_t Low32(std::int64_t v) { return static_cast<std::uint32_t>(v); }
+
+// `v` times 10^power in wrapping 64-bit arithmetic.
+std::int64_t Scale(std::int64_t v, int power) {
+  std::uint64_t u = static_cast<std::uint64_t>(v);
+  for (int i = 0; i < power; ++i) u *= 10;
+  return static_cast<std::int64_t>(u);
+}
+
+}  // namespace
+
+void ReadField(const ProtocolEntry& entry, const TransferContext& table, PLURecord& record) {
+  CFieldCodec& codec = table.codec;
+  std::int32_t* cursor = table.position;
+  const int field = entry.fieldId;
+  switch (field) {
+    case kFieldPluNumber:
+      record.pluNumber = entry.kind == kKindOrdinal ? table.recordsDone
+                                                    : Low32(codec.DecodeNumber(entry, cursor));
+      return;
+    case kFieldName:
+      record.nameFromKind3 = entry.kind == kKindDosText ? 1 : 0;
+      StoreText(record.name, sizeof record.name, kMaxNameLength,
+                codec.DecodeText(entry, cursor, entry.delimiter == kDelimQuotedItem));
+      return;
+    case kFieldPrice: record.price = codec.DecodeNumber(entry, cursor); return;
+    case kFieldBarcode:
+      StoreText(record.barcode, 30, kMaxBarcodeLength,
+                codec.DecodeText(entry, cursor, entry.delimiter == kDelimQuotedItem));
+      return;
+    case kFieldStock: record.stock = codec.DecodeNumber(entry, cursor); return;
+    case kFieldSaleModeBit0:
+    case kFieldSaleModeBit1: {
+      const std::uint8_t bit = field == kFieldSaleModeBit0 ? 1 : 2;
+      const bool set = LowByte(codec.DecodeNumber(entry, cursor)) != 0;
+      record.saleMode = static_cast<std::uint8_t>(set ? record.saleMode | bit
+                                                      : record.saleMode & ~bit);
+      return;
+    }
+    case kFieldSaleMode:
+      record.saleMode = LowByte(codec.DecodeNumber(entry, cursor));
+      record.code25 = record.saleMode != 0 ? 1 : 0;
+      return;
+    case kFieldExtra18:
+    case kFieldExtra19:
+    case kFieldExtra20:
+    case kFieldExtra21: record.extraNumber = Low32(codec.DecodeNumber(entry, cursor)); return;
+    case kFieldAmount22: record.amount22 = Low32(codec.DecodeNumber(entry, cursor)); return;
+    case kFieldReal23: record.real23 = codec.DecodeReal(entry, cursor); return;
+    default:
+      if (std::uint8_t* member = SmallMember(record, field)) {
+        *member = LowByte(codec.DecodeNumber(entry, cursor));
+      }
+      return;
+  }
+}
+
+int WriteField(const ProtocolEntry& entry, const TransferContext& table, PLURecord& record) {
+  CFieldCodec& codec = table.codec;
+  std::int32_t* cursor = table.position;
+  const int field = entry.fieldId;
+  switch (field) {
+    case kFieldPluNumber: {
+      const std::uint32_t max = MaxPluNumber(entry);
+      if ((record.pluNumber > max || table.recordsDone > max) && entry.kind != kKindText) {
+        return kMaxPluExceeded;
+      }
+      codec.EncodeNumber(entry, cursor, std::int64_t{record.pluNumber});
+      return 0;
+    }
+    case kFieldName: {
+      const bool toDos = entry.kind == kKindDosText;
+      if ((record.nameFromKind3 != 0) != toDos) TranslateText(record.name, !toDos);
+      codec.EncodeText(entry, cursor, TextOf(record.name));
+      return 0;
+    }
+    case kFieldPrice: {
+      const int d = table.decimalCount;
+      const bool rescale = entry.decimals == 4 && d >= 0 && d <= 3;
+      codec.EncodeNumber(entry, cursor, rescale ? Scale(record.price, 4 - d) : record.price);
+      return 0;
+    }
+    case kFieldBarcode: codec.EncodeText(entry, cursor, TextOf(record.barcode)); return 0;
+    case kFieldStock:
+      if (entry.minimum == 9 && record.stock < -kStockLimit) record.stock = 0;
+      if (entry.maximum == 9 && record.stock > kStockLimit) record.stock = 0;
+      codec.EncodeNumber(entry, cursor,
+                         entry.decimals == 4 ? Scale(record.stock, 1) : record.stock);
+      return 0;
+    case kFieldSaleModeBit0: codec.EncodeNumber(entry, cursor, record.saleMode & 1); return 0;
+    case kFieldSaleModeBit1: codec.EncodeNumber(entry, cursor, (record.saleMode >> 1) & 1); return 0;
+    case kFieldSaleMode: codec.EncodeNumber(entry, cursor, record.saleMode); return 0;
+    case kFieldExtra18:
+    case kFieldExtra19:
+    case kFieldExtra20:
+    case kFieldExtra21: codec.EncodeNumber(entry, cursor, std::int64_t{record.extraNumber}); return 0;
+    case kFieldAmount22: codec.EncodeNumber(entry, cursor, record.amount22); return 0;
+    case kFieldReal23: codec.EncodeReal(entry, cursor, record.real23); return 0;
+    default:
+      if (std::uint8_t* member = SmallMember(record, field)) {
+        codec.EncodeNumber(entry, cursor, *member);
+      }
+      return 0;
+  }
+}
+
+}  // namespace tarvex

@@ -1,0 +1,36 @@
+// The rules that move one field between a record's bytes and the PLURecord.
+//
+// A table walks its layout and hands each valid entry to ReadField or
+// WriteField. They pick the codec operation for the field id, narrow the
+// codec's 64-bit values into the record's members, combine the sale-mode bits,
+// translate a name that changes character set, rescale amounts stored with
+// four decimals, and refuse a record whose PLU number the layout cannot hold.
+#ifndef TARVEX_ENGINE_TRANSFER_RULES_H_
+#define TARVEX_ENGINE_TRANSFER_RULES_H_
+
+#include <cstdint>
+
+#include "engine/plu_record.h"
+#include "fields/field_codec.h"
+
+namespace tarvex {
+
+// What a rule needs of its table.
+struct TransferContext {
+  CFieldCodec& codec;
+  std::int32_t* position;      // the table's record cursor
+  std::uint32_t recordsDone;   // records already read from / written to the table
+  int decimalCount;            // the run's decimal count (used when writing)
+};
+
+// Moves the entry's field from the record bytes into `record`.
+void ReadField(const ProtocolEntry& entry, const TransferContext& table, PLURecord& record);
+
+// Moves the entry's field from `record` into the record bytes. Returns 0, or
+// 6 when the record must not be written (its PLU number, or the number of
+// records already written, exceeds the layout's maximum).
+int WriteField(const ProtocolEntry& entry, const TransferContext& table, PLURecord& record);
+
+}  // namespace tarvex
+
+#endif  // TARVEX_ENGINE_TRANSFER_RULES_H_

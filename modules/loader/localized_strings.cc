@@ -1,0 +1,66 @@
+#include "modules/loader/localized_strings.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "engine/catalogue.h"
+
+namespace tarvex {
+namespace {
+
+struct StringEntry {
+  std::uint32_t id;
+  std::string_view text;
+};
+
+// The English string table, ascending by id (type names come from the catalogue).
+constexpr StringEntry kStrings[] = {
+    {5000, "Error"},
+    {5001, "Can not open source file!!"},
+    {5002, "Can not open destination file!!"},
+    {5003, "Bad or unsuported source file, or bad selected source type for input file!!"},
+    {5004, "Bad source file\n(file too long)"},
+    {5005, "Can Not write to file!!!"},
+    {5006, "Unsupported conversion."},
+    {5007, "Maximal PLU count for selected destination type reached."},
+    {5008, "Unknown conversion error!!!"},
+    {5009, "Can not read from file"},
+    {5010, "Bad data or corupted file."},
+    {5011, "File open error!!"},
+    {5012, "Critical conversion error!!"},
+    {5100, "CSV file configuration"},
+    {5101, "Item separator"},
+    {5102, "comma"},
+    {5103, "semicolon"},
+    {5104, "String separator"},
+    {5105, "none"},
+    {5106, "quotes"},
+    {5107, "apostrophe"},
+    {5108, "Decimal count"},
+    {5109, "Ignore decimal separator"},
+    {6000, "OK"},
+    {6001, "Storno"},
+    {6002, "Propertis"},
+    {6010, "&About Tarvex..."},
+    {6011, "About..."},
+    {6012, "Universal Tarvex"},
+    {6020, "Conversion Status:"},
+    {6021, "Input File:"},
+    {6022, "Output File:"},
+    {7000, "PLUs"},
+};
+
+}  // namespace
+
+std::string_view ProgramString(std::uint32_t id) {
+  if (id >= kStrTypeNameBase && id < kStrTypeNameBase + kConversionTypeCount) {
+    return BuiltinTypeInfo(static_cast<int>(id - kStrTypeNameBase))->displayName;
+  }
+  const auto* found = std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
+                                       [](const StringEntry& e, std::uint32_t key) { return e.id < key; });
+  return (found != std::end(kStrings) && found->id == id) ? found->text : std::string_view{};
+}
+
+std::string LoadLocalizedString(std::uint32_t id) { return std::string(ProgramString(id)); }
+
+}  // namespace tarvex
