@@ -69,7 +69,7 @@ CPLUTable::~CPLUTable() {
 
 bool CPLUTable::Close() {
   if (!m_isDestination || m_closed) return !m_file || !m_file->Failed();
-  m_closed = true;
+  m_closed = true;  // finalized once, even when finalizing fails
   RunFinalizeMethod();
   return m_file->Close();
 }
@@ -116,7 +116,7 @@ int CPLUTable::ReadRecord() {
 }
 
 int CPLUTable::WriteRecord() {
-  if (!m_isDestination || m_closed) return kNotWritable;
+  if (!m_isDestination) return kNotWritable;
   if (!m_protocol && m_recordsDone == 0) {
     RunInitializeMethod();
     FetchProtocol();

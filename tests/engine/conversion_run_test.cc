@@ -1,0 +1,202 @@
+#include "engine/conversion_run.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/plu_table.h"
+#include "modules/loader/localized_strings.h"
+#include "tests/support/plu_fixtures.h"
+#include "tests/support/scoped_country_module.h"
+#include "tests/support/temp_dir.h"
+
+namespace tarvex {
+namespace {
+
+using testing::MakeRecord;
+using testing::ReadFileBytes;
+using testing::ReadFileText;
+using testing::ReadImage;
+using testing::ScopedCountryModule;
+using testing::TempDir;
+using testing::WriteImage;
+
+// Records progress and asks for a stop after a given number of steps.
+class Recorder : public ConversionObserver {
+ public:
+  explicit Recorder(std::uint32_t stopAfter = 0) : m_stopAfter(stopAfter) {}
+  void SetProgressRange(std::uint32_t count) override { range = count; }
+  void StepProgress(std::uint32_t position) override { steps.push_back(position); }
+  bool StopRequested() override { return m_stopAfter != 0 && steps.size() >= m_stopAfter; }
+
+  std::uint32_t range = 0;
+  std::vector<std::uint32_t> steps;
+
+ private:
+  std::uint32_t m_stopAfter;
+};
+
+std::vector<PLURecord> Numbered(std::uint32_t count) {
+  std::vector<PLURecord> records;
+  for (std::uint32_t i = 1; i <= count; ++i) {
+    records.push_back(MakeRecord(i, "Item " + std::to_string(i), 100 * i, 1000 * i, ""));
+  }
+  return records;
+}
+
+class ConversionRunTest : public ::testing::Test {
+ protected:
+  ConversionJob Job(const std::vector<std::uint8_t>& image, int from, int to,
+                    const std::string& name = "out") {
+    ConversionJob job;
+    job.sourceImage = image;
+    job.sourceType = from;
+    job.destinationType = to;
+    job.sourcePath = m_dir.Path("source");
+    job.destinationPath = m_dir.Path(name);
+    return job;
+  }
+  TempDir m_dir;
+};
+
+TEST_F(ConversionRunTest, NormalEndConvertsEveryRecord) {
+  const std::vector<std::uint8_t> image = WriteImage(9, Numbered(5));
+  Recorder progress;
+  const ConversionOutcome outcome = RunConversion(Job(image, 9, 0), progress);
+  EXPECT_EQ(outcome.result, kResultDone);
+  EXPECT_EQ(outcome.recordsRead, 5u);
+  EXPECT_EQ(outcome.recordsWritten, 1000u);  // padded
+  EXPECT_EQ(progress.range, 5u);
+  EXPECT_EQ(progress.steps, (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(ReadFileBytes(m_dir.Path("out")).size(), 63000u);
+  EXPECT_EQ(ResultMessageId(outcome.result), 0u);
+}
+
+TEST_F(ConversionRunTest, StopKeepsTheRecordsWrittenAndFinalizes) {
+  const std::vector<std::uint8_t> image = WriteImage(9, Numbered(5));
+  Recorder progress(2);
+  const ConversionOutcome outcome = RunConversion(Job(image, 9, 0), progress);
+  EXPECT_EQ(outcome.result, kResultStopped);
+  EXPECT_EQ(ResultMessageId(outcome.result), 0u);
+  const std::vector<PLURecord> written = ReadImage(0, ReadFileBytes(m_dir.Path("out")));
+  ASSERT_EQ(written.size(), 1000u);
+  EXPECT_EQ(testing::NameOf(written[1]), "Item 2");
+  EXPECT_EQ(testing::NameOf(written[2]), "PLU 3");  // the record read at the stop is not written
+}
+
+TEST_F(ConversionRunTest, PluNumberAboveTheMaximumEndsTheRun) {
+  std::vector<PLURecord> records = Numbered(4);
+  records[2].pluNumber = 1001;
+  const std::vector<std::uint8_t> image = WriteImage(9, records);
+  Recorder progress;
+  const ConversionOutcome outcome = RunConversion(Job(image, 9, 0), progress);
+  EXPECT_EQ(outcome.result, kResultMaxPlu);
+  EXPECT_EQ(LoadLocalizedString(ResultMessageId(outcome.result)),
+            "Maximal PLU count for selected destination type reached.");
+  EXPECT_FALSE(ResultShowsErrorIcon(outcome.result));
+  const std::vector<PLURecord> written = ReadImage(0, ReadFileBytes(m_dir.Path("out")));
+  ASSERT_EQ(written.size(), 1000u);
+  EXPECT_EQ(testing::NameOf(written[1]), "Item 2");
+  EXPECT_EQ(testing::NameOf(written[2]), "PLU 3");
+}
+
+TEST_F(ConversionRunTest, EmptySourceLeavesNoDestination) {
+  const std::vector<std::uint8_t> image = {'a', 'b', 'c'};  // no complete line
+  Recorder progress;
+  EXPECT_EQ(RunConversion(Job(image, 9, 5), progress).result, kResultDone);
+  EXPECT_FALSE(std::filesystem::exists(m_dir.Path("out")));
+}
+
+TEST_F(ConversionRunTest, DestinationThatCannotBeCreated) {
+  const std::vector<std::uint8_t> image = WriteImage(9, Numbered(1));
+  Recorder progress;
+  const ConversionOutcome outcome = RunConversion(Job(image, 9, 0, "missing/out"), progress);
+  EXPECT_EQ(outcome.result, kResultOpenError);
+  EXPECT_EQ(LoadLocalizedString(ResultMessageId(outcome.result)), "File open error!!");
+  EXPECT_TRUE(ResultShowsErrorIcon(outcome.result));
+}
+
+int SupportSeventeen(std::int32_t type, std::int32_t) { return type == 17 ? 1 : -1; }
+
+TEST_F(ConversionRunTest, TypeWithoutLayoutIsUnsupported) {
+  ScopedCountryModule module;
+  module->ImportSupportedConversion = SupportSeventeen;
+  const std::vector<std::uint8_t> image = WriteImage(9, Numbered(2));
+  Recorder progress;
+  const ConversionOutcome outcome = RunConversion(Job(image, 9, 17), progress);
+  EXPECT_EQ(outcome.result, kResultUnsupported);
+  EXPECT_EQ(LoadLocalizedString(ResultMessageId(outcome.result)), "Unsupported conversion.");
+  EXPECT_FALSE(std::filesystem::exists(m_dir.Path("out")));
+}
+
+// A CSV layout of 24 name columns: a record with a long name no longer fits
+// the 1024-byte record buffer.
+int WideCsvLayout(std::int32_t type, ProtocolEntry* entries, std::int32_t) {
+  if (type != 9) return -1;
+  entries[0] = ProtocolEntry{kKindText, kFieldPluNumber, 0, 0, 0, kDelimItem, 0xFF, 0xFF, 0, 0};
+  for (int i = 1; i <= 24; ++i) {
+    entries[i] = ProtocolEntry{kKindWindowsText, kFieldName, 0, 0, 0, kDelimItem, 0, 0, 0, 0};
+  }
+  entries[25] = ProtocolEntry{kKindText, kFieldStock, 0, 0, 3, kDelimLine, 0, 0, 0, 0};
+  entries[26] = ProtocolEntry{};
+  return 27;
+}
+
+TEST_F(ConversionRunTest, CodecFailureIsCriticalAndTheDestinationStays) {
+  std::vector<PLURecord> records = Numbered(3);
+  records[1] = MakeRecord(2, std::string(50, 'L'), 0, 0, "");
+  const std::vector<std::uint8_t> image = WriteImage(6, records);
+  ScopedCountryModule module;
+  module->ImportGetProtocol = WideCsvLayout;
+  Recorder progress;
+  const ConversionOutcome outcome = RunConversion(Job(image, 6, 9), progress);
+  EXPECT_EQ(outcome.result, kResultCriticalError);
+  EXPECT_EQ(LoadLocalizedString(ResultMessageId(outcome.result)), "Critical conversion error!!");
+  const std::string written = ReadFileText(m_dir.Path("out"));
+  EXPECT_EQ(written.find("1;Item 1;Item 1;"), 0u);
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1);
+}
+
+TEST_F(ConversionRunTest, FullDiskIsAWriteError) {
+  const std::vector<std::uint8_t> image = WriteImage(9, Numbered(20));
+  const ConversionJob job = Job(image, 9, 0);
+  // The child may write 4 KiB; the 63000-byte destination cannot fit.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    Recorder progress;
+    _exit(RunConversion(job, progress).result);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), kResultWriteError);
+  EXPECT_EQ(LoadLocalizedString(ResultMessageId(kResultWriteError)), "Can Not write to file!!!");
+}
+
+TEST(ConversionResultTest, MessagesOfEveryCode) {
+  struct Case {
+    int result;
+    const char* message;
+  };
+  const Case cases[] = {{kResultReadError, "Can not read from file"},
+                        {kResultBadData, "Bad data or corupted file."},
+                        {9, "Unknown conversion error!!!"},
+                        {-1, "Unknown conversion error!!!"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(LoadLocalizedString(ResultMessageId(c.result)), c.message) << c.result;
+  }
+}
+
+}  // namespace
+}  // namespace tarvex

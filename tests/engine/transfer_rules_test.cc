@@ -1,0 +1,172 @@
+#include "engine/transfer_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "modules/loader/char_map.h"
+#include "tests/support/plu_fixtures.h"
+
+namespace tarvex {
+namespace {
+
+using testing::MakeRecord;
+using testing::NameOf;
+
+ProtocolEntry Entry(CodecKind kind, int fieldId, std::uint8_t offset, std::uint8_t width,
+                    std::uint8_t decimals = 0, std::uint8_t minimum = 0,
+                    std::uint8_t maximum = 0, std::uint8_t defaultValue = 0) {
+  return ProtocolEntry{kind,    static_cast<std::int8_t>(fieldId), offset, width, decimals,
+                       kDelimFixed, minimum, maximum, defaultValue, 0};
+}
+
+ProtocolEntry PluEntry(CodecKind kind, std::uint8_t width, std::uint32_t maxPlu) {
+  ProtocolEntry e = Entry(kind, kFieldPluNumber, 0, width);
+  e.minimum = static_cast<std::uint8_t>(maxPlu);
+  e.maximum = static_cast<std::uint8_t>(maxPlu >> 8);
+  e.defaultValue = static_cast<std::uint8_t>(maxPlu >> 16);
+  return e;
+}
+
+// A record buffer with its codec, read and written like a destination's.
+class RuleTest : public ::testing::Test {
+ protected:
+  RuleTest() : m_buffer(64, 0), m_codec(m_buffer.data(), m_buffer.size()) {
+    m_codec.SetWriteBuffer(m_buffer.data(), m_buffer.size());
+    m_codec.SetTextOptions(2, 1, ';', 0, '\r');
+  }
+  TransferContext Context(std::uint32_t recordsDone = 0, int decimals = 2) {
+    m_position = 0;
+    return TransferContext{m_codec, &m_position, recordsDone, decimals};
+  }
+  std::string Text(std::size_t n) const { return std::string(m_buffer.begin(), m_buffer.begin() + n); }
+
+  std::vector<std::uint8_t> m_buffer;
+  CFieldCodec m_codec;
+  std::int32_t m_position = 0;
+};
+
+TEST_F(RuleTest, OrdinalKindNumbersTheRecords) {
+  PLURecord record{};
+  for (std::uint32_t done : {0u, 1u, 2u}) {
+    ReadField(Entry(kKindOrdinal, kFieldPluNumber, 0, 0), Context(done), record);
+    EXPECT_EQ(record.pluNumber, done);
+  }
+}
+
+TEST_F(RuleTest, SaleModeBitsAndTheCombinedField) {
+  PLURecord record{};
+  m_buffer[0] = '2';
+  ReadField(Entry(kKindText, kFieldSaleMode, 0, 1), Context(), record);
+  EXPECT_EQ(record.saleMode, 2);
+  EXPECT_EQ(record.code25, 1);
+
+  EXPECT_EQ(WriteField(Entry(kKindText, kFieldSaleModeBit0, 1, 1), Context(), record), 0);
+  EXPECT_EQ(WriteField(Entry(kKindText, kFieldSaleModeBit1, 2, 1), Context(), record), 0);
+  EXPECT_EQ(Text(3), "201");
+
+  PLURecord bits{};
+  bits.saleMode = 1;  // bit 0 is kept when bit 1 is read
+  ReadField(Entry(kKindText, kFieldSaleModeBit1, 0, 1), Context(), bits);
+  EXPECT_EQ(bits.saleMode, 3);
+  m_buffer[0] = '0';
+  ReadField(Entry(kKindText, kFieldSaleModeBit0, 0, 1), Context(), bits);
+  EXPECT_EQ(bits.saleMode, 2);
+}
+
+TEST_F(RuleTest, NamesAreTranslatedOnlyWhenTheyChangeSides) {
+  SetUpCharMap(nullptr);
+  PLURecord record = MakeRecord(1, "M\x81sli", 0, 0, "");
+  record.nameFromKind3 = 1;
+  WriteField(Entry(kKindWindowsText, kFieldName, 0, 14), Context(), record);
+  EXPECT_EQ(Text(6), std::string("M\xFCsli\0", 6));
+  EXPECT_EQ(record.nameFromKind3, 1);  // the flag stays as read
+
+  PLURecord dos = MakeRecord(1, "M\x81sli", 0, 0, "");
+  dos.nameFromKind3 = 1;
+  WriteField(Entry(kKindDosText, kFieldName, 0, 14), Context(), dos);
+  EXPECT_EQ(Text(5), "M\x81sli");
+
+  PLURecord windows = MakeRecord(1, "\xB0", 0, 0, "");
+  WriteField(Entry(kKindWindowsText, kFieldName, 0, 14), Context(), windows);
+  EXPECT_EQ(Text(1), "\xB0");  // copied byte for byte
+  WriteField(Entry(kKindDosText, kFieldName, 0, 14), Context(), windows);
+  EXPECT_EQ(Text(1), "\xF8");  // CP1252 degree sign in CP850
+
+  // Reading marks where the name came from.
+  PLURecord read{};
+  ReadField(Entry(kKindDosText, kFieldName, 0, 14), Context(), read);
+  EXPECT_EQ(read.nameFromKind3, 1);
+  ReadField(Entry(kKindWindowsText, kFieldName, 0, 14), Context(), read);
+  EXPECT_EQ(read.nameFromKind3, 0);
+}
+
+TEST_F(RuleTest, LongTextsAreCutToTheirMembers) {
+  const std::string sixty(60, 'N');
+  std::memcpy(m_buffer.data(), sixty.data(), sixty.size());
+  PLURecord record{};
+  std::memset(&record, 0xEE, sizeof record);
+  ReadField(Entry(kKindText, kFieldName, 0, 0), Context(), record);
+  EXPECT_EQ(NameOf(record), std::string(50, 'N'));
+  for (std::size_t i = 50; i < sizeof record.name; ++i) EXPECT_EQ(record.name[i], 0) << i;
+  ReadField(Entry(kKindText, kFieldBarcode, 0, 0), Context(), record);
+  EXPECT_EQ(testing::BarcodeOf(record), std::string(25, 'N'));
+}
+
+TEST_F(RuleTest, MaximumPluNumberRefusesTheRecord) {
+  PLURecord record = MakeRecord(1001, "", 0, 0, "");
+  EXPECT_EQ(WriteField(PluEntry(kKindSpacePadded, 5, 1000), Context(), record), 6);
+  EXPECT_EQ(m_buffer[0], 0);  // nothing written
+  EXPECT_EQ(WriteField(PluEntry(kKindText, 5, 1000), Context(), record), 0);  // text never refuses
+  record.pluNumber = 1000;
+  EXPECT_EQ(WriteField(PluEntry(kKindSpacePadded, 5, 1000), Context(999), record), 0);
+  EXPECT_EQ(WriteField(PluEntry(kKindSpacePadded, 5, 1000), Context(1001), record), 6);
+}
+
+TEST_F(RuleTest, AmountsWithFourDecimalsAreRescaled) {
+  struct Case {
+    int decimals;
+    std::int64_t stored;
+  };
+  for (const Case& c : {Case{0, 12500000}, Case{1, 1250000}, Case{2, 125000}, Case{3, 12500},
+                        Case{-1, 1250}}) {
+    PLURecord record = MakeRecord(1, "", 1250, 0, "");
+    WriteField(Entry(kKindSigned, kFieldPrice, 0, 8, 4), Context(0, c.decimals), record);
+    std::int64_t stored;
+    std::memcpy(&stored, m_buffer.data(), 8);
+    EXPECT_EQ(stored, c.stored) << c.decimals;
+  }
+  PLURecord record = MakeRecord(1, "", 1250, 2500, "");
+  WriteField(Entry(kKindSigned, kFieldStock, 0, 8, 4), Context(), record);
+  std::int64_t stock;
+  std::memcpy(&stock, m_buffer.data(), 8);
+  EXPECT_EQ(stock, 25000);
+}
+
+TEST_F(RuleTest, StockBeyondNineDigitsIsZeroedWhereTheLayoutSaysSo) {
+  PLURecord record = MakeRecord(1, "", 0, 1'000'000'000, "");
+  WriteField(Entry(kKindText, kFieldStock, 0, 12, 3, 0, 9), Context(), record);
+  EXPECT_EQ(record.stock, 0);
+  record.stock = -1'000'000'000;
+  WriteField(Entry(kKindText, kFieldStock, 0, 12, 3, 0, 9), Context(), record);
+  EXPECT_EQ(record.stock, -1'000'000'000);  // only the upper limit is set
+  WriteField(Entry(kKindText, kFieldStock, 0, 12, 3, 9, 0), Context(), record);
+  EXPECT_EQ(record.stock, 0);
+}
+
+TEST_F(RuleTest, NarrowMembersTakeTheLowBits) {
+  PLURecord record{};
+  std::memcpy(m_buffer.data(), "\x05\x01\x00\x00\x00\x00\x00\x00", 8);
+  ReadField(Entry(kKindUnsigned, kFieldDepartment, 0, 2), Context(), record);
+  EXPECT_EQ(record.department, 5);
+  std::memcpy(m_buffer.data(), "\xFF\xFF\xFF\xFF\x01\x00\x00\x00", 8);
+  ReadField(Entry(kKindUnsigned, kFieldAmount22, 0, 8), Context(), record);
+  EXPECT_EQ(record.amount22, 0xFFFFFFFF);
+  ReadField(Entry(kKindUnsigned, kFieldExtra20, 0, 8), Context(), record);
+  EXPECT_EQ(record.extraNumber, 0xFFFFFFFFu);
+}
+
+}  // namespace
+}  // namespace tarvex

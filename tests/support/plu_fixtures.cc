@@ -1,0 +1,72 @@
+#include "tests/support/plu_fixtures.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "engine/plu_table.h"
+#include "tests/support/scoped_country_module.h"
+#include "tests/support/temp_dir.h"
+
+namespace tarvex::testing {
+namespace {
+
+int SupportEveryDirection(std::int32_t type, std::int32_t) {
+  return (type >= 0 && type <= 9) || (type >= 11 && type <= 16) ? 1 : -1;
+}
+
+}  // namespace
+
+PLURecord MakeRecord(std::uint32_t plu, const std::string& name, std::int64_t price,
+                     std::int64_t stock, const std::string& barcode) {
+  PLURecord record{};
+  record.pluNumber = plu;
+  std::memcpy(record.name, name.data(), std::min(name.size(), kMaxNameLength));
+  std::memcpy(record.barcode, barcode.data(), std::min(barcode.size(), kMaxBarcodeLength));
+  record.price = price;
+  record.stock = stock;
+  record.flag6 = 1;
+  record.printStockInReport = 1;
+  record.allowFractions = 1;
+  record.salesUnit = 2;
+  record.department = 3;
+  record.vatLevel = 2;
+  record.saleMode = 3;
+  record.priceRegulation = 4;
+  return record;
+}
+
+std::string NameOf(const PLURecord& record) {
+  return std::string(reinterpret_cast<const char*>(record.name),
+                     strnlen(reinterpret_cast<const char*>(record.name), sizeof record.name));
+}
+
+std::string BarcodeOf(const PLURecord& record) {
+  return std::string(reinterpret_cast<const char*>(record.barcode),
+                     strnlen(reinterpret_cast<const char*>(record.barcode), sizeof record.barcode));
+}
+
+std::vector<std::uint8_t> WriteImage(int type, const std::vector<PLURecord>& records) {
+  TempDir dir;
+  const std::string path = dir.Path("image");
+  {
+    ScopedCountryModule lend;
+    lend->ImportSupportedConversion = SupportEveryDirection;
+    auto table = CPLUTable::OpenDestination(type, path, TextOptions{});
+    for (const PLURecord& record : records) {
+      ThePLURecord() = record;
+      if (table->WriteRecord() != kRecordDone) throw std::runtime_error("fixture not written");
+    }
+    if (!table->Close()) throw std::runtime_error("fixture not closed");
+  }
+  return ReadFileBytes(path);
+}
+
+std::vector<PLURecord> ReadImage(int type, const std::vector<std::uint8_t>& image) {
+  auto table = CPLUTable::OpenSource(type, image, TextOptions{});
+  std::vector<PLURecord> records;
+  while (table->ReadRecord() == kRecordDone) records.push_back(ThePLURecord());
+  return records;
+}
+
+}  // namespace tarvex::testing
