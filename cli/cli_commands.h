@@ -1,0 +1,37 @@
+// The commands of tarvex-cli, apart from the parsing of their arguments.
+// Each returns the process's exit status and writes results to `out`,
+// messages to `err`.
+#ifndef TARVEX_CLI_CLI_COMMANDS_H_
+#define TARVEX_CLI_CLI_COMMANDS_H_
+
+#include <atomic>
+#include <ostream>
+#include <string>
+
+#include "engine/csv_options.h"
+
+namespace tarvex::cli {
+
+// Exit statuses besides the run's result codes 2-8.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitRefusedSource = 9;
+inline constexpr int kExitUsage = 64;
+
+struct ConvertOptions {
+  int from = 0;
+  int to = 0;
+  std::string source;
+  std::string destination;  // empty: the proposed name
+  CsvOptions csv;
+  bool verbose = false;
+};
+
+int ListTypes(bool json, std::ostream& out);
+int DetectTypes(const std::string& path, const CsvOptions& csv, bool json, std::ostream& out,
+                std::ostream& err);
+// `stop` is set (for example by SIGINT) to end the run between records.
+int Convert(const ConvertOptions& options, const std::atomic<bool>& stop, std::ostream& err);
+
+}  // namespace tarvex::cli
+
+#endif  // TARVEX_CLI_CLI_COMMANDS_H_

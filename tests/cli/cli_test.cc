@@ -1,0 +1,176 @@
+// Runs the real tarvex-cli executable and checks its output and exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/plu_fixtures.h"
+#include "tests/support/temp_dir.h"
+
+namespace tarvex {
+namespace {
+
+using testing::MakeRecord;
+using testing::ReadFileText;
+using testing::TempDir;
+using testing::WriteFileBytes;
+using testing::WriteFileText;
+using testing::WriteImage;
+
+struct CliResult {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class CliTest : public ::testing::Test {
+ protected:
+  // Runs tarvex-cli with `arguments` (already quoted where needed) in the temporary folder.
+  CliResult Run(const std::string& arguments) {
+    const std::string command = "cd '" + m_dir.path().string() + "' && '" TARVEX_CLI_PATH "' " +
+                                arguments + " >'" + m_dir.Path(".out") + "' 2>'" +
+                                m_dir.Path(".err") + "' </dev/null";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFileText(m_dir.Path(".out")),
+            ReadFileText(m_dir.Path(".err"))};
+  }
+  std::string Path(const std::string& name) const { return m_dir.Path(name); }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(Path(name)); }
+  void WriteCsv(const std::string& name, int records) {
+    std::vector<PLURecord> list;
+    for (int i = 1; i <= records; ++i) {
+      list.push_back(MakeRecord(static_cast<std::uint32_t>(i), "Item", 150, 1000, ""));
+    }
+    WriteFileBytes(Path(name), WriteImage(9, list));
+  }
+
+  TempDir m_dir;
+};
+
+TEST_F(CliTest, VersionIsTheCaption) {
+  const CliResult r = Run("--version");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Tarvex ver.2.00 EN\n");
+}
+
+TEST_F(CliTest, TypesListsAllTwentyWithTheirDirections) {
+  const CliResult r = Run("types");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 20);
+  EXPECT_NE(r.out.find("2\tLedvik Plexa (rev 1)\tread\t-\t*.plu\n"), std::string::npos);
+  EXPECT_NE(r.out.find("19\tOrvikB\t-\twrite\t*.plu\n"), std::string::npos);
+  const CliResult json = Run("types --json");
+  EXPECT_EQ(json.out.find("[{\"type\":0,\"name\":\"Ledvik K3\",\"readable\":true,\"writable\":true,"
+                          "\"mask\":\"*.plu\"},{\"type\":1,"),
+            0u);
+  EXPECT_EQ(json.out.substr(json.out.size() - 3), "}]\n");
+}
+
+TEST_F(CliTest, DetectListsTheRecognisingTypes) {
+  WriteCsv("items.csv", 2);
+  const CliResult r = Run("detect items.csv");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "6\t2\tTxtPlexa (Orvik-K3 & Orvik-K5 Plexa)\n7\t2\tTxtPlexa (Orvik-K7a)\n"
+            "8\t2\tTxtPlexa (Orvik-K2 Pokko)\n9\t2\tCSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\n");
+  EXPECT_EQ(Run("detect --json items.csv").out.substr(0, 69),
+            "[{\"type\":6,\"name\":\"TxtPlexa (Orvik-K3 & Orvik-K5 Plexa)\",\"records\":2}");
+
+  WriteFileBytes(Path("orvikb.plu"), WriteImage(19, {MakeRecord(1, "A", 1, 1, "")}));
+  EXPECT_EQ(Run("detect orvikb.plu").out, "19\t1\tOrvikB\n");
+
+  WriteFileText(Path("empty"), "");
+  WriteFileText(Path("noise"), "\x01\x02\x03");
+  for (const char* name : {"empty", "noise"}) {
+    const CliResult none = Run(std::string("detect ") + name);
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(Run(std::string("detect --json ") + name).out, "[]\n");
+  }
+}
+
+TEST_F(CliTest, ConvertWritesTheProposedDestination) {
+  WriteCsv("items.csv", 3);
+  const CliResult r = Run("convert --from 9 --to 0 --verbose items.csv");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "read 3 records, wrote 1000 records to items.plu\n");
+  EXPECT_EQ(ReadFileText(Path("items.plu")).size(), 63000u);
+
+  // The same type again would hit the source: ".new" goes before the extension.
+  EXPECT_EQ(Run("convert -f 9 -t 9 items.csv").status, 0);
+  EXPECT_TRUE(Exists("items.new.csv"));
+
+  EXPECT_EQ(Run("convert -f 0 -t 18 --decimals 3 items.plu").status, 0);
+  EXPECT_TRUE(Exists("data.out"));
+  EXPECT_EQ(ReadFileText(Path("head.out")).size(), 98u);
+}
+
+TEST_F(CliTest, RefusedSourcesCreateNothing) {
+  WriteCsv("items.csv", 2);
+  WriteFileBytes(Path("big"), std::vector<std::uint8_t>(2'097'153, ' '));
+  WriteFileText(Path("empty"), "");
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string message;
+  };
+  const std::string bad = "Bad or unsuported source file, or bad selected source type for input file!!\n";
+  const Case cases[] = {
+      {"convert -f 0 -t 9 missing.csv", 9, "Can not open source file!!\n"},
+      {"convert -f 0 -t 9 big", 9, "Bad source file\n(file too long)\n"},
+      {"convert -f 9 -t 0 empty", 9, bad},
+      {"convert -f 0 -t 9 items.csv", 9, bad},
+      {"convert -f 9 -t 2 items.csv", 2, "Unsupported conversion.\n"},
+      {"convert -f 9 -t 17 items.csv", 2, "Unsupported conversion.\n"},
+      {"convert -f 9 -t 20 items.csv", 2, "Unsupported conversion.\n"},
+  };
+  for (const Case& c : cases) {
+    const CliResult r = Run(c.arguments + " -o out.dat");
+    EXPECT_EQ(r.status, c.status) << c.arguments;
+    EXPECT_EQ(r.err, c.message) << c.arguments;
+    EXPECT_FALSE(Exists("out.dat")) << c.arguments;
+  }
+}
+
+TEST_F(CliTest, OrvikBFilesAreExportedToCsvOnly) {
+  WriteFileBytes(Path("b.plu"), WriteImage(19, {MakeRecord(1, "Rozok", 150, 10000, "8590000000017")}));
+  EXPECT_EQ(Run("convert -f 0 -t 17 b.plu").status, 9);
+  const CliResult wrongTarget = Run("convert -f 19 -t 9 b.plu");
+  EXPECT_EQ(wrongTarget.status, 2);
+  EXPECT_EQ(wrongTarget.err, "Unsupported conversion.\n");
+  const CliResult r = Run("convert -f 19 -t 17 --string-separator quotes b.plu");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(ReadFileText(Path("b.csv")),
+            "1;000008590000000017;\"Rozok\";1.5000;10.0000;3;2;2;3;4;1;1;0\r\n");
+}
+
+TEST_F(CliTest, RunFailuresExitWithTheirResultCode) {
+  std::vector<PLURecord> records = {MakeRecord(1, "A", 1, 1, ""), MakeRecord(1001, "B", 1, 1, "")};
+  WriteFileBytes(Path("high.csv"), WriteImage(9, records));
+  const CliResult maxPlu = Run("convert -f 9 -t 0 high.csv");
+  EXPECT_EQ(maxPlu.status, 6);
+  EXPECT_EQ(maxPlu.err, "Maximal PLU count for selected destination type reached.\n");
+
+  const CliResult openError = Run("convert -f 9 -t 0 -o missing/x.plu high.csv");
+  EXPECT_EQ(openError.status, 3);
+  EXPECT_EQ(openError.err, "File open error!!\n");
+}
+
+TEST_F(CliTest, CommandLineMistakesAreUsageErrors) {
+  WriteCsv("items.csv", 1);
+  for (const char* arguments : {"", "convert -f x -t 0 items.csv", "convert -t 0 items.csv",
+                                "convert -f 9 -t 0 --decimals 4 items.csv",
+                                "convert -f 9 -t 0 --item-separator tab items.csv", "frobnicate",
+                                "convert -f 9 -t 9 -o items.csv items.csv"}) {
+    const CliResult r = Run(arguments);
+    EXPECT_EQ(r.status, 64) << arguments;
+    EXPECT_FALSE(r.err.empty()) << arguments;
+  }
+  EXPECT_EQ(Run("convert --help").status, 0);
+  EXPECT_NE(Run("convert --help").out.find("--item-separator"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarvex
