@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace tarvex {
 namespace {
 
+// Both directions move data in blocks of this size.
 constexpr std::size_t kOutputBufferSize = 64 * 1024;
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
@@ -122,14 +124,32 @@ std::unique_ptr<CInputFile> CInputFile::Open(const std::string& path) {
 
 CInputFile::~CInputFile() { ::close(m_fd); }
 
+std::size_t CInputFile::ReadDirect(std::uint8_t* data, std::size_t size) {
+  std::size_t total = 0;
+  while (total < size) {
+    const ssize_t n = ::read(m_fd, data + total, size - total);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    total += static_cast<std::size_t>(n);
+  }
+  return total;
+}
+
 std::size_t CInputFile::Read(void* data, std::size_t size) {
   auto* bytes = static_cast<std::uint8_t*>(data);
   std::size_t total = 0;
   while (total < size) {
-    const ssize_t n = ::read(m_fd, bytes + total, size - total);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    total += static_cast<std::size_t>(n);
+    if (m_next == m_buffer.size()) {
+      if (size - total >= kOutputBufferSize) return total + ReadDirect(bytes + total, size - total);
+      m_buffer.resize(kOutputBufferSize);
+      m_buffer.resize(ReadDirect(m_buffer.data(), m_buffer.size()));
+      m_next = 0;
+      if (m_buffer.empty()) break;
+    }
+    const std::size_t n = std::min(size - total, m_buffer.size() - m_next);
+    std::memcpy(bytes + total, m_buffer.data() + m_next, n);
+    m_next += n;
+    total += n;
   }
   return total;
 }

@@ -65,13 +65,17 @@ class CInputFile {
 
   std::uint64_t Length() const { return m_length; }
   // Reads up to `size` bytes; returns how many arrived (fewer at the end or on error).
+  // Reads ahead in blocks, so small sequential reads cost no system call each.
   std::size_t Read(void* data, std::size_t size);
 
  private:
   CInputFile(int fd, std::uint64_t length) : m_fd(fd), m_length(length) {}
+  std::size_t ReadDirect(std::uint8_t* data, std::size_t size);
 
   int m_fd;
   std::uint64_t m_length;
+  std::vector<std::uint8_t> m_buffer;
+  std::size_t m_next = 0;  // first unread byte of m_buffer
 };
 
 }  // namespace tarvex

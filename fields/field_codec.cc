@@ -192,20 +192,21 @@ int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, std::int32_t* cursor,
       // PLU numbers and stock levels carry their own limits (transfer rules).
       const bool checkRange = entry.fieldId != kFieldPluNumber && entry.fieldId != kFieldStock;
       v = ApplyWriteRange(entry, v, checkRange);
-      std::string text;
+      char marker = 0;
       if (entry.kind == kKindQuantity) {
         std::int64_t m = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
         if (m <= -kQuantityMarker) {
-          text = "-";
+          marker = '-';
           m = -kQuantityMarker - m;
         }
         if (m > kQuantityMarker - 1) {
-          text = "+";
+          marker = '+';
           m -= kQuantityMarker;
         }
         v = static_cast<std::uint64_t>(std::max<std::int64_t>(m, 0));
       }
-      text += FormatNumber(static_cast<std::int64_t>(v), EntryDecimals(entry));
+      std::string text = FormatNumber(static_cast<std::int64_t>(v), EntryDecimals(entry));
+      if (marker != 0) text.insert(text.begin(), marker);
       if (entry.kind == kKindSpacePadded) PadFront(text, entry.width, ' ');
       if (entry.kind == kKindZeroPadded) {
         PadFront(text, entry.width, '0');
@@ -260,7 +261,8 @@ int CFieldCodec::EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
       }
       if (entry.delimiter == kDelimQuotedItem && stringSeparator != 0) {
         const char quote = static_cast<char>(stringSeparator);
-        item = quote + item + quote;
+        item.insert(item.begin(), quote);
+        item.push_back(quote);
       }
       return WriteItem(entry, cursor, item);
     }

@@ -1,0 +1,119 @@
+// Records per second of the engine on the largest images: reading,
+// writing, whole conversions, the OrvikB export and the source-type scan.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/conversion_run.h"
+#include "engine/plu_table.h"
+#include "engine/source_analysis.h"
+#include "tests/support/plu_fixtures.h"
+#include "tests/support/temp_dir.h"
+
+namespace tarvex {
+namespace {
+
+using testing::MakeRecord;
+using testing::TempDir;
+
+// `count` records; PLU numbers repeat after `maxPlu` so that every layout takes them.
+std::vector<PLURecord> Records(std::uint32_t count, std::uint32_t maxPlu = 10000) {
+  std::vector<PLURecord> records;
+  records.reserve(count);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint32_t plu = i % maxPlu + 1;
+    records.push_back(MakeRecord(plu, "Item " + std::to_string(plu), 100 + i, 1000 * i,
+                                 std::to_string(8590000000000ull + i)));
+  }
+  return records;
+}
+
+// The largest image of each source benchmarked here, built once.
+const std::vector<std::uint8_t>& Image(int type) {
+  // The writer stops at the layout's 10000 PLUs: two 9000-record halves make 18000.
+  static const std::vector<std::uint8_t> type4 = [] {
+    std::vector<std::uint8_t> half = testing::WriteImage(4, Records(9000));
+    std::vector<std::uint8_t> whole = half;
+    whole.insert(whole.end(), half.begin(), half.end());
+    return whole;
+  }();
+  static const std::vector<std::uint8_t> csv = testing::WriteImage(9, Records(18000, 18000));
+  static const std::vector<std::uint8_t> type11 = testing::WriteImage(11, Records(10000));
+  static const std::vector<std::uint8_t> type19 = testing::WriteImage(19, Records(18000, 18000));
+  switch (type) {
+    case 4: return type4;
+    case 9: return csv;
+    case 11: return type11;
+    default: return type19;
+  }
+}
+
+void BM_ReadRecords(benchmark::State& state) {
+  const int type = static_cast<int>(state.range(0));
+  const std::vector<std::uint8_t>& image = Image(type);
+  std::int64_t records = 0;
+  for (auto _ : state) {
+    auto table = CPLUTable::OpenSource(type, image, TextOptions{});
+    while (table->ReadRecord() == kRecordDone) ++records;
+  }
+  state.SetItemsProcessed(records);
+}
+BENCHMARK(BM_ReadRecords)->Arg(4)->Arg(9)->Arg(11);
+
+void BM_WriteRecords(benchmark::State& state) {
+  const int type = static_cast<int>(state.range(0));
+  TempDir dir;
+  ThePLURecord() = MakeRecord(7, "Mlieko", 1250, 2500, "8590000000017");
+  std::int64_t records = 0;
+  for (auto _ : state) {
+    auto table = CPLUTable::OpenDestination(type, dir.Path("out"), TextOptions{});
+    for (int i = 0; i < 10000; ++i) table->WriteRecord();
+    records += 10000;
+  }
+  state.SetItemsProcessed(records);
+}
+BENCHMARK(BM_WriteRecords)->Arg(5)->Arg(9)->Arg(13)->Arg(19);
+
+void BM_Convert(benchmark::State& state) {
+  TempDir dir;
+  ConversionJob job;
+  job.sourceType = static_cast<int>(state.range(0));
+  job.destinationType = static_cast<int>(state.range(1));
+  job.sourceImage = Image(job.sourceType);
+  job.destinationPath = dir.Path("out");
+  ConversionObserver observer;
+  std::int64_t records = 0;
+  for (auto _ : state) records += RunConversion(job, observer).recordsRead;
+  state.SetItemsProcessed(records);
+}
+BENCHMARK(BM_Convert)->Args({4, 9})->Args({9, 19})->Args({11, 5});
+
+void BM_OrvikBExport(benchmark::State& state) {
+  TempDir dir;
+  testing::WriteFileBytes(dir.Path("source.plu"), Image(19));
+  ConversionJob job;
+  job.sourceType = 19;
+  job.destinationType = 17;
+  job.sourcePath = dir.Path("source.plu");
+  job.destinationPath = dir.Path("out.csv");
+  ConversionObserver observer;
+  std::int64_t records = 0;
+  for (auto _ : state) records += RunConversion(job, observer).recordsRead;
+  state.SetItemsProcessed(records);
+}
+BENCHMARK(BM_OrvikBExport);
+
+void BM_SourceScan(benchmark::State& state) {
+  // A 2 MiB text image: every text type walks all of it.
+  std::string line = "1;Item;1.00;0;0;0;0;0;1;1;0;8;0;0;0;1.000\r\n";
+  std::string text;
+  while (text.size() + line.size() <= kMaxSourceSize) text += line;
+  const std::vector<std::uint8_t> image(text.begin(), text.end());
+  for (auto _ : state) benchmark::DoNotOptimize(ScanSourceTypes(image, CsvOptions{}));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
+}
+BENCHMARK(BM_SourceScan);
+
+}  // namespace
+}  // namespace tarvex
