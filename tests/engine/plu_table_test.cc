@@ -61,11 +61,11 @@ TEST(PLUTableTest, EveryReadableTypeConvertsIntoEveryWritableType) {
       const std::vector<PLURecord> result = ReadImage(to, WriteImage(to, middle));
       ASSERT_GE(result.size(), records.size());
       for (std::size_t i = 0; i < records.size(); ++i) {
-        EXPECT_EQ(result[i].pluNumber, records[i].pluNumber);
+        EXPECT_EQ(std::uint32_t{result[i].pluNumber}, std::uint32_t{records[i].pluNumber});
         EXPECT_EQ(NameOf(result[i]), NameOf(records[i]));
-        EXPECT_EQ(result[i].price, records[i].price);
+        EXPECT_EQ(std::int64_t{result[i].price}, std::int64_t{records[i].price});
         if (Carries(from, kFieldStock) && Carries(to, kFieldStock)) {
-          EXPECT_EQ(result[i].stock, records[i].stock);
+          EXPECT_EQ(std::int64_t{result[i].stock}, std::int64_t{records[i].stock});
         }
         EXPECT_EQ(WithoutLeadingZeros(BarcodeOf(result[i])),
                   WithoutLeadingZeros(BarcodeOf(records[i])));
@@ -84,14 +84,14 @@ TEST(PLUTableTest, FixedTypesArePaddedToTheirSizeClass) {
   ASSERT_EQ(image.size(), 63000u);
   const std::vector<PLURecord> records = ReadImage(0, image);
   ASSERT_EQ(records.size(), 1000u);
-  EXPECT_EQ(records[3].pluNumber, 4u);
+  EXPECT_EQ(std::uint32_t{records[3].pluNumber}, 4u);
   EXPECT_EQ(NameOf(records[3]), "PLU 4");
-  EXPECT_EQ(records[999].pluNumber, 1000u);
+  EXPECT_EQ(std::uint32_t{records[999].pluNumber}, 1000u);
   EXPECT_EQ(NameOf(records[999]), "PLU 1000");
   EXPECT_EQ(records[999].priceRegulation, 8);
   EXPECT_EQ(records[999].department, 1);
   EXPECT_EQ(records[999].allowNegativeStock, 1);
-  EXPECT_EQ(records[999].price, 0);
+  EXPECT_EQ(std::int64_t{records[999].price}, 0);
 }
 
 TEST(PLUTableTest, CountTrailerFollowsThePadding) {
@@ -215,8 +215,8 @@ TEST(PLUTableTest, ModuleRecordHooksStandInForALayout) {
   const std::vector<std::uint8_t> image = {7, 0, 0, 0, 9, 0, 0, 0};
   const std::vector<PLURecord> records = ReadImage(10, image);
   ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[0].pluNumber, 107u);
-  EXPECT_EQ(records[1].pluNumber, 209u);
+  EXPECT_EQ(std::uint32_t{records[0].pluNumber}, 107u);
+  EXPECT_EQ(std::uint32_t{records[1].pluNumber}, 209u);
 
   // A hook that claims more than the 1024-byte buffer has failed.
   TempDir dir;

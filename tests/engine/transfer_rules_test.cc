@@ -52,7 +52,7 @@ TEST_F(RuleTest, OrdinalKindNumbersTheRecords) {
   PLURecord record{};
   for (std::uint32_t done : {0u, 1u, 2u}) {
     ReadField(Entry(kKindOrdinal, kFieldPluNumber, 0, 0), Context(done), record);
-    EXPECT_EQ(record.pluNumber, done);
+    EXPECT_EQ(std::uint32_t{record.pluNumber}, done);
   }
 }
 
@@ -148,12 +148,12 @@ TEST_F(RuleTest, AmountsWithFourDecimalsAreRescaled) {
 TEST_F(RuleTest, StockBeyondNineDigitsIsZeroedWhereTheLayoutSaysSo) {
   PLURecord record = MakeRecord(1, "", 0, 1'000'000'000, "");
   WriteField(Entry(kKindText, kFieldStock, 0, 12, 3, 0, 9), Context(), record);
-  EXPECT_EQ(record.stock, 0);
+  EXPECT_EQ(std::int64_t{record.stock}, 0);
   record.stock = -1'000'000'000;
   WriteField(Entry(kKindText, kFieldStock, 0, 12, 3, 0, 9), Context(), record);
-  EXPECT_EQ(record.stock, -1'000'000'000);  // only the upper limit is set
+  EXPECT_EQ(std::int64_t{record.stock}, -1'000'000'000);  // only the upper limit is set
   WriteField(Entry(kKindText, kFieldStock, 0, 12, 3, 9, 0), Context(), record);
-  EXPECT_EQ(record.stock, 0);
+  EXPECT_EQ(std::int64_t{record.stock}, 0);
 }
 
 TEST_F(RuleTest, NarrowMembersTakeTheLowBits) {
@@ -163,9 +163,9 @@ TEST_F(RuleTest, NarrowMembersTakeTheLowBits) {
   EXPECT_EQ(record.department, 5);
   std::memcpy(m_buffer.data(), "\xFF\xFF\xFF\xFF\x01\x00\x00\x00", 8);
   ReadField(Entry(kKindUnsigned, kFieldAmount22, 0, 8), Context(), record);
-  EXPECT_EQ(record.amount22, 0xFFFFFFFF);
+  EXPECT_EQ(std::int64_t{record.amount22}, 0xFFFFFFFFll);
   ReadField(Entry(kKindUnsigned, kFieldExtra20, 0, 8), Context(), record);
-  EXPECT_EQ(record.extraNumber, 0xFFFFFFFFu);
+  EXPECT_EQ(std::uint32_t{record.extraNumber}, 0xFFFFFFFFu);
 }
 
 }  // namespace
