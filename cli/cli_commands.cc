@@ -9,6 +9,7 @@
 #include "engine/conversion_run.h"
 #include "engine/source_analysis.h"
 #include "modules/loader/localized_strings.h"
+#include "modules/loader/text_encoding.h"
 
 namespace tarvex::cli {
 namespace {
@@ -16,7 +17,10 @@ namespace {
 constexpr int kOrvikBType = 19;
 constexpr int kOrvikBExportType = 17;
 
-std::string TypeName(int type) { return LoadLocalizedString(kStrTypeNameBase + static_cast<std::uint32_t>(type)); }
+// A text of the program's string table, as UTF-8 for the terminal.
+std::string Text(std::uint32_t id) { return WindowsTextToUtf8(LoadLocalizedString(id)); }
+
+std::string TypeName(int type) { return Text(kStrTypeNameBase + static_cast<std::uint32_t>(type)); }
 
 // A JSON string literal of `text`.
 std::string Json(const std::string& text) {
@@ -46,7 +50,7 @@ bool IsWritable(int type) {
 }
 
 int Refuse(std::ostream& err, std::uint32_t message, int status) {
-  err << LoadLocalizedString(message) << '\n';
+  err << Text(message) << '\n';
   return status;
 }
 
@@ -159,9 +163,9 @@ int Convert(const ConvertOptions& options, const std::atomic<bool>& stop, std::o
   job.destinationPath = options.destination.empty()
                             ? MakeOutputName(options.source, options.to, options.source)
                             : options.destination;
+  // The program never proposes the source itself as destination.
   if (SameFile(job.destinationPath, options.source)) {
-    err << "tarvex-cli: the destination is the source file: " << job.destinationPath << '\n';
-    return kExitUsage;
+    return Refuse(err, kStrCannotOpenDestination, kResultOpenError);
   }
 
   StopFlagObserver observer(stop);
@@ -171,7 +175,7 @@ int Convert(const ConvertOptions& options, const std::atomic<bool>& stop, std::o
         << " records to " << job.destinationPath << '\n';
   }
   if (outcome.result == kResultDone || outcome.result == kResultStopped) return kExitOk;
-  err << LoadLocalizedString(ResultMessageId(outcome.result)) << '\n';
+  err << Text(ResultMessageId(outcome.result)) << '\n';
   return outcome.result >= kResultUnsupported && outcome.result <= kResultCriticalError
              ? outcome.result
              : kResultCriticalError;

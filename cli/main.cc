@@ -8,6 +8,7 @@
 
 #include "cli/cli_commands.h"
 #include "modules/loader/app_caption.h"
+#include "modules/loader/module_binding.h"
 
 namespace {
 
@@ -44,6 +45,9 @@ void AddCsvOptions(CLI::App& command, tarvex::CsvOptions& csv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The country module beside the program sets the caption, rules and texts.
+  tarvex::InitCountryModule();
+
   CLI::App app{"Converts PLU tables of cash registers between file formats.", "tarvex-cli"};
   app.set_version_flag("--version", tarvex::AppCaption());
   app.require_subcommand(1);

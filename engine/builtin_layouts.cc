@@ -3,36 +3,20 @@
 #include <cstdint>
 
 #include "fields/codec_kinds.h"
+#include "modules/api/module_support.h"
 
 namespace tarvex {
 namespace {
+
+using module_support::End;
+using module_support::Plu;
 
 // An ordinary field entry, bytes 0-9 in order.
 constexpr ProtocolEntry F(CodecKind kind, FieldId field, std::uint8_t offset, std::uint8_t width,
                           std::uint8_t decimals, DelimiterMode delimiter, std::uint8_t minimum,
                           std::uint8_t maximum, std::uint8_t defaultValue, std::int8_t bias) {
-  return ProtocolEntry{kind,    static_cast<std::int8_t>(field), offset, width,
-                       decimals, delimiter, minimum, maximum, defaultValue, bias};
-}
-
-// The PLU-number entry: bytes 6-8 hold the largest PLU number the layout allows.
-constexpr ProtocolEntry Plu(CodecKind kind, std::uint8_t offset, std::uint8_t width,
-                            DelimiterMode delimiter, std::uint32_t maxPlu) {
-  return ProtocolEntry{kind,
-                       kFieldPluNumber,
-                       offset,
-                       width,
-                       0,
-                       delimiter,
-                       static_cast<std::uint8_t>(maxPlu & 0xFF),
-                       static_cast<std::uint8_t>((maxPlu >> 8) & 0xFF),
-                       static_cast<std::uint8_t>((maxPlu >> 16) & 0xFF),
-                       0};
-}
-
-// The terminator; `length` is the record length, 0 for text lines.
-constexpr ProtocolEntry End(std::uint8_t length) {
-  return ProtocolEntry{kKindEnd, 0, 0, length, 0, 0, 0, 0, 0, 0};
+  return module_support::Field(kind, field, offset, width, decimals, delimiter, minimum, maximum,
+                               defaultValue, bias);
 }
 
 constexpr std::uint8_t R = kRunDecimals;

@@ -91,6 +91,25 @@ typedef int32_t (*ImportGetNextFinalPLUCountFn)(int32_t type, uint32_t count);
 typedef int32_t (*ImportStringTableFn)(uint8_t* charMap);
 typedef int32_t (*ImportLoadStringFn)(void* module, uint32_t id, char* buffer, int32_t capacity);
 
+/* The exports as a module defines them (each module defines only those it
+ * offers). Modules are built with hidden visibility by default. */
+#ifdef TARVEX_BUILDING_MODULE
+#define TARVEX_EXPORT __attribute__((visibility("default")))
+TARVEX_EXPORT CountryCode ImportCountryCode(int32_t unused);
+TARVEX_EXPORT int32_t ImportSupportedConversion(int32_t type, int32_t direction);
+TARVEX_EXPORT int32_t ImportGetPLUlen(int32_t type);
+TARVEX_EXPORT int32_t ImportTestPLUs(int32_t type, const uint8_t* image, uint32_t size);
+TARVEX_EXPORT int32_t ImportDecodePLU(int32_t type, PLURecord* record, const uint8_t* bytes,
+                                      int32_t index);
+TARVEX_EXPORT int32_t ImportEncodePLU(int32_t type, uint8_t* buffer, const PLURecord* record);
+TARVEX_EXPORT int32_t ImportInitializeMethod(int32_t type);
+TARVEX_EXPORT int32_t ImportFinalizeMethod(int32_t type);
+TARVEX_EXPORT int32_t ImportGetProtocol(int32_t type, ProtocolEntry* entries, int32_t capacity);
+TARVEX_EXPORT int32_t ImportGetNextFinalPLUCount(int32_t type, uint32_t count);
+TARVEX_EXPORT int32_t ImportStringTable(uint8_t* charMap);
+TARVEX_EXPORT int32_t ImportLoadString(void* module, uint32_t id, char* buffer, int32_t capacity);
+#endif
+
 #ifdef __cplusplus
 }
 #endif

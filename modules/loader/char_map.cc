@@ -7,10 +7,13 @@ namespace {
 
 constexpr std::size_t kHalf = 256;
 
+int g_selector = kDefaultCodePageSelector;
+
 void BuildCharMap(CharMap& map, ImportStringTableFn importStringTable) {
   for (std::size_t i = 0; i < map.size(); ++i) map[i] = static_cast<std::uint8_t>(i);
   const int selector =
       importStringTable ? importStringTable(map.data()) : kDefaultCodePageSelector;
+  g_selector = BuiltinCodePagePair(selector) ? selector : 0;
   if (const CodePagePair* pair = BuiltinCodePagePair(selector)) {
     std::copy(pair->dosToWindows.begin(), pair->dosToWindows.end(), map.begin() + 128);
     std::copy(pair->windowsToDos.begin(), pair->windowsToDos.end(), map.begin() + kHalf + 128);
@@ -29,6 +32,11 @@ CharMap& MutableCharMap() {
 }  // namespace
 
 const CharMap& TheCharMap() { return MutableCharMap(); }
+
+int CharMapSelector() {
+  MutableCharMap();
+  return g_selector;
+}
 
 void SetUpCharMap(ImportStringTableFn importStringTable) {
   BuildCharMap(MutableCharMap(), importStringTable);

@@ -40,6 +40,9 @@ const CharMap& TheCharMap();
 // then the pair its answer selects (pair 2 without the hook).
 void SetUpCharMap(ImportStringTableFn importStringTable);
 
+// The selector the last set-up applied (1-5), or 0 when a module built its own map.
+int CharMapSelector();
+
 // Translates `text` in place up to its first zero byte (or its end) through
 // the DOS-to-Windows half, or the Windows-to-DOS half when `dosToWindows` is
 // false. Returns the number of bytes translated.

@@ -13,6 +13,7 @@ namespace tarvex {
 
 struct CountryModule {
   void* handle = nullptr;  // the loaded module file, kept until exit
+  CountryCode code = 0;    // the bound module's country code, 0 when none is bound
   ImportSupportedConversionFn ImportSupportedConversion = nullptr;
   ImportGetPLUlenFn ImportGetPLUlen = nullptr;
   ImportDecodePLUFn ImportDecodePLU = nullptr;

@@ -3,10 +3,17 @@
 #include <algorithm>
 #include <iterator>
 
+#include <cstring>
+
 #include "engine/catalogue.h"
+#include "modules/loader/country_module.h"
 
 namespace tarvex {
 namespace {
+
+// Texts from this id on may come from the country module.
+constexpr std::uint32_t kFirstModuleString = 5000;
+constexpr std::size_t kModuleStringBuffer = 512;
 
 struct StringEntry {
   std::uint32_t id;
@@ -61,6 +68,18 @@ std::string_view ProgramString(std::uint32_t id) {
   return (found != std::end(kStrings) && found->id == id) ? found->text : std::string_view{};
 }
 
-std::string LoadLocalizedString(std::uint32_t id) { return std::string(ProgramString(id)); }
+std::string LoadLocalizedString(std::uint32_t id) {
+  const CountryModule& module = TheCountryModule();
+  if (module.ImportLoadString && id >= kFirstModuleString) {
+    char buffer[kModuleStringBuffer] = {};
+    const int result =
+        module.ImportLoadString(module.handle, id, buffer, static_cast<int>(sizeof buffer));
+    if (result < -2 || result > 0) {
+      // The text ends at its zero byte, or at the end of the buffer when a module wrote none.
+      return std::string(buffer, strnlen(buffer, sizeof buffer));
+    }
+  }
+  return std::string(ProgramString(id));
+}
 
 }  // namespace tarvex

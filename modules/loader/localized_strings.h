@@ -33,8 +33,10 @@ enum StringId : std::uint32_t {
 // The program's own (English) text of `id`; empty for an id it does not have.
 std::string_view ProgramString(std::uint32_t id);
 
-// The text of `id` as the user sees it. The bytes are ASCII for the
-// program's own texts.
+// The text of `id` as the user sees it: from the bound country module for
+// ids of 5000 and more when it supplies one, else the program's own. A
+// module's texts are in its Windows code page (see text_encoding.h); the
+// program's own are ASCII.
 std::string LoadLocalizedString(std::uint32_t id);
 
 }  // namespace tarvex

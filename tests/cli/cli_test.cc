@@ -156,14 +156,19 @@ TEST_F(CliTest, RunFailuresExitWithTheirResultCode) {
   const CliResult openError = Run("convert -f 9 -t 0 -o missing/x.plu high.csv");
   EXPECT_EQ(openError.status, 3);
   EXPECT_EQ(openError.err, "File open error!!\n");
+
+  const std::string before = ReadFileText(Path("high.csv"));
+  const CliResult ontoSource = Run("convert -f 9 -t 9 -o ./high.csv high.csv");
+  EXPECT_EQ(ontoSource.status, 3);
+  EXPECT_EQ(ontoSource.err, "Can not open destination file!!\n");
+  EXPECT_EQ(ReadFileText(Path("high.csv")), before);
 }
 
 TEST_F(CliTest, CommandLineMistakesAreUsageErrors) {
   WriteCsv("items.csv", 1);
   for (const char* arguments : {"", "convert -f x -t 0 items.csv", "convert -t 0 items.csv",
                                 "convert -f 9 -t 0 --decimals 4 items.csv",
-                                "convert -f 9 -t 0 --item-separator tab items.csv", "frobnicate",
-                                "convert -f 9 -t 9 -o items.csv items.csv"}) {
+                                "convert -f 9 -t 0 --item-separator tab items.csv", "frobnicate"}) {
     const CliResult r = Run(arguments);
     EXPECT_EQ(r.status, 64) << arguments;
     EXPECT_FALSE(r.err.empty()) << arguments;
