@@ -28,8 +28,22 @@ struct CliResult {
 class CliTest : public ::testing::Test {
  protected:
   // Runs tarvex-cli with `arguments` (already quoted where needed) in the temporary folder.
-  CliResult Run(const std::string& arguments) {
-    const std::string command = "cd '" + m_dir.path().string() + "' && '" TARVEX_CLI_PATH "' " +
+  CliResult Run(const std::string& arguments) { return RunProgram(TARVEX_CLI_PATH, arguments); }
+
+  // Runs a copy of tarvex-cli with the country module `code` beside it.
+  CliResult RunWithModule(const std::string& code, const std::string& arguments) {
+    const std::filesystem::path folder = m_dir.path() / ("with-" + code);
+    if (!std::filesystem::exists(folder)) {
+      std::filesystem::create_directory(folder);
+      std::filesystem::copy_file(TARVEX_CLI_PATH, folder / "tarvex-cli");
+      std::filesystem::copy_file(std::string(TARVEX_MODULE_DIR) + "/nomu_" + code + ".dll",
+                                 folder / ("nomu_" + code + ".dll"));
+    }
+    return RunProgram((folder / "tarvex-cli").string(), arguments);
+  }
+
+  CliResult RunProgram(const std::string& program, const std::string& arguments) {
+    const std::string command = "cd '" + m_dir.path().string() + "' && '" + program + "' " +
                                 arguments + " >'" + m_dir.Path(".out") + "' 2>'" +
                                 m_dir.Path(".err") + "' </dev/null";
     const int raw = std::system(command.c_str());
@@ -175,6 +189,22 @@ TEST_F(CliTest, CommandLineMistakesAreUsageErrors) {
   }
   EXPECT_EQ(Run("convert --help").status, 0);
   EXPECT_NE(Run("convert --help").out.find("--item-separator"), std::string::npos);
+}
+
+TEST_F(CliTest, TheModuleBesideTheProgramTakesEffect) {
+  const CliResult version = RunWithModule("SK", "--version");
+  EXPECT_EQ(version.out, "Tarveks ver.2.00 SK\n");
+  const CliResult missing = RunWithModule("SK", "convert -f 0 -t 9 missing.csv");
+  EXPECT_EQ(missing.status, 9);
+  EXPECT_EQ(missing.err, "Nemožem otvoriť vstupný súbor!!\n");  // CP1250 text shown as UTF-8
+  WriteFileBytes(Path("big"), std::vector<std::uint8_t>(2'097'153, ' '));
+  EXPECT_EQ(RunWithModule("SK", "detect big").err,
+            "Chybný vstupný súbor\n(súbor prekročil maximálnu podporovanú veľkosť)\n");
+
+  const CliResult types = RunWithModule("PL", "types");
+  EXPECT_NE(types.out.find("2\tLedvik Plexa (rev 1)\tread\twrite\t*.plu\n"), std::string::npos);
+  EXPECT_NE(types.out.find("0\tLedvik K3\t-\t-\t*.plu\n"), std::string::npos);
+  EXPECT_EQ(RunWithModule("PL", "--version").out, "Tarvex ver.2.00 PL\n");
 }
 
 }  // namespace

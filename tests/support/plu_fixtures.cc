@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/plu_table.h"
@@ -46,12 +47,16 @@ std::string BarcodeOf(const PLURecord& record) {
                      strnlen(reinterpret_cast<const char*>(record.barcode), sizeof record.barcode));
 }
 
-std::vector<std::uint8_t> WriteImage(int type, const std::vector<PLURecord>& records) {
+std::vector<std::uint8_t> WriteImage(int type, const std::vector<PLURecord>& records,
+                                     bool lendSupport) {
   TempDir dir;
   const std::string path = dir.Path("image");
   {
-    ScopedCountryModule lend;
-    lend->ImportSupportedConversion = SupportEveryDirection;
+    std::optional<ScopedCountryModule> lend;
+    if (lendSupport) {
+      lend.emplace();
+      (*lend)->ImportSupportedConversion = SupportEveryDirection;
+    }
     auto table = CPLUTable::OpenDestination(type, path, TextOptions{});
     for (const PLURecord& record : records) {
       ThePLURecord() = record;

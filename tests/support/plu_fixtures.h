@@ -21,8 +21,11 @@ std::string BarcodeOf(const PLURecord& record);
 
 // The file image of `records` written as `type` (padded and finalized as the
 // type requires), with the default CSV options. Types that are sources only
-// are written by lending them destination support for the moment.
-std::vector<std::uint8_t> WriteImage(int type, const std::vector<PLURecord>& records);
+// are written by lending them destination support for the moment, which
+// replaces any module hooks; with `lendSupport` false the current rules
+// (a bound module's included) are used as they are.
+std::vector<std::uint8_t> WriteImage(int type, const std::vector<PLURecord>& records,
+                                     bool lendSupport = true);
 
 // Every record the source table of `type` reads from `image`.
 std::vector<PLURecord> ReadImage(int type, const std::vector<std::uint8_t>& image);

@@ -1,0 +1,348 @@
+// The five delivered country modules, bound in-process from a folder of
+// their own, seen through the program's rules.
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/catalogue.h"
+#include "engine/conversion_run.h"
+#include "engine/orvikb_format.h"
+#include "engine/plu_table.h"
+#include "engine/source_analysis.h"
+#include "modules/loader/app_caption.h"
+#include "modules/loader/char_map.h"
+#include "modules/loader/country_module.h"
+#include "modules/loader/localized_strings.h"
+#include "modules/loader/module_binding.h"
+#include "modules/loader/text_encoding.h"
+#include "tests/support/plu_fixtures.h"
+#include "tests/support/scoped_country_module.h"
+#include "tests/support/temp_dir.h"
+
+namespace tarvex {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::MakeRecord;
+using testing::NameOf;
+using testing::ReadFileBytes;
+using testing::ReadImage;
+using testing::TempDir;
+using testing::WriteImage;
+
+std::string ModulePath(const std::string& code) {
+  return std::string(TARVEX_MODULE_DIR) + "/nomu_" + code + ".dll";
+}
+
+class CountryModuleTest : public ::testing::Test {
+ protected:
+  ~CountryModuleTest() override {
+    ResetAppCaption();
+    SetUpCharMap(nullptr);
+  }
+
+  void Bind(const std::string& code) {
+    fs::copy_file(ModulePath(code), m_dir.Path("nomu_" + code + ".dll"));
+    LoadCountryModule(m_dir.path().string());
+    ASSERT_TRUE(IsCountryModuleBound()) << code;
+    SetUpCharMap(TheCountryModule().ImportStringTable);
+  }
+
+  static std::vector<int> SourceTypes(const std::vector<std::uint8_t>& image) {
+    std::vector<int> types;
+    for (const SourceTypeMatch& m : ScanSourceTypes(image, CsvOptions{})) types.push_back(m.type);
+    return types;
+  }
+  static int RecordsAs(int type, const std::vector<std::uint8_t>& image) {
+    for (const SourceTypeMatch& m : ScanSourceTypes(image, CsvOptions{})) {
+      if (m.type == type) return m.records;
+    }
+    return 0;
+  }
+  static std::vector<int> DestinationTypes() {
+    std::vector<int> types;
+    for (int type = 0; type < kConversionTypeCount; ++type) {
+      if (SupportedConversion(type, kAsDestination)) types.push_back(type);
+    }
+    return types;
+  }
+  // Converts `records` written as `from` into `to` with the bound module's rules.
+  std::vector<std::uint8_t> Convert(int from, const std::vector<PLURecord>& records, int to) {
+    const std::vector<std::uint8_t> source = WriteImage(from, records, false);
+    ConversionJob job;
+    job.sourceImage = source;
+    job.sourceType = from;
+    job.destinationType = to;
+    job.destinationPath = m_dir.Path("out");
+    ConversionObserver observer;
+    EXPECT_EQ(RunConversion(job, observer).result, kResultDone);
+    return ReadFileBytes(job.destinationPath);
+  }
+
+  ::tarvex::testing::ScopedCountryModule m_restore;
+  TempDir m_dir;
+};
+
+std::vector<PLURecord> Numbered(std::uint32_t count) {
+  std::vector<PLURecord> records;
+  for (std::uint32_t i = 1; i <= count; ++i) records.push_back(MakeRecord(i, "x", 100, 0, ""));
+  return records;
+}
+
+// The names the module's dynamic symbol table defines.
+std::set<std::string> Exports(const std::string& path) {
+  std::set<std::string> names;
+  const std::string command = "nm -D --defined-only '" + path + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return names;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe)) {
+    std::string text(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    names.insert(text.substr(text.rfind(' ') + 1));
+  }
+  pclose(pipe);
+  return names;
+}
+
+TEST(DeliveredModulesTest, EachExportsItsFunctionsAndNothingElse) {
+  const std::pair<const char*, std::set<std::string>> modules[] = {
+      {"MK", {"ImportCountryCode", "ImportSupportedConversion", "ImportStringTable"}},
+      {"PL", {"ImportCountryCode", "ImportSupportedConversion", "ImportGetPLUlen", "ImportTestPLUs",
+              "ImportGetProtocol", "ImportGetNextFinalPLUCount", "ImportStringTable"}},
+      {"GR", {"ImportCountryCode", "ImportSupportedConversion", "ImportTestPLUs",
+              "ImportGetNextFinalPLUCount", "ImportStringTable"}},
+      {"RO", {"ImportCountryCode", "ImportSupportedConversion", "ImportGetPLUlen", "ImportTestPLUs",
+              "ImportGetProtocol", "ImportGetNextFinalPLUCount", "ImportStringTable"}},
+      {"SK", {"ImportCountryCode", "ImportFinalizeMethod", "ImportStringTable", "ImportLoadString"}},
+  };
+  for (const auto& [code, exports] : modules) {
+    EXPECT_EQ(Exports(ModulePath(code)), exports) << code;
+  }
+}
+
+// --- MK ---------------------------------------------------------------------
+
+TEST_F(CountryModuleTest, MacedonianNarrowsTheTypesAndMapsCyrillic) {
+  Bind("MK");
+  EXPECT_EQ(AppCaption(), "Tarvex ver.2.00 MK");
+  EXPECT_EQ(DestinationTypes(), (std::vector<int>{5, 9, 12, 14}));
+  EXPECT_EQ(RecordsAs(0, std::vector<std::uint8_t>(63000, ' ')), 0);  // type 0 is gone
+  EXPECT_FALSE(SupportedConversion(19, kAsDestination));
+  EXPECT_FALSE(SupportedConversion(4, kAsSource));
+  EXPECT_FALSE(SupportedConversion(15, kAsSource));
+  EXPECT_TRUE(SupportedConversion(14, kAsSource));
+
+  // Module code 0x63 (Latin c) in a type-5 name is CP1251 small es in CSV.
+  PLURecord national = MakeRecord(1, "c\x81\xB0" "b", 100, 0, "");
+  national.nameFromKind3 = 1;  // already in the module's set: written to type 5 as it is
+  const std::vector<std::uint8_t> csv = Convert(5, {national}, 9);
+  const std::string text(csv.begin(), csv.end());
+  EXPECT_EQ(text.substr(0, 7), "1;\xF1\xE1?b;");
+  EXPECT_EQ(ModuleTextCodePage(), "CP1251");
+}
+
+TEST_F(CountryModuleTest, MacedonianMapHoldsTheWholeAlphabet) {
+  Bind("MK");
+  const std::string alphabet = "абвгдѓежзѕијклљмнњопрстќуфхцчџшАБВГДЃЕЖЗЅИЈКЛЉМНЊОПРСТЌУФХЦЧЏШ";
+  // The alphabet in CP1251, by the system's converter.
+  iconv_t cd = iconv_open("CP1251", "UTF-8");
+  std::string in = alphabet;
+  std::string windows(62, '\0');
+  char* inPtr = in.data();
+  char* outPtr = windows.data();
+  std::size_t inLeft = in.size();
+  std::size_t outLeft = windows.size();
+  ASSERT_NE(iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft), static_cast<std::size_t>(-1));
+  iconv_close(cd);
+  ASSERT_EQ(outLeft, 0u);
+  std::set<std::uint8_t> moduleCodes;
+  for (char w : windows) {
+    const std::uint8_t code = TheCharMap()[256 + static_cast<std::uint8_t>(w)];
+    moduleCodes.insert(code);
+    EXPECT_EQ(TheCharMap()[code], static_cast<std::uint8_t>(w));  // and back
+  }
+  EXPECT_EQ(moduleCodes.size(), 62u);  // all distinct
+  EXPECT_EQ(TheCharMap()['b'], 'b');
+  EXPECT_EQ(TheCharMap()[0xB0], 0);
+  EXPECT_EQ(TheCharMap()[256 + 0xB0], 0xB0);  // unlisted Windows codes pass
+}
+
+// --- PL ---------------------------------------------------------------------
+
+TEST_F(CountryModuleTest, PolishLayoutsAndSizeClasses) {
+  Bind("PL");
+  EXPECT_EQ(AppCaption(), "Tarvex ver.2.00 PL");
+  EXPECT_EQ(DestinationTypes(), (std::vector<int>{2, 9, 14, 15}));
+  EXPECT_EQ(RecordsAs(2, std::vector<std::uint8_t>(94500, ' ')), 1500);
+  EXPECT_EQ(RecordsAs(2, std::vector<std::uint8_t>(151200, ' ')), 2400);
+  EXPECT_EQ(RecordsAs(14, std::vector<std::uint8_t>(340, 0)), 10);
+  EXPECT_EQ(RecordsAs(14, std::vector<std::uint8_t>(360, 0)), 0);
+
+  ProtocolEntry buffer[kProtocolBufferEntries] = {};
+  EXPECT_EQ(GetProtocol(2, buffer, kProtocolBufferEntries), 17);
+  EXPECT_EQ(buffer[16].width, 63);
+  std::memset(buffer, 0x5A, sizeof buffer);
+  EXPECT_EQ(TheCountryModule().ImportGetProtocol(2, buffer, 16), -1);
+  EXPECT_EQ(buffer[0].kind, 0x5A);
+
+  const std::vector<std::uint8_t> type2 = Convert(9, Numbered(1501), 2);
+  EXPECT_EQ(type2.size(), 63u * 2000);
+  const std::vector<PLURecord> back = ReadImage(2, type2);
+  ASSERT_EQ(back.size(), 2000u);
+  EXPECT_EQ(NameOf(back[1999]), "PLU 2000");
+}
+
+TEST_F(CountryModuleTest, PolishNamesUseCodePagePairOne) {
+  Bind("PL");
+  const std::vector<std::uint8_t> type2 = Convert(9, {MakeRecord(1, "\x8A" "ab", 100, 0, "")}, 2);
+  EXPECT_EQ(type2[4], 0xE6);  // CP1250 S caron in CP852
+  EXPECT_EQ(ModuleTextCodePage(), "CP1250");
+}
+
+// --- GR ---------------------------------------------------------------------
+
+TEST_F(CountryModuleTest, GreekTypeTwoSizeClasses) {
+  Bind("GR");
+  EXPECT_EQ(AppCaption(), "Tarvex ver.2.00 GR");
+  EXPECT_EQ(DestinationTypes(), (std::vector<int>{2, 9}));
+  EXPECT_EQ(RecordsAs(2, std::vector<std::uint8_t>(138600, ' ')), 2200);
+  EXPECT_TRUE(SourceTypes(std::vector<std::uint8_t>(138601, ' ')).empty());
+  EXPECT_FALSE(SupportedConversion(0, kAsSource));
+  EXPECT_EQ(Convert(9, Numbered(1), 2).size(), 63u * 2200);
+  EXPECT_EQ(Convert(9, Numbered(2200), 2).size(), 63u * 2200);
+  EXPECT_EQ(Convert(9, Numbered(2201), 2).size(), 63u * 2400);
+}
+
+TEST_F(CountryModuleTest, GreekMapsOnlyTheTenCapitals) {
+  Bind("GR");
+  const std::vector<std::uint8_t> csv = Convert(2, {MakeRecord(1, "\x80\x81\x82" "A", 100, 0, "")}, 9);
+  EXPECT_EQ(std::string(csv.begin(), csv.begin() + 7), "1;??\xC3" "A;");
+  EXPECT_EQ(ModuleTextCodePage(), "CP1253");
+}
+
+// --- RO ---------------------------------------------------------------------
+
+TEST_F(CountryModuleTest, RomanianOwnAndAmendedLayouts) {
+  Bind("RO");
+  EXPECT_EQ(AppCaption(), "Tarvex ver.2.00 RO");
+  EXPECT_EQ(DestinationTypes(), (std::vector<int>{0, 3, 5, 6, 8, 9, 11, 12, 14, 15, 18, 19}));
+  EXPECT_EQ(RecordsAs(0, std::vector<std::uint8_t>(63000, ' ')), 0);
+  EXPECT_EQ(RecordsAs(0, std::vector<std::uint8_t>(64000, ' ')), 1000);
+  EXPECT_EQ(RecordsAs(15, std::vector<std::uint8_t>(420, 0)), 10);
+  EXPECT_EQ(RecordsAs(15, std::vector<std::uint8_t>(360, 0)), 0);
+  EXPECT_FALSE(SupportedConversion(19, kAsSource));
+  EXPECT_TRUE(SupportedConversion(19, kAsDestination));
+
+  // The amendment: -2 on a cleared buffer, then the built-in entries patched.
+  ProtocolEntry buffer[kProtocolBufferEntries] = {};
+  EXPECT_EQ(TheCountryModule().ImportGetProtocol(5, buffer, kProtocolBufferEntries), -2);
+  EXPECT_EQ(GetProtocol(5, buffer, kProtocolBufferEntries), 18);
+  for (int i = 0; i < 17; ++i) {
+    if (buffer[i].fieldId == kFieldVatLevel) {
+      EXPECT_EQ(buffer[i].maximum, 4);
+    }
+    if (buffer[i].fieldId == kFieldPriceRegulation) {
+      EXPECT_EQ(buffer[i].maximum, 9);
+      EXPECT_EQ(buffer[i].defaultValue, 9);
+    }
+  }
+  // Tables always pass a cleared buffer.
+  std::memset(buffer, 0, sizeof buffer);
+  EXPECT_EQ(GetProtocol(8, buffer, kProtocolBufferEntries), 17);
+  EXPECT_EQ(MaxPluNumber(buffer[0]), 2100u);
+  std::memset(buffer, 0, sizeof buffer);
+  EXPECT_EQ(GetProtocol(11, buffer, kProtocolBufferEntries), 17);
+  EXPECT_EQ(buffer[16].width, 34);
+}
+
+TEST_F(CountryModuleTest, RomanianVatLevelsAboveFourAreWrittenAsTheDefault) {
+  Bind("RO");
+  PLURecord record = MakeRecord(1, "x", 100, 0, "");
+  record.vatLevel = 5;
+  const std::vector<std::uint8_t> csv = Convert(9, {record}, 9);
+  const std::string text(csv.begin(), csv.end());
+  // Fields: plu, name, price, 5 flags, unit, dept, mode, regulation, VAT.
+  std::size_t field = 0;
+  std::size_t at = 0;
+  while (field < 12) at = text.find(';', at) + 1, ++field;
+  EXPECT_EQ(text.substr(at, 2), "0;");
+}
+
+// --- SK ---------------------------------------------------------------------
+
+struct SlovakText {
+  std::uint32_t id;
+  const char* utf8;
+};
+
+constexpr SlovakText kSlovakTexts[] = {
+    {5000, "Chyba"},
+    {5001, "Nemožem otvoriť vstupný súbor!!"},
+    {5002, "Nemožem otvoriť výstupný súbor!!"},
+    {5003, "Chybý, nepodporovaný, alebo nesprávne zadaný vstupný súbor!!"},
+    {5004, "Chybný vstupný súbor\n(súbor prekročil maximálnu podporovanú veľkosť)"},
+    {5005, "Nemôžem zapisovať do súboru!!!"},
+    {5006, "Nepodporovaný typ konverzie."},
+    {5007, "Bol prekročený maximálny možný počet dát pre výstypný typ."},
+    {5008, "Neznáma chyba pri konverzii dát!!!"},
+    {5009, "Nemôžem čítať zo súboru."},
+    {5010, "Chybné dáta alebo poškodený súbor."},
+    {5011, "Chyba pri otváraní súboru!!"},
+    {5012, "Kritická chyba pri konverzii dát!!"},
+    {5100, "Konfigurácia CSV súboru"},
+    {5101, "Oddeľovač položiek"},
+    {5102, "čiarka"},
+    {5103, "bodkočiarka"},
+    {5104, "Oddeľovač textu"},
+    {5105, "žiadny"},
+    {5106, "úvodzovky"},
+    {5107, "apostrof"},
+    {5108, "Počet desatinnych miest"},
+    {5109, "Ignoruj desatinnú čiarku"},
+    {6000, "OK"},
+    {6001, "Storno"},
+    {6002, "Vlastnosti"},
+    {6010, "&O programe Tarvex..."},
+    {6011, "O programe..."},
+    {6012, "Univerálny Tarveks"},
+    {6020, "Stav konverzie:"},
+    {6021, "Vstupný súbor:"},
+    {6022, "Výstupný súbor:"},
+    {7000, "položiek"},
+};
+
+TEST_F(CountryModuleTest, SlovakTextsCaptionAndDefinitionFile) {
+  Bind("SK");
+  EXPECT_EQ(AppCaption(), "Tarveks ver.2.00 SK");
+  EXPECT_EQ(ModuleTextCodePage(), "CP1250");
+  for (const SlovakText& t : kSlovakTexts) {
+    EXPECT_EQ(WindowsTextToUtf8(LoadLocalizedString(t.id)), t.utf8) << t.id;
+  }
+  EXPECT_EQ(LoadLocalizedString(2005), "Ledvik Plexa (rev 4+)");
+  EXPECT_EQ(FinalizeMethod(18), 6);
+  EXPECT_EQ(FinalizeMethod(17), 5);
+
+  Convert(9, Numbered(2), 18);
+  EXPECT_EQ(ReadFileBytes(m_dir.Path("head.out")).size(), 689u);
+}
+
+TEST_F(CountryModuleTest, SlovakLoadStringEdges) {
+  Bind("SK");
+  const ImportLoadStringFn load = TheCountryModule().ImportLoadString;
+  char buffer[16] = {};
+  EXPECT_EQ(load(nullptr, 4999, buffer, 512), -1);
+  EXPECT_EQ(load(nullptr, 5001, buffer, 65536), -2);
+  EXPECT_EQ(load(nullptr, 5013, buffer, 512), 0);
+  EXPECT_EQ(load(nullptr, 5000, buffer, 3), 2);
+  EXPECT_STREQ(buffer, "Ch");
+}
+
+}  // namespace
+}  // namespace tarvex

@@ -1,0 +1,143 @@
+// Binding edge cases: a copy of the probe program in a temporary folder,
+// with the module files of each case beside it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace tarvex {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFileText;
+using testing::TempDir;
+
+using Report = std::map<std::string, std::string>;
+
+class ModuleBindingTest : public ::testing::Test {
+ protected:
+  ModuleBindingTest() { fs::copy_file(TARVEX_PROBE_PATH, m_dir.Path("probe")); }
+
+  // Places the fixture module `fixture` (a file of the fixture folder, or a
+  // delivered module) beside the probe under `name`.
+  void Place(const std::string& fixture, const std::string& name) {
+    fs::copy_file(fixture, m_dir.Path(name));
+  }
+  static std::string Fixture(const std::string& name) {
+    return std::string(TARVEX_FIXTURE_DIR) + "/" + name + ".so";
+  }
+  static std::string Delivered(const std::string& code) {
+    return std::string(TARVEX_MODULE_DIR) + "/nomu_" + code + ".dll";
+  }
+
+  // Runs the probe from another working directory, so that only the
+  // program's own folder can supply a module.
+  Report Probe(const std::string& ids = "") {
+    const std::string out = m_dir.Path("report");
+    const std::string command = "cd / && '" + m_dir.Path("probe") + "' " + ids + " >'" + out + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    Report report;
+    std::istringstream lines(ReadFileText(out));
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t eq = line.find('=');
+      if (eq != std::string::npos) report[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return report;
+  }
+
+  TempDir m_dir;
+};
+
+TEST_F(ModuleBindingTest, WithoutModuleEverythingIsBuiltIn) {
+  const Report r = Probe("5000 2005");
+  EXPECT_EQ(r.at("caption"), "Tarvex ver.2.00 EN");
+  EXPECT_EQ(r.at("loaded"), "0");
+  EXPECT_EQ(r.at("selector"), "2");
+  EXPECT_EQ(r.at("string5000"), "Error");
+  EXPECT_EQ(r.at("string2005"), "Ledvik Plexa (rev 4+)");
+}
+
+TEST_F(ModuleBindingTest, TwoModulesBindNeither) {
+  Place(Delivered("SK"), "nomu_SK.dll");
+  Place(Delivered("PL"), "nomu_PL.dll");
+  const Report r = Probe("5000");
+  EXPECT_EQ(r.at("caption"), "Tarvex ver.2.00 EN");
+  EXPECT_EQ(r.at("loaded"), "0");
+  EXPECT_EQ(r.at("string5000"), "Error");
+}
+
+TEST_F(ModuleBindingTest, NamesDifferingInLetterCaseBindAlike) {
+  Place(Delivered("SK"), "NOMU_sk.DLL");
+  const Report r = Probe("5000 2005");
+  EXPECT_EQ(r.at("caption"), "Tarveks ver.2.00 SK");
+  EXPECT_EQ(r.at("bound"), "1");
+  EXPECT_EQ(r.at("selector"), "1");
+  EXPECT_EQ(r.at("string5000"), "Chyba");
+  EXPECT_EQ(r.at("string2005"), "Ledvik Plexa (rev 4+)");  // type names stay the program's
+}
+
+TEST_F(ModuleBindingTest, OnlyTwoCharactersBetweenPrefixAndExtension) {
+  Place(Delivered("SK"), "nomu_S.dll");
+  EXPECT_EQ(Probe().at("loaded"), "0");
+  // The short name still counts as a match: beside it, a good module is not bound.
+  Place(Delivered("PL"), "nomu_PL.dll");
+  EXPECT_EQ(Probe().at("caption"), "Tarvex ver.2.00 EN");
+}
+
+TEST_F(ModuleBindingTest, OtherFilesAreNotModules) {
+  Place(Delivered("SK"), "nomu_SKK.dll");
+  Place(Delivered("PL"), "xnomu_PL.dll");
+  Place(Delivered("RO"), "nomu_RO.so");
+  EXPECT_EQ(Probe().at("loaded"), "0");
+}
+
+struct CodeCase {
+  const char* fixture;
+  const char* caption;
+  const char* bound;
+  const char* selector;
+};
+
+TEST_F(ModuleBindingTest, CountryCodesDecideTheBinding) {
+  const CodeCase cases[] = {
+      {"fixture_no_code", "Tarvex ver.2.00 EN", "0", "2"},      // loaded, not bound
+      {"fixture_lower_k", "Tarvex ver.2.00 EN", "0", "2"},      // M and lower-case k
+      {"fixture_bit22", "Tarvex ver.2.00 EN", "0", "2"},
+      {"fixture_high_bits", "Tarvex ver.2.00 MK", "1", "1"},    // bits above 23 ignored
+      {"fixture_version10", "Tarvex ver.2.0A MK", "1", "1"},
+      {"fixture_only_code", "Tarvex ver.2.00 XY", "1", "2"},
+  };
+  for (const CodeCase& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    fs::remove(m_dir.Path("nomu_XX.dll"));
+    Place(Fixture(c.fixture), "nomu_XX.dll");
+    const Report r = Probe("5000");
+    EXPECT_EQ(r.at("caption"), c.caption);
+    EXPECT_EQ(r.at("loaded"), "1");
+    EXPECT_EQ(r.at("bound"), c.bound);
+    EXPECT_EQ(r.at("selector"), c.selector);
+    EXPECT_EQ(r.at("string5000"), "Error");
+  }
+}
+
+TEST_F(ModuleBindingTest, ModuleTextsAndTheirRefusals) {
+  Place(Fixture("fixture_strings"), "nomu_XX.dll");
+  const Report r = Probe("5000 5001 5002 5003 5004 5005 4999");
+  EXPECT_EQ(r.at("string5000"), "minus three");
+  EXPECT_EQ(r.at("string5001"), "Can not open source file!!");
+  EXPECT_EQ(r.at("string5002"), "Can not open destination file!!");
+  EXPECT_EQ(r.at("string5003"),
+            "Bad or unsuported source file, or bad selected source type for input file!!");
+  EXPECT_EQ(r.at("string5004"), std::string(512, 'x'));  // read up to the buffer's end only
+  EXPECT_EQ(r.at("string5005"), "Modul 5");
+  EXPECT_EQ(r.at("string4999"), "");
+}
+
+}  // namespace
+}  // namespace tarvex
