@@ -1,0 +1,274 @@
+#include "app/converter_dlg.h"
+
+#include <span>
+
+#include "engine/catalogue.h"
+#include "engine/conversion_run.h"
+#include "engine/source_analysis.h"
+#include "modules/loader/app_caption.h"
+#include "modules/loader/localized_strings.h"
+#include "modules/loader/module_binding.h"
+
+namespace tarvex {
+namespace {
+
+constexpr int kOrvikBType = 19;
+constexpr int kOrvikBExportType = 17;
+
+constexpr std::uint32_t kStrAboutEntry = 6010;
+constexpr std::uint32_t kStrStatus = 6020;
+constexpr std::uint32_t kStrInputFile = 6021;
+constexpr std::uint32_t kStrOutputFile = 6022;
+
+std::string TypeName(int type) {
+  return LoadLocalizedString(kStrTypeNameBase + static_cast<std::uint32_t>(type));
+}
+
+// Moves the progress bar and keeps the dialog responsive between records;
+// the dialog's Exit command turns into a stop request meanwhile.
+class DialogProgress : public ConversionObserver {
+ public:
+  DialogProgress(CMainDialogPlatform& platform, const int& runState)
+      : m_platform(platform), m_runState(runState) {}
+  void SetProgressRange(std::uint32_t count) override {
+    m_platform.SetProgressRange(static_cast<int>(count));
+  }
+  void StepProgress(std::uint32_t position) override {
+    m_platform.SetProgressPosition(static_cast<int>(position));
+    m_platform.PumpMessages();
+  }
+  bool StopRequested() override { return m_runState != CConverterDlg::kRunning; }
+
+ private:
+  CMainDialogPlatform& m_platform;
+  const int& m_runState;
+};
+
+}  // namespace
+
+CConverterDlg::CConverterDlg(CMainDialogPlatform& platform, CCsvConfigDlg& csvConfig)
+    : m_platform(platform), m_csvConfig(csvConfig) {
+  m_sourceTypeAt.fill(-1);
+  m_destTypeAt.fill(-1);
+}
+
+void CConverterDlg::OnInitDialog() {
+  UpdateData(false);
+  InitCountryModule();
+  m_platform.SetText(kCtlWindow, AppCaption());
+  if (const std::string about = LoadLocalizedString(kStrAboutEntry); !about.empty()) {
+    m_platform.AddAboutEntry(about);
+  }
+  m_platform.SetButtonIcon(kCtlExit, kIconExit);
+  m_platform.SetButtonIcon(kCtlHelp, kIconHelp);
+  m_platform.SetButtonIcon(kCtlBrowseSource, kIconFolder);
+  m_platform.SetButtonIcon(kCtlConvert, kIconConvert);
+  m_platform.SetButtonIcon(kCtlConfig, kIconConfig);
+  m_platform.EnableControl(kCtlConvert, false);
+  m_platform.EnableControl(kCtlSourceTypes, false);
+  m_platform.EnableControl(kCtlDestTypes, false);
+  m_statusLabel = LoadLocalizedString(kStrStatus);
+  m_platform.SetText(kCtlInputGroup, LoadLocalizedString(kStrInputFile));
+  m_platform.SetText(kCtlOutputGroup, LoadLocalizedString(kStrOutputFile));
+  UpdateData(false);
+}
+
+void CConverterDlg::UpdateData(bool in) {
+  if (in) {
+    m_sourceSel = m_platform.GetListSelection(kCtlSourceTypes);
+    m_destSel = m_platform.GetListSelection(kCtlDestTypes);
+    return;
+  }
+  m_platform.SetListSelection(kCtlSourceTypes, m_sourceSel);
+  m_platform.SetListSelection(kCtlDestTypes, m_destSel);
+  m_platform.SetPath(kCtlSourcePath, m_sourcePath);
+  m_platform.SetPath(kCtlDestPath, m_destPath);
+  m_platform.SetText(kCtlStatusLabel, m_statusLabel);
+}
+
+void CConverterDlg::ShowError(std::uint32_t message, bool errorIcon) {
+  m_platform.ShowMessage(LoadLocalizedString(message), LoadLocalizedString(kStrError), errorIcon);
+}
+
+void CConverterDlg::OnBrowseSource() {
+  // The run reads the source image: it is not replaced while a run is active.
+  if (m_runState != kIdle) return;
+  UpdateData(true);
+  const std::optional<std::string> chosen = m_platform.ChooseSourceFile();
+  if (!chosen) return;
+  m_sourcePath = *chosen;
+  UpdateData(false);
+  m_platform.EnableControl(kCtlConvert, !m_sourcePath.empty());
+  if (TryOrvikBSource()) return;
+  if (LoadSourceImage()) {
+    FillSourceTypes();
+    FillDestTypes();
+  } else {
+    ClearSelection();
+  }
+}
+
+bool CConverterDlg::TryOrvikBSource() {
+  UpdateData(true);
+  if (OrvikBSourceRecords(m_sourcePath, m_csvConfig.Options()) == 0) return false;
+  m_platform.ClearList(kCtlSourceTypes);
+  m_platform.ClearList(kCtlDestTypes);
+  m_platform.AddListEntry(kCtlSourceTypes, TypeName(kOrvikBType));
+  m_sourceTypeAt[0] = kOrvikBType;
+  m_platform.AddListEntry(kCtlDestTypes, TypeName(kOrvikBExportType));
+  m_destTypeAt[0] = kOrvikBExportType;
+  m_platform.EnableControl(kCtlSourceTypes, false);
+  m_platform.EnableControl(kCtlDestTypes, false);
+  m_sourceSel = 0;
+  m_destSel = 0;
+  m_destPath = MakeOutputName(m_sourcePath, kOrvikBExportType, m_sourcePath);
+  UpdateData(false);
+  return true;
+}
+
+bool CConverterDlg::LoadSourceImage() {
+  std::vector<std::uint8_t>().swap(m_sourceImage);
+  m_sourceSize = 0;
+  switch (tarvex::LoadSourceImage(m_sourcePath, &m_sourceImage, &m_sourceSize)) {
+    case LoadResult::kCannotOpen: ShowError(kStrCannotOpenSource); return false;
+    case LoadResult::kTooLong: ShowError(kStrSourceTooLong); return false;
+    case LoadResult::kEmpty: return false;
+    case LoadResult::kLoaded: return true;
+  }
+  return false;
+}
+
+int CConverterDlg::FillSourceTypes() {
+  m_platform.ClearList(kCtlSourceTypes);
+  m_sourceTypeAt.fill(-1);
+  int n = 0;
+  const std::span<const std::uint8_t> image(m_sourceImage.data(), m_sourceSize);
+  for (const SourceTypeMatch& match : ScanSourceTypes(image, m_csvConfig.Options())) {
+    if (n == kListCapacity) break;
+    m_platform.AddListEntry(kCtlSourceTypes, TypeName(match.type) + "   (" +
+                                                 std::to_string(match.records) + " " +
+                                                 LoadLocalizedString(kStrPlus) + ")");
+    m_sourceTypeAt[static_cast<std::size_t>(n++)] = match.type;
+  }
+  if (n > 0) {
+    EnableSourceTypes();
+  } else {
+    ClearSelection();
+  }
+  return n;
+}
+
+void CConverterDlg::FillDestTypes() {
+  UpdateData(true);
+  m_platform.ClearList(kCtlDestTypes);
+  if (m_sourceSel == -1) {
+    m_platform.EnableControl(kCtlDestTypes, false);
+    return;
+  }
+  m_platform.EnableControl(kCtlDestTypes, true);
+  m_destTypeAt.fill(-1);
+  int n = 0;
+  int type = 0;
+  for (; n < kListCapacity && !ProgramString(kStrTypeNameBase + type).empty(); ++type) {
+    if (!SupportedConversion(type, kAsDestination)) continue;
+    m_platform.AddListEntry(kCtlDestTypes, TypeName(type));
+    m_destTypeAt[static_cast<std::size_t>(n++)] = type;
+  }
+  if (type == 0) {
+    m_platform.EnableControl(kCtlDestTypes, false);
+    return;
+  }
+  m_destSel = 0;
+  m_destPath = MakeOutputName(m_sourcePath, m_destTypeAt[0], m_sourcePath);
+  UpdateData(false);
+}
+
+void CConverterDlg::ClearSelection() {
+  UpdateData(true);
+  m_platform.EnableControl(kCtlSourceTypes, false);
+  m_sourceSel = -1;
+  m_platform.EnableControl(kCtlDestTypes, false);
+  m_destSel = -1;
+  m_platform.EnableControl(kCtlConvert, false);
+  m_destPath.clear();
+  UpdateData(false);
+}
+
+void CConverterDlg::EnableSourceTypes() {
+  UpdateData(true);
+  m_platform.EnableControl(kCtlSourceTypes, true);
+  m_sourceSel = 0;
+  UpdateData(false);
+}
+
+void CConverterDlg::OnDestTypeChanged() {
+  if (m_runState != kIdle) {
+    // The run writes what was chosen when it started.
+    m_platform.SetListSelection(kCtlDestTypes, m_destSel);
+    return;
+  }
+  UpdateData(true);
+  if (m_destSel < 0 || m_destSel >= kListCapacity) return;
+  m_destPath = MakeOutputName(m_destPath, m_destTypeAt[static_cast<std::size_t>(m_destSel)],
+                              m_sourcePath);
+  UpdateData(false);
+}
+
+void CConverterDlg::OnConvert() {
+  if (m_runState != kIdle) return;  // a second Convert during a run does nothing
+  m_platform.SetButtonIcon(kCtlExit, kIconStop);
+  UpdateData(true);
+  m_runState = kRunning;
+
+  ConversionJob job;
+  job.sourcePath = m_sourcePath;
+  job.destinationPath = m_destPath;
+  job.options = m_csvConfig.Options();
+  if (m_sourceTypeAt[0] == kOrvikBType && m_destTypeAt[0] == kOrvikBExportType) {
+    job.sourceType = kOrvikBType;
+    job.destinationType = kOrvikBExportType;
+  } else {
+    const bool chosen = m_sourceSel >= 0 && m_sourceSel < kListCapacity && m_destSel >= 0 &&
+                        m_destSel < kListCapacity;
+    job.sourceType = chosen ? m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)] : -1;
+    job.destinationType = chosen ? m_destTypeAt[static_cast<std::size_t>(m_destSel)] : -1;
+    job.sourceImage = std::span<const std::uint8_t>(m_sourceImage.data(), m_sourceSize);
+  }
+
+  int result = kResultUnsupported;
+  try {
+    if (job.sourceType >= 0 && job.destinationType >= 0) {
+      DialogProgress progress(m_platform, m_runState);
+      result = RunConversion(job, progress).result;
+    }
+  } catch (...) {
+    // Whatever ended the run, the dialog leaves the running state.
+    result = kResultCriticalError;
+  }
+  if (const std::uint32_t message = ResultMessageId(result)) {
+    ShowError(message, ResultShowsErrorIcon(result));
+  }
+  m_platform.SetButtonIcon(kCtlExit, kIconExit);
+  m_runState = kIdle;
+  m_platform.SetProgressPosition(0);
+  m_platform.PumpMessages();
+}
+
+void CConverterDlg::OnExitOrStop() {
+  if (m_runState == kIdle) {
+    m_platform.EndDialog();
+  } else {
+    m_runState = kStopRequested;
+  }
+}
+
+void CConverterDlg::OnConfig() {
+  if (m_runState != kIdle) return;
+  m_platform.RunCsvConfigDialog();
+}
+
+void CConverterDlg::OnHelp() { m_platform.OpenHelp(); }
+
+void CConverterDlg::OnAbout() { m_platform.RunAboutDialog(); }
+
+}  // namespace tarvex

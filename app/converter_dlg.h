@@ -1,0 +1,77 @@
+// CConverterDlg: the logic of the main dialog.
+//
+// It holds what the user chose for one conversion (source file and type,
+// destination path and type), examines a chosen source file, proposes the
+// destination path, runs a conversion on the user-interface thread and
+// reports its result. All window work goes through CMainDialogPlatform, so
+// the logic runs and is tested without a display.
+#ifndef TARVEX_APP_CONVERTER_DLG_H_
+#define TARVEX_APP_CONVERTER_DLG_H_
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/csv_config_dlg.h"
+#include "app/dialog_platform.h"
+
+namespace tarvex {
+
+class CConverterDlg {
+ public:
+  enum RunState : int { kIdle = 0, kRunning = 1, kStopRequested = 2 };
+  static constexpr int kListCapacity = 256;
+
+  explicit CConverterDlg(CMainDialogPlatform& platform, CCsvConfigDlg& csvConfig = theCsvConfig);
+
+  // Binds the country module, sets the caption, texts and icons.
+  void OnInitDialog();
+
+  // Handlers.
+  void OnBrowseSource();
+  void OnConvert();
+  void OnExitOrStop();  // Exit button, Esc, closing the window
+  void OnConfig();
+  void OnHelp();
+  void OnAbout();
+  void OnDestTypeChanged();
+
+  int RunStateValue() const { return m_runState; }
+  const std::string& SourcePath() const { return m_sourcePath; }
+  const std::string& DestPath() const { return m_destPath; }
+  int SourceSel() const { return m_sourceSel; }
+  int DestSel() const { return m_destSel; }
+  int SourceTypeAt(int index) const { return m_sourceTypeAt[static_cast<std::size_t>(index)]; }
+  int DestTypeAt(int index) const { return m_destTypeAt[static_cast<std::size_t>(index)]; }
+  std::size_t SourceSize() const { return m_sourceSize; }
+
+ private:
+  bool TryOrvikBSource();
+  bool LoadSourceImage();
+  int FillSourceTypes();
+  void FillDestTypes();
+  void ClearSelection();
+  void EnableSourceTypes();
+  // in: controls to members; out: members to controls.
+  void UpdateData(bool in);
+  void ShowError(std::uint32_t message, bool errorIcon = true);
+
+  CMainDialogPlatform& m_platform;
+  CCsvConfigDlg& m_csvConfig;
+
+  int m_runState = kIdle;
+  std::size_t m_sourceSize = 0;
+  std::vector<std::uint8_t> m_sourceImage;  // the file and one zero byte after it
+  std::array<int, kListCapacity> m_sourceTypeAt;
+  std::array<int, kListCapacity> m_destTypeAt;
+  int m_sourceSel = -1;
+  int m_destSel = -1;
+  std::string m_destPath;
+  std::string m_sourcePath;
+  std::string m_statusLabel;
+};
+
+}  // namespace tarvex
+
+#endif  // TARVEX_APP_CONVERTER_DLG_H_

@@ -1,0 +1,73 @@
+#include "app/csv_config_dlg.h"
+
+#include "modules/loader/localized_strings.h"
+
+namespace tarvex {
+
+CCsvConfigDlg theCsvConfig;
+
+namespace {
+
+struct ControlText {
+  int control;
+  std::uint32_t string;
+};
+
+constexpr ControlText kTexts[] = {
+    {kCsvWindow, 6002},      {kCsvOk, 6000},          {kCsvCancel, 6001},
+    {kCsvFrame, 5100},       {kCsvItemGroup, 5101},   {kCsvComma, 5102},
+    {kCsvSemicolon, 5103},   {kCsvStringGroup, 5104}, {kCsvNoQuotes, 5105},
+    {kCsvQuotes, 5106},      {kCsvApostrophe, 5107},  {kCsvDecimalGroup, 5108},
+    {kCsvIgnoreSeparator, 5109},
+};
+
+}  // namespace
+
+void CCsvConfigDlg::OnInitDialog(CCsvDialogPlatform& dialog) {
+  DoDataExchange(dialog, false);
+  for (const ControlText& t : kTexts) dialog.SetText(t.control, LoadLocalizedString(t.string));
+  DoDataExchange(dialog, false);
+}
+
+void CCsvConfigDlg::DoDataExchange(CCsvDialogPlatform& dialog, bool in) {
+  if (in) {
+    m_itemSepRadio = dialog.GetRadio(kItemGroup);
+    m_stringSepRadio = dialog.GetRadio(kStringGroup);
+    m_decimalsRadio = dialog.GetRadio(kDecimalsGroup);
+    m_ignoreCheck = dialog.GetCheck() ? 1 : 0;
+  } else {
+    dialog.SetRadio(kItemGroup, m_itemSepRadio);
+    dialog.SetRadio(kStringGroup, m_stringSepRadio);
+    dialog.SetRadio(kDecimalsGroup, m_decimalsRadio);
+    dialog.SetCheck(m_ignoreCheck != 0);
+  }
+}
+
+void CCsvConfigDlg::OnOK(CCsvDialogPlatform& dialog) {
+  DoDataExchange(dialog, true);
+  itemSepChoice = m_itemSepRadio;
+  stringSepChoice = m_stringSepRadio;
+  ignoreDecimalSeparator = m_ignoreCheck != 0 ? 1 : 0;
+  itemSeparator = m_itemSepRadio != 0 ? ';' : ',';
+  stringSeparator = m_stringSepRadio == 1 ? '"' : m_stringSepRadio == 2 ? '\'' : 0;
+  decimalCount = static_cast<std::int8_t>(m_decimalsRadio);
+}
+
+void CCsvConfigDlg::OnCancel(CCsvDialogPlatform& dialog) {
+  m_itemSepRadio = itemSepChoice;
+  m_stringSepRadio = stringSepChoice;
+  m_decimalsRadio = decimalCount;
+  m_ignoreCheck = ignoreDecimalSeparator;
+  DoDataExchange(dialog, false);
+}
+
+CsvOptions CCsvConfigDlg::Options() const {
+  CsvOptions options;
+  options.itemSeparator = GetItemSeparator();
+  options.stringSeparator = GetStringSeparator();
+  options.decimalCount = GetDecimalCount();
+  options.ignoreDecimalSeparator = IgnoresDecimalSeparator();
+  return options;
+}
+
+}  // namespace tarvex

@@ -1,0 +1,61 @@
+// CCsvConfigDlg: the CSV options and the logic of the dialog that edits them.
+//
+// One object, theCsvConfig, holds the options for the life of the program;
+// nothing is saved, so every start begins with the defaults: semicolon, no
+// string separator, 2 decimals, decimal separator ignored. The dialog shows
+// the last stored choices; OK stores the controls' state, Cancel puts the
+// stored choices back into the exchange members.
+#ifndef TARVEX_APP_CSV_CONFIG_DLG_H_
+#define TARVEX_APP_CSV_CONFIG_DLG_H_
+
+#include <cstdint>
+
+#include "app/dialog_platform.h"
+#include "engine/csv_options.h"
+
+namespace tarvex {
+
+class CCsvConfigDlg {
+ public:
+  // Radio groups of CCsvDialogPlatform.
+  static constexpr int kItemGroup = 0;
+  static constexpr int kStringGroup = 1;
+  static constexpr int kDecimalsGroup = 2;
+
+  void OnInitDialog(CCsvDialogPlatform& dialog);
+  void OnOK(CCsvDialogPlatform& dialog);
+  void OnCancel(CCsvDialogPlatform& dialog);
+  // in: controls to exchange members; out: exchange members to controls.
+  void DoDataExchange(CCsvDialogPlatform& dialog, bool in);
+
+  std::uint8_t GetItemSeparator() const { return itemSeparator; }
+  std::uint8_t GetStringSeparator() const { return stringSeparator; }
+  std::uint8_t GetLineEnd() const { return CsvOptions::kLineEnd; }
+  std::int8_t GetDecimalCount() const { return decimalCount > 0 ? decimalCount : std::int8_t{0}; }
+  bool IgnoresDecimalSeparator() const { return ignoreDecimalSeparator != 0; }
+
+  // The options as the engine takes them.
+  CsvOptions Options() const;
+
+ private:
+  // The stored options.
+  std::int32_t itemSepChoice = 1;
+  std::uint8_t itemSeparator = ';';
+  std::int32_t stringSepChoice = 0;
+  std::uint8_t stringSeparator = 0;
+  std::int8_t decimalCount = 2;
+  std::uint8_t ignoreDecimalSeparator = 1;
+
+  // What the controls show.
+  std::int32_t m_itemSepRadio = 1;
+  std::int32_t m_stringSepRadio = 0;
+  std::int32_t m_decimalsRadio = 2;
+  std::int32_t m_ignoreCheck = 1;
+};
+
+// The program's one set of CSV options.
+extern CCsvConfigDlg theCsvConfig;
+
+}  // namespace tarvex
+
+#endif  // TARVEX_APP_CSV_CONFIG_DLG_H_

@@ -1,0 +1,117 @@
+// The few operations the dialogs' logic needs from a window system.
+//
+// The logic of the main dialog, the CSV options dialog and the About box
+// talks only to these interfaces, so it runs and is tested without a display;
+// app/qt/ implements them with Qt Widgets. Control and icon ids are those of
+// the program's dialog templates.
+//
+// Texts come in two forms: localized texts are bytes in the country module's
+// Windows code page (the program's own texts are ASCII), which the platform
+// decodes for display; paths are UTF-8, as the file system gives them.
+#ifndef TARVEX_APP_DIALOG_PLATFORM_H_
+#define TARVEX_APP_DIALOG_PLATFORM_H_
+
+#include <optional>
+#include <string>
+
+namespace tarvex {
+
+// Controls of the main dialog (template 102).
+enum MainControl : int {
+  kCtlWindow = 0,          // the dialog itself: its title
+  kCtlExit = 2,
+  kCtlConvert = 1000,
+  kCtlBrowseSource = 1001,
+  kCtlSourcePath = 1003,
+  kCtlDestPath = 1006,
+  kCtlProgress = 1015,
+  kCtlConfig = 1021,
+  kCtlHelp = 1024,
+  kCtlSourceTypes = 1029,
+  kCtlDestTypes = 1031,
+  kCtlInputGroup = 1048,
+  kCtlOutputGroup = 1049,
+  kCtlStatusLabel = 1050,
+};
+
+// Icon resources.
+enum IconId : int {
+  kIconApplication = 128,
+  kIconFolder = 137,
+  kIconStop = 156,
+  kIconExit = 158,
+  kIconConfig = 161,
+  kIconHelp = 162,
+  kIconConvert = 168,
+};
+
+class CMainDialogPlatform {
+ public:
+  virtual ~CMainDialogPlatform() = default;
+
+  virtual void SetText(int control, const std::string& localText) = 0;
+  virtual void SetPath(int control, const std::string& utf8Path) = 0;
+  virtual void EnableControl(int control, bool enabled) = 0;
+  virtual void SetButtonIcon(int control, int icon) = 0;
+
+  virtual void ClearList(int list) = 0;
+  virtual void AddListEntry(int list, const std::string& localText) = 0;
+  virtual int GetListSelection(int list) = 0;  // -1: none
+  virtual void SetListSelection(int list, int index) = 0;
+
+  virtual void SetProgressRange(int maximum) = 0;
+  virtual void SetProgressPosition(int position) = 0;
+  // Processes pending window events, for at most 500 ms.
+  virtual void PumpMessages() = 0;
+
+  // A modal message box with an OK button; `errorIcon` shows the stop sign.
+  virtual void ShowMessage(const std::string& localText, const std::string& localCaption,
+                           bool errorIcon) = 0;
+  // The full path the user chose, or nothing when the dialog was cancelled.
+  virtual std::optional<std::string> ChooseSourceFile() = 0;
+  // Adds the About entry (with a separator) to the dialog's window menu.
+  virtual void AddAboutEntry(const std::string& localText) = 0;
+
+  virtual void RunCsvConfigDialog() = 0;
+  virtual void RunAboutDialog() = 0;
+  virtual void OpenHelp() = 0;
+  // Closes the dialog, ending the program.
+  virtual void EndDialog() = 0;
+};
+
+// Controls of the CSV options dialog (template 135).
+enum CsvControl : int {
+  kCsvWindow = 0,
+  kCsvOk = 1,
+  kCsvCancel = 2,
+  kCsvComma = 1016,
+  kCsvNoQuotes = 1018,
+  kCsvFrame = 1035,
+  kCsvItemGroup = 1036,
+  kCsvSemicolon = 1037,
+  kCsvStringGroup = 1038,
+  kCsvQuotes = 1039,
+  kCsvApostrophe = 1040,
+  kCsvDecimalGroup = 1041,
+  kCsvIgnoreSeparator = 1051,
+};
+
+// The CSV options dialog's controls: texts, and the state of its three radio
+// groups and its check box.
+class CCsvDialogPlatform {
+ public:
+  virtual ~CCsvDialogPlatform() = default;
+  virtual void SetText(int control, const std::string& localText) = 0;
+  // Radio groups: 0 item separator, 1 string separator, 2 decimals.
+  virtual void SetRadio(int group, int index) = 0;
+  virtual int GetRadio(int group) = 0;  // -1: none checked
+  virtual void SetCheck(bool checked) = 0;
+  virtual bool GetCheck() = 0;
+};
+
+// Controls of the About box (template 100).
+enum AboutControl : int { kAboutWindow = 0, kAboutOk = 1, kAboutSubtitle = 1047 };
+
+}  // namespace tarvex
+
+#endif  // TARVEX_APP_DIALOG_PLATFORM_H_

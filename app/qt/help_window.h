@@ -1,0 +1,22 @@
+// The program's manual: HTML pages shipped in the "help" folder beside the
+// program, shown from their start page in a window that always opens
+// maximised. Nothing is reported when the manual is missing.
+#ifndef TARVEX_APP_QT_HELP_WINDOW_H_
+#define TARVEX_APP_QT_HELP_WINDOW_H_
+
+#include <QString>
+
+class QWidget;
+
+namespace tarvex {
+
+// The start page of the manual beside the program.
+QString HelpStartPage();
+
+// Opens (or brings back) the help window, maximised; returns it, or null
+// when the manual is missing.
+QWidget* ShowHelp();
+
+}  // namespace tarvex
+
+#endif  // TARVEX_APP_QT_HELP_WINDOW_H_

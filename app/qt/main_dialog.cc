@@ -1,0 +1,252 @@
+#include "app/qt/main_dialog.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+
+#include "app/qt/about_dialog.h"
+#include "app/qt/csv_config_dialog.h"
+#include "app/qt/dialog_units.h"
+#include "app/qt/help_window.h"
+#include "app/qt/icons.h"
+#include "app/qt/qt_text.h"
+
+namespace tarvex {
+namespace {
+
+constexpr int kPumpMilliseconds = 500;
+
+QPushButton* IconButton(QWidget* parent, const char* name) {
+  auto* button = new QPushButton(parent);
+  button->setObjectName(name);
+  button->setAccessibleName(name);
+  button->setToolTip(name);
+  return button;
+}
+
+QLineEdit* PathField(QWidget* parent) {
+  auto* edit = new QLineEdit(parent);
+  edit->setReadOnly(true);
+  return edit;
+}
+
+}  // namespace
+
+CQtMainDialog::CQtMainDialog(CCsvConfigDlg& csvConfig, QWidget* parent)
+    : QDialog(parent), m_csvConfig(csvConfig), m_logic(*this, csvConfig) {
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setWindowIcon(ProgramIcon(kIconApplication));
+
+  // Created in the template's tab order.
+  m_help = IconButton(this, "Help");
+  m_config = IconButton(this, "Config");
+  m_convert = IconButton(this, "Convert");
+  m_exit = IconButton(this, "Exit");
+  m_progress = new QProgressBar(this);
+  m_progress->setTextVisible(false);
+  m_progress->setValue(0);
+  m_status = new QLabel(this);
+  m_inputGroup = new QGroupBox(this);
+  m_browse = IconButton(this, "Source File");
+  m_sourcePath = PathField(this);
+  m_sourceTypes = new QComboBox(this);
+  m_outputGroup = new QGroupBox(this);
+  m_destPath = PathField(this);
+  m_destTypes = new QComboBox(this);
+
+  const DialogUnits du(*this);
+  setFixedSize(du.X(268), du.Y(145));
+  du.Place(m_help, 242, 7, 21, 19);
+  du.Place(m_config, 242, 35, 21, 19);
+  du.Place(m_convert, 242, 63, 21, 19);
+  du.Place(m_exit, 242, 94, 21, 19);
+  du.Place(m_progress, 7, 125, 256, 13);
+  du.Place(m_status, 7, 116, 211, 8);
+  du.Place(m_inputGroup, 7, 7, 231, 54);
+  du.Place(m_browse, 213, 14, 21, 19);
+  du.Place(m_sourcePath, 13, 17, 196, 12);
+  du.Place(m_sourceTypes, 13, 33, 222, 12);
+  du.Place(m_outputGroup, 7, 63, 231, 54);
+  du.Place(m_destPath, 13, 73, 196, 12);
+  du.Place(m_destTypes, 13, 89, 196, 12);
+  // The group boxes frame the rows but lie behind them.
+  m_inputGroup->lower();
+  m_outputGroup->lower();
+  const QSize iconSize(du.X(21) - 8, du.Y(19) - 8);
+  for (QPushButton* b : {m_help, m_config, m_convert, m_exit, m_browse}) {
+    b->setIconSize(iconSize);
+    b->setAutoDefault(false);
+  }
+  // Enter chooses a source file; it never converts or closes.
+  m_browse->setDefault(true);
+  m_browse->setAutoDefault(true);
+
+  connect(m_convert, &QPushButton::clicked, this, [this] { m_logic.OnConvert(); });
+  connect(m_browse, &QPushButton::clicked, this, [this] { m_logic.OnBrowseSource(); });
+  connect(m_config, &QPushButton::clicked, this, [this] { m_logic.OnConfig(); });
+  connect(m_exit, &QPushButton::clicked, this, [this] { m_logic.OnExitOrStop(); });
+  connect(m_help, &QPushButton::clicked, this, [this] { m_logic.OnHelp(); });
+  connect(m_destTypes, &QComboBox::activated, this, [this] { m_logic.OnDestTypeChanged(); });
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(f1, &QShortcut::activated, this, [this] { m_logic.OnHelp(); });
+
+  m_logic.OnInitDialog();
+}
+
+CQtMainDialog::~CQtMainDialog() = default;
+
+QWidget* CQtMainDialog::Control(int control) const {
+  switch (control) {
+    case kCtlWindow: return const_cast<CQtMainDialog*>(this);
+    case kCtlExit: return m_exit;
+    case kCtlConvert: return m_convert;
+    case kCtlBrowseSource: return m_browse;
+    case kCtlSourcePath: return m_sourcePath;
+    case kCtlDestPath: return m_destPath;
+    case kCtlProgress: return m_progress;
+    case kCtlConfig: return m_config;
+    case kCtlHelp: return m_help;
+    case kCtlSourceTypes: return m_sourceTypes;
+    case kCtlDestTypes: return m_destTypes;
+    case kCtlInputGroup: return m_inputGroup;
+    case kCtlOutputGroup: return m_outputGroup;
+    case kCtlStatusLabel: return m_status;
+    default: return nullptr;
+  }
+}
+
+QPushButton* CQtMainDialog::Button(int control) const {
+  return qobject_cast<QPushButton*>(Control(control));
+}
+QComboBox* CQtMainDialog::List(int list) const { return qobject_cast<QComboBox*>(Control(list)); }
+QLineEdit* CQtMainDialog::PathEdit(int control) const {
+  return qobject_cast<QLineEdit*>(Control(control));
+}
+
+void CQtMainDialog::SetText(int control, const std::string& localText) {
+  const QString text = FromLocal(localText);
+  if (control == kCtlWindow) {
+    setWindowTitle(text);
+  } else if (auto* group = qobject_cast<QGroupBox*>(Control(control))) {
+    group->setTitle(text);
+  } else if (auto* label = qobject_cast<QLabel*>(Control(control))) {
+    label->setText(text);
+  }
+}
+
+void CQtMainDialog::SetPath(int control, const std::string& utf8Path) {
+  if (QLineEdit* edit = PathEdit(control)) edit->setText(FromPath(utf8Path));
+}
+
+void CQtMainDialog::EnableControl(int control, bool enabled) {
+  if (QWidget* widget = Control(control)) widget->setEnabled(enabled);
+}
+
+void CQtMainDialog::SetButtonIcon(int control, int icon) {
+  if (QPushButton* button = Button(control)) button->setIcon(ProgramIcon(icon));
+}
+
+void CQtMainDialog::ClearList(int list) {
+  if (QComboBox* box = List(list)) box->clear();
+}
+
+void CQtMainDialog::AddListEntry(int list, const std::string& localText) {
+  if (QComboBox* box = List(list)) box->addItem(FromLocal(localText));
+}
+
+int CQtMainDialog::GetListSelection(int list) {
+  QComboBox* box = List(list);
+  return box ? box->currentIndex() : -1;
+}
+
+void CQtMainDialog::SetListSelection(int list, int index) {
+  if (QComboBox* box = List(list)) box->setCurrentIndex(index < box->count() ? index : -1);
+}
+
+void CQtMainDialog::SetProgressRange(int maximum) { m_progress->setRange(0, maximum); }
+
+void CQtMainDialog::SetProgressPosition(int position) { m_progress->setValue(position); }
+
+void CQtMainDialog::PumpMessages() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents, kPumpMilliseconds);
+}
+
+void CQtMainDialog::ShowMessage(const std::string& localText, const std::string& localCaption,
+                                bool errorIcon) {
+  if (m_messageLog) {
+    m_messageLog->push_back({FromLocal(localText), FromLocal(localCaption), errorIcon});
+    return;
+  }
+  QMessageBox box(errorIcon ? QMessageBox::Critical : QMessageBox::NoIcon, FromLocal(localCaption),
+                  FromLocal(localText), QMessageBox::Ok, this);
+  box.exec();
+}
+
+std::optional<std::string> CQtMainDialog::ChooseSourceFile() {
+  if (!m_fileAnswers.empty()) {
+    std::optional<std::string> answer = std::move(m_fileAnswers.front());
+    m_fileAnswers.pop_front();
+    return answer;
+  }
+  const QString path = QFileDialog::getOpenFileName(this);
+  if (path.isEmpty()) return std::nullopt;
+  return ToPath(path);
+}
+
+void CQtMainDialog::AddAboutEntry(const std::string& localText) {
+  // Linux windows have no system menu a program can extend: the entry lives
+  // in the dialog's context menu.
+  m_aboutText = FromLocal(localText);
+}
+
+void CQtMainDialog::contextMenuEvent(QContextMenuEvent* event) {
+  if (m_aboutText.isEmpty()) return;
+  QMenu menu(this);
+  menu.addSeparator();
+  menu.addAction(m_aboutText, this, [this] { m_logic.OnAbout(); });
+  menu.exec(event->globalPos());
+}
+
+void CQtMainDialog::RunCsvConfigDialog() {
+  if (m_csvRunner) {
+    m_csvRunner();
+    return;
+  }
+  CQtCsvConfigDialog dialog(m_csvConfig, this);
+  dialog.exec();
+}
+
+void CQtMainDialog::RunAboutDialog() {
+  CQtAboutDialog dialog(this);
+  dialog.exec();
+}
+
+void CQtMainDialog::OpenHelp() { ShowHelp(); }
+
+void CQtMainDialog::EndDialog() {
+  m_ending = true;
+  QDialog::reject();
+}
+
+void CQtMainDialog::reject() { m_logic.OnExitOrStop(); }
+
+void CQtMainDialog::closeEvent(QCloseEvent* event) {
+  // Closing the window is the Exit command: during a run it only asks for a stop.
+  if (!m_ending) {
+    event->ignore();
+    m_logic.OnExitOrStop();
+  }
+}
+
+}  // namespace tarvex

@@ -1,0 +1,109 @@
+// CQtMainDialog: the main dialog's window (template 102) in Qt Widgets. It
+// implements the platform operations for CConverterDlg and forwards its
+// controls' events to it.
+#ifndef TARVEX_APP_QT_MAIN_DIALOG_H_
+#define TARVEX_APP_QT_MAIN_DIALOG_H_
+
+#include <QDialog>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/converter_dlg.h"
+#include "app/dialog_platform.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace tarvex {
+
+// A message box as a test sees it instead of the modal box.
+struct ShownMessage {
+  QString text;
+  QString caption;
+  bool errorIcon;
+};
+
+class CQtMainDialog : public QDialog, public CMainDialogPlatform {
+  Q_OBJECT
+
+ public:
+  explicit CQtMainDialog(CCsvConfigDlg& csvConfig = theCsvConfig, QWidget* parent = nullptr);
+  ~CQtMainDialog() override;
+
+  CConverterDlg& Logic() { return m_logic; }
+
+  // Test seams: answers for the next file dialogs, message boxes recorded
+  // instead of shown, and the CSV dialog run through a callback.
+  void QueueSourceFileAnswer(std::optional<std::string> answer) { m_fileAnswers.push_back(std::move(answer)); }
+  void RecordMessagesInto(std::vector<ShownMessage>* log) { m_messageLog = log; }
+  void SetCsvDialogRunner(std::function<void()> runner) { m_csvRunner = std::move(runner); }
+
+  QPushButton* Button(int control) const;
+  QComboBox* List(int list) const;
+  QLineEdit* PathEdit(int control) const;
+  QProgressBar* Progress() const { return m_progress; }
+  const QString& AboutEntryText() const { return m_aboutText; }
+
+  // CMainDialogPlatform
+  void SetText(int control, const std::string& localText) override;
+  void SetPath(int control, const std::string& utf8Path) override;
+  void EnableControl(int control, bool enabled) override;
+  void SetButtonIcon(int control, int icon) override;
+  void ClearList(int list) override;
+  void AddListEntry(int list, const std::string& localText) override;
+  int GetListSelection(int list) override;
+  void SetListSelection(int list, int index) override;
+  void SetProgressRange(int maximum) override;
+  void SetProgressPosition(int position) override;
+  void PumpMessages() override;
+  void ShowMessage(const std::string& localText, const std::string& localCaption,
+                   bool errorIcon) override;
+  std::optional<std::string> ChooseSourceFile() override;
+  void AddAboutEntry(const std::string& localText) override;
+  void RunCsvConfigDialog() override;
+  void RunAboutDialog() override;
+  void OpenHelp() override;
+  void EndDialog() override;
+
+ protected:
+  void reject() override;
+  void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  QWidget* Control(int control) const;
+
+  CCsvConfigDlg& m_csvConfig;
+  CConverterDlg m_logic;
+  bool m_ending = false;
+  QString m_aboutText;
+
+  QPushButton* m_help;
+  QPushButton* m_config;
+  QPushButton* m_convert;
+  QPushButton* m_exit;
+  QProgressBar* m_progress;
+  QLabel* m_status;
+  QGroupBox* m_inputGroup;
+  QPushButton* m_browse;
+  QLineEdit* m_sourcePath;
+  QComboBox* m_sourceTypes;
+  QGroupBox* m_outputGroup;
+  QLineEdit* m_destPath;
+  QComboBox* m_destTypes;
+
+  std::deque<std::optional<std::string>> m_fileAnswers;
+  std::vector<ShownMessage>* m_messageLog = nullptr;
+  std::function<void()> m_csvRunner;
+};
+
+}  // namespace tarvex
+
+#endif  // TARVEX_APP_QT_MAIN_DIALOG_H_
