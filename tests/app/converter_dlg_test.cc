@@ -1,0 +1,294 @@
+#include "app/converter_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/catalogue.h"
+#include "tests/app/fake_platform.h"
+#include "tests/support/plu_fixtures.h"
+#include "tests/support/scoped_country_module.h"
+#include "tests/support/temp_dir.h"
+
+namespace tarvex {
+namespace {
+
+using testing::FakeMainPlatform;
+using testing::MakeRecord;
+using testing::TempDir;
+using testing::WriteFileBytes;
+using testing::WriteImage;
+
+std::vector<PLURecord> Numbered(std::uint32_t count) {
+  std::vector<PLURecord> records;
+  for (std::uint32_t i = 1; i <= count; ++i) records.push_back(MakeRecord(i, "Item", 100, 0, ""));
+  return records;
+}
+
+class ConverterDlgTest : public ::testing::Test {
+ protected:
+  ConverterDlgTest() { m_dialog.OnInitDialog(); }
+
+  // Chooses `path` in the file dialog.
+  void Choose(const std::string& path) {
+    m_platform.fileAnswers.push_back(path);
+    m_dialog.OnBrowseSource();
+  }
+  std::string WriteSource(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    WriteFileBytes(m_dir.Path(name), bytes);
+    return m_dir.Path(name);
+  }
+  int DestIndexOf(int type) const {
+    for (int i = 0; i < CConverterDlg::kListCapacity; ++i) {
+      if (m_dialog.DestTypeAt(i) == type) return i;
+    }
+    return -1;
+  }
+  void ExpectConvertEnabled(bool enabled) { EXPECT_EQ(m_platform.Enabled(kCtlConvert), enabled); }
+
+  TempDir m_dir;
+  FakeMainPlatform m_platform;
+  CCsvConfigDlg m_options;
+  CConverterDlg m_dialog{m_platform, m_options};
+};
+
+TEST_F(ConverterDlgTest, StartsWithNothingChosen) {
+  EXPECT_EQ(m_platform.texts[kCtlWindow], "Tarvex ver.2.00 EN");
+  EXPECT_EQ(m_platform.texts[kCtlStatusLabel], "Conversion Status:");
+  EXPECT_EQ(m_platform.texts[kCtlInputGroup], "Input File:");
+  EXPECT_EQ(m_platform.texts[kCtlOutputGroup], "Output File:");
+  EXPECT_EQ(m_platform.aboutEntries, std::vector<std::string>{"&About Tarvex..."});
+  EXPECT_EQ(m_platform.icons[kCtlExit], kIconExit);
+  EXPECT_EQ(m_platform.icons[kCtlConvert], kIconConvert);
+  EXPECT_EQ(m_platform.icons[kCtlBrowseSource], kIconFolder);
+  EXPECT_EQ(m_platform.icons[kCtlConfig], kIconConfig);
+  EXPECT_EQ(m_platform.icons[kCtlHelp], kIconHelp);
+  ExpectConvertEnabled(false);
+  EXPECT_FALSE(m_platform.Enabled(kCtlSourceTypes));
+  EXPECT_FALSE(m_platform.Enabled(kCtlDestTypes));
+  EXPECT_TRUE(m_platform.lists[kCtlSourceTypes].empty());
+  EXPECT_EQ(m_dialog.DestPath(), "");
+}
+
+int EmptyAboutText(void*, std::uint32_t id, char* buffer, std::int32_t) {
+  if (id != 6010) return -1;
+  buffer[0] = '\0';
+  return -3;  // "the text is in the buffer": empty
+}
+
+TEST(ConverterDlgAboutTest, NoAboutEntryWhenItsTextIsEmpty) {
+  testing::ScopedCountryModule module;
+  module->ImportLoadString = EmptyAboutText;
+  FakeMainPlatform platform;
+  CCsvConfigDlg options;
+  CConverterDlg dialog(platform, options);
+  dialog.OnInitDialog();
+  EXPECT_TRUE(platform.aboutEntries.empty());
+}
+
+TEST_F(ConverterDlgTest, TypesFoundListsSourcesWithCountsAndEveryDestination) {
+  const std::string source = WriteSource("items.csv", WriteImage(9, Numbered(2)));
+  Choose(source);
+  const std::vector<std::string> expected = {
+      "TxtPlexa (Orvik-K3 & Orvik-K5 Plexa)   (2 PLUs)", "TxtPlexa (Orvik-K7a)   (2 PLUs)",
+      "TxtPlexa (Orvik-K2 Pokko)   (2 PLUs)", "CSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)   (2 PLUs)"};
+  EXPECT_EQ(m_platform.lists[kCtlSourceTypes], expected);
+  EXPECT_EQ(m_dialog.SourceTypeAt(3), 9);
+  EXPECT_EQ(m_dialog.SourceTypeAt(4), -1);
+  EXPECT_EQ(m_platform.selection[kCtlSourceTypes], 0);
+  EXPECT_TRUE(m_platform.Enabled(kCtlSourceTypes));
+
+  std::vector<std::string> writable;
+  for (int type = 0; type < kConversionTypeCount; ++type) {
+    if (SupportedConversion(type, kAsDestination)) writable.push_back(std::string(BuiltinTypeInfo(type)->displayName));
+  }
+  EXPECT_EQ(m_platform.lists[kCtlDestTypes], writable);
+  EXPECT_EQ(m_platform.selection[kCtlDestTypes], 0);
+  EXPECT_TRUE(m_platform.Enabled(kCtlDestTypes));
+  EXPECT_EQ(m_dialog.DestPath(), m_dir.Path("items.plu"));
+  EXPECT_EQ(m_platform.texts[kCtlDestPath], m_dir.Path("items.plu"));
+  EXPECT_EQ(m_platform.texts[kCtlSourcePath], source);
+  ExpectConvertEnabled(true);
+}
+
+TEST_F(ConverterDlgTest, OrvikBSourceLocksTheLists) {
+  Choose(WriteSource("b.plu", WriteImage(19, Numbered(3))));
+  EXPECT_EQ(m_platform.lists[kCtlSourceTypes], std::vector<std::string>{"OrvikB"});
+  EXPECT_EQ(m_platform.lists[kCtlDestTypes], std::vector<std::string>{"CSV (Orvik-K7b)"});
+  EXPECT_FALSE(m_platform.Enabled(kCtlSourceTypes));
+  EXPECT_FALSE(m_platform.Enabled(kCtlDestTypes));
+  EXPECT_EQ(m_platform.selection[kCtlSourceTypes], 0);
+  EXPECT_EQ(m_dialog.DestPath(), m_dir.Path("b.csv"));
+  ExpectConvertEnabled(true);
+
+  m_dialog.OnConvert();
+  EXPECT_TRUE(m_platform.messages.empty());
+  const std::string csv = testing::ReadFileText(m_dir.Path("b.csv"));
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3);
+}
+
+TEST_F(ConverterDlgTest, UnrecognisedFileDisablesEverything) {
+  Choose(WriteSource("items.csv", WriteImage(9, Numbered(2))));
+  Choose(WriteSource("noise", {1, 2, 3}));
+  EXPECT_TRUE(m_platform.lists[kCtlSourceTypes].empty());
+  EXPECT_FALSE(m_platform.Enabled(kCtlSourceTypes));
+  EXPECT_FALSE(m_platform.Enabled(kCtlDestTypes));
+  EXPECT_EQ(m_platform.selection[kCtlDestTypes], -1);
+  ExpectConvertEnabled(false);
+  EXPECT_EQ(m_dialog.DestPath(), "");
+  EXPECT_TRUE(m_platform.messages.empty());
+}
+
+TEST_F(ConverterDlgTest, RejectedFilesShowTheirMessageAndKeepOldEntries) {
+  Choose(WriteSource("items.csv", WriteImage(9, Numbered(2))));
+  Choose(WriteSource("big", std::vector<std::uint8_t>(2'097'153, ' ')));
+  ASSERT_EQ(m_platform.messages.size(), 1u);
+  EXPECT_EQ(m_platform.messages[0].text, "Bad source file\n(file too long)");
+  EXPECT_EQ(m_platform.messages[0].caption, "Error");
+  EXPECT_TRUE(m_platform.messages[0].errorIcon);
+  EXPECT_EQ(m_platform.lists[kCtlSourceTypes].size(), 4u);  // previous entries stay
+  EXPECT_EQ(m_platform.selection[kCtlSourceTypes], -1);
+  EXPECT_FALSE(m_platform.Enabled(kCtlSourceTypes));
+  ExpectConvertEnabled(false);
+  EXPECT_EQ(m_dialog.SourceSize(), 0u);
+
+  Choose(m_dir.Path("missing"));
+  ASSERT_EQ(m_platform.messages.size(), 2u);
+  EXPECT_EQ(m_platform.messages[1].text, "Can not open source file!!");
+
+  Choose(WriteSource("empty", {}));
+  EXPECT_EQ(m_platform.messages.size(), 2u);  // an empty file is refused silently
+  ExpectConvertEnabled(false);
+
+  // Exactly 2 MiB is loaded.
+  Choose(WriteSource("max", std::vector<std::uint8_t>(2'097'152, ' ')));
+  EXPECT_EQ(m_platform.messages.size(), 2u);
+  EXPECT_EQ(m_dialog.SourceSize(), 2'097'152u);
+}
+
+TEST_F(ConverterDlgTest, CancelledFileDialogChangesNothing) {
+  Choose(WriteSource("items.csv", WriteImage(9, Numbered(2))));
+  const std::string proposal = m_dialog.DestPath();
+  m_platform.fileAnswers.push_back(std::nullopt);
+  m_dialog.OnBrowseSource();
+  EXPECT_EQ(m_dialog.DestPath(), proposal);
+  EXPECT_EQ(m_platform.lists[kCtlSourceTypes].size(), 4u);
+  ExpectConvertEnabled(true);
+}
+
+TEST_F(ConverterDlgTest, DestinationChangesStartFromTheCurrentProposal) {
+  Choose(WriteSource("plu.plu", WriteImage(0, Numbered(3))));
+  EXPECT_EQ(m_dialog.DestPath(), m_dir.Path("plu.new.plu"));
+  m_platform.selection[kCtlDestTypes] = DestIndexOf(11);  // mask "PLU___PR.000"
+  m_dialog.OnDestTypeChanged();
+  EXPECT_EQ(m_dialog.DestPath(), m_dir.Path("PLU___PR.000"));
+  m_platform.selection[kCtlDestTypes] = DestIndexOf(0);
+  m_dialog.OnDestTypeChanged();
+  EXPECT_EQ(m_dialog.DestPath(), m_dir.Path("PLU___PR.plu"));
+  m_platform.selection[kCtlDestTypes] = DestIndexOf(9);
+  m_dialog.OnDestTypeChanged();
+  EXPECT_EQ(m_dialog.DestPath(), m_dir.Path("PLU___PR.csv"));
+  EXPECT_EQ(m_platform.texts[kCtlDestPath], m_dir.Path("PLU___PR.csv"));
+}
+
+TEST_F(ConverterDlgTest, ConvertRunsAndReturnsToIdle) {
+  Choose(WriteSource("items.csv", WriteImage(9, Numbered(3))));
+  int stopIconsSeen = 0;
+  m_platform.onPump = [&] { stopIconsSeen += m_platform.icons[kCtlExit] == kIconStop; };
+  m_dialog.OnConvert();
+  EXPECT_TRUE(m_platform.messages.empty());
+  EXPECT_EQ(m_platform.progressMaximum, 3);
+  EXPECT_EQ(m_platform.progressPositions, (std::vector<int>{1, 2, 3, 0}));
+  EXPECT_EQ(stopIconsSeen, 3);
+  EXPECT_EQ(m_platform.icons[kCtlExit], kIconExit);
+  EXPECT_EQ(m_dialog.RunStateValue(), CConverterDlg::kIdle);
+  EXPECT_EQ(testing::ReadFileBytes(m_dir.Path("items.plu")).size(), 63000u);
+}
+
+TEST_F(ConverterDlgTest, CommandsDuringARun) {
+  Choose(WriteSource("items.csv", WriteImage(9, Numbered(5))));
+  const std::string proposal = m_dialog.DestPath();
+  int pump = 0;
+  m_platform.onPump = [&] {
+    if (++pump != 2) return;
+    m_dialog.OnConvert();  // ignored
+    m_platform.fileAnswers.push_back(m_dir.Path("items.csv"));
+    m_dialog.OnBrowseSource();  // ignored: the image is in use
+    m_dialog.OnConfig();        // ignored
+    m_platform.selection[kCtlDestTypes] = 3;
+    m_dialog.OnDestTypeChanged();  // put back
+    m_dialog.OnExitOrStop();       // a stop request, not an exit
+    EXPECT_EQ(m_dialog.RunStateValue(), CConverterDlg::kStopRequested);
+    m_dialog.OnExitOrStop();
+    EXPECT_EQ(m_dialog.RunStateValue(), CConverterDlg::kStopRequested);
+  };
+  m_dialog.OnConvert();
+  EXPECT_EQ(m_platform.ended, 0);
+  EXPECT_EQ(m_platform.fileDialogs, 1);
+  EXPECT_EQ(m_platform.csvDialogs, 0);
+  EXPECT_EQ(m_platform.selection[kCtlDestTypes], 0);
+  EXPECT_EQ(m_dialog.DestPath(), proposal);
+  EXPECT_TRUE(m_platform.messages.empty());  // a stop shows nothing
+  EXPECT_EQ(m_platform.progressPositions, (std::vector<int>{1, 2, 0}));
+  EXPECT_EQ(m_platform.icons[kCtlExit], kIconExit);
+  // The stopped destination was finalized: padded to its size class.
+  EXPECT_EQ(testing::ReadFileBytes(proposal).size(), 63000u);
+
+  m_platform.onPump = nullptr;
+  m_dialog.OnConfig();
+  EXPECT_EQ(m_platform.csvDialogs, 1);
+  m_dialog.OnExitOrStop();
+  EXPECT_EQ(m_platform.ended, 1);
+}
+
+TEST_F(ConverterDlgTest, FailedRunsShowTheirMessage) {
+  std::vector<PLURecord> records = Numbered(3);
+  records[1].pluNumber = 1001;
+  Choose(WriteSource("high.csv", WriteImage(9, records)));
+  m_dialog.OnConvert();
+  ASSERT_EQ(m_platform.messages.size(), 1u);
+  EXPECT_EQ(m_platform.messages[0].text, "Maximal PLU count for selected destination type reached.");
+  EXPECT_EQ(m_platform.messages[0].caption, "Error");
+  EXPECT_FALSE(m_platform.messages[0].errorIcon);
+  EXPECT_EQ(m_platform.progressPositions.back(), 0);
+  EXPECT_EQ(m_platform.icons[kCtlExit], kIconExit);
+
+  std::filesystem::create_directory(m_dir.Path("blocked.plu"));  // the proposal is a folder
+  Choose(WriteSource("blocked.csv", WriteImage(9, Numbered(1))));
+  m_dialog.OnConvert();
+  ASSERT_EQ(m_platform.messages.size(), 2u);
+  EXPECT_EQ(m_platform.messages[1].text, "File open error!!");
+  EXPECT_TRUE(m_platform.messages[1].errorIcon);
+  EXPECT_EQ(m_dialog.RunStateValue(), CConverterDlg::kIdle);
+}
+
+TEST_F(ConverterDlgTest, TheScanUsesTheCsvOptions) {
+  testing::FakeCsvPlatform csvDialog;
+  m_options.OnInitDialog(csvDialog);
+  csvDialog.radios[CCsvConfigDlg::kItemGroup] = 0;  // comma
+  m_options.OnOK(csvDialog);
+  // A line of a comma-separated CSV file read with commas.
+  Choose(WriteSource("c.csv", std::vector<std::uint8_t>{'7', ',', 'A', ',', '1', '.', '0', '0', '\r', '\n'}));
+  m_dialog.OnConvert();
+  const std::vector<PLURecord> written = testing::ReadImage(0, testing::ReadFileBytes(m_dir.Path("c.plu")));
+  ASSERT_FALSE(written.empty());
+  EXPECT_EQ(std::uint32_t{written[0].pluNumber}, 7u);
+  EXPECT_EQ(testing::NameOf(written[0]), "A");
+}
+
+TEST_F(ConverterDlgTest, HelpConfigAndAboutReachTheirDialogs) {
+  m_dialog.OnHelp();
+  m_dialog.OnConfig();
+  m_dialog.OnAbout();
+  m_dialog.OnAbout();
+  EXPECT_EQ(m_platform.helpRequests, 1);
+  EXPECT_EQ(m_platform.csvDialogs, 1);
+  EXPECT_EQ(m_platform.aboutDialogs, 2);
+}
+
+}  // namespace
+}  // namespace tarvex

@@ -1,0 +1,85 @@
+#include "app/csv_config_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/app/fake_platform.h"
+
+namespace tarvex {
+namespace {
+
+using testing::FakeCsvPlatform;
+
+TEST(CsvConfigDlgTest, StartsWithTheDefaults) {
+  CCsvConfigDlg options;
+  FakeCsvPlatform dialog;
+  options.OnInitDialog(dialog);
+  EXPECT_EQ(dialog.radios[CCsvConfigDlg::kItemGroup], 1);  // semicolon
+  EXPECT_EQ(dialog.radios[CCsvConfigDlg::kStringGroup], 0);
+  EXPECT_EQ(dialog.radios[CCsvConfigDlg::kDecimalsGroup], 2);
+  EXPECT_TRUE(dialog.check);
+  EXPECT_EQ(options.GetItemSeparator(), ';');
+  EXPECT_EQ(options.GetStringSeparator(), 0);
+  EXPECT_EQ(options.GetDecimalCount(), 2);
+  EXPECT_EQ(options.GetLineEnd(), 13);
+  EXPECT_TRUE(options.IgnoresDecimalSeparator());
+  EXPECT_EQ(dialog.texts[kCsvWindow], "Propertis");
+  EXPECT_EQ(dialog.texts[kCsvCancel], "Storno");
+  EXPECT_EQ(dialog.texts[kCsvIgnoreSeparator], "Ignore decimal separator");
+  EXPECT_EQ(dialog.texts[kCsvFrame], "CSV file configuration");
+}
+
+TEST(CsvConfigDlgTest, OkStoresEveryChoice) {
+  struct Case {
+    int item, string, decimals;
+    bool ignore;
+    std::uint8_t itemSeparator, stringSeparator;
+  };
+  const Case cases[] = {{0, 1, 0, false, ',', '"'}, {1, 2, 3, true, ';', '\''}, {1, 0, 1, false, ';', 0}};
+  for (const Case& c : cases) {
+    CCsvConfigDlg options;
+    FakeCsvPlatform dialog;
+    options.OnInitDialog(dialog);
+    dialog.radios[CCsvConfigDlg::kItemGroup] = c.item;
+    dialog.radios[CCsvConfigDlg::kStringGroup] = c.string;
+    dialog.radios[CCsvConfigDlg::kDecimalsGroup] = c.decimals;
+    dialog.check = c.ignore;
+    options.OnOK(dialog);
+    EXPECT_EQ(options.GetItemSeparator(), c.itemSeparator);
+    EXPECT_EQ(options.GetStringSeparator(), c.stringSeparator);
+    EXPECT_EQ(options.GetDecimalCount(), c.decimals);
+    EXPECT_EQ(options.IgnoresDecimalSeparator(), c.ignore);
+    const CsvOptions engine = options.Options();
+    EXPECT_EQ(engine.itemSeparator, c.itemSeparator);
+    EXPECT_EQ(engine.ignoreDecimalSeparator, c.ignore);
+  }
+}
+
+TEST(CsvConfigDlgTest, CancelKeepsTheStoredChoicesForTheNextOpening) {
+  CCsvConfigDlg options;
+  FakeCsvPlatform first;
+  options.OnInitDialog(first);
+  first.radios[CCsvConfigDlg::kItemGroup] = 0;
+  first.radios[CCsvConfigDlg::kStringGroup] = 2;
+  first.radios[CCsvConfigDlg::kDecimalsGroup] = 3;
+  first.check = false;
+  options.OnCancel(first);
+  EXPECT_EQ(options.GetItemSeparator(), ';');
+  EXPECT_EQ(options.GetStringSeparator(), 0);
+  EXPECT_EQ(options.GetDecimalCount(), 2);
+  EXPECT_TRUE(options.IgnoresDecimalSeparator());
+
+  FakeCsvPlatform second;
+  options.OnInitDialog(second);
+  EXPECT_EQ(second.radios[CCsvConfigDlg::kItemGroup], 1);
+  EXPECT_EQ(second.radios[CCsvConfigDlg::kDecimalsGroup], 2);
+  EXPECT_TRUE(second.check);
+}
+
+TEST(CsvConfigDlgTest, DestinationsAlwaysUseTheDecimalSeparator) {
+  CCsvConfigDlg options;  // decimal separator ignored
+  EXPECT_FALSE(TextOptions::ForSource(options.Options()).useDecimalSeparator);
+  EXPECT_TRUE(TextOptions::ForDestination(options.Options()).useDecimalSeparator);
+}
+
+}  // namespace
+}  // namespace tarvex

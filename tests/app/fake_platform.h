@@ -1,0 +1,103 @@
+// A scripted stand-in for the window system: remembers what the dialog logic
+// showed, answers its questions from a script, and lets a test act "during"
+// a run from PumpMessages.
+#ifndef TARVEX_TESTS_APP_FAKE_PLATFORM_H_
+#define TARVEX_TESTS_APP_FAKE_PLATFORM_H_
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/dialog_platform.h"
+
+namespace tarvex::testing {
+
+struct Message {
+  std::string text;
+  std::string caption;
+  bool errorIcon;
+};
+
+class FakeMainPlatform : public CMainDialogPlatform {
+ public:
+  void SetText(int control, const std::string& localText) override { texts[control] = localText; }
+  void SetPath(int control, const std::string& utf8Path) override { texts[control] = utf8Path; }
+  void EnableControl(int control, bool enabled) override { enabledState[control] = enabled; }
+  void SetButtonIcon(int control, int icon) override { icons[control] = icon; }
+  void ClearList(int list) override {
+    lists[list].clear();
+    selection[list] = -1;
+  }
+  void AddListEntry(int list, const std::string& localText) override {
+    lists[list].push_back(localText);
+  }
+  int GetListSelection(int list) override { return selection.count(list) ? selection[list] : -1; }
+  void SetListSelection(int list, int index) override {
+    selection[list] = index < static_cast<int>(lists[list].size()) ? index : -1;
+  }
+  void SetProgressRange(int maximum) override { progressMaximum = maximum; }
+  void SetProgressPosition(int position) override { progressPositions.push_back(position); }
+  void PumpMessages() override {
+    ++pumps;
+    if (onPump) onPump();
+  }
+  void ShowMessage(const std::string& localText, const std::string& localCaption,
+                   bool errorIcon) override {
+    messages.push_back({localText, localCaption, errorIcon});
+  }
+  std::optional<std::string> ChooseSourceFile() override {
+    ++fileDialogs;
+    if (fileAnswers.empty()) return std::nullopt;
+    std::optional<std::string> answer = fileAnswers.front();
+    fileAnswers.pop_front();
+    return answer;
+  }
+  void AddAboutEntry(const std::string& localText) override { aboutEntries.push_back(localText); }
+  void RunCsvConfigDialog() override { ++csvDialogs; }
+  void RunAboutDialog() override { ++aboutDialogs; }
+  void OpenHelp() override { ++helpRequests; }
+  void EndDialog() override { ++ended; }
+
+  bool Enabled(int control) const {
+    const auto it = enabledState.find(control);
+    return it == enabledState.end() || it->second;
+  }
+
+  std::map<int, std::string> texts;
+  std::map<int, bool> enabledState;
+  std::map<int, int> icons;
+  std::map<int, std::vector<std::string>> lists;
+  std::map<int, int> selection;
+  int progressMaximum = 0;
+  std::vector<int> progressPositions;
+  int pumps = 0;
+  std::function<void()> onPump;
+  std::vector<Message> messages;
+  std::deque<std::optional<std::string>> fileAnswers;
+  int fileDialogs = 0;
+  std::vector<std::string> aboutEntries;
+  int csvDialogs = 0;
+  int aboutDialogs = 0;
+  int helpRequests = 0;
+  int ended = 0;
+};
+
+class FakeCsvPlatform : public CCsvDialogPlatform {
+ public:
+  void SetText(int control, const std::string& localText) override { texts[control] = localText; }
+  void SetRadio(int group, int index) override { radios[group] = index; }
+  int GetRadio(int group) override { return radios[group]; }
+  void SetCheck(bool checked) override { check = checked; }
+  bool GetCheck() override { return check; }
+
+  std::map<int, std::string> texts;
+  std::map<int, int> radios;
+  bool check = false;
+};
+
+}  // namespace tarvex::testing
+
+#endif  // TARVEX_TESTS_APP_FAKE_PLATFORM_H_

@@ -1,0 +1,151 @@
+// The real Qt dialogs, driven with QtTest on the offscreen platform.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QButtonGroup>
+#include <QtTest>
+#include <filesystem>
+
+#include "app/qt/about_dialog.h"
+#include "app/qt/csv_config_dialog.h"
+#include "app/qt/main_dialog.h"
+#include "modules/loader/app_caption.h"
+#include "modules/loader/char_map.h"
+#include "modules/loader/module_binding.h"
+#include "tests/support/plu_fixtures.h"
+#include "tests/support/scoped_country_module.h"
+#include "tests/support/temp_dir.h"
+
+namespace tarvex {
+
+class QtDialogsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void mainDialogAnalysesAndConverts();
+  void escapeClosesTheIdleDialog();
+  void csvDialogOkStoresAndCancelKeeps();
+  void aboutBoxShowsItsTexts();
+  void slovakModuleTextsShowTheirLetters();
+};
+
+namespace {
+
+std::vector<PLURecord> TwoRecords() {
+  return {testing::MakeRecord(1, "Rozok", 150, 1000, ""), testing::MakeRecord(2, "Chlieb", 200, 0, "")};
+}
+
+}  // namespace
+
+void QtDialogsTest::mainDialogAnalysesAndConverts() {
+  testing::TempDir dir;
+  const std::string source = dir.Path("items.csv");
+  testing::WriteFileBytes(source, testing::WriteImage(9, TwoRecords()));
+
+  CCsvConfigDlg options;
+  CQtMainDialog dialog(options);
+  std::vector<ShownMessage> messages;
+  dialog.RecordMessagesInto(&messages);
+  dialog.show();
+  QCOMPARE(dialog.windowTitle(), QString("Tarvex ver.2.00 EN"));
+  QVERIFY(!dialog.Button(kCtlConvert)->isEnabled());
+  QVERIFY(dialog.Button(kCtlBrowseSource)->isDefault());
+
+  dialog.QueueSourceFileAnswer(source);
+  QTest::mouseClick(dialog.Button(kCtlBrowseSource), Qt::LeftButton);
+  QCOMPARE(dialog.PathEdit(kCtlSourcePath)->text(), QString::fromStdString(source));
+  QCOMPARE(dialog.List(kCtlSourceTypes)->count(), 4);
+  QCOMPARE(dialog.List(kCtlSourceTypes)->currentText(),
+           QString("TxtPlexa (Orvik-K3 & Orvik-K5 Plexa)   (2 PLUs)"));
+  QVERIFY(dialog.List(kCtlDestTypes)->isEnabled());
+  QCOMPARE(dialog.PathEdit(kCtlDestPath)->text(), QString::fromStdString(dir.Path("items.plu")));
+  QVERIFY(dialog.Button(kCtlConvert)->isEnabled());
+
+  // Choose the CSV type as destination (with the mouse-free API of the combo box).
+  QComboBox* destinations = dialog.List(kCtlDestTypes);
+  const int csv = destinations->findText("CSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)");
+  QVERIFY(csv >= 0);
+  destinations->setCurrentIndex(csv);
+  emit destinations->activated(csv);
+  QCOMPARE(dialog.PathEdit(kCtlDestPath)->text(), QString::fromStdString(dir.Path("items.new.csv")));
+
+  dialog.List(kCtlSourceTypes)->setCurrentIndex(3);  // read it as CSV too
+  QTest::mouseClick(dialog.Button(kCtlConvert), Qt::LeftButton);
+  QVERIFY(messages.empty());
+  QCOMPARE(dialog.Progress()->value(), 0);
+  QVERIFY(std::filesystem::exists(dir.Path("items.new.csv")));
+  QCOMPARE(testing::ReadFileText(dir.Path("items.new.csv")),
+           testing::ReadFileText(source));
+}
+
+void QtDialogsTest::escapeClosesTheIdleDialog() {
+  CCsvConfigDlg options;
+  CQtMainDialog dialog(options);
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  QTest::keyClick(&dialog, Qt::Key_Escape);
+  QVERIFY(!dialog.isVisible());
+  QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+void QtDialogsTest::csvDialogOkStoresAndCancelKeeps() {
+  CCsvConfigDlg options;
+  {
+    CQtCsvConfigDialog dialog(options);
+    QCOMPARE(dialog.windowTitle(), QString("Propertis"));
+    QCOMPARE(dialog.Group(CCsvConfigDlg::kItemGroup)->checkedId(), 1);
+    QVERIFY(dialog.IgnoreBox()->isChecked());
+    dialog.Group(CCsvConfigDlg::kItemGroup)->button(0)->click();
+    dialog.Group(CCsvConfigDlg::kStringGroup)->button(1)->click();
+    dialog.Group(CCsvConfigDlg::kDecimalsGroup)->button(3)->click();
+    dialog.IgnoreBox()->click();
+    QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  }
+  QCOMPARE(int(options.GetItemSeparator()), int(','));
+  QCOMPARE(int(options.GetStringSeparator()), int('"'));
+  QCOMPARE(int(options.GetDecimalCount()), 3);
+  QVERIFY(!options.IgnoresDecimalSeparator());
+  {
+    CQtCsvConfigDialog dialog(options);
+    QCOMPARE(dialog.Group(CCsvConfigDlg::kItemGroup)->checkedId(), 0);  // the stored choice
+    dialog.Group(CCsvConfigDlg::kItemGroup)->button(1)->click();
+    QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+  }
+  QCOMPARE(int(options.GetItemSeparator()), int(','));
+}
+
+void QtDialogsTest::aboutBoxShowsItsTexts() {
+  CQtAboutDialog about;
+  QCOMPARE(about.windowTitle(), QString("About..."));
+  QCOMPARE(about.Subtitle()->text(), QString("Universal Tarvex"));
+  QCOMPARE(about.Version()->text(), QString("ver. 2.00"));
+  QCOMPARE(about.OkButton()->text(), QString("OK"));
+}
+
+void QtDialogsTest::slovakModuleTextsShowTheirLetters() {
+  testing::ScopedCountryModule restore;
+  testing::TempDir dir;
+  std::filesystem::copy_file(std::string(TARVEX_MODULE_DIR) + "/nomu_SK.dll", dir.Path("nomu_SK.dll"));
+  LoadCountryModule(dir.path().string());
+  SetUpCharMap(TheCountryModule().ImportStringTable);
+  {
+    CCsvConfigDlg options;
+    CQtCsvConfigDialog dialog(options);
+    QCOMPARE(dialog.windowTitle(), QString("Vlastnosti"));
+    QCOMPARE(dialog.IgnoreBox()->text(), QString::fromUtf8("Ignoruj desatinnú čiarku"));
+    CQtAboutDialog about;
+    QCOMPARE(about.Subtitle()->text(), QString::fromUtf8("Univerálny Tarveks"));
+  }
+  ResetAppCaption();
+  SetUpCharMap(nullptr);
+}
+
+}  // namespace tarvex
+
+QTEST_MAIN(tarvex::QtDialogsTest)
+#include "qt_dialogs_test.moc"
