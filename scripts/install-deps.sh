@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev libcli11-dev
   clang libclang-rt-dev
+  xvfb xauth
 )
 
 missing=()
