@@ -21,7 +21,6 @@ class CConverterApp {
 }  // namespace tarvex
 
 int main(int argc, char** argv) {
-  Q_INIT_RESOURCE(tarvex);
   tarvex::CConverterApp theApp;
   return theApp.Run(argc, argv);
 }

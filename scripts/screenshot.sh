@@ -10,8 +10,9 @@ cmake --build build --target app_screenshot -j "$(nproc)" >/dev/null
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/shop"
 printf '1;Rozok;0.15;0;0;1;1;1;1;1;1;8;2;0;8590000000017;25.000\r\n2;Chlieb;1.20;0;0;1;1;1;1;1;1;8;2;0;8590000000024;7.500\r\n' \
-  > "$work/items.csv"
+  > "$work/shop/items.csv"
 mkdir -p docs
-xvfb-run -a -s "-screen 0 1024x768x24" build/tests/app_screenshot "$work/items.csv" docs/main-dialog.png
+xvfb-run -a -s "-screen 0 1024x768x24" build/tests/app_screenshot "$work/shop/items.csv" docs/main-dialog.png
 echo "saved docs/main-dialog.png"

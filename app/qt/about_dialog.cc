@@ -7,6 +7,7 @@
 
 #include "app/qt/dialog_units.h"
 #include "app/qt/help_window.h"
+#include "app/qt/icons.h"
 #include "app/qt/qt_text.h"
 #include "modules/loader/localized_strings.h"
 
@@ -33,7 +34,7 @@ CQtAboutDialog::CQtAboutDialog(QWidget* parent) : QDialog(parent) {
   du.Place(m_subtitle, 42, 8, 102, 8);
   du.Place(m_version, 71, 18, 29, 8);
   du.Place(m_ok, 49, 53, 50, 14);
-  m_logo->setPixmap(QIcon(":/icons/logo.svg").pixmap(50, 27));
+  m_logo->setPixmap(ProgramLogo());
   m_subtitle->setAlignment(Qt::AlignHCenter);
   m_ok->setDefault(true);
 

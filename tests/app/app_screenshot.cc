@@ -14,7 +14,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: app_screenshot SOURCE OUTPUT.png\n");
     return 64;
   }
-  Q_INIT_RESOURCE(tarvex);
   QApplication application(argc, argv);
   tarvex::CQtMainDialog dialog;
   dialog.QueueSourceFileAnswer(std::string(argv[1]));
