@@ -209,8 +209,8 @@ void CConverterDlg::OnDestTypeChanged() {
   }
   UpdateData(true);
   if (m_destSel < 0 || m_destSel >= kListCapacity) return;
-  m_destPath = MakeOutputName(m_destPath, m_destTypeAt[static_cast<std::size_t>(m_destSel)],
-                              m_sourcePath);
+  m_destPath =
+      MakeOutputName(m_destPath, m_destTypeAt[static_cast<std::size_t>(m_destSel)], m_sourcePath);
   UpdateData(false);
 }
 

@@ -14,10 +14,10 @@ struct ControlText {
 };
 
 constexpr ControlText kTexts[] = {
-    {kCsvWindow, 6002},      {kCsvOk, 6000},          {kCsvCancel, 6001},
-    {kCsvFrame, 5100},       {kCsvItemGroup, 5101},   {kCsvComma, 5102},
-    {kCsvSemicolon, 5103},   {kCsvStringGroup, 5104}, {kCsvNoQuotes, 5105},
-    {kCsvQuotes, 5106},      {kCsvApostrophe, 5107},  {kCsvDecimalGroup, 5108},
+    {kCsvWindow, 6002},          {kCsvOk, 6000},          {kCsvCancel, 6001},
+    {kCsvFrame, 5100},           {kCsvItemGroup, 5101},   {kCsvComma, 5102},
+    {kCsvSemicolon, 5103},       {kCsvStringGroup, 5104}, {kCsvNoQuotes, 5105},
+    {kCsvQuotes, 5106},          {kCsvApostrophe, 5107},  {kCsvDecimalGroup, 5108},
     {kCsvIgnoreSeparator, 5109},
 };
 

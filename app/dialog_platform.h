@@ -18,7 +18,7 @@ namespace tarvex {
 
 // Controls of the main dialog (template 102).
 enum MainControl : int {
-  kCtlWindow = 0,          // the dialog itself: its title
+  kCtlWindow = 0,  // the dialog itself: its title
   kCtlExit = 2,
   kCtlConvert = 1000,
   kCtlBrowseSource = 1001,

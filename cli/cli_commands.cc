@@ -45,7 +45,8 @@ const char* Bool(bool b) { return b ? "true" : "false"; }
 
 // A type the destination list would hold.
 bool IsWritable(int type) {
-  return type >= 0 && type < kConversionTypeCount && !ProgramString(kStrTypeNameBase + type).empty() &&
+  return type >= 0 && type < kConversionTypeCount &&
+         !ProgramString(kStrTypeNameBase + type).empty() &&
          SupportedConversion(type, kAsDestination);
 }
 
@@ -109,9 +110,7 @@ int DetectTypes(const std::string& path, const CsvOptions& csv, bool json, std::
       case LoadResult::kCannotOpen: return Refuse(err, kStrCannotOpenSource, kExitRefusedSource);
       case LoadResult::kTooLong: return Refuse(err, kStrSourceTooLong, kExitRefusedSource);
       case LoadResult::kEmpty: break;
-      case LoadResult::kLoaded:
-        matches = ScanSourceTypes(std::span(image).first(size), csv);
-        break;
+      case LoadResult::kLoaded: matches = ScanSourceTypes(std::span(image).first(size), csv); break;
     }
   }
   if (json) {
@@ -143,7 +142,8 @@ int Convert(const ConvertOptions& options, const std::atomic<bool>& stop, std::o
   if (OrvikBSourceRecords(options.source, options.csv) > 0) {
     // An OrvikB file is locked to its export into CSV.
     if (options.from != kOrvikBType) return Refuse(err, kStrBadSource, kExitRefusedSource);
-    if (options.to != kOrvikBExportType) return Refuse(err, kStrUnsupportedConversion, kResultUnsupported);
+    if (options.to != kOrvikBExportType)
+      return Refuse(err, kStrUnsupportedConversion, kResultUnsupported);
   } else {
     switch (LoadSourceImage(options.source, &image, &size)) {
       case LoadResult::kCannotOpen: return Refuse(err, kStrCannotOpenSource, kExitRefusedSource);

@@ -1,7 +1,6 @@
 // tarvex-cli: the command-line front end. It runs the same conversions as
 // the desktop program and refuses what the program's dialog would not allow.
 #include <CLI/CLI.hpp>
-
 #include <csignal>
 #include <iostream>
 #include <map>
@@ -28,8 +27,8 @@ void AddCsvOptions(CLI::App& command, tarvex::CsvOptions& csv) {
           "--string-separator",
           [&csv](int c) { csv.stringSeparator = static_cast<std::uint8_t>(c); },
           "Characters around texts (default: none)")
-      ->transform(CLI::CheckedTransformer(
-          Choices{{"none", 0}, {"quotes", '"'}, {"apostrophe", '\''}}));
+      ->transform(
+          CLI::CheckedTransformer(Choices{{"none", 0}, {"quotes", '"'}, {"apostrophe", '\''}}));
   command
       .add_option_function<int>(
           "--decimals", [&csv](int d) { csv.decimalCount = static_cast<std::int8_t>(d); },
@@ -81,7 +80,8 @@ int main(int argc, char** argv) {
   }
 
   if (types->parsed()) return tarvex::cli::ListTypes(json, std::cout);
-  if (detect->parsed()) return tarvex::cli::DetectTypes(detectPath, csv, json, std::cout, std::cerr);
+  if (detect->parsed())
+    return tarvex::cli::DetectTypes(detectPath, csv, json, std::cout, std::cerr);
 
   // Ctrl+C ends a conversion between records, like the program's Exit button.
   std::signal(SIGINT, RequestStop);

@@ -24,18 +24,25 @@ using enum FinalCountRule;
 constexpr ConversionTypeInfo kTypes[kConversionTypeCount] = {
     {"Ledvik K3", 63, kBoth, kFixedSizes, kSizeClasses, kClassesK3, "*.plu", 0, 1},
     {"Ledvik K5", 47, kBoth, kFixedSizes, kSizeClasses, kClassesK5, "*.plu", 0, 1},
-    {"Ledvik Plexa (rev 1)", 63, kSourceOnly, kFixedSizes, kSizeClasses, kClassesPlexa1, "*.plu",
-     0, 1},
-    {"Ledvik Plexa (rev 2)", 64, kSourceOnly, kFixedSizes, kSizeClasses, kClassesPlexa2, "*.plu",
-     0, 1},
-    {"Ledvik Plexa (rev 3)", 71, kSourceOnly, kFixedSizes, kSizeClasses, kClassesPlexa3, "*.plu",
-     0, 1},
+    {"Ledvik Plexa (rev 1)", 63, kSourceOnly, kFixedSizes, kSizeClasses, kClassesPlexa1, "*.plu", 0,
+     1},
+    {"Ledvik Plexa (rev 2)", 64, kSourceOnly, kFixedSizes, kSizeClasses, kClassesPlexa2, "*.plu", 0,
+     1},
+    {"Ledvik Plexa (rev 3)", 71, kSourceOnly, kFixedSizes, kSizeClasses, kClassesPlexa3, "*.plu", 0,
+     1},
     {"Ledvik Plexa (rev 4+)", 74, kBoth, kCountTrailer, kSizeClasses, kClassesPlexa4, "*.plu", 0,
      3},
     {"TxtPlexa (Orvik-K3 & Orvik-K5 Plexa)", 0, kBoth, kTextLines, kRecordCount, {}, "*.prs", 0, 0},
     {"TxtPlexa (Orvik-K7a)", 0, kBoth, kTextLines, kRecordCount, {}, "*.prs", 0, 0},
     {"TxtPlexa (Orvik-K2 Pokko)", 0, kBoth, kTextLines, kRecordCount, {}, "*.prs", 0, 0},
-    {"CSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)", 0, kBoth, kTextLines, kRecordCount, {}, "*.csv", 0,
+    {"CSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)",
+     0,
+     kBoth,
+     kTextLines,
+     kRecordCount,
+     {},
+     "*.csv",
+     0,
      0},
     {"OrvikK5", 27, kNeither, kWholeRecords, kNoClasses, {}, "PLU___PR.000", 0, 0},
     {"OrvikP (Orvik-K3)", 46, kBoth, kWholeRecords, kRecordCount, {}, "PLU___PR.000", 0, 0},
@@ -135,8 +142,8 @@ int GetPLUlen(int type) {
 int TestPLUs(int type, std::span<const std::uint8_t> image) {
   if (!SupportedConversion(type, kAsSource)) return 0;
   if (Hooks().ImportTestPLUs) {
-    const int answer = Hooks().ImportTestPLUs(type, image.data(),
-                                              static_cast<std::uint32_t>(image.size()));
+    const int answer =
+        Hooks().ImportTestPLUs(type, image.data(), static_cast<std::uint32_t>(image.size()));
     if (answer != kNoOpinion) return answer;
   }
   const auto length = static_cast<std::uint16_t>(GetPLUlen(type));
@@ -184,17 +191,14 @@ int GetProtocol(int type, ProtocolEntry* buffer, int capacity) {
   if (Hooks().ImportGetProtocol) {
     const int answer = Hooks().ImportGetProtocol(type, buffer, capacity);
     switch (answer) {
-      case -1:
-        break;
+      case -1: break;
       case -2:
         // The module amends the built-in entries in place on its second call.
         BuiltinProtocol(type, buffer, capacity);
         if (!Hooks().ImportGetProtocol) return -1;
         return CheckedHookCount(Hooks().ImportGetProtocol(type, buffer, capacity), capacity);
-      case -3:
-        return BuiltinProtocol(kAlternativeRegisterType, buffer, capacity);
-      default:
-        return CheckedHookCount(answer, capacity);
+      case -3: return BuiltinProtocol(kAlternativeRegisterType, buffer, capacity);
+      default: return CheckedHookCount(answer, capacity);
     }
   }
   return BuiltinProtocol(type, buffer, capacity);

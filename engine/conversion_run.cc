@@ -41,8 +41,8 @@ ConversionOutcome ExportOrvikB(const ConversionJob& job, ConversionObserver& obs
 
 ConversionOutcome ConvertTables(const ConversionJob& job, ConversionObserver& observer) {
   ConversionOutcome outcome;
-  auto source = CPLUTable::OpenSource(job.sourceType, job.sourceImage,
-                                      TextOptions::ForSource(job.options));
+  auto source =
+      CPLUTable::OpenSource(job.sourceType, job.sourceImage, TextOptions::ForSource(job.options));
   auto destination = CPLUTable::OpenDestination(job.destinationType, job.destinationPath,
                                                 TextOptions::ForDestination(job.options));
   observer.SetProgressRange(static_cast<std::uint32_t>(std::max(source->RecordCount(), 0)));

@@ -15,15 +15,15 @@
 namespace tarvex {
 
 enum ConversionResult : int {
-  kResultStopped = 0,         // stopped by the user between records
-  kResultDone = 1,            // the source is exhausted: normal end
-  kResultUnsupported = 2,     // no layout and no working module hook
-  kResultOpenError = 3,       // a file could not be opened or created
-  kResultReadError = 4,       // a file could not be read
-  kResultWriteError = 5,      // the destination could not be written
-  kResultMaxPlu = 6,          // a PLU number above the destination's maximum
-  kResultBadData = 7,         // malformed OrvikB source
-  kResultCriticalError = 8,   // any other engine failure
+  kResultStopped = 0,        // stopped by the user between records
+  kResultDone = 1,           // the source is exhausted: normal end
+  kResultUnsupported = 2,    // no layout and no working module hook
+  kResultOpenError = 3,      // a file could not be opened or created
+  kResultReadError = 4,      // a file could not be read
+  kResultWriteError = 5,     // the destination could not be written
+  kResultMaxPlu = 6,         // a PLU number above the destination's maximum
+  kResultBadData = 7,        // malformed OrvikB source
+  kResultCriticalError = 8,  // any other engine failure
 };
 
 struct ConversionJob {

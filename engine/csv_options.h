@@ -28,13 +28,12 @@ struct TextOptions {
 
   // A source reads with the decimal separator unless it is ignored.
   static TextOptions ForSource(const CsvOptions& csv) {
-    return {csv.DecimalCount(), !csv.ignoreDecimalSeparator, csv.itemSeparator,
-            csv.stringSeparator, CsvOptions::kLineEnd};
+    return {csv.DecimalCount(), !csv.ignoreDecimalSeparator, csv.itemSeparator, csv.stringSeparator,
+            CsvOptions::kLineEnd};
   }
   // A destination always writes the decimal separator.
   static TextOptions ForDestination(const CsvOptions& csv) {
-    return {csv.DecimalCount(), true, csv.itemSeparator, csv.stringSeparator,
-            CsvOptions::kLineEnd};
+    return {csv.DecimalCount(), true, csv.itemSeparator, csv.stringSeparator, CsvOptions::kLineEnd};
   }
 };
 

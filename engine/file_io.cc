@@ -104,8 +104,8 @@ bool COutputFile::CloseAndDelete() {
   Close();
   if (!m_created || !m_regular) return false;
   struct stat info;
-  if (::lstat(m_path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-      info.st_dev != m_device || info.st_ino != m_inode) {
+  if (::lstat(m_path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_dev != m_device ||
+      info.st_ino != m_inode) {
     return false;
   }
   return ::unlink(m_path.c_str()) == 0;

@@ -9,7 +9,8 @@ namespace {
 // register software shows them as they are).
 constexpr const char* kSlovakComments[] = {
     "ID z\xE1znamu: (1 \xF7 999 999)",
-    "\xE8iarov\xFD k\xF3" "d",
+    "\xE8iarov\xFD k\xF3"
+    "d",
     "text",
     "cena 1",
     "stav z\xE1sob",
@@ -19,7 +20,8 @@ constexpr const char* kSlovakComments[] = {
     "mo\x9Enos\x9D predaja: 0 - zak\xE1zan\xFD predaj, 1 - mo\x9Enos\x9D zadania ceny z "
     "kl\xE1vesnice, 2 - mo\x9Enos\x9D pou\x9Eitia naprogramovanej ceny, 3 - mo\x9Enos\x9D "
     "zadania ceny a pou\x9Eitia naprogramovanej ceny",
-    "regul\xE1" "cia ceny (1 \xF7 10)",
+    "regul\xE1"
+    "cia ceny (1 \xF7 10)",
     "tla\xE8 stavu z\xE1soby predajnej polo\x9Eky v PLU uz\xE1vierke:0 - nie,1 - \xE1no",
     "mo\x9Enos\x9D predaja zlomkov\xE9ho mno\x9Estva:0 - nie,1 - \xE1no",
     "mo\x9Enos\x9D predaja, ak je z\xE1soba z\xE1porn\xE1:0 - nie,1 - \xE1no",

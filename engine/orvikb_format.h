@@ -37,8 +37,8 @@ struct OrvikBDescriptor {
 
 // The descriptors of the files written here, in record order.
 inline constexpr OrvikBDescriptor kOrvikBDescriptors[] = {
-    {0, 5, 4},  {1, 8, 8},  {2, 6, 20}, {3, 0, 8},  {5, 1, 8},  {7, 3, 1},  {8, 3, 1},
-    {9, 3, 1},  {10, 3, 1}, {13, 3, 1}, {14, 3, 1}, {15, 3, 1}, {16, 3, 1},
+    {0, 5, 4}, {1, 8, 8},  {2, 6, 20}, {3, 0, 8},  {5, 1, 8},  {7, 3, 1},  {8, 3, 1},
+    {9, 3, 1}, {10, 3, 1}, {13, 3, 1}, {14, 3, 1}, {15, 3, 1}, {16, 3, 1},
 };
 
 // Field id outside the PLURecord given to descriptors that are exported

@@ -1,12 +1,11 @@
 #include "engine/orvikb_transfer.h"
 
-
 #include "engine/plu_except.h"
 
 namespace tarvex {
 namespace {
 
-constexpr std::uint64_t kHeaderStart = 12;   // tag, reserved word, descriptor count
+constexpr std::uint64_t kHeaderStart = 12;  // tag, reserved word, descriptor count
 constexpr std::uint64_t kDescriptorSize = 6;
 constexpr std::uint64_t kCountSize = 4;
 // ProtocolEntry offsets and widths are single bytes.
@@ -17,9 +16,7 @@ std::uint32_t Le32(const std::uint8_t* p) {
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-std::uint16_t Le16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
+std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
 bool ProducesEntry(const OrvikBDescriptor& d) {
   return OrvikBFieldId(d.id).has_value() && OrvikBEncodingOf(d.typeCode).has_value();
@@ -27,9 +24,9 @@ bool ProducesEntry(const OrvikBDescriptor& d) {
 
 }  // namespace
 
-COrvikBTransfer::COrvikBTransfer(const std::string& sourcePath,
-                                 const std::string& destinationPath, std::uint8_t itemSeparator,
-                                 std::uint8_t stringSeparator, std::uint8_t lineEnd)
+COrvikBTransfer::COrvikBTransfer(const std::string& sourcePath, const std::string& destinationPath,
+                                 std::uint8_t itemSeparator, std::uint8_t stringSeparator,
+                                 std::uint8_t lineEnd)
     : m_itemSeparator(itemSeparator), m_lineEnd(lineEnd), m_stringSeparator(stringSeparator) {
   if (sourcePath.empty()) throw CPLUexcept(kFileOpenError);
   m_source = CInputFile::Open(sourcePath);

@@ -95,8 +95,8 @@ int CPLUTable::ReadRecord() {
     const int consumed =
         DecodePLU(m_type, &ThePLURecord(), m_data + m_position, static_cast<int>(m_recordsDone));
     if (consumed < 0) return kNoEncoding;
-    m_position = static_cast<std::int32_t>(
-        std::min<std::int64_t>(std::int64_t{m_position} + consumed, static_cast<std::int64_t>(m_size)));
+    m_position = static_cast<std::int32_t>(std::min<std::int64_t>(
+        std::int64_t{m_position} + consumed, static_cast<std::int64_t>(m_size)));
     ++m_recordsDone;
     return kRecordDone;
   }

@@ -24,11 +24,11 @@ namespace tarvex {
 
 // Results of ReadRecord and WriteRecord (the conversion run's result codes).
 enum TableResult : int {
-  kRecordDone = 0,         // a record was read or written
-  kSourceExhausted = 1,    // no record left to read
-  kNoEncoding = 2,         // no layout and no working module hook
-  kNotWritable = 5,        // not a destination, or a write to its file failed
-  kMaxPluReached = 6,      // the layout cannot hold the record's PLU number
+  kRecordDone = 0,       // a record was read or written
+  kSourceExhausted = 1,  // no record left to read
+  kNoEncoding = 2,       // no layout and no working module hook
+  kNotWritable = 5,      // not a destination, or a write to its file failed
+  kMaxPluReached = 6,    // the layout cannot hold the record's PLU number
 };
 
 inline constexpr std::size_t kRecordBufferSize = 1024;

@@ -101,7 +101,8 @@ bool CPLUTable::PatchOrvikBCount() {
 }
 
 bool CPLUTable::WriteDefinitionFile(bool commented) {
-  std::unique_ptr<COutputFile> file = COutputFile::Create(DirectoryOf(m_path) + kDefinitionFileName);
+  std::unique_ptr<COutputFile> file =
+      COutputFile::Create(DirectoryOf(m_path) + kDefinitionFileName);
   if (!file) return false;
   const std::string contents = DefinitionFileContents(commented);
   file->Write(contents.data(), contents.size());

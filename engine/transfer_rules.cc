@@ -64,8 +64,8 @@ void ReadField(const ProtocolEntry& entry, const TransferContext& table, PLUReco
   const int field = entry.fieldId;
   switch (field) {
     case kFieldPluNumber:
-      record.pluNumber = entry.kind == kKindOrdinal ? table.recordsDone
-                                                    : Low32(codec.DecodeNumber(entry, cursor));
+      record.pluNumber =
+          entry.kind == kKindOrdinal ? table.recordsDone : Low32(codec.DecodeNumber(entry, cursor));
       return;
     case kFieldName:
       record.nameFromKind3 = entry.kind == kKindDosText ? 1 : 0;
@@ -82,8 +82,8 @@ void ReadField(const ProtocolEntry& entry, const TransferContext& table, PLUReco
     case kFieldSaleModeBit1: {
       const std::uint8_t bit = field == kFieldSaleModeBit0 ? 1 : 2;
       const bool set = LowByte(codec.DecodeNumber(entry, cursor)) != 0;
-      record.saleMode = static_cast<std::uint8_t>(set ? record.saleMode | bit
-                                                      : record.saleMode & ~bit);
+      record.saleMode =
+          static_cast<std::uint8_t>(set ? record.saleMode | bit : record.saleMode & ~bit);
       return;
     }
     case kFieldSaleMode:
@@ -137,12 +137,16 @@ int WriteField(const ProtocolEntry& entry, const TransferContext& table, PLUReco
                          entry.decimals == 4 ? Scale(record.stock, 1) : record.stock);
       return 0;
     case kFieldSaleModeBit0: codec.EncodeNumber(entry, cursor, record.saleMode & 1); return 0;
-    case kFieldSaleModeBit1: codec.EncodeNumber(entry, cursor, (record.saleMode >> 1) & 1); return 0;
+    case kFieldSaleModeBit1:
+      codec.EncodeNumber(entry, cursor, (record.saleMode >> 1) & 1);
+      return 0;
     case kFieldSaleMode: codec.EncodeNumber(entry, cursor, record.saleMode); return 0;
     case kFieldExtra18:
     case kFieldExtra19:
     case kFieldExtra20:
-    case kFieldExtra21: codec.EncodeNumber(entry, cursor, std::int64_t{record.extraNumber}); return 0;
+    case kFieldExtra21:
+      codec.EncodeNumber(entry, cursor, std::int64_t{record.extraNumber});
+      return 0;
     case kFieldAmount22: codec.EncodeNumber(entry, cursor, record.amount22); return 0;
     case kFieldReal23: codec.EncodeReal(entry, cursor, record.real23); return 0;
     default:

@@ -18,9 +18,9 @@ namespace tarvex {
 // What a rule needs of its table.
 struct TransferContext {
   CFieldCodec& codec;
-  std::int32_t* position;      // the table's record cursor
-  std::uint32_t recordsDone;   // records already read from / written to the table
-  int decimalCount;            // the run's decimal count (used when writing)
+  std::int32_t* position;     // the table's record cursor
+  std::uint32_t recordsDone;  // records already read from / written to the table
+  int decimalCount;           // the run's decimal count (used when writing)
 };
 
 // Moves the entry's field from the record bytes into `record`.

@@ -10,7 +10,9 @@ namespace tarvex {
 namespace {
 
 // The lowest n bits set; n up to 64.
-std::uint64_t LowMask(unsigned n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
+std::uint64_t LowMask(unsigned n) {
+  return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
+}
 
 struct BitSpan {
   std::int64_t firstByte;
@@ -180,8 +182,7 @@ std::uint64_t CBufferCodec::ReadBits(int byteOffset, std::uint8_t bitPosition,
                                      std::uint8_t bitCount, bool reversed, bool flag) const {
   RequireReadBuffer();
   const BitSpan span = LocateBits(byteOffset, bitPosition, bitCount);
-  const std::uint64_t raw =
-      ReadInt(static_cast<int>(span.firstByte), span.byteCount, flag, false);
+  const std::uint64_t raw = ReadInt(static_cast<int>(span.firstByte), span.byteCount, flag, false);
   const std::uint64_t value = (raw >> span.shift) & LowMask(bitCount);
   return reversed ? MirrorBits(value, bitCount) : value;
 }
@@ -200,8 +201,8 @@ std::uint8_t CBufferCodec::WriteBits(int byteOffset, std::uint8_t bitPosition,
   return bitCount;
 }
 
-std::string CBufferCodec::ReadDelimitedText(int offset, std::uint16_t maxLength,
-                                            bool stopAtControl, std::uint8_t terminator) const {
+std::string CBufferCodec::ReadDelimitedText(int offset, std::uint16_t maxLength, bool stopAtControl,
+                                            std::uint8_t terminator) const {
   RequireReadBuffer();
   std::string text;
   for (std::int64_t at = offset;; ++at) {
@@ -250,7 +251,8 @@ std::uint16_t CBufferCodec::WriteText(int offset, std::uint16_t length, std::str
           ++zero;
         }
       }
-      std::uint8_t* tail = WritableBytes(start + static_cast<std::int64_t>(zero), suffix.size() + 1);
+      std::uint8_t* tail =
+          WritableBytes(start + static_cast<std::int64_t>(zero), suffix.size() + 1);
       std::memcpy(out, text.data(), length);
       std::memcpy(tail, suffix.data(), suffix.size());
       tail[suffix.size()] = 0;

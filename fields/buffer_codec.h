@@ -53,8 +53,7 @@ class CBufferCodec {
   virtual std::uint64_t ReadInt(int offset, std::uint8_t size, bool signExtend,
                                 bool bigEndian) const;
   // Stores the low `size` bytes of `value`; returns size.
-  virtual std::uint8_t WriteInt(int offset, std::uint8_t size, std::uint64_t value,
-                                bool bigEndian);
+  virtual std::uint8_t WriteInt(int offset, std::uint8_t size, std::uint64_t value, bool bigEndian);
 
   // 4 bytes as a single (widened) or 8 bytes as a double; other sizes give 0.0.
   virtual double ReadFloat(int offset, std::uint8_t size) const;

@@ -48,13 +48,15 @@ std::uint64_t ApplyWriteRange(const ProtocolEntry& entry, std::uint64_t v, bool 
   return v;
 }
 
+bool IsTextKind(int kind) { return kind >= kKindText && kind <= kKindQuantity; }
+
 void PadFront(std::string& text, std::size_t width, char pad) {
   if (text.size() < width) text.insert(0, width - text.size(), pad);
 }
 
 void RemoveLeadingSpaces(std::string& text) {
   text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size()
-                                                                  : text.find_first_not_of(' '));
+                                                                 : text.find_first_not_of(' '));
 }
 
 }  // namespace
@@ -75,31 +77,25 @@ int CFieldCodec::EntryDecimals(const ProtocolEntry& entry) const {
 }
 
 std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, std::int32_t* cursor) const {
+  if (IsTextKind(entry.kind)) {
+    std::string text = ReadItem(entry, cursor, false);
+    std::uint64_t marker = 0;
+    if (entry.kind == kKindQuantity && !text.empty()) {
+      if (text.front() == '-') {
+        marker = static_cast<std::uint64_t>(-kQuantityMarker);
+      } else if (text.front() == '+') {
+        marker = kQuantityMarker;
+        text.erase(0, 1);
+      }
+    }
+    std::uint64_t v =
+        static_cast<std::uint64_t>(ParseFieldNumber(text, entry.fieldId, entry.decimals)) + marker;
+    if (entry.fieldId != kFieldPluNumber) v = ApplyReadRange(entry, v);
+    return static_cast<std::int64_t>(v);
+  }
   const int start = FieldStart(*cursor, entry);
   std::uint64_t v = 0;
   switch (entry.kind) {
-    case kKindText:
-    case kKindWindowsText:
-    case kKindDosText:
-    case kKindSpacePadded:
-    case kKindZeroPadded:
-    case kKindQuantity: {
-      std::string text = ReadDelimitedText(start, entry.width, true, itemSeparator);
-      std::uint64_t marker = 0;
-      if (entry.kind == kKindQuantity && !text.empty()) {
-        if (text.front() == '-') {
-          marker = static_cast<std::uint64_t>(-kQuantityMarker);
-        } else if (text.front() == '+') {
-          marker = kQuantityMarker;
-          text.erase(0, 1);
-        }
-      }
-      if (entry.delimiter != kDelimFixed) *cursor += SkipSeparator(start, entry.width, entry.delimiter);
-      if (entry.kind == kKindSpacePadded) RemoveLeadingSpaces(text);
-      v = static_cast<std::uint64_t>(ParseFieldNumber(text, entry.fieldId, entry.decimals)) + marker;
-      if (entry.fieldId != kFieldPluNumber) v = ApplyReadRange(entry, v);
-      break;
-    }
     case kKindBcd: v = ReadBcd(start, entry.width, true); break;
     case kKindSigned: v = ReadInt(start, entry.width, true, false); break;
     case kKindUnsigned: v = ReadInt(start, entry.width, false, false); break;
@@ -123,26 +119,24 @@ double CFieldCodec::DecodeReal(const ProtocolEntry& entry, std::int32_t* cursor)
   return 0.0;
 }
 
+std::string CFieldCodec::ReadItem(const ProtocolEntry& entry, std::int32_t* cursor,
+                                  bool quoted) const {
+  const int start = FieldStart(*cursor, entry);
+  std::string text;
+  if (quoted && stringSeparator != 0 && ByteAt(start) == stringSeparator) {
+    text = ReadDelimitedText(start + 1, entry.width, true, stringSeparator);
+  } else {
+    text = ReadDelimitedText(start, entry.width, true, itemSeparator);
+  }
+  if (entry.delimiter != kDelimFixed) *cursor += SkipSeparator(start, entry.width, entry.delimiter);
+  if (entry.kind == kKindSpacePadded) RemoveLeadingSpaces(text);
+  return text;
+}
+
 std::string CFieldCodec::DecodeText(const ProtocolEntry& entry, std::int32_t* cursor,
                                     bool quoted) const {
-  const int start = FieldStart(*cursor, entry);
+  if (IsTextKind(entry.kind)) return ReadItem(entry, cursor, quoted);
   switch (entry.kind) {
-    case kKindText:
-    case kKindWindowsText:
-    case kKindDosText:
-    case kKindSpacePadded:
-    case kKindZeroPadded:
-    case kKindQuantity: {
-      std::string text;
-      if (quoted && stringSeparator != 0 && ByteAt(start) == stringSeparator) {
-        text = ReadDelimitedText(start + 1, entry.width, true, stringSeparator);
-      } else {
-        text = ReadDelimitedText(start, entry.width, true, itemSeparator);
-      }
-      if (entry.delimiter != kDelimFixed) *cursor += SkipSeparator(start, entry.width, entry.delimiter);
-      if (entry.kind == kKindSpacePadded) RemoveLeadingSpaces(text);
-      return text;
-    }
     case kKindBcd:
     case kKindSigned:
     case kKindUnsigned:
@@ -180,40 +174,35 @@ int CFieldCodec::WriteItem(const ProtocolEntry& entry, std::int32_t* cursor,
 
 int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, std::int32_t* cursor,
                               std::int64_t value) {
-  const int start = FieldStart(*cursor, entry);
   std::uint64_t v = static_cast<std::uint64_t>(value);
-  switch (entry.kind) {
-    case kKindText:
-    case kKindWindowsText:
-    case kKindDosText:
-    case kKindSpacePadded:
-    case kKindZeroPadded:
-    case kKindQuantity: {
-      // PLU numbers and stock levels carry their own limits (transfer rules).
-      const bool checkRange = entry.fieldId != kFieldPluNumber && entry.fieldId != kFieldStock;
-      v = ApplyWriteRange(entry, v, checkRange);
-      char marker = 0;
-      if (entry.kind == kKindQuantity) {
-        std::int64_t m = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
-        if (m <= -kQuantityMarker) {
-          marker = '-';
-          m = -kQuantityMarker - m;
-        }
-        if (m > kQuantityMarker - 1) {
-          marker = '+';
-          m -= kQuantityMarker;
-        }
-        v = static_cast<std::uint64_t>(std::max<std::int64_t>(m, 0));
+  if (IsTextKind(entry.kind)) {
+    // PLU numbers and stock levels carry their own limits (transfer rules).
+    const bool checkRange = entry.fieldId != kFieldPluNumber && entry.fieldId != kFieldStock;
+    v = ApplyWriteRange(entry, v, checkRange);
+    char marker = 0;
+    if (entry.kind == kKindQuantity) {
+      std::int64_t m = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+      if (m <= -kQuantityMarker) {
+        marker = '-';
+        m = -kQuantityMarker - m;
       }
-      std::string text = FormatNumber(static_cast<std::int64_t>(v), EntryDecimals(entry));
-      if (marker != 0) text.insert(text.begin(), marker);
-      if (entry.kind == kKindSpacePadded) PadFront(text, entry.width, ' ');
-      if (entry.kind == kKindZeroPadded) {
-        PadFront(text, entry.width, '0');
-        if (text.size() > entry.width) text.resize(entry.width);
+      if (m > kQuantityMarker - 1) {
+        marker = '+';
+        m -= kQuantityMarker;
       }
-      return WriteItem(entry, cursor, text);
+      v = static_cast<std::uint64_t>(std::max<std::int64_t>(m, 0));
     }
+    std::string text = FormatNumber(static_cast<std::int64_t>(v), EntryDecimals(entry));
+    if (marker != 0) text.insert(text.begin(), marker);
+    if (entry.kind == kKindSpacePadded) PadFront(text, entry.width, ' ');
+    if (entry.kind == kKindZeroPadded) {
+      PadFront(text, entry.width, '0');
+      if (text.size() > entry.width) text.resize(entry.width);
+    }
+    return WriteItem(entry, cursor, text);
+  }
+  const int start = FieldStart(*cursor, entry);
+  switch (entry.kind) {
     case kKindBcd: return WriteBcd(start, entry.width, v, true);
     case kKindSigned:
     case kKindUnsigned: return WriteInt(start, entry.width, v, false);
@@ -238,34 +227,29 @@ int CFieldCodec::EncodeReal(const ProtocolEntry& entry, std::int32_t* cursor, do
 
 int CFieldCodec::EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
                             std::string_view text) {
+  if (IsTextKind(entry.kind)) {
+    std::string item(text);
+    if (entry.kind == kKindSpacePadded) PadFront(item, entry.width, ' ');
+    if (entry.kind == kKindZeroPadded) {
+      PadFront(item, entry.width, '0');
+      while (item.size() > entry.width) {
+        if (item.front() == '0') {
+          item.erase(0, 1);
+        } else {
+          item.resize(entry.width);
+        }
+      }
+    }
+    if (entry.delimiter == kDelimQuotedItem && stringSeparator != 0) {
+      const char quote = static_cast<char>(stringSeparator);
+      item.insert(item.begin(), quote);
+      item.push_back(quote);
+    }
+    return WriteItem(entry, cursor, item);
+  }
   const int d = EntryDecimals(entry);
   switch (entry.kind) {
     case kKindEnd: return entry.width;
-    case kKindText:
-    case kKindWindowsText:
-    case kKindDosText:
-    case kKindSpacePadded:
-    case kKindZeroPadded:
-    case kKindQuantity: {
-      std::string item(text);
-      if (entry.kind == kKindSpacePadded) PadFront(item, entry.width, ' ');
-      if (entry.kind == kKindZeroPadded) {
-        PadFront(item, entry.width, '0');
-        while (item.size() > entry.width) {
-          if (item.front() == '0') {
-            item.erase(0, 1);
-          } else {
-            item.resize(entry.width);
-          }
-        }
-      }
-      if (entry.delimiter == kDelimQuotedItem && stringSeparator != 0) {
-        const char quote = static_cast<char>(stringSeparator);
-        item.insert(item.begin(), quote);
-        item.push_back(quote);
-      }
-      return WriteItem(entry, cursor, item);
-    }
     case kKindBcd: return EncodeNumber(entry, cursor, ParseNumber(text, d, true));
     case kKindSigned:
     case kKindUnsigned:

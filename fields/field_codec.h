@@ -66,6 +66,11 @@ class CFieldCodec : public CBufferCodec {
  private:
   // The entry's decimal count; 255 stands for the codec's.
   int EntryDecimals(const ProtocolEntry& entry) const;
+  // Reads a text item at the cursor (up to its width, the terminator or a
+  // control byte), moves the cursor by the delimiter mode, and drops the
+  // leading spaces of kind 4. `quoted` lets the item be enclosed in the
+  // string separator.
+  std::string ReadItem(const ProtocolEntry& entry, std::int32_t* cursor, bool quoted) const;
   // Writes `text` by the entry's delimiter mode and advances the cursor.
   int WriteItem(const ProtocolEntry& entry, std::int32_t* cursor, std::string_view text);
 

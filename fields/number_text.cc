@@ -12,8 +12,8 @@ std::string FormatNumber(std::int64_t value, int decimals) {
   if (decimals < 0) throw CMemoryErrors(kCodecBadArgument);
   const bool negative = value < 0;
   // Unsigned negation forms the magnitude of every value, the smallest included.
-  std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value)
-                                     : static_cast<std::uint64_t>(value);
+  std::uint64_t magnitude =
+      negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   std::string reversed;
   for (int i = 0; i < decimals; ++i) {
     reversed.push_back(static_cast<char>('0' + magnitude % 10));

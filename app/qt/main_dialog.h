@@ -41,7 +41,9 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
 
   // Test seams: answers for the next file dialogs, message boxes recorded
   // instead of shown, and the CSV dialog run through a callback.
-  void QueueSourceFileAnswer(std::optional<std::string> answer) { m_fileAnswers.push_back(std::move(answer)); }
+  void QueueSourceFileAnswer(std::optional<std::string> answer) {
+    m_fileAnswers.push_back(std::move(answer));
+  }
   void RecordMessagesInto(std::vector<ShownMessage>* log) { m_messageLog = log; }
   void SetCsvDialogRunner(std::function<void()> runner) { m_csvRunner = std::move(runner); }
 

@@ -17,9 +17,16 @@ namespace tarvex::module_support {
 constexpr ProtocolEntry Field(int kind, int fieldId, std::uint8_t offset, std::uint8_t width,
                               std::uint8_t decimals, int delimiter, std::uint8_t minimum,
                               std::uint8_t maximum, std::uint8_t defaultValue, int bias) {
-  return ProtocolEntry{static_cast<std::int8_t>(kind), static_cast<std::int8_t>(fieldId), offset,
-                       width, decimals, static_cast<std::int8_t>(delimiter), minimum, maximum,
-                       defaultValue, static_cast<std::int8_t>(bias)};
+  return ProtocolEntry{static_cast<std::int8_t>(kind),
+                       static_cast<std::int8_t>(fieldId),
+                       offset,
+                       width,
+                       decimals,
+                       static_cast<std::int8_t>(delimiter),
+                       minimum,
+                       maximum,
+                       defaultValue,
+                       static_cast<std::int8_t>(bias)};
 }
 
 // The PLU-number entry (field 1): bytes 6-8 hold the largest PLU number.
@@ -31,13 +38,14 @@ constexpr ProtocolEntry Plu(int kind, std::uint8_t offset, std::uint8_t width, i
 }
 
 // The terminator; `length` is the record length, 0 for text lines.
-constexpr ProtocolEntry End(std::uint8_t length) { return Field(0, 0, 0, length, 0, 0, 0, 0, 0, 0); }
+constexpr ProtocolEntry End(std::uint8_t length) {
+  return Field(0, 0, 0, length, 0, 0, 0, 0, 0, 0);
+}
 
 // Copies the `count` entries of `layout` (terminator included) into
 // `buffer`, which holds `capacity` entries (taken as an unsigned 8-bit
 // number). Returns count, or -1 without copying when it does not fit.
-inline int CopyLayout(ProtocolEntry* buffer, const ProtocolEntry* layout, int count,
-                      int capacity) {
+inline int CopyLayout(ProtocolEntry* buffer, const ProtocolEntry* layout, int count, int capacity) {
   if (static_cast<std::uint8_t>(capacity) < count) return -1;
   std::memcpy(buffer, layout, static_cast<std::size_t>(count) * sizeof(ProtocolEntry));
   return count;

@@ -11,8 +11,7 @@ int g_selector = kDefaultCodePageSelector;
 
 void BuildCharMap(CharMap& map, ImportStringTableFn importStringTable) {
   for (std::size_t i = 0; i < map.size(); ++i) map[i] = static_cast<std::uint8_t>(i);
-  const int selector =
-      importStringTable ? importStringTable(map.data()) : kDefaultCodePageSelector;
+  const int selector = importStringTable ? importStringTable(map.data()) : kDefaultCodePageSelector;
   g_selector = BuiltinCodePagePair(selector) ? selector : 0;
   if (const CodePagePair* pair = BuiltinCodePagePair(selector)) {
     std::copy(pair->dosToWindows.begin(), pair->dosToWindows.end(), map.begin() + 128);

@@ -1,9 +1,8 @@
 #include "modules/loader/localized_strings.h"
 
 #include <algorithm>
-#include <iterator>
-
 #include <cstring>
+#include <iterator>
 
 #include "engine/catalogue.h"
 #include "modules/loader/country_module.h"
@@ -63,8 +62,9 @@ std::string_view ProgramString(std::uint32_t id) {
   if (id >= kStrTypeNameBase && id < kStrTypeNameBase + kConversionTypeCount) {
     return BuiltinTypeInfo(static_cast<int>(id - kStrTypeNameBase))->displayName;
   }
-  const auto* found = std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
-                                       [](const StringEntry& e, std::uint32_t key) { return e.id < key; });
+  const auto* found =
+      std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
+                       [](const StringEntry& e, std::uint32_t key) { return e.id < key; });
   return (found != std::end(kStrings) && found->id == id) ? found->text : std::string_view{};
 }
 

@@ -104,7 +104,8 @@ void LoadCountryModule(const std::string& directory) {
   module.ImportTestPLUs = Lookup<ImportTestPLUsFn>(module.handle, "ImportTestPLUs");
   module.ImportInitializeMethod =
       Lookup<ImportInitializeMethodFn>(module.handle, "ImportInitializeMethod");
-  module.ImportFinalizeMethod = Lookup<ImportFinalizeMethodFn>(module.handle, "ImportFinalizeMethod");
+  module.ImportFinalizeMethod =
+      Lookup<ImportFinalizeMethodFn>(module.handle, "ImportFinalizeMethod");
   module.ImportGetProtocol = Lookup<ImportGetProtocolFn>(module.handle, "ImportGetProtocol");
   module.ImportGetNextFinalPLUCount =
       Lookup<ImportGetNextFinalPLUCountFn>(module.handle, "ImportGetNextFinalPLUCount");

@@ -74,7 +74,8 @@ std::string ModuleTextCodePage() {
 }
 
 std::string WindowsTextToUtf8(std::string_view text) {
-  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+  if (std::all_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
     return std::string(text);
   }
   Converter converter(ModuleTextCodePage());

@@ -23,12 +23,6 @@ using testing::TempDir;
 using testing::WriteFileBytes;
 using testing::WriteImage;
 
-std::vector<PLURecord> Numbered(std::uint32_t count) {
-  std::vector<PLURecord> records;
-  for (std::uint32_t i = 1; i <= count; ++i) records.push_back(MakeRecord(i, "Item", 100, 0, ""));
-  return records;
-}
-
 class ConverterDlgTest : public ::testing::Test {
  protected:
   ConverterDlgTest() { m_dialog.OnInitDialog(); }
@@ -91,7 +85,7 @@ TEST(ConverterDlgAboutTest, NoAboutEntryWhenItsTextIsEmpty) {
 }
 
 TEST_F(ConverterDlgTest, TypesFoundListsSourcesWithCountsAndEveryDestination) {
-  const std::string source = WriteSource("items.csv", WriteImage(9, Numbered(2)));
+  const std::string source = WriteSource("items.csv", WriteImage(9, testing::NumberedRecords(2)));
   Choose(source);
   const std::vector<std::string> expected = {
       "TxtPlexa (Orvik-K3 & Orvik-K5 Plexa)   (2 PLUs)", "TxtPlexa (Orvik-K7a)   (2 PLUs)",
@@ -104,7 +98,8 @@ TEST_F(ConverterDlgTest, TypesFoundListsSourcesWithCountsAndEveryDestination) {
 
   std::vector<std::string> writable;
   for (int type = 0; type < kConversionTypeCount; ++type) {
-    if (SupportedConversion(type, kAsDestination)) writable.push_back(std::string(BuiltinTypeInfo(type)->displayName));
+    if (SupportedConversion(type, kAsDestination))
+      writable.push_back(std::string(BuiltinTypeInfo(type)->displayName));
   }
   EXPECT_EQ(m_platform.lists[kCtlDestTypes], writable);
   EXPECT_EQ(m_platform.selection[kCtlDestTypes], 0);
@@ -116,7 +111,7 @@ TEST_F(ConverterDlgTest, TypesFoundListsSourcesWithCountsAndEveryDestination) {
 }
 
 TEST_F(ConverterDlgTest, OrvikBSourceLocksTheLists) {
-  Choose(WriteSource("b.plu", WriteImage(19, Numbered(3))));
+  Choose(WriteSource("b.plu", WriteImage(19, testing::NumberedRecords(3))));
   EXPECT_EQ(m_platform.lists[kCtlSourceTypes], std::vector<std::string>{"OrvikB"});
   EXPECT_EQ(m_platform.lists[kCtlDestTypes], std::vector<std::string>{"CSV (Orvik-K7b)"});
   EXPECT_FALSE(m_platform.Enabled(kCtlSourceTypes));
@@ -132,7 +127,7 @@ TEST_F(ConverterDlgTest, OrvikBSourceLocksTheLists) {
 }
 
 TEST_F(ConverterDlgTest, UnrecognisedFileDisablesEverything) {
-  Choose(WriteSource("items.csv", WriteImage(9, Numbered(2))));
+  Choose(WriteSource("items.csv", WriteImage(9, testing::NumberedRecords(2))));
   Choose(WriteSource("noise", {1, 2, 3}));
   EXPECT_TRUE(m_platform.lists[kCtlSourceTypes].empty());
   EXPECT_FALSE(m_platform.Enabled(kCtlSourceTypes));
@@ -144,7 +139,7 @@ TEST_F(ConverterDlgTest, UnrecognisedFileDisablesEverything) {
 }
 
 TEST_F(ConverterDlgTest, RejectedFilesShowTheirMessageAndKeepOldEntries) {
-  Choose(WriteSource("items.csv", WriteImage(9, Numbered(2))));
+  Choose(WriteSource("items.csv", WriteImage(9, testing::NumberedRecords(2))));
   Choose(WriteSource("big", std::vector<std::uint8_t>(2'097'153, ' ')));
   ASSERT_EQ(m_platform.messages.size(), 1u);
   EXPECT_EQ(m_platform.messages[0].text, "Bad source file\n(file too long)");
@@ -171,7 +166,7 @@ TEST_F(ConverterDlgTest, RejectedFilesShowTheirMessageAndKeepOldEntries) {
 }
 
 TEST_F(ConverterDlgTest, CancelledFileDialogChangesNothing) {
-  Choose(WriteSource("items.csv", WriteImage(9, Numbered(2))));
+  Choose(WriteSource("items.csv", WriteImage(9, testing::NumberedRecords(2))));
   const std::string proposal = m_dialog.DestPath();
   m_platform.fileAnswers.push_back(std::nullopt);
   m_dialog.OnBrowseSource();
@@ -181,7 +176,7 @@ TEST_F(ConverterDlgTest, CancelledFileDialogChangesNothing) {
 }
 
 TEST_F(ConverterDlgTest, DestinationChangesStartFromTheCurrentProposal) {
-  Choose(WriteSource("plu.plu", WriteImage(0, Numbered(3))));
+  Choose(WriteSource("plu.plu", WriteImage(0, testing::NumberedRecords(3))));
   EXPECT_EQ(m_dialog.DestPath(), m_dir.Path("plu.new.plu"));
   m_platform.selection[kCtlDestTypes] = DestIndexOf(11);  // mask "PLU___PR.000"
   m_dialog.OnDestTypeChanged();
@@ -196,7 +191,7 @@ TEST_F(ConverterDlgTest, DestinationChangesStartFromTheCurrentProposal) {
 }
 
 TEST_F(ConverterDlgTest, ConvertRunsAndReturnsToIdle) {
-  Choose(WriteSource("items.csv", WriteImage(9, Numbered(3))));
+  Choose(WriteSource("items.csv", WriteImage(9, testing::NumberedRecords(3))));
   int stopIconsSeen = 0;
   m_platform.onPump = [&] { stopIconsSeen += m_platform.icons[kCtlExit] == kIconStop; };
   m_dialog.OnConvert();
@@ -210,7 +205,7 @@ TEST_F(ConverterDlgTest, ConvertRunsAndReturnsToIdle) {
 }
 
 TEST_F(ConverterDlgTest, CommandsDuringARun) {
-  Choose(WriteSource("items.csv", WriteImage(9, Numbered(5))));
+  Choose(WriteSource("items.csv", WriteImage(9, testing::NumberedRecords(5))));
   const std::string proposal = m_dialog.DestPath();
   int pump = 0;
   m_platform.onPump = [&] {
@@ -246,19 +241,20 @@ TEST_F(ConverterDlgTest, CommandsDuringARun) {
 }
 
 TEST_F(ConverterDlgTest, FailedRunsShowTheirMessage) {
-  std::vector<PLURecord> records = Numbered(3);
+  std::vector<PLURecord> records = testing::NumberedRecords(3);
   records[1].pluNumber = 1001;
   Choose(WriteSource("high.csv", WriteImage(9, records)));
   m_dialog.OnConvert();
   ASSERT_EQ(m_platform.messages.size(), 1u);
-  EXPECT_EQ(m_platform.messages[0].text, "Maximal PLU count for selected destination type reached.");
+  EXPECT_EQ(m_platform.messages[0].text,
+            "Maximal PLU count for selected destination type reached.");
   EXPECT_EQ(m_platform.messages[0].caption, "Error");
   EXPECT_FALSE(m_platform.messages[0].errorIcon);
   EXPECT_EQ(m_platform.progressPositions.back(), 0);
   EXPECT_EQ(m_platform.icons[kCtlExit], kIconExit);
 
   std::filesystem::create_directory(m_dir.Path("blocked.plu"));  // the proposal is a folder
-  Choose(WriteSource("blocked.csv", WriteImage(9, Numbered(1))));
+  Choose(WriteSource("blocked.csv", WriteImage(9, testing::NumberedRecords(1))));
   m_dialog.OnConvert();
   ASSERT_EQ(m_platform.messages.size(), 2u);
   EXPECT_EQ(m_platform.messages[1].text, "File open error!!");
@@ -272,9 +268,11 @@ TEST_F(ConverterDlgTest, TheScanUsesTheCsvOptions) {
   csvDialog.radios[CCsvConfigDlg::kItemGroup] = 0;  // comma
   m_options.OnOK(csvDialog);
   // A line of a comma-separated CSV file read with commas.
-  Choose(WriteSource("c.csv", std::vector<std::uint8_t>{'7', ',', 'A', ',', '1', '.', '0', '0', '\r', '\n'}));
+  Choose(WriteSource(
+      "c.csv", std::vector<std::uint8_t>{'7', ',', 'A', ',', '1', '.', '0', '0', '\r', '\n'}));
   m_dialog.OnConvert();
-  const std::vector<PLURecord> written = testing::ReadImage(0, testing::ReadFileBytes(m_dir.Path("c.plu")));
+  const std::vector<PLURecord> written =
+      testing::ReadImage(0, testing::ReadFileBytes(m_dir.Path("c.plu")));
   ASSERT_FALSE(written.empty());
   EXPECT_EQ(std::uint32_t{written[0].pluNumber}, 7u);
   EXPECT_EQ(testing::NameOf(written[0]), "A");

@@ -34,7 +34,8 @@ TEST(CsvConfigDlgTest, OkStoresEveryChoice) {
     bool ignore;
     std::uint8_t itemSeparator, stringSeparator;
   };
-  const Case cases[] = {{0, 1, 0, false, ',', '"'}, {1, 2, 3, true, ';', '\''}, {1, 0, 1, false, ';', 0}};
+  const Case cases[] = {
+      {0, 1, 0, false, ',', '"'}, {1, 2, 3, true, ';', '\''}, {1, 0, 1, false, ';', 0}};
   for (const Case& c : cases) {
     CCsvConfigDlg options;
     FakeCsvPlatform dialog;

@@ -1,4 +1,5 @@
 // The real Qt dialogs, driven with QtTest on the offscreen platform.
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -6,7 +7,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QButtonGroup>
 #include <QtTest>
 #include <filesystem>
 
@@ -36,7 +36,8 @@ class QtDialogsTest : public QObject {
 namespace {
 
 std::vector<PLURecord> TwoRecords() {
-  return {testing::MakeRecord(1, "Rozok", 150, 1000, ""), testing::MakeRecord(2, "Chlieb", 200, 0, "")};
+  return {testing::MakeRecord(1, "Rozok", 150, 1000, ""),
+          testing::MakeRecord(2, "Chlieb", 200, 0, "")};
 }
 
 }  // namespace
@@ -71,15 +72,15 @@ void QtDialogsTest::mainDialogAnalysesAndConverts() {
   QVERIFY(csv >= 0);
   destinations->setCurrentIndex(csv);
   emit destinations->activated(csv);
-  QCOMPARE(dialog.PathEdit(kCtlDestPath)->text(), QString::fromStdString(dir.Path("items.new.csv")));
+  QCOMPARE(dialog.PathEdit(kCtlDestPath)->text(),
+           QString::fromStdString(dir.Path("items.new.csv")));
 
   dialog.List(kCtlSourceTypes)->setCurrentIndex(3);  // read it as CSV too
   QTest::mouseClick(dialog.Button(kCtlConvert), Qt::LeftButton);
   QVERIFY(messages.empty());
   QCOMPARE(dialog.Progress()->value(), 0);
   QVERIFY(std::filesystem::exists(dir.Path("items.new.csv")));
-  QCOMPARE(testing::ReadFileText(dir.Path("items.new.csv")),
-           testing::ReadFileText(source));
+  QCOMPARE(testing::ReadFileText(dir.Path("items.new.csv")), testing::ReadFileText(source));
 }
 
 void QtDialogsTest::escapeClosesTheIdleDialog() {
@@ -130,7 +131,8 @@ void QtDialogsTest::aboutBoxShowsItsTexts() {
 void QtDialogsTest::slovakModuleTextsShowTheirLetters() {
   testing::ScopedCountryModule restore;
   testing::TempDir dir;
-  std::filesystem::copy_file(std::string(TARVEX_MODULE_DIR) + "/nomu_SK.dll", dir.Path("nomu_SK.dll"));
+  std::filesystem::copy_file(std::string(TARVEX_MODULE_DIR) + "/nomu_SK.dll",
+                             dir.Path("nomu_SK.dll"));
   LoadCountryModule(dir.path().string());
   SetUpCharMap(TheCountryModule().ImportStringTable);
   {

@@ -130,7 +130,8 @@ TEST_F(CliTest, RefusedSourcesCreateNothing) {
     int status;
     std::string message;
   };
-  const std::string bad = "Bad or unsuported source file, or bad selected source type for input file!!\n";
+  const std::string bad =
+      "Bad or unsuported source file, or bad selected source type for input file!!\n";
   const Case cases[] = {
       {"convert -f 0 -t 9 missing.csv", 9, "Can not open source file!!\n"},
       {"convert -f 0 -t 9 big", 9, "Bad source file\n(file too long)\n"},
@@ -149,7 +150,8 @@ TEST_F(CliTest, RefusedSourcesCreateNothing) {
 }
 
 TEST_F(CliTest, OrvikBFilesAreExportedToCsvOnly) {
-  WriteFileBytes(Path("b.plu"), WriteImage(19, {MakeRecord(1, "Rozok", 150, 10000, "8590000000017")}));
+  WriteFileBytes(Path("b.plu"),
+                 WriteImage(19, {MakeRecord(1, "Rozok", 150, 10000, "8590000000017")}));
   EXPECT_EQ(Run("convert -f 0 -t 17 b.plu").status, 9);
   const CliResult wrongTarget = Run("convert -f 19 -t 9 b.plu");
   EXPECT_EQ(wrongTarget.status, 2);

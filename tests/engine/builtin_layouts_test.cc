@@ -34,7 +34,8 @@ std::pair<int, int> BitsOf(const ProtocolEntry& e) {
 }
 
 TEST(BuiltinLayoutsTest, ExactlyTheTypesWithLayoutsHaveThem) {
-  const std::vector<int> expected = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 18, 19};
+  const std::vector<int> expected = {-1, 0,  1,  2,  3,  4,  5,  6,  7, 8,
+                                     9,  11, 12, 13, 14, 15, 16, 18, 19};
   EXPECT_EQ(TypesWithLayouts(), expected);
   EXPECT_TRUE(BuiltinLayout(10).empty());
   EXPECT_TRUE(BuiltinLayout(17).empty());

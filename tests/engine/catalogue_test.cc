@@ -32,10 +32,10 @@ TEST(CatalogueTest, BuiltInDirections) {
     bool source;
     bool destination;
   };
-  const Case cases[] = {{0, true, true},    {2, true, false},   {4, true, false},
-                        {5, true, true},    {9, true, true},    {10, false, false},
-                        {16, true, true},   {17, false, false}, {18, false, true},
-                        {19, false, true},  {20, false, false}, {-1, false, false}};
+  const Case cases[] = {{0, true, true},   {2, true, false},   {4, true, false},
+                        {5, true, true},   {9, true, true},    {10, false, false},
+                        {16, true, true},  {17, false, false}, {18, false, true},
+                        {19, false, true}, {20, false, false}, {-1, false, false}};
   for (const Case& c : cases) {
     EXPECT_EQ(SupportedConversion(c.type, kAsSource), c.source) << c.type;
     EXPECT_EQ(SupportedConversion(c.type, kAsDestination), c.destination) << c.type;
@@ -58,9 +58,9 @@ struct SizeCase {
 
 TEST(CatalogueTest, FixedFormatsAcceptOnlyTheirSizeClasses) {
   const SizeCase cases[] = {
-      {0, 63000, 1000},   {0, 62999, 0},      {0, 63063, 0},      {1, 145700, 3100},
-      {1, 47, 0},         {2, 151200, 2400},  {2, 630000, 10000}, {2, 63000, 0},
-      {3, 153600, 2400},  {3, 384000, 6000},  {3, 640000, 10000}, {4, 639000, 9000},
+      {0, 63000, 1000},    {0, 62999, 0},     {0, 63063, 0},      {1, 145700, 3100},
+      {1, 47, 0},          {2, 151200, 2400}, {2, 630000, 10000}, {2, 63000, 0},
+      {3, 153600, 2400},   {3, 384000, 6000}, {3, 640000, 10000}, {4, 639000, 9000},
       {4, 1278000, 18000}, {4, 71, 0},        {0, 0, 0},
   };
   for (const SizeCase& c : cases) {
@@ -87,13 +87,13 @@ TEST(CatalogueTest, TextFormatsCountCarriageReturnsOfCleanText) {
   };
   const Case cases[] = {
       {"1;a\r\n2;b\r\n", 2},
-      {"1;a\r\n2;b", 1},           // a last line without CR is not counted
+      {"1;a\r\n2;b", 1},  // a last line without CR is not counted
       {"1\ta\n\r", 1},
-      {"caf\xE9 \xC8\r\n", 1},     // bytes 0x80-0xFE are text
-      {"1;a\r\n\f", 0},            // form feed
+      {"caf\xE9 \xC8\r\n", 1},  // bytes 0x80-0xFE are text
+      {"1;a\r\n\f", 0},         // form feed
       {"1;a\r\n\xFF", 0},
       {std::string("1;a\r\n\0", 6), 0},
-      {"\x1A\r\n", 0},             // DOS end-of-file mark
+      {"\x1A\r\n", 0},  // DOS end-of-file mark
       {"", 0},
   };
   for (const Case& c : cases) {
@@ -148,12 +148,11 @@ TEST(CatalogueTest, SizeClassesCompareCountsAsUnsigned) {
     int target;
   };
   const Case cases[] = {
-      {0, 0, 1000},         {0, 1000, 1000},    {0, 1001, -1},      {1, 3100, 3100},
-      {2, 2400, 2400},      {2, 2401, 10000},   {2, 10001, -1},     {3, 6000, 6000},
-      {3, 6001, 10000},     {4, 9001, 18000},   {5, 2100, 2100},    {5, 2101, 2400},
-      {5, 2401, 6000},      {5, 9000, 9000},    {5, 10001, 18000},  {5, 18001, -1},
-      {0, 0xFFFFFFFFu, -1}, {6, 123, 123},      {16, 7, 7},         {10, 5, 0},
-      {17, 5, 0},           {18, 5, 0},         {19, 5, 0},         {-1, 5, 0},
+      {0, 0, 1000},     {0, 1000, 1000},      {0, 1001, -1},   {1, 3100, 3100},  {2, 2400, 2400},
+      {2, 2401, 10000}, {2, 10001, -1},       {3, 6000, 6000}, {3, 6001, 10000}, {4, 9001, 18000},
+      {5, 2100, 2100},  {5, 2101, 2400},      {5, 2401, 6000}, {5, 9000, 9000},  {5, 10001, 18000},
+      {5, 18001, -1},   {0, 0xFFFFFFFFu, -1}, {6, 123, 123},   {16, 7, 7},       {10, 5, 0},
+      {17, 5, 0},       {18, 5, 0},           {19, 5, 0},      {-1, 5, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(GetNextFinalPLUCount(c.type, c.count), c.target) << c.type << " " << c.count;

@@ -43,14 +43,6 @@ class Recorder : public ConversionObserver {
   std::uint32_t m_stopAfter;
 };
 
-std::vector<PLURecord> Numbered(std::uint32_t count) {
-  std::vector<PLURecord> records;
-  for (std::uint32_t i = 1; i <= count; ++i) {
-    records.push_back(MakeRecord(i, "Item " + std::to_string(i), 100 * i, 1000 * i, ""));
-  }
-  return records;
-}
-
 class ConversionRunTest : public ::testing::Test {
  protected:
   ConversionJob Job(const std::vector<std::uint8_t>& image, int from, int to,
@@ -67,7 +59,7 @@ class ConversionRunTest : public ::testing::Test {
 };
 
 TEST_F(ConversionRunTest, NormalEndConvertsEveryRecord) {
-  const std::vector<std::uint8_t> image = WriteImage(9, Numbered(5));
+  const std::vector<std::uint8_t> image = WriteImage(9, testing::NumberedRecords(5));
   Recorder progress;
   const ConversionOutcome outcome = RunConversion(Job(image, 9, 0), progress);
   EXPECT_EQ(outcome.result, kResultDone);
@@ -80,7 +72,7 @@ TEST_F(ConversionRunTest, NormalEndConvertsEveryRecord) {
 }
 
 TEST_F(ConversionRunTest, StopKeepsTheRecordsWrittenAndFinalizes) {
-  const std::vector<std::uint8_t> image = WriteImage(9, Numbered(5));
+  const std::vector<std::uint8_t> image = WriteImage(9, testing::NumberedRecords(5));
   Recorder progress(2);
   const ConversionOutcome outcome = RunConversion(Job(image, 9, 0), progress);
   EXPECT_EQ(outcome.result, kResultStopped);
@@ -92,7 +84,7 @@ TEST_F(ConversionRunTest, StopKeepsTheRecordsWrittenAndFinalizes) {
 }
 
 TEST_F(ConversionRunTest, PluNumberAboveTheMaximumEndsTheRun) {
-  std::vector<PLURecord> records = Numbered(4);
+  std::vector<PLURecord> records = testing::NumberedRecords(4);
   records[2].pluNumber = 1001;
   const std::vector<std::uint8_t> image = WriteImage(9, records);
   Recorder progress;
@@ -115,7 +107,7 @@ TEST_F(ConversionRunTest, EmptySourceLeavesNoDestination) {
 }
 
 TEST_F(ConversionRunTest, DestinationThatCannotBeCreated) {
-  const std::vector<std::uint8_t> image = WriteImage(9, Numbered(1));
+  const std::vector<std::uint8_t> image = WriteImage(9, testing::NumberedRecords(1));
   Recorder progress;
   const ConversionOutcome outcome = RunConversion(Job(image, 9, 0, "missing/out"), progress);
   EXPECT_EQ(outcome.result, kResultOpenError);
@@ -128,7 +120,7 @@ int SupportSeventeen(std::int32_t type, std::int32_t) { return type == 17 ? 1 : 
 TEST_F(ConversionRunTest, TypeWithoutLayoutIsUnsupported) {
   ScopedCountryModule module;
   module->ImportSupportedConversion = SupportSeventeen;
-  const std::vector<std::uint8_t> image = WriteImage(9, Numbered(2));
+  const std::vector<std::uint8_t> image = WriteImage(9, testing::NumberedRecords(2));
   Recorder progress;
   const ConversionOutcome outcome = RunConversion(Job(image, 9, 17), progress);
   EXPECT_EQ(outcome.result, kResultUnsupported);
@@ -150,7 +142,7 @@ int WideCsvLayout(std::int32_t type, ProtocolEntry* entries, std::int32_t) {
 }
 
 TEST_F(ConversionRunTest, CodecFailureIsCriticalAndTheDestinationStays) {
-  std::vector<PLURecord> records = Numbered(3);
+  std::vector<PLURecord> records = testing::NumberedRecords(3);
   records[1] = MakeRecord(2, std::string(50, 'L'), 0, 0, "");
   const std::vector<std::uint8_t> image = WriteImage(6, records);
   ScopedCountryModule module;
@@ -165,7 +157,7 @@ TEST_F(ConversionRunTest, CodecFailureIsCriticalAndTheDestinationStays) {
 }
 
 TEST_F(ConversionRunTest, FullDiskIsAWriteError) {
-  const std::vector<std::uint8_t> image = WriteImage(9, Numbered(20));
+  const std::vector<std::uint8_t> image = WriteImage(9, testing::NumberedRecords(20));
   const ConversionJob job = Job(image, 9, 0);
   // The child may write 4 KiB; the 63000-byte destination cannot fit.
   const pid_t child = fork();

@@ -1,27 +1,17 @@
 #include "engine/orvikb_format.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <string>
+
+#include "tests/support/iconv_text.h"
 
 namespace tarvex {
 namespace {
 
-// `text` from Windows code page 1250 to UTF-8, by the system's converter.
+// `text` from Windows code page 1250 to UTF-8.
 std::string FromCp1250(const std::string& text) {
-  iconv_t cd = iconv_open("UTF-8", "CP1250");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  std::string in = text;
-  std::string out(text.size() * 4, '\0');
-  char* inPtr = in.data();
-  char* outPtr = out.data();
-  std::size_t inLeft = in.size();
-  std::size_t outLeft = out.size();
-  EXPECT_NE(iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft), static_cast<std::size_t>(-1));
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return out;
+  return testing::ConvertText(text, "CP1250", "UTF-8").value_or("(not CP1250)");
 }
 
 TEST(DefinitionFileTest, CompactFormListsTheDescriptors) {
@@ -54,7 +44,8 @@ TEST(OrvikBHeaderTest, TemplateStartsWithTagAndDescriptorCount) {
   EXPECT_EQ(header[8], 13);
   // The first descriptor (0, 5, 4) and the last (16, 3, 1).
   EXPECT_EQ(std::string(header.begin() + 12, header.begin() + 18), std::string("\0\0\5\0\4\0", 6));
-  EXPECT_EQ(std::string(header.begin() + 84, header.begin() + 90), std::string("\x10\0\3\0\1\0", 6));
+  EXPECT_EQ(std::string(header.begin() + 84, header.begin() + 90),
+            std::string("\x10\0\3\0\1\0", 6));
   EXPECT_EQ(std::string(header.begin() + 90, header.end()), std::string(4, '\0'));
 }
 

@@ -114,7 +114,8 @@ TEST_F(OrvikBTransferTest, MalformedHeadersAreNotAccepted) {
   wrongTag[0] = 0x71;
   std::vector<std::uint8_t> reserved = good;
   reserved[4] = 1;
-  std::vector<std::uint8_t> huge = good;  // 13 descriptors claimed as 0x2AAAAAAB: 6N wraps in 32 bits
+  std::vector<std::uint8_t> huge =
+      good;  // 13 descriptors claimed as 0x2AAAAAAB: 6N wraps in 32 bits
   huge[8] = 0xAB;
   huge[9] = 0xAA;
   huge[10] = 0xAA;
@@ -125,7 +126,12 @@ TEST_F(OrvikBTransferTest, MalformedHeadersAreNotAccepted) {
   manyRecords[92] = 0x00;
   manyRecords[93] = 0x20;
   const std::vector<std::uint8_t> cases[] = {
-      longer, wrongTag, reserved, huge, manyRecords, std::vector<std::uint8_t>(good.begin(), good.begin() + 11),
+      longer,
+      wrongTag,
+      reserved,
+      huge,
+      manyRecords,
+      std::vector<std::uint8_t>(good.begin(), good.begin() + 11),
       RawOrvikB{{}, {}, 0}.Bytes()};
   for (const auto& bytes : cases) EXPECT_EQ(Records(bytes), 0u);
   EXPECT_EQ(Records(good), 1u);

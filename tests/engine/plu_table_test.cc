@@ -164,7 +164,8 @@ TEST(PLUTableTest, DestinationInMissingDirectoryCannotBeOpened) {
 
 TEST(PLUTableTest, SourcesStopAtTheirRecordCount) {
   // A last line without a carriage return is not a record.
-  const std::string text = "1;A;1.00;0;0;0;0;0;1;1;0;8;0;0;0;1.000\r\n2;B;2.00;0;0;0;0;0;1;1;0;8;0;0;0;2.000";
+  const std::string text =
+      "1;A;1.00;0;0;0;0;0;1;1;0;8;0;0;0;1.000\r\n2;B;2.00;0;0;0;0;0;1;1;0;8;0;0;0;2.000";
   const std::vector<std::uint8_t> image(text.begin(), text.end());
   const std::vector<PLURecord> records = ReadImage(9, image);
   ASSERT_EQ(records.size(), 1u);

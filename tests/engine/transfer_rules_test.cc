@@ -16,10 +16,13 @@ using testing::MakeRecord;
 using testing::NameOf;
 
 ProtocolEntry Entry(CodecKind kind, int fieldId, std::uint8_t offset, std::uint8_t width,
-                    std::uint8_t decimals = 0, std::uint8_t minimum = 0,
-                    std::uint8_t maximum = 0, std::uint8_t defaultValue = 0) {
-  return ProtocolEntry{kind,    static_cast<std::int8_t>(fieldId), offset, width, decimals,
-                       kDelimFixed, minimum, maximum, defaultValue, 0};
+                    std::uint8_t decimals = 0, std::uint8_t minimum = 0, std::uint8_t maximum = 0,
+                    std::uint8_t defaultValue = 0) {
+  return ProtocolEntry{kind,         static_cast<std::int8_t>(fieldId),
+                       offset,       width,
+                       decimals,     kDelimFixed,
+                       minimum,      maximum,
+                       defaultValue, 0};
 }
 
 ProtocolEntry PluEntry(CodecKind kind, std::uint8_t width, std::uint32_t maxPlu) {
@@ -41,7 +44,9 @@ class RuleTest : public ::testing::Test {
     m_position = 0;
     return TransferContext{m_codec, &m_position, recordsDone, decimals};
   }
-  std::string Text(std::size_t n) const { return std::string(m_buffer.begin(), m_buffer.begin() + n); }
+  std::string Text(std::size_t n) const {
+    return std::string(m_buffer.begin(), m_buffer.begin() + n);
+  }
 
   std::vector<std::uint8_t> m_buffer;
   CFieldCodec m_codec;
@@ -118,7 +123,7 @@ TEST_F(RuleTest, LongTextsAreCutToTheirMembers) {
 TEST_F(RuleTest, MaximumPluNumberRefusesTheRecord) {
   PLURecord record = MakeRecord(1001, "", 0, 0, "");
   EXPECT_EQ(WriteField(PluEntry(kKindSpacePadded, 5, 1000), Context(), record), 6);
-  EXPECT_EQ(m_buffer[0], 0);  // nothing written
+  EXPECT_EQ(m_buffer[0], 0);                                                  // nothing written
   EXPECT_EQ(WriteField(PluEntry(kKindText, 5, 1000), Context(), record), 0);  // text never refuses
   record.pluNumber = 1000;
   EXPECT_EQ(WriteField(PluEntry(kKindSpacePadded, 5, 1000), Context(999), record), 0);
@@ -130,8 +135,8 @@ TEST_F(RuleTest, AmountsWithFourDecimalsAreRescaled) {
     int decimals;
     std::int64_t stored;
   };
-  for (const Case& c : {Case{0, 12500000}, Case{1, 1250000}, Case{2, 125000}, Case{3, 12500},
-                        Case{-1, 1250}}) {
+  for (const Case& c :
+       {Case{0, 12500000}, Case{1, 1250000}, Case{2, 125000}, Case{3, 12500}, Case{-1, 1250}}) {
     PLURecord record = MakeRecord(1, "", 1250, 0, "");
     WriteField(Entry(kKindSigned, kFieldPrice, 0, 8, 4), Context(0, c.decimals), record);
     std::int64_t stored;

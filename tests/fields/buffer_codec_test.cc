@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "fields/codec_errors.h"
+#include "tests/support/codec_error.h"
 
 namespace tarvex {
 namespace {
+
+using testing::CodecErrorOf;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -17,7 +20,8 @@ using Bytes = std::vector<std::uint8_t>;
 // destination table has it.
 class RecordCodec {
  public:
-  explicit RecordCodec(Bytes bytes) : m_bytes(std::move(bytes)), m_codec(m_bytes.data(), m_bytes.size()) {
+  explicit RecordCodec(Bytes bytes)
+      : m_bytes(std::move(bytes)), m_codec(m_bytes.data(), m_bytes.size()) {
     m_codec.SetWriteBuffer(m_bytes.data(), m_bytes.size());
   }
   CBufferCodec& codec() { return m_codec; }
@@ -27,15 +31,6 @@ class RecordCodec {
   Bytes m_bytes;
   CBufferCodec m_codec;
 };
-
-int CodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const CMemoryErrors& e) {
-    return e.code();
-  }
-  return 0;
-}
 
 TEST(BufferCodecTest, ReadIntByteOrderAndSignExtension) {
   const Bytes bytes = {0x34, 0x12, 0xFE};
@@ -80,28 +75,28 @@ TEST(BufferCodecTest, WritesOutsideTheBufferAreRefusedBeforeAnyStore) {
       [&] { codec.WriteText(0, 2, "a", "long suffix"); },
   };
   for (const auto& write : writes) {
-    EXPECT_EQ(CodeOf(write), kCodecOutsideBuffer);
+    EXPECT_EQ(CodecErrorOf(write), kCodecOutsideBuffer);
     EXPECT_EQ(record.bytes(), Bytes(4, 0xAA));
   }
 }
 
 TEST(BufferCodecTest, MissingBuffersAndOversizedFieldsAreMisuse) {
   CBufferCodec noBuffers(nullptr, 0);
-  EXPECT_EQ(CodeOf([&] { noBuffers.ReadInt(0, 1, false, false); }), kCodecNoBuffer);
-  EXPECT_EQ(CodeOf([&] { noBuffers.ReadBcd(0, 1, true); }), kCodecNoBuffer);
-  EXPECT_EQ(CodeOf([&] { noBuffers.ReadDelimitedText(0, 0, true, ';'); }), kCodecNoBuffer);
-  EXPECT_EQ(CodeOf([&] { noBuffers.WriteInt(0, 1, 0, false); }), kCodecNoBuffer);
-  EXPECT_EQ(CodeOf([&] { noBuffers.WriteText(0, 0, "a", {}); }), kCodecNoBuffer);
+  EXPECT_EQ(CodecErrorOf([&] { noBuffers.ReadInt(0, 1, false, false); }), kCodecNoBuffer);
+  EXPECT_EQ(CodecErrorOf([&] { noBuffers.ReadBcd(0, 1, true); }), kCodecNoBuffer);
+  EXPECT_EQ(CodecErrorOf([&] { noBuffers.ReadDelimitedText(0, 0, true, ';'); }), kCodecNoBuffer);
+  EXPECT_EQ(CodecErrorOf([&] { noBuffers.WriteInt(0, 1, 0, false); }), kCodecNoBuffer);
+  EXPECT_EQ(CodecErrorOf([&] { noBuffers.WriteText(0, 0, "a", {}); }), kCodecNoBuffer);
   EXPECT_EQ(noBuffers.GetBuffer(), nullptr);
 
   const Bytes image(16, 0);
   CBufferCodec readOnly(image.data(), image.size());
-  EXPECT_EQ(CodeOf([&] { readOnly.WriteBcd(0, 1, 1, true); }), kCodecNoBuffer);
-  EXPECT_EQ(CodeOf([&] { readOnly.ReadInt(0, 9, false, false); }), kCodecTooWide);
-  EXPECT_EQ(CodeOf([&] { readOnly.ReadFloat(0, 9); }), kCodecTooWide);
-  EXPECT_EQ(CodeOf([&] { readOnly.ReadBits(0, 3, 62, false, false); }), kCodecTooWide);
-  EXPECT_EQ(CodeOf([&] { readOnly.ReadBits(0, 0, 64, false, false); }), kCodecTooWide);
-  EXPECT_EQ(CodeOf([&] { readOnly.ReadBits(0, 1, 63, false, false); }), 0);
+  EXPECT_EQ(CodecErrorOf([&] { readOnly.WriteBcd(0, 1, 1, true); }), kCodecNoBuffer);
+  EXPECT_EQ(CodecErrorOf([&] { readOnly.ReadInt(0, 9, false, false); }), kCodecTooWide);
+  EXPECT_EQ(CodecErrorOf([&] { readOnly.ReadFloat(0, 9); }), kCodecTooWide);
+  EXPECT_EQ(CodecErrorOf([&] { readOnly.ReadBits(0, 3, 62, false, false); }), kCodecTooWide);
+  EXPECT_EQ(CodecErrorOf([&] { readOnly.ReadBits(0, 0, 64, false, false); }), kCodecTooWide);
+  EXPECT_EQ(CodecErrorOf([&] { readOnly.ReadBits(0, 1, 63, false, false); }), 0);
 }
 
 TEST(BufferCodecTest, BcdDigitsInBothNibbleOrders) {
@@ -156,7 +151,7 @@ TEST(BufferCodecTest, FloatsByTaggedSize) {
   EXPECT_DOUBLE_EQ(codec.ReadFloat(0, 4), 1.5);
   EXPECT_DOUBLE_EQ(codec.ReadFloat(4, 8), -2.25);
   EXPECT_DOUBLE_EQ(codec.ReadFloat(0, 2), 0.0);
-  EXPECT_EQ(CodeOf([&] { codec.WriteFloat(0, 4, CFloatValue::FromDouble(1.0)); }),
+  EXPECT_EQ(CodecErrorOf([&] { codec.WriteFloat(0, 4, CFloatValue::FromDouble(1.0)); }),
             kCodecFloatSizeMismatch);
   EXPECT_EQ(codec.WriteFloat(0, 0, CFloatValue{}), 0);
 

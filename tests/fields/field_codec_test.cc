@@ -8,16 +8,22 @@
 
 #include "engine/plu_record.h"
 #include "fields/codec_errors.h"
+#include "tests/support/codec_error.h"
 
 namespace tarvex {
 namespace {
+
+using testing::CodecErrorOf;
 
 ProtocolEntry Entry(CodecKind kind, int fieldId, std::uint8_t offset, std::uint8_t width,
                     std::uint8_t decimals = 0, DelimiterMode delimiter = kDelimFixed,
                     std::uint8_t minimum = 0, std::uint8_t maximum = 0,
                     std::uint8_t defaultValue = 0, std::int8_t bias = 0) {
-  return ProtocolEntry{kind,     static_cast<std::int8_t>(fieldId), offset, width, decimals,
-                       delimiter, minimum, maximum, defaultValue, bias};
+  return ProtocolEntry{kind,         static_cast<std::int8_t>(fieldId),
+                       offset,       width,
+                       decimals,     delimiter,
+                       minimum,      maximum,
+                       defaultValue, bias};
 }
 
 // A source codec over a text or binary image, configured like a table's.
@@ -40,8 +46,7 @@ class Source {
 // A destination codec over a record buffer (read and write buffer alike).
 class Destination {
  public:
-  explicit Destination(std::size_t size = 64, std::int8_t decimals = 2,
-                       char stringSeparator = 0)
+  explicit Destination(std::size_t size = 64, std::int8_t decimals = 2, char stringSeparator = 0)
       : m_buffer(size, 0), m_codec(m_buffer.data(), m_buffer.size()) {
     m_codec.SetWriteBuffer(m_buffer.data(), m_buffer.size());
     m_codec.SetTextOptions(decimals, 1, ';', static_cast<std::uint8_t>(stringSeparator), '\r');
@@ -58,15 +63,6 @@ class Destination {
   std::vector<std::uint8_t> m_buffer;
   CFieldCodec m_codec;
 };
-
-int CodeOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const CMemoryErrors& e) {
-    return e.code();
-  }
-  return 0;
-}
 
 TEST(FieldCodecTest, SetTextOptionsKeepsOnlyDecimalsMinusOneToThree) {
   Destination d;
@@ -246,13 +242,15 @@ TEST(FieldCodecTest, QuotedItems) {
   // Numbers are never quoted.
   Destination number(64, 2, '"');
   cursor = 0;
-  number.codec().EncodeNumber(Entry(kKindText, kFieldPluNumber, 0, 0, 0, kDelimQuotedItem),
-                              &cursor, 7);
+  number.codec().EncodeNumber(Entry(kKindText, kFieldPluNumber, 0, 0, 0, kDelimQuotedItem), &cursor,
+                              7);
   EXPECT_EQ(number.Text(), "7;");
 }
 
 TEST(FieldCodecTest, ScanFieldComparesSeparatorsAsSignedCharacters) {
-  Source source("ab\xA7" "cd\xA7");
+  Source source(
+      "ab\xA7"
+      "cd\xA7");
   EXPECT_EQ(source.codec().ScanField(0, 0, 0xA7, 0), 6);  // never matches at 0x80 and above
   EXPECT_EQ(source.codec().ScanField(0, 0, 'c', 0), 4);
   EXPECT_EQ(source.codec().ScanField(0, 2, 'c', 0), 2);
@@ -291,13 +289,12 @@ TEST(FieldCodecTest, NumericKindsAsText) {
 
   // A signed 4-byte price with the run's decimals.
   Source binary(std::string("\xCE\xFF\xFF\xFF", 4), 2);
-  EXPECT_EQ(binary.codec().DecodeText(Entry(kKindSigned, kFieldPrice, 0, 4, kRunDecimals),
-                                      &cursor, false),
+  EXPECT_EQ(binary.codec().DecodeText(Entry(kKindSigned, kFieldPrice, 0, 4, kRunDecimals), &cursor,
+                                      false),
             "-0.50");
   EXPECT_EQ(binary.codec().DecodeText(Entry(kKindUnsigned, kFieldPrice, 0, 1, 0), &cursor, false),
             "206");
-  EXPECT_EQ(binary.codec().DecodeText(Entry(kKindBits, kFieldFlag6, 0, 1, 1), &cursor, false),
-            "1");
+  EXPECT_EQ(binary.codec().DecodeText(Entry(kKindBits, kFieldFlag6, 0, 1, 1), &cursor, false), "1");
   EXPECT_EQ(cursor, 0);
 
   Destination d(8);
@@ -357,19 +354,19 @@ TEST(FieldCodecTest, ArgumentMisuseRaisesCodeFive) {
   Source source("1;");
   CFieldCodec& codec = source.codec();
   std::int32_t cursor = 0;
-  EXPECT_EQ(CodeOf([&] { codec.ParseFieldNumber("1", kFieldName, 0); }), kCodecBadArgument);
-  EXPECT_EQ(CodeOf([&] { codec.ParseFieldNumber("1", 0, 0); }), kCodecBadArgument);
-  EXPECT_EQ(CodeOf([&] { codec.ParseFieldNumber("1", 28, 0); }), kCodecBadArgument);
+  EXPECT_EQ(CodecErrorOf([&] { codec.ParseFieldNumber("1", kFieldName, 0); }), kCodecBadArgument);
+  EXPECT_EQ(CodecErrorOf([&] { codec.ParseFieldNumber("1", 0, 0); }), kCodecBadArgument);
+  EXPECT_EQ(CodecErrorOf([&] { codec.ParseFieldNumber("1", 28, 0); }), kCodecBadArgument);
   EXPECT_EQ(codec.ParseFieldNumber("1", 27, 0), 1);
-  EXPECT_EQ(CodeOf([&] { codec.SkipSeparator(0, 0, 5); }), kCodecBadArgument);
-  EXPECT_EQ(CodeOf([&] { codec.SkipSeparator(0, 0, -1); }), kCodecBadArgument);
-  EXPECT_EQ(CodeOf([&] {
+  EXPECT_EQ(CodecErrorOf([&] { codec.SkipSeparator(0, 0, 5); }), kCodecBadArgument);
+  EXPECT_EQ(CodecErrorOf([&] { codec.SkipSeparator(0, 0, -1); }), kCodecBadArgument);
+  EXPECT_EQ(CodecErrorOf([&] {
               codec.DecodeNumber(Entry(kKindText, kFieldPluNumber, 0, 0, 0, DelimiterMode{9}),
                                  &cursor);
             }),
             kCodecBadArgument);
   // An entry decimal count of 128 or more is negative to the number functions.
-  EXPECT_EQ(CodeOf([&] {
+  EXPECT_EQ(CodecErrorOf([&] {
               codec.DecodeText(Entry(kKindSigned, kFieldPrice, 0, 1, 200), &cursor, false);
             }),
             kCodecBadArgument);
@@ -378,11 +375,10 @@ TEST(FieldCodecTest, ArgumentMisuseRaisesCodeFive) {
 TEST(FieldCodecTest, FieldsBeyondTheRecordBufferAreRefused) {
   Destination d(8);
   std::int32_t cursor = 6;
-  EXPECT_EQ(CodeOf([&] {
-              d.codec().EncodeNumber(Entry(kKindSigned, kFieldPrice, 0, 4), &cursor, 1);
-            }),
+  EXPECT_EQ(CodecErrorOf(
+                [&] { d.codec().EncodeNumber(Entry(kKindSigned, kFieldPrice, 0, 4), &cursor, 1); }),
             kCodecOutsideBuffer);
-  EXPECT_EQ(CodeOf([&] {
+  EXPECT_EQ(CodecErrorOf([&] {
               d.codec().EncodeText(Entry(kKindWindowsText, kFieldName, 0, 0, 0, kDelimItem),
                                    &cursor, "too long");
             }),

@@ -19,9 +19,14 @@ struct FormatCase {
 
 TEST(FormatNumberTest, WritesDigitsWithFullStop) {
   const FormatCase cases[] = {
-      {1250, 2, "12.50"},       {5, 2, "0.05"},          {-5, 2, "-0.05"},
-      {0, 3, "0.000"},          {0, 0, "0"},             {-42, 0, "-42"},
-      {1000012500, 3, "1000012.500"},                    {-1, 3, "-0.001"},
+      {1250, 2, "12.50"},
+      {5, 2, "0.05"},
+      {-5, 2, "-0.05"},
+      {0, 3, "0.000"},
+      {0, 0, "0"},
+      {-42, 0, "-42"},
+      {1000012500, 3, "1000012.500"},
+      {-1, 3, "-0.001"},
       {std::numeric_limits<std::int64_t>::min(), 0, "-9223372036854775808"},
       {std::numeric_limits<std::int64_t>::max(), 4, "922337203685477.5807"},
   };
@@ -86,9 +91,17 @@ TEST(ParseNumberTest, RefusesDecimalsBelowMinusOne) {
 }
 
 TEST(NumberTextTest, FormatThenParseIsIdentityForDecimalsZeroToThree) {
-  const std::int64_t values[] = {0,         1,          -1,        9,
-                                 10,        -10,        1250,      -1250,
-                                 999999999, 1000000000, -1000002000,
+  const std::int64_t values[] = {0,
+                                 1,
+                                 -1,
+                                 9,
+                                 10,
+                                 -10,
+                                 1250,
+                                 -1250,
+                                 999999999,
+                                 1000000000,
+                                 -1000002000,
                                  std::numeric_limits<std::int64_t>::max(),
                                  std::numeric_limits<std::int64_t>::min()};
   for (int d = 0; d <= 3; ++d) {

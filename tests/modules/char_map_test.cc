@@ -1,11 +1,12 @@
 #include "modules/loader/char_map.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstring>
 #include <optional>
 #include <string>
+
+#include "tests/support/iconv_text.h"
 
 namespace tarvex {
 namespace {
@@ -19,18 +20,10 @@ class CharMapTest : public ::testing::Test {
 // The single byte that `byte` becomes from code page `from` to `to`, per the
 // system's converter, or nothing when the character has no counterpart.
 std::optional<std::uint8_t> Convert(const char* from, const char* to, std::uint8_t byte) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) ADD_FAILURE() << "iconv lacks " << from << " or " << to;
-  char in[1] = {static_cast<char>(byte)};
-  char out[8] = {};
-  char* inPtr = in;
-  char* outPtr = out;
-  std::size_t inLeft = 1;
-  std::size_t outLeft = sizeof out;
-  const std::size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-  iconv_close(cd);
-  if (done == static_cast<std::size_t>(-1) || sizeof out - outLeft != 1) return std::nullopt;
-  return static_cast<std::uint8_t>(out[0]);
+  const std::optional<std::string> out =
+      testing::ConvertText(std::string(1, static_cast<char>(byte)), from, to);
+  if (!out || out->size() != 1) return std::nullopt;
+  return static_cast<std::uint8_t>((*out)[0]);
 }
 
 struct PublishedPair {
@@ -92,7 +85,8 @@ TEST_F(CharMapTest, BalticPairMapsOnlyItsNineteenSymbols) {
   for (int i = 0; i < 128; ++i) {
     if (pair->dosToWindows[i] == 0) continue;
     EXPECT_EQ(Convert("CP775", "CP1257", static_cast<std::uint8_t>(0x80 + i)),
-              pair->dosToWindows[i]) << i;
+              pair->dosToWindows[i])
+        << i;
   }
 }
 
@@ -142,7 +136,9 @@ TEST_F(CharMapTest, ModulesChooseOrBuildTheMap) {
   EXPECT_EQ(Translate("C", false), "D");
 
   SetUpCharMap(OwnMap);
-  EXPECT_EQ(Translate("ab\xB0", true), "\xE0" "b?");
+  EXPECT_EQ(Translate("ab\xB0", true),
+            "\xE0"
+            "b?");
   EXPECT_EQ(Translate("\xE9", false), "\xE9");  // unlisted Windows codes pass
 }
 

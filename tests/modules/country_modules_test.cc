@@ -1,7 +1,6 @@
 // The five delivered country modules, bound in-process from a folder of
 // their own, seen through the program's rules.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <cstdio>
 #include <cstring>
@@ -21,6 +20,7 @@
 #include "modules/loader/localized_strings.h"
 #include "modules/loader/module_binding.h"
 #include "modules/loader/text_encoding.h"
+#include "tests/support/iconv_text.h"
 #include "tests/support/plu_fixtures.h"
 #include "tests/support/scoped_country_module.h"
 #include "tests/support/temp_dir.h"
@@ -89,12 +89,6 @@ class CountryModuleTest : public ::testing::Test {
   TempDir m_dir;
 };
 
-std::vector<PLURecord> Numbered(std::uint32_t count) {
-  std::vector<PLURecord> records;
-  for (std::uint32_t i = 1; i <= count; ++i) records.push_back(MakeRecord(i, "x", 100, 0, ""));
-  return records;
-}
-
 // The names the module's dynamic symbol table defines.
 std::set<std::string> Exports(const std::string& path) {
   std::set<std::string> names;
@@ -114,13 +108,17 @@ std::set<std::string> Exports(const std::string& path) {
 TEST(DeliveredModulesTest, EachExportsItsFunctionsAndNothingElse) {
   const std::pair<const char*, std::set<std::string>> modules[] = {
       {"MK", {"ImportCountryCode", "ImportSupportedConversion", "ImportStringTable"}},
-      {"PL", {"ImportCountryCode", "ImportSupportedConversion", "ImportGetPLUlen", "ImportTestPLUs",
-              "ImportGetProtocol", "ImportGetNextFinalPLUCount", "ImportStringTable"}},
-      {"GR", {"ImportCountryCode", "ImportSupportedConversion", "ImportTestPLUs",
-              "ImportGetNextFinalPLUCount", "ImportStringTable"}},
-      {"RO", {"ImportCountryCode", "ImportSupportedConversion", "ImportGetPLUlen", "ImportTestPLUs",
-              "ImportGetProtocol", "ImportGetNextFinalPLUCount", "ImportStringTable"}},
-      {"SK", {"ImportCountryCode", "ImportFinalizeMethod", "ImportStringTable", "ImportLoadString"}},
+      {"PL",
+       {"ImportCountryCode", "ImportSupportedConversion", "ImportGetPLUlen", "ImportTestPLUs",
+        "ImportGetProtocol", "ImportGetNextFinalPLUCount", "ImportStringTable"}},
+      {"GR",
+       {"ImportCountryCode", "ImportSupportedConversion", "ImportTestPLUs",
+        "ImportGetNextFinalPLUCount", "ImportStringTable"}},
+      {"RO",
+       {"ImportCountryCode", "ImportSupportedConversion", "ImportGetPLUlen", "ImportTestPLUs",
+        "ImportGetProtocol", "ImportGetNextFinalPLUCount", "ImportStringTable"}},
+      {"SK",
+       {"ImportCountryCode", "ImportFinalizeMethod", "ImportStringTable", "ImportLoadString"}},
   };
   for (const auto& [code, exports] : modules) {
     EXPECT_EQ(Exports(ModulePath(code)), exports) << code;
@@ -140,7 +138,10 @@ TEST_F(CountryModuleTest, MacedonianNarrowsTheTypesAndMapsCyrillic) {
   EXPECT_TRUE(SupportedConversion(14, kAsSource));
 
   // Module code 0x63 (Latin c) in a type-5 name is CP1251 small es in CSV.
-  PLURecord national = MakeRecord(1, "c\x81\xB0" "b", 100, 0, "");
+  PLURecord national = MakeRecord(1,
+                                  "c\x81\xB0"
+                                  "b",
+                                  100, 0, "");
   national.nameFromKind3 = 1;  // already in the module's set: written to type 5 as it is
   const std::vector<std::uint8_t> csv = Convert(5, {national}, 9);
   const std::string text(csv.begin(), csv.end());
@@ -152,16 +153,8 @@ TEST_F(CountryModuleTest, MacedonianMapHoldsTheWholeAlphabet) {
   Bind("MK");
   const std::string alphabet = "абвгдѓежзѕијклљмнњопрстќуфхцчџшАБВГДЃЕЖЗЅИЈКЛЉМНЊОПРСТЌУФХЦЧЏШ";
   // The alphabet in CP1251, by the system's converter.
-  iconv_t cd = iconv_open("CP1251", "UTF-8");
-  std::string in = alphabet;
-  std::string windows(62, '\0');
-  char* inPtr = in.data();
-  char* outPtr = windows.data();
-  std::size_t inLeft = in.size();
-  std::size_t outLeft = windows.size();
-  ASSERT_NE(iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft), static_cast<std::size_t>(-1));
-  iconv_close(cd);
-  ASSERT_EQ(outLeft, 0u);
+  const std::string windows = testing::ConvertText(alphabet, "UTF-8", "CP1251").value_or("");
+  ASSERT_EQ(windows.size(), 62u);
   std::set<std::uint8_t> moduleCodes;
   for (char w : windows) {
     const std::uint8_t code = TheCharMap()[256 + static_cast<std::uint8_t>(w)];
@@ -192,7 +185,7 @@ TEST_F(CountryModuleTest, PolishLayoutsAndSizeClasses) {
   EXPECT_EQ(TheCountryModule().ImportGetProtocol(2, buffer, 16), -1);
   EXPECT_EQ(buffer[0].kind, 0x5A);
 
-  const std::vector<std::uint8_t> type2 = Convert(9, Numbered(1501), 2);
+  const std::vector<std::uint8_t> type2 = Convert(9, testing::NumberedRecords(1501), 2);
   EXPECT_EQ(type2.size(), 63u * 2000);
   const std::vector<PLURecord> back = ReadImage(2, type2);
   ASSERT_EQ(back.size(), 2000u);
@@ -201,7 +194,12 @@ TEST_F(CountryModuleTest, PolishLayoutsAndSizeClasses) {
 
 TEST_F(CountryModuleTest, PolishNamesUseCodePagePairOne) {
   Bind("PL");
-  const std::vector<std::uint8_t> type2 = Convert(9, {MakeRecord(1, "\x8A" "ab", 100, 0, "")}, 2);
+  const std::vector<std::uint8_t> type2 = Convert(9,
+                                                  {MakeRecord(1,
+                                                              "\x8A"
+                                                              "ab",
+                                                              100, 0, "")},
+                                                  2);
   EXPECT_EQ(type2[4], 0xE6);  // CP1250 S caron in CP852
   EXPECT_EQ(ModuleTextCodePage(), "CP1250");
 }
@@ -215,15 +213,22 @@ TEST_F(CountryModuleTest, GreekTypeTwoSizeClasses) {
   EXPECT_EQ(RecordsAs(2, std::vector<std::uint8_t>(138600, ' ')), 2200);
   EXPECT_TRUE(SourceTypes(std::vector<std::uint8_t>(138601, ' ')).empty());
   EXPECT_FALSE(SupportedConversion(0, kAsSource));
-  EXPECT_EQ(Convert(9, Numbered(1), 2).size(), 63u * 2200);
-  EXPECT_EQ(Convert(9, Numbered(2200), 2).size(), 63u * 2200);
-  EXPECT_EQ(Convert(9, Numbered(2201), 2).size(), 63u * 2400);
+  EXPECT_EQ(Convert(9, testing::NumberedRecords(1), 2).size(), 63u * 2200);
+  EXPECT_EQ(Convert(9, testing::NumberedRecords(2200), 2).size(), 63u * 2200);
+  EXPECT_EQ(Convert(9, testing::NumberedRecords(2201), 2).size(), 63u * 2400);
 }
 
 TEST_F(CountryModuleTest, GreekMapsOnlyTheTenCapitals) {
   Bind("GR");
-  const std::vector<std::uint8_t> csv = Convert(2, {MakeRecord(1, "\x80\x81\x82" "A", 100, 0, "")}, 9);
-  EXPECT_EQ(std::string(csv.begin(), csv.begin() + 7), "1;??\xC3" "A;");
+  const std::vector<std::uint8_t> csv = Convert(2,
+                                                {MakeRecord(1,
+                                                            "\x80\x81\x82"
+                                                            "A",
+                                                            100, 0, "")},
+                                                9);
+  EXPECT_EQ(std::string(csv.begin(), csv.begin() + 7),
+            "1;??\xC3"
+            "A;");
   EXPECT_EQ(ModuleTextCodePage(), "CP1253");
 }
 
@@ -329,7 +334,7 @@ TEST_F(CountryModuleTest, SlovakTextsCaptionAndDefinitionFile) {
   EXPECT_EQ(FinalizeMethod(18), 6);
   EXPECT_EQ(FinalizeMethod(17), 5);
 
-  Convert(9, Numbered(2), 18);
+  Convert(9, testing::NumberedRecords(2), 18);
   EXPECT_EQ(ReadFileBytes(m_dir.Path("head.out")).size(), 689u);
 }
 

@@ -106,10 +106,10 @@ struct CodeCase {
 
 TEST_F(ModuleBindingTest, CountryCodesDecideTheBinding) {
   const CodeCase cases[] = {
-      {"fixture_no_code", "Tarvex ver.2.00 EN", "0", "2"},      // loaded, not bound
-      {"fixture_lower_k", "Tarvex ver.2.00 EN", "0", "2"},      // M and lower-case k
+      {"fixture_no_code", "Tarvex ver.2.00 EN", "0", "2"},  // loaded, not bound
+      {"fixture_lower_k", "Tarvex ver.2.00 EN", "0", "2"},  // M and lower-case k
       {"fixture_bit22", "Tarvex ver.2.00 EN", "0", "2"},
-      {"fixture_high_bits", "Tarvex ver.2.00 MK", "1", "1"},    // bits above 23 ignored
+      {"fixture_high_bits", "Tarvex ver.2.00 MK", "1", "1"},  // bits above 23 ignored
       {"fixture_version10", "Tarvex ver.2.0A MK", "1", "1"},
       {"fixture_only_code", "Tarvex ver.2.00 XY", "1", "2"},
   };

@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
   std::printf("bound=%d\n", tarvex::IsCountryModuleBound());
   std::printf("selector=%d\n", tarvex::CharMapSelector());
   for (int i = 1; i < argc; ++i) {
-    const std::string text = tarvex::LoadLocalizedString(static_cast<std::uint32_t>(std::atoi(argv[i])));
+    const std::string text =
+        tarvex::LoadLocalizedString(static_cast<std::uint32_t>(std::atoi(argv[i])));
     std::printf("string%s=%s\n", argv[i], text.c_str());
   }
   return 0;

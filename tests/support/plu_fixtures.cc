@@ -37,6 +37,15 @@ PLURecord MakeRecord(std::uint32_t plu, const std::string& name, std::int64_t pr
   return record;
 }
 
+std::vector<PLURecord> NumberedRecords(std::uint32_t count) {
+  std::vector<PLURecord> records;
+  records.reserve(count);
+  for (std::uint32_t i = 1; i <= count; ++i) {
+    records.push_back(MakeRecord(i, "Item " + std::to_string(i), 100 * i, 1000 * i, ""));
+  }
+  return records;
+}
+
 std::string NameOf(const PLURecord& record) {
   return std::string(reinterpret_cast<const char*>(record.name),
                      strnlen(reinterpret_cast<const char*>(record.name), sizeof record.name));

@@ -16,6 +16,10 @@ namespace tarvex::testing {
 PLURecord MakeRecord(std::uint32_t plu, const std::string& name, std::int64_t price,
                      std::int64_t stock, const std::string& barcode);
 
+// Records 1 to `count`, named "Item 1", "Item 2", ... with price 1.00 x n
+// and stock n (in the run's default units).
+std::vector<PLURecord> NumberedRecords(std::uint32_t count);
+
 std::string NameOf(const PLURecord& record);
 std::string BarcodeOf(const PLURecord& record);
 
