@@ -176,6 +176,25 @@ TEST_F(ConversionRunTest, FullDiskIsAWriteError) {
   EXPECT_EQ(LoadLocalizedString(ResultMessageId(kResultWriteError)), "Can Not write to file!!!");
 }
 
+TEST_F(ConversionRunTest, NamesAreTranslatedOnceOnEachWay) {
+  PLURecord record = MakeRecord(1, "M\x81sli \xB0", 100, 0, "");
+  record.nameFromKind3 = 1;  // already in the DOS character set
+  const std::vector<std::uint8_t> dos = WriteImage(0, {record});
+  Recorder progress;
+  ASSERT_EQ(RunConversion(Job(dos, 0, 9, "items.csv"), progress).result, kResultDone);
+  const std::vector<std::uint8_t> csv = ReadFileBytes(m_dir.Path("items.csv"));
+  EXPECT_EQ(std::string(csv.begin(), csv.begin() + 10), "1;M\xFCsli ?;");  // CP850 to CP1252
+
+  ASSERT_EQ(RunConversion(Job(csv, 9, 0, "back.plu"), progress).result, kResultDone);
+  const std::vector<PLURecord> back = ReadImage(0, ReadFileBytes(m_dir.Path("back.plu")));
+  EXPECT_EQ(testing::NameOf(back[0]), "M\x81sli ?");
+
+  // Between two fields of the same kind nothing is translated, not even to "?".
+  ASSERT_EQ(RunConversion(Job(dos, 0, 5, "same.plu"), progress).result, kResultDone);
+  const std::vector<PLURecord> same = ReadImage(5, ReadFileBytes(m_dir.Path("same.plu")));
+  EXPECT_EQ(testing::NameOf(same[0]), "M\x81sli \xB0");
+}
+
 TEST(ConversionResultTest, MessagesOfEveryCode) {
   struct Case {
     int result;
