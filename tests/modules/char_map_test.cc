@@ -109,8 +109,8 @@ TEST_F(CharMapTest, WithoutModuleNamesUsePairTwo) {
 int SelectPairOne(std::uint8_t*) { return 1; }
 int SelectPairThree(std::uint8_t*) { return 3; }
 int OwnMapOverwrittenByPairTwo(std::uint8_t* map) {
-  map['A'] = 'B';
-  map[256 + 'C'] = 'D';
+  map[0x41] = 'B';  // 'A'
+  map[256 + 0x43] = 'D';  // 'C'
   map[0x81] = 0x41;  // replaced by the pair
   return 2;
 }
