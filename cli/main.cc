@@ -6,8 +6,11 @@
 #include <map>
 
 #include "cli/cli_commands.h"
+#include "engine/conversion_run.h"
 #include "modules/loader/app_caption.h"
+#include "modules/loader/localized_strings.h"
 #include "modules/loader/module_binding.h"
+#include "modules/loader/text_encoding.h"
 
 namespace {
 
@@ -41,9 +44,7 @@ void AddCsvOptions(CLI::App& command, tarvex::CsvOptions& csv) {
       ->transform(CLI::CheckedTransformer(Choices{{"ignore", 0}, {"use", 1}}));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   // The country module beside the program sets the caption, rules and texts.
   tarvex::InitCountryModule();
 
@@ -87,4 +88,17 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);
   return tarvex::cli::Convert(convert, g_stopRequested, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception&) {
+    // Out of memory or a failure of the system: the last resort message.
+    std::cerr << tarvex::WindowsTextToUtf8(tarvex::LoadLocalizedString(tarvex::kStrCriticalError))
+              << '\n';
+    return tarvex::kResultCriticalError;
+  }
 }

@@ -12,7 +12,7 @@ namespace tarvex {
 namespace {
 
 // Both directions move data in blocks of this size.
-constexpr std::size_t kOutputBufferSize = 64 * 1024;
+constexpr std::size_t kOutputBufferSize = std::size_t{64} * 1024;
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
   while (size > 0) {
