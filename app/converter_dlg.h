@@ -38,7 +38,6 @@ class CConverterDlg {
   void OnDestTypeChanged();
 
   int RunStateValue() const { return m_runState; }
-  const std::string& SourcePath() const { return m_sourcePath; }
   const std::string& DestPath() const { return m_destPath; }
   int SourceSel() const { return m_sourceSel; }
   int DestSel() const { return m_destSel; }

@@ -109,9 +109,6 @@ class CCsvDialogPlatform {
   virtual bool GetCheck() = 0;
 };
 
-// Controls of the About box (template 100).
-enum AboutControl : int { kAboutWindow = 0, kAboutOk = 1, kAboutSubtitle = 1047 };
-
 }  // namespace tarvex
 
 #endif  // TARVEX_APP_DIALOG_PLATFORM_H_

@@ -52,8 +52,6 @@ class CPLUTable {
 
   int RecordCount() const { return m_recordCount; }
   std::uint32_t RecordsDone() const { return m_recordsDone; }
-  int Type() const { return m_type; }
-  bool IsDestination() const { return m_isDestination; }
 
   // Finalizes and closes a destination (once). Returns false when a write of
   // the destination or its closing failed.

@@ -51,7 +51,6 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   QComboBox* List(int list) const;
   QLineEdit* PathEdit(int control) const;
   QProgressBar* Progress() const { return m_progress; }
-  const QString& AboutEntryText() const { return m_aboutText; }
 
   // CMainDialogPlatform
   void SetText(int control, const std::string& localText) override;

@@ -194,12 +194,8 @@ TEST_F(CountryModuleTest, PolishLayoutsAndSizeClasses) {
 
 TEST_F(CountryModuleTest, PolishNamesUseCodePagePairOne) {
   Bind("PL");
-  const std::vector<std::uint8_t> type2 = Convert(9,
-                                                  {MakeRecord(1,
-                                                              "\x8A"
-                                                              "ab",
-                                                              100, 0, "")},
-                                                  2);
+  const std::string name = "\x8A" "ab";  // S caron in CP1250
+  const std::vector<std::uint8_t> type2 = Convert(9, {MakeRecord(1, name, 100, 0, "")}, 2);
   EXPECT_EQ(type2[4], 0xE6);  // CP1250 S caron in CP852
   EXPECT_EQ(ModuleTextCodePage(), "CP1250");
 }
@@ -220,12 +216,8 @@ TEST_F(CountryModuleTest, GreekTypeTwoSizeClasses) {
 
 TEST_F(CountryModuleTest, GreekMapsOnlyTheTenCapitals) {
   Bind("GR");
-  const std::vector<std::uint8_t> csv = Convert(2,
-                                                {MakeRecord(1,
-                                                            "\x80\x81\x82"
-                                                            "A",
-                                                            100, 0, "")},
-                                                9);
+  const std::string name = "\x80\x81\x82" "A";  // CP737 Alpha, Beta, Gamma, then Latin A
+  const std::vector<std::uint8_t> csv = Convert(2, {MakeRecord(1, name, 100, 0, "")}, 9);
   EXPECT_EQ(std::string(csv.begin(), csv.begin() + 7),
             "1;??\xC3"
             "A;");
