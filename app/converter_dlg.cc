@@ -5,24 +5,15 @@
 #include "engine/catalogue.h"
 #include "engine/conversion_run.h"
 #include "engine/source_analysis.h"
-#include "modules/loader/app_caption.h"
-#include "modules/loader/localized_strings.h"
-#include "modules/loader/module_binding.h"
+#include "text/localized_strings.h"
 
 namespace tarvex {
 namespace {
-
-constexpr int kOrvikBType = 19;
-constexpr int kOrvikBExportType = 17;
 
 constexpr std::uint32_t kStrAboutEntry = 6010;
 constexpr std::uint32_t kStrStatus = 6020;
 constexpr std::uint32_t kStrInputFile = 6021;
 constexpr std::uint32_t kStrOutputFile = 6022;
-
-std::string TypeName(int type) {
-  return LoadLocalizedString(kStrTypeNameBase + static_cast<std::uint32_t>(type));
-}
 
 // Moves the progress bar and keeps the dialog responsive between records;
 // the dialog's Exit command turns into a stop request meanwhile.
@@ -46,17 +37,23 @@ class DialogProgress : public ConversionObserver {
 
 }  // namespace
 
-CConverterDlg::CConverterDlg(CMainDialogPlatform& platform, CCsvConfigDlg& csvConfig)
-    : m_platform(platform), m_csvConfig(csvConfig) {
+CConverterDlg::CConverterDlg(CMainDialogPlatform& platform, const CountryRules& rules,
+                             CCsvConfigDlg& csvConfig)
+    : m_platform(platform), m_rules(rules), m_csvConfig(csvConfig) {
   m_sourceTypeAt.fill(-1);
   m_destTypeAt.fill(-1);
 }
 
+std::string CConverterDlg::Text(std::uint32_t id) const { return LoadLocalizedString(m_rules, id); }
+
+std::string CConverterDlg::TypeName(int type) const {
+  return Text(kStrTypeNameBase + static_cast<std::uint32_t>(type));
+}
+
 void CConverterDlg::OnInitDialog() {
   UpdateData(false);
-  InitCountryModule();
-  m_platform.SetText(kCtlWindow, AppCaption());
-  if (const std::string about = LoadLocalizedString(kStrAboutEntry); !about.empty()) {
+  m_platform.SetText(kCtlWindow, m_rules.caption);
+  if (const std::string about = Text(kStrAboutEntry); !about.empty()) {
     m_platform.AddAboutEntry(about);
   }
   m_platform.SetButtonIcon(kCtlExit, kIconExit);
@@ -67,9 +64,9 @@ void CConverterDlg::OnInitDialog() {
   m_platform.EnableControl(kCtlConvert, false);
   m_platform.EnableControl(kCtlSourceTypes, false);
   m_platform.EnableControl(kCtlDestTypes, false);
-  m_statusLabel = LoadLocalizedString(kStrStatus);
-  m_platform.SetText(kCtlInputGroup, LoadLocalizedString(kStrInputFile));
-  m_platform.SetText(kCtlOutputGroup, LoadLocalizedString(kStrOutputFile));
+  m_statusLabel = Text(kStrStatus);
+  m_platform.SetText(kCtlInputGroup, Text(kStrInputFile));
+  m_platform.SetText(kCtlOutputGroup, Text(kStrOutputFile));
   UpdateData(false);
 }
 
@@ -87,7 +84,7 @@ void CConverterDlg::UpdateData(bool in) {
 }
 
 void CConverterDlg::ShowError(std::uint32_t message, bool errorIcon) {
-  m_platform.ShowMessage(LoadLocalizedString(message), LoadLocalizedString(kStrError), errorIcon);
+  m_platform.ShowMessage(Text(message), Text(kStrError), errorIcon);
 }
 
 void CConverterDlg::OnBrowseSource() {
@@ -99,55 +96,45 @@ void CConverterDlg::OnBrowseSource() {
   m_sourcePath = *chosen;
   UpdateData(false);
   m_platform.EnableControl(kCtlConvert, !m_sourcePath.empty());
-  if (TryOrvikBSource()) return;
-  if (LoadSourceImage()) {
-    FillSourceTypes();
-    FillDestTypes();
-  } else {
-    ClearSelection();
+  m_source = AnalyseSource(m_rules, m_sourcePath, m_csvConfig.Options());
+  switch (m_source.status) {
+    case SourceStatus::kOrvikB: ShowOrvikBSource(); return;
+    case SourceStatus::kImage:
+      FillSourceTypes();
+      FillDestTypes();
+      return;
+    case SourceStatus::kCannotOpen: ShowError(kStrCannotOpenSource); break;
+    case SourceStatus::kTooLong: ShowError(kStrSourceTooLong); break;
+    case SourceStatus::kEmpty: break;
   }
+  ClearSelection();
 }
 
-bool CConverterDlg::TryOrvikBSource() {
+void CConverterDlg::ShowOrvikBSource() {
   UpdateData(true);
-  if (OrvikBSourceRecords(m_sourcePath, m_csvConfig.Options()) == 0) return false;
   m_platform.ClearList(kCtlSourceTypes);
   m_platform.ClearList(kCtlDestTypes);
   m_platform.AddListEntry(kCtlSourceTypes, TypeName(kOrvikBType));
   m_sourceTypeAt[0] = kOrvikBType;
-  m_platform.AddListEntry(kCtlDestTypes, TypeName(kOrvikBExportType));
-  m_destTypeAt[0] = kOrvikBExportType;
+  m_platform.AddListEntry(kCtlDestTypes, TypeName(ExportTypeOf(kOrvikBType)));
+  m_destTypeAt[0] = ExportTypeOf(kOrvikBType);
   m_platform.EnableControl(kCtlSourceTypes, false);
   m_platform.EnableControl(kCtlDestTypes, false);
   m_sourceSel = 0;
   m_destSel = 0;
-  m_destPath = MakeOutputName(m_sourcePath, kOrvikBExportType, m_sourcePath);
+  m_destPath = MakeOutputName(m_sourcePath, ExportTypeOf(kOrvikBType), m_sourcePath);
   UpdateData(false);
-  return true;
-}
-
-bool CConverterDlg::LoadSourceImage() {
-  std::vector<std::uint8_t>().swap(m_sourceImage);
-  m_sourceSize = 0;
-  switch (tarvex::LoadSourceImage(m_sourcePath, &m_sourceImage, &m_sourceSize)) {
-    case LoadResult::kCannotOpen: ShowError(kStrCannotOpenSource); return false;
-    case LoadResult::kTooLong: ShowError(kStrSourceTooLong); return false;
-    case LoadResult::kEmpty: return false;
-    case LoadResult::kLoaded: return true;
-  }
-  return false;
 }
 
 int CConverterDlg::FillSourceTypes() {
   m_platform.ClearList(kCtlSourceTypes);
   m_sourceTypeAt.fill(-1);
   int n = 0;
-  const std::span<const std::uint8_t> image(m_sourceImage.data(), m_sourceSize);
-  for (const SourceTypeMatch& match : ScanSourceTypes(image, m_csvConfig.Options())) {
+  for (const SourceTypeMatch& match : m_source.matches) {
     if (n == kListCapacity) break;
-    m_platform.AddListEntry(kCtlSourceTypes, TypeName(match.type) + "   (" +
-                                                 std::to_string(match.records) + " " +
-                                                 LoadLocalizedString(kStrPlus) + ")");
+    m_platform.AddListEntry(
+        kCtlSourceTypes,
+        TypeName(match.type) + "   (" + std::to_string(match.records) + " " + Text(kStrPlus) + ")");
     m_sourceTypeAt[static_cast<std::size_t>(n++)] = match.type;
   }
   if (n > 0) {
@@ -168,15 +155,10 @@ void CConverterDlg::FillDestTypes() {
   m_platform.EnableControl(kCtlDestTypes, true);
   m_destTypeAt.fill(-1);
   int n = 0;
-  int type = 0;
-  for (; n < kListCapacity && !ProgramString(kStrTypeNameBase + type).empty(); ++type) {
-    if (!SupportedConversion(type, kAsDestination)) continue;
+  for (const int type : WritableTypes(m_rules)) {
+    if (n == kListCapacity) break;
     m_platform.AddListEntry(kCtlDestTypes, TypeName(type));
     m_destTypeAt[static_cast<std::size_t>(n++)] = type;
-  }
-  if (type == 0) {
-    m_platform.EnableControl(kCtlDestTypes, false);
-    return;
   }
   m_destSel = 0;
   m_destPath = MakeOutputName(m_sourcePath, m_destTypeAt[0], m_sourcePath);
@@ -224,22 +206,22 @@ void CConverterDlg::OnConvert() {
   job.sourcePath = m_sourcePath;
   job.destinationPath = m_destPath;
   job.options = m_csvConfig.Options();
-  if (m_sourceTypeAt[0] == kOrvikBType && m_destTypeAt[0] == kOrvikBExportType) {
+  if (m_sourceTypeAt[0] == kOrvikBType && m_destTypeAt[0] == ExportTypeOf(kOrvikBType)) {
     job.sourceType = kOrvikBType;
-    job.destinationType = kOrvikBExportType;
+    job.destinationType = ExportTypeOf(kOrvikBType);
   } else {
     const bool chosen = m_sourceSel >= 0 && m_sourceSel < kListCapacity && m_destSel >= 0 &&
                         m_destSel < kListCapacity;
     job.sourceType = chosen ? m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)] : -1;
     job.destinationType = chosen ? m_destTypeAt[static_cast<std::size_t>(m_destSel)] : -1;
-    job.sourceImage = std::span<const std::uint8_t>(m_sourceImage.data(), m_sourceSize);
+    job.sourceImage = m_source.Image();
   }
 
   int result = kResultUnsupported;
   try {
     if (job.sourceType >= 0 && job.destinationType >= 0) {
       DialogProgress progress(m_platform, m_runState);
-      result = RunConversion(job, progress).result;
+      result = RunConversion(m_rules, job, progress).result;
     }
   } catch (...) {
     // Whatever ended the run, the dialog leaves the running state.

@@ -15,6 +15,8 @@
 
 #include "app/csv_config_dlg.h"
 #include "app/dialog_platform.h"
+#include "engine/country_rules.h"
+#include "engine/source_analysis.h"
 
 namespace tarvex {
 
@@ -23,10 +25,14 @@ class CConverterDlg {
   enum RunState : int { kIdle = 0, kRunning = 1, kStopRequested = 2 };
   static constexpr int kListCapacity = 256;
 
-  explicit CConverterDlg(CMainDialogPlatform& platform, CCsvConfigDlg& csvConfig = theCsvConfig);
+  // `rules` (the country module the application bound) and `csvConfig`
+  // must outlive the dialog.
+  CConverterDlg(CMainDialogPlatform& platform, const CountryRules& rules, CCsvConfigDlg& csvConfig);
 
-  // Binds the country module, sets the caption, texts and icons.
+  // Sets the caption, texts and icons.
   void OnInitDialog();
+
+  const CountryRules& Rules() const { return m_rules; }
 
   // Handlers.
   void OnBrowseSource();
@@ -43,11 +49,10 @@ class CConverterDlg {
   int DestSel() const { return m_destSel; }
   int SourceTypeAt(int index) const { return m_sourceTypeAt[static_cast<std::size_t>(index)]; }
   int DestTypeAt(int index) const { return m_destTypeAt[static_cast<std::size_t>(index)]; }
-  std::size_t SourceSize() const { return m_sourceSize; }
+  std::size_t SourceSize() const { return m_source.size; }
 
  private:
-  bool TryOrvikBSource();
-  bool LoadSourceImage();
+  void ShowOrvikBSource();
   int FillSourceTypes();
   void FillDestTypes();
   void ClearSelection();
@@ -56,12 +61,15 @@ class CConverterDlg {
   void UpdateData(bool in);
   void ShowError(std::uint32_t message, bool errorIcon = true);
 
+  std::string Text(std::uint32_t id) const;
+  std::string TypeName(int type) const;
+
   CMainDialogPlatform& m_platform;
+  const CountryRules& m_rules;
   CCsvConfigDlg& m_csvConfig;
 
   int m_runState = kIdle;
-  std::size_t m_sourceSize = 0;
-  std::vector<std::uint8_t> m_sourceImage;  // the file and one zero byte after it
+  SourceAnalysis m_source;  // the chosen file as the run reads it
   std::array<int, kListCapacity> m_sourceTypeAt;
   std::array<int, kListCapacity> m_destTypeAt;
   int m_sourceSel = -1;

@@ -1,10 +1,8 @@
 #include "app/csv_config_dlg.h"
 
-#include "modules/loader/localized_strings.h"
+#include "text/localized_strings.h"
 
 namespace tarvex {
-
-CCsvConfigDlg theCsvConfig;
 
 namespace {
 
@@ -25,7 +23,8 @@ constexpr ControlText kTexts[] = {
 
 void CCsvConfigDlg::OnInitDialog(CCsvDialogPlatform& dialog) {
   DoDataExchange(dialog, false);
-  for (const ControlText& t : kTexts) dialog.SetText(t.control, LoadLocalizedString(t.string));
+  for (const ControlText& t : kTexts)
+    dialog.SetText(t.control, LoadLocalizedString(m_rules, t.string));
   DoDataExchange(dialog, false);
 }
 

@@ -1,7 +1,7 @@
 // CCsvConfigDlg: the CSV options and the logic of the dialog that edits them.
 //
-// One object, theCsvConfig, holds the options for the life of the program;
-// nothing is saved, so every start begins with the defaults: semicolon, no
+// The application object owns one for the life of the program; nothing is
+// saved, so every start begins with the defaults: semicolon, no
 // string separator, 2 decimals, decimal separator ignored. The dialog shows
 // the last stored choices; OK stores the controls' state, Cancel puts the
 // stored choices back into the exchange members.
@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "app/dialog_platform.h"
+#include "engine/country_rules.h"
 #include "engine/csv_options.h"
 
 namespace tarvex {
@@ -21,6 +22,11 @@ class CCsvConfigDlg {
   static constexpr int kItemGroup = 0;
   static constexpr int kStringGroup = 1;
   static constexpr int kDecimalsGroup = 2;
+
+  // The dialog's texts come from `rules`, which must outlive this object.
+  explicit CCsvConfigDlg(const CountryRules& rules = BuiltinCountryRules()) : m_rules(rules) {}
+
+  const CountryRules& Rules() const { return m_rules; }
 
   void OnInitDialog(CCsvDialogPlatform& dialog);
   void OnOK(CCsvDialogPlatform& dialog);
@@ -38,6 +44,8 @@ class CCsvConfigDlg {
   CsvOptions Options() const;
 
  private:
+  const CountryRules& m_rules;
+
   // The stored options.
   std::int32_t itemSepChoice = 1;
   std::uint8_t itemSeparator = ';';
@@ -52,9 +60,6 @@ class CCsvConfigDlg {
   std::int32_t m_decimalsRadio = 2;
   std::int32_t m_ignoreCheck = 1;
 };
-
-// The program's one set of CSV options.
-extern CCsvConfigDlg theCsvConfig;
 
 }  // namespace tarvex
 

@@ -54,8 +54,9 @@ void BM_ReadRecords(benchmark::State& state) {
   const std::vector<std::uint8_t>& image = Image(type);
   std::int64_t records = 0;
   for (auto _ : state) {
-    auto table = CPLUTable::OpenSource(type, image, TextOptions{});
-    while (table->ReadRecord() == kRecordDone) ++records;
+    auto table = CPLUTable::OpenSource(BuiltinCountryRules(), type, image, TextOptions{});
+    PLURecord record{};
+    while (table->ReadRecord(record) == kRecordMoved) ++records;
   }
   state.SetItemsProcessed(records);
 }
@@ -64,11 +65,12 @@ BENCHMARK(BM_ReadRecords)->Arg(4)->Arg(9)->Arg(11);
 void BM_WriteRecords(benchmark::State& state) {
   const int type = static_cast<int>(state.range(0));
   TempDir dir;
-  ThePLURecord() = MakeRecord(7, "Mlieko", 1250, 2500, "8590000000017");
+  const PLURecord record = MakeRecord(7, "Mlieko", 1250, 2500, "8590000000017");
   std::int64_t records = 0;
   for (auto _ : state) {
-    auto table = CPLUTable::OpenDestination(type, dir.Path("out"), TextOptions{});
-    for (int i = 0; i < 10000; ++i) table->WriteRecord();
+    auto table =
+        CPLUTable::OpenDestination(BuiltinCountryRules(), type, dir.Path("out"), TextOptions{});
+    for (int i = 0; i < 10000; ++i) table->WriteRecord(record);
     records += 10000;
   }
   state.SetItemsProcessed(records);
@@ -84,7 +86,7 @@ void BM_Convert(benchmark::State& state) {
   job.destinationPath = dir.Path("out");
   ConversionObserver observer;
   std::int64_t records = 0;
-  for (auto _ : state) records += RunConversion(job, observer).recordsRead;
+  for (auto _ : state) records += RunConversion(BuiltinCountryRules(), job, observer).recordsRead;
   state.SetItemsProcessed(records);
 }
 BENCHMARK(BM_Convert)->Args({4, 9})->Args({9, 19})->Args({11, 5});
@@ -99,7 +101,7 @@ void BM_OrvikBExport(benchmark::State& state) {
   job.destinationPath = dir.Path("out.csv");
   ConversionObserver observer;
   std::int64_t records = 0;
-  for (auto _ : state) records += RunConversion(job, observer).recordsRead;
+  for (auto _ : state) records += RunConversion(BuiltinCountryRules(), job, observer).recordsRead;
   state.SetItemsProcessed(records);
 }
 BENCHMARK(BM_OrvikBExport);
@@ -110,7 +112,8 @@ void BM_SourceScan(benchmark::State& state) {
   std::string text;
   while (text.size() + line.size() <= kMaxSourceSize) text += line;
   const std::vector<std::uint8_t> image(text.begin(), text.end());
-  for (auto _ : state) benchmark::DoNotOptimize(ScanSourceTypes(image, CsvOptions{}));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ScanSourceTypes(BuiltinCountryRules(), image, CsvOptions{}));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * image.size()));
 }
 BENCHMARK(BM_SourceScan);

@@ -2,25 +2,27 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
 #include "engine/catalogue.h"
 #include "engine/conversion_run.h"
 #include "engine/source_analysis.h"
-#include "modules/loader/localized_strings.h"
-#include "modules/loader/text_encoding.h"
+#include "text/localized_strings.h"
+#include "text/text_encoding.h"
 
 namespace tarvex::cli {
 namespace {
 
-constexpr int kOrvikBType = 19;
-constexpr int kOrvikBExportType = 17;
-
 // A text of the program's string table, as UTF-8 for the terminal.
-std::string Text(std::uint32_t id) { return WindowsTextToUtf8(LoadLocalizedString(id)); }
+std::string Text(const CountryRules& rules, std::uint32_t id) {
+  return WindowsTextToUtf8(rules, LoadLocalizedString(rules, id));
+}
 
-std::string TypeName(int type) { return Text(kStrTypeNameBase + static_cast<std::uint32_t>(type)); }
+std::string TypeName(const CountryRules& rules, int type) {
+  return Text(rules, kStrTypeNameBase + static_cast<std::uint32_t>(type));
+}
 
 // A JSON string literal of `text`.
 std::string Json(const std::string& text) {
@@ -44,15 +46,23 @@ std::string Json(const std::string& text) {
 const char* Bool(bool b) { return b ? "true" : "false"; }
 
 // A type the destination list would hold.
-bool IsWritable(int type) {
-  return type >= 0 && type < kConversionTypeCount &&
-         !ProgramString(kStrTypeNameBase + type).empty() &&
-         SupportedConversion(type, kAsDestination);
+bool IsWritable(const CountryRules& rules, int type) {
+  const std::vector<int> writable = WritableTypes(rules);
+  return std::find(writable.begin(), writable.end(), type) != writable.end();
 }
 
-int Refuse(std::ostream& err, std::uint32_t message, int status) {
-  err << Text(message) << '\n';
+int Refuse(const CountryRules& rules, std::ostream& err, std::uint32_t message, int status) {
+  err << Text(rules, message) << '\n';
   return status;
+}
+
+// The refusal of a source that AnalyseSource could not read, or 0.
+std::uint32_t RefusalOf(SourceStatus status) {
+  switch (status) {
+    case SourceStatus::kCannotOpen: return kStrCannotOpenSource;
+    case SourceStatus::kTooLong: return kStrSourceTooLong;
+    default: return 0;
+  }
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
@@ -72,25 +82,20 @@ class StopFlagObserver : public ConversionObserver {
   const std::atomic<bool>& m_stop;
 };
 
-struct Detected {
-  bool orvikB = false;
-  std::vector<SourceTypeMatch> matches;
-};
-
 }  // namespace
 
-int ListTypes(bool json, std::ostream& out) {
+int ListTypes(const CountryRules& rules, bool json, std::ostream& out) {
   if (json) out << '[';
   for (int type = 0; type < kConversionTypeCount; ++type) {
-    const bool readable = SupportedConversion(type, kAsSource);
-    const bool writable = SupportedConversion(type, kAsDestination);
+    const bool readable = SupportedConversion(rules, type, kAsSource);
+    const bool writable = SupportedConversion(rules, type, kAsDestination);
     const std::string mask(DefaultFileMask(type));
     if (json) {
-      out << (type ? "," : "") << "{\"type\":" << type << ",\"name\":" << Json(TypeName(type))
-          << ",\"readable\":" << Bool(readable) << ",\"writable\":" << Bool(writable)
-          << ",\"mask\":" << Json(mask) << '}';
+      out << (type ? "," : "") << "{\"type\":" << type
+          << ",\"name\":" << Json(TypeName(rules, type)) << ",\"readable\":" << Bool(readable)
+          << ",\"writable\":" << Bool(writable) << ",\"mask\":" << Json(mask) << '}';
     } else {
-      out << type << '\t' << TypeName(type) << '\t' << (readable ? "read" : "-") << '\t'
+      out << type << '\t' << TypeName(rules, type) << '\t' << (readable ? "read" : "-") << '\t'
           << (writable ? "write" : "-") << '\t' << mask << '\n';
     }
   }
@@ -98,38 +103,31 @@ int ListTypes(bool json, std::ostream& out) {
   return kExitOk;
 }
 
-int DetectTypes(const std::string& path, const CsvOptions& csv, bool json, std::ostream& out,
-                std::ostream& err) {
-  std::vector<SourceTypeMatch> matches;
-  if (const std::uint32_t records = OrvikBSourceRecords(path, csv); records > 0) {
-    matches.push_back({kOrvikBType, static_cast<int>(records)});
-  } else {
-    std::vector<std::uint8_t> image;
-    std::size_t size = 0;
-    switch (LoadSourceImage(path, &image, &size)) {
-      case LoadResult::kCannotOpen: return Refuse(err, kStrCannotOpenSource, kExitRefusedSource);
-      case LoadResult::kTooLong: return Refuse(err, kStrSourceTooLong, kExitRefusedSource);
-      case LoadResult::kEmpty: break;
-      case LoadResult::kLoaded: matches = ScanSourceTypes(std::span(image).first(size), csv); break;
-    }
+int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOptions& csv,
+                bool json, std::ostream& out, std::ostream& err) {
+  const SourceAnalysis source = AnalyseSource(rules, path, csv);
+  if (const std::uint32_t refusal = RefusalOf(source.status)) {
+    return Refuse(rules, err, refusal, kExitRefusedSource);
   }
+  const std::vector<SourceTypeMatch>& matches = source.matches;
   if (json) {
     out << '[';
     for (std::size_t i = 0; i < matches.size(); ++i) {
       out << (i ? "," : "") << "{\"type\":" << matches[i].type
-          << ",\"name\":" << Json(TypeName(matches[i].type))
+          << ",\"name\":" << Json(TypeName(rules, matches[i].type))
           << ",\"records\":" << matches[i].records << '}';
     }
     out << "]\n";
   } else {
     for (const SourceTypeMatch& m : matches) {
-      out << m.type << '\t' << m.records << '\t' << TypeName(m.type) << '\n';
+      out << m.type << '\t' << m.records << '\t' << TypeName(rules, m.type) << '\n';
     }
   }
   return kExitOk;
 }
 
-int Convert(const ConvertOptions& options, const std::atomic<bool>& stop, std::ostream& err) {
+int Convert(const CountryRules& rules, const ConvertOptions& options, const std::atomic<bool>& stop,
+            std::ostream& err) {
   ConversionJob job;
   job.sourceType = options.from;
   job.destinationType = options.to;
@@ -137,27 +135,24 @@ int Convert(const ConvertOptions& options, const std::atomic<bool>& stop, std::o
   job.options = options.csv;
 
   // The source is checked as the dialog checks a chosen file.
-  std::vector<std::uint8_t> image;
-  std::size_t size = 0;
-  if (OrvikBSourceRecords(options.source, options.csv) > 0) {
+  const SourceAnalysis source = AnalyseSource(rules, options.source, options.csv);
+  if (const std::uint32_t refusal = RefusalOf(source.status)) {
+    return Refuse(rules, err, refusal, kExitRefusedSource);
+  }
+  if (source.status == SourceStatus::kOrvikB) {
     // An OrvikB file is locked to its export into CSV.
-    if (options.from != kOrvikBType) return Refuse(err, kStrBadSource, kExitRefusedSource);
-    if (options.to != kOrvikBExportType)
-      return Refuse(err, kStrUnsupportedConversion, kResultUnsupported);
+    if (options.from != kOrvikBType) return Refuse(rules, err, kStrBadSource, kExitRefusedSource);
+    if (options.to != ExportTypeOf(kOrvikBType)) {
+      return Refuse(rules, err, kStrUnsupportedConversion, kResultUnsupported);
+    }
   } else {
-    switch (LoadSourceImage(options.source, &image, &size)) {
-      case LoadResult::kCannotOpen: return Refuse(err, kStrCannotOpenSource, kExitRefusedSource);
-      case LoadResult::kTooLong: return Refuse(err, kStrSourceTooLong, kExitRefusedSource);
-      case LoadResult::kEmpty: return Refuse(err, kStrBadSource, kExitRefusedSource);
-      case LoadResult::kLoaded: break;
+    if (source.status == SourceStatus::kEmpty || !source.Recognises(options.from)) {
+      return Refuse(rules, err, kStrBadSource, kExitRefusedSource);
     }
-    job.sourceImage = std::span<const std::uint8_t>(image).first(size);
-    bool listed = false;
-    for (const SourceTypeMatch& m : ScanSourceTypes(job.sourceImage, options.csv)) {
-      listed = listed || m.type == options.from;
+    if (!IsWritable(rules, options.to)) {
+      return Refuse(rules, err, kStrUnsupportedConversion, kResultUnsupported);
     }
-    if (!listed) return Refuse(err, kStrBadSource, kExitRefusedSource);
-    if (!IsWritable(options.to)) return Refuse(err, kStrUnsupportedConversion, kResultUnsupported);
+    job.sourceImage = source.Image();
   }
 
   job.destinationPath = options.destination.empty()
@@ -165,17 +160,17 @@ int Convert(const ConvertOptions& options, const std::atomic<bool>& stop, std::o
                             : options.destination;
   // The program never proposes the source itself as destination.
   if (SameFile(job.destinationPath, options.source)) {
-    return Refuse(err, kStrCannotOpenDestination, kResultOpenError);
+    return Refuse(rules, err, kStrCannotOpenDestination, kResultOpenError);
   }
 
   StopFlagObserver observer(stop);
-  const ConversionOutcome outcome = RunConversion(job, observer);
+  const ConversionOutcome outcome = RunConversion(rules, job, observer);
   if (options.verbose) {
     err << "read " << outcome.recordsRead << " records, wrote " << outcome.recordsWritten
         << " records to " << job.destinationPath << '\n';
   }
   if (outcome.result == kResultDone || outcome.result == kResultStopped) return kExitOk;
-  err << Text(ResultMessageId(outcome.result)) << '\n';
+  err << Text(rules, ResultMessageId(outcome.result)) << '\n';
   return outcome.result >= kResultUnsupported && outcome.result <= kResultCriticalError
              ? outcome.result
              : kResultCriticalError;

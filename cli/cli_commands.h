@@ -1,6 +1,6 @@
 // The commands of tarvex-cli, apart from the parsing of their arguments.
 // Each returns the process's exit status and writes results to `out`,
-// messages to `err`.
+// messages to `err`, under the country rules it is given.
 #ifndef TARVEX_CLI_CLI_COMMANDS_H_
 #define TARVEX_CLI_CLI_COMMANDS_H_
 
@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "engine/country_rules.h"
 #include "engine/csv_options.h"
 
 namespace tarvex::cli {
@@ -26,11 +27,12 @@ struct ConvertOptions {
   bool verbose = false;
 };
 
-int ListTypes(bool json, std::ostream& out);
-int DetectTypes(const std::string& path, const CsvOptions& csv, bool json, std::ostream& out,
-                std::ostream& err);
+int ListTypes(const CountryRules& rules, bool json, std::ostream& out);
+int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOptions& csv,
+                bool json, std::ostream& out, std::ostream& err);
 // `stop` is set (for example by SIGINT) to end the run between records.
-int Convert(const ConvertOptions& options, const std::atomic<bool>& stop, std::ostream& err);
+int Convert(const CountryRules& rules, const ConvertOptions& options, const std::atomic<bool>& stop,
+            std::ostream& err);
 
 }  // namespace tarvex::cli
 

@@ -7,10 +7,9 @@
 
 #include "cli/cli_commands.h"
 #include "engine/conversion_run.h"
-#include "modules/loader/app_caption.h"
-#include "modules/loader/localized_strings.h"
 #include "modules/loader/module_binding.h"
-#include "modules/loader/text_encoding.h"
+#include "text/localized_strings.h"
+#include "text/text_encoding.h"
 
 namespace {
 
@@ -44,12 +43,9 @@ void AddCsvOptions(CLI::App& command, tarvex::CsvOptions& csv) {
       ->transform(CLI::CheckedTransformer(Choices{{"ignore", 0}, {"use", 1}}));
 }
 
-int Main(int argc, char** argv) {
-  // The country module beside the program sets the caption, rules and texts.
-  tarvex::InitCountryModule();
-
+int Main(const tarvex::CountryRules& rules, int argc, char** argv) {
   CLI::App app{"Converts PLU tables of cash registers between file formats.", "tarvex-cli"};
-  app.set_version_flag("--version", tarvex::AppCaption());
+  app.set_version_flag("--version", rules.caption);
   app.require_subcommand(1);
 
   bool json = false;
@@ -80,24 +76,27 @@ int Main(int argc, char** argv) {
     return status == 0 ? 0 : tarvex::cli::kExitUsage;
   }
 
-  if (types->parsed()) return tarvex::cli::ListTypes(json, std::cout);
+  if (types->parsed()) return tarvex::cli::ListTypes(rules, json, std::cout);
   if (detect->parsed())
-    return tarvex::cli::DetectTypes(detectPath, csv, json, std::cout, std::cerr);
+    return tarvex::cli::DetectTypes(rules, detectPath, csv, json, std::cout, std::cerr);
 
   // Ctrl+C ends a conversion between records, like the program's Exit button.
   std::signal(SIGINT, RequestStop);
   std::signal(SIGTERM, RequestStop);
-  return tarvex::cli::Convert(convert, g_stopRequested, std::cerr);
+  return tarvex::cli::Convert(rules, convert, g_stopRequested, std::cerr);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The country module beside the program sets the caption, rules and texts.
+  const tarvex::CountryRules rules = tarvex::InitCountryModule();
   try {
-    return Main(argc, argv);
+    return Main(rules, argc, argv);
   } catch (const std::exception&) {
     // Out of memory or a failure of the system: the last resort message.
-    std::cerr << tarvex::WindowsTextToUtf8(tarvex::LoadLocalizedString(tarvex::kStrCriticalError))
+    std::cerr << tarvex::WindowsTextToUtf8(
+                     rules, tarvex::LoadLocalizedString(rules, tarvex::kStrCriticalError))
               << '\n';
     return tarvex::kResultCriticalError;
   }

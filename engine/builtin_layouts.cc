@@ -2,42 +2,21 @@
 
 #include <cstdint>
 
-#include "fields/codec_kinds.h"
 #include "modules/api/module_support.h"
 
 namespace tarvex {
 namespace {
 
-using module_support::End;
-using module_support::Plu;
-
-// An ordinary field entry, bytes 0-9 in order.
-constexpr ProtocolEntry F(CodecKind kind, FieldId field, std::uint8_t offset, std::uint8_t width,
-                          std::uint8_t decimals, DelimiterMode delimiter, std::uint8_t minimum,
-                          std::uint8_t maximum, std::uint8_t defaultValue, std::int8_t bias) {
-  return module_support::Field(kind, field, offset, width, decimals, delimiter, minimum, maximum,
-                               defaultValue, bias);
-}
-
-constexpr std::uint8_t R = kRunDecimals;
-constexpr DelimiterMode D0 = kDelimFixed;
-constexpr DelimiterMode D1 = kDelimFixedWidth;
-constexpr DelimiterMode D2 = kDelimItem;
-constexpr DelimiterMode D3 = kDelimLine;
+using namespace module_support;
 
 // Columns: kind, field, offset, width, decimals/bit, delimiter, min, max, default, bias.
 
 // Pseudo-type -1: alternative register record, 34 bytes.
-constexpr ProtocolEntry kLayoutAlternative[] = {
+constexpr auto kLayoutAlternative = Layout(
     Plu(kKindSigned, 0, 2, D0, 10000),
     F(kKindBcd, kFieldBarcode, 2, 7, 0, D0, 0, 0, 0, 0),
     F(kKindWindowsText, kFieldName, 9, 14, 0, D0, 0, 0, 0, 0),
-    F(kKindBits, kFieldFlag6, 23, 1, 0, D0, 0, 1, 0, 0),
-    F(kKindBits, kFieldFlag7, 23, 1, 1, D0, 0, 1, 0, 0),
-    F(kKindBits, kFieldPrintStockInReport, 23, 1, 2, D0, 0, 1, 0, 0),
-    F(kKindBits, kFieldAllowNegativeStock, 23, 1, 3, D0, 0, 1, 0, 0),
-    F(kKindBits, kFieldAllowFractions, 23, 1, 4, D0, 0, 1, 0, 0),
-    F(kKindBits, kFieldSalesUnit, 23, 3, 5, D0, 1, 8, 1, -1),
+    RegisterFlags(23),
     F(kKindBits, kFieldDepartment, 24, 3, 0, D0, 1, 8, 1, -1),
     F(kKindBits, kFieldSaleMode, 24, 2, 3, D0, 0, 3, 0, 0),
     F(kKindBits, kFieldPriceRegulation, 24, 4, 5, D0, 1, 9, 9, -1),
@@ -45,8 +24,7 @@ constexpr ProtocolEntry kLayoutAlternative[] = {
     F(kKindBits, kFieldExtra18, 25, 4, 4, D0, 0, 15, 0, 0),
     F(kKindSigned, kFieldPrice, 26, 4, R, D0, 0, 0, 0, 0),
     F(kKindSigned, kFieldStock, 30, 4, 3, D0, 0, 0, 0, 0),
-    End(34),
-};
+    End(34));
 
 // Type 0 "Ledvik K3": 63 bytes.
 constexpr ProtocolEntry kLayout0[] = {
@@ -259,16 +237,11 @@ constexpr ProtocolEntry kLayout9[] = {
 };
 
 // Types 11 "OrvikP (Orvik-K3)" and 12 "OrvikP (Orvik-K5)": 46 bytes.
-constexpr ProtocolEntry kLayout11And12[] = {
+constexpr auto kLayout11And12 = Layout(
     Plu(kKindSigned, 0, 2, D0, 10000),
     F(kKindBcd, kFieldBarcode, 2, 7, 0, D0, 0, 0, 0, 0),
     F(kKindWindowsText, kFieldName, 9, 14, 0, D0, 0, 0, 0, 0),
-    F(kKindBits, kFieldFlag6, 23, 1, 0, D0, 0, 1, 0, 0),
-    F(kKindBits, kFieldFlag7, 23, 1, 1, D0, 0, 1, 0, 0),
-    F(kKindBits, kFieldPrintStockInReport, 23, 1, 2, D0, 0, 1, 0, 0),
-    F(kKindBits, kFieldAllowNegativeStock, 23, 1, 3, D0, 0, 1, 0, 0),
-    F(kKindBits, kFieldAllowFractions, 23, 1, 4, D0, 0, 1, 0, 0),
-    F(kKindBits, kFieldSalesUnit, 23, 3, 5, D0, 1, 8, 1, -1),
+    RegisterFlags(23),
     F(kKindBits, kFieldDepartment, 24, 3, 0, D0, 1, 8, 1, -1),
     F(kKindBits, kFieldSaleMode, 24, 2, 3, D0, 0, 3, 0, 0),
     F(kKindBits, kFieldPriceRegulation, 24, 3, 5, D0, 1, 8, 8, -1),
@@ -278,20 +251,14 @@ constexpr ProtocolEntry kLayout11And12[] = {
     F(kKindSigned, kFieldStock, 42, 4, 3, D0, 0, 0, 0, 0),
     F(kKindDouble, kFieldReal23, 30, 8, R, D0, 0, 0, 0, 0),
     F(kKindSigned, kFieldAmount22, 38, 4, 3, D0, 0, 0, 0, 0),
-    End(46),
-};
+    End(46));
 
 // Type 13 "OrvikP (Orvik-K7a)": 42 bytes; 20-byte name.
-constexpr ProtocolEntry kLayout13[] = {
+constexpr auto kLayout13 = Layout(
     Plu(kKindSigned, 0, 2, D0, 18000),
     F(kKindBcd, kFieldBarcode, 2, 7, 0, D0, 0, 0, 0, 0),
     F(kKindWindowsText, kFieldName, 9, 20, 0, D0, 0, 0, 0, 0),
-    F(kKindBits, kFieldFlag6, 29, 1, 0, D0, 0, 1, 0, 0),
-    F(kKindBits, kFieldFlag7, 29, 1, 1, D0, 0, 1, 0, 0),
-    F(kKindBits, kFieldPrintStockInReport, 29, 1, 2, D0, 0, 1, 0, 0),
-    F(kKindBits, kFieldAllowNegativeStock, 29, 1, 3, D0, 0, 1, 0, 0),
-    F(kKindBits, kFieldAllowFractions, 29, 1, 4, D0, 0, 1, 0, 0),
-    F(kKindBits, kFieldSalesUnit, 29, 3, 5, D0, 1, 8, 1, -1),
+    RegisterFlags(29),
     F(kKindBits, kFieldDepartment, 30, 3, 0, D0, 1, 8, 1, -1),
     F(kKindBits, kFieldSaleMode, 30, 2, 3, D0, 0, 3, 0, 0),
     F(kKindBits, kFieldPriceRegulation, 30, 3, 5, D0, 1, 8, 8, -1),
@@ -299,21 +266,15 @@ constexpr ProtocolEntry kLayout13[] = {
     F(kKindBits, kFieldExtra19, 32, 10, 6, D0, 0, 0, 0, 0),
     F(kKindSigned, kFieldPrice, 34, 4, R, D0, 0, 0, 0, 0),
     F(kKindSigned, kFieldStock, 38, 4, 3, D0, 0, 0, 0, 0),
-    End(42),
-};
+    End(42));
 
 // Types 14 "OrvikP (Orvik-K2a Pokko)" and 15 "OrvikP (Orvik-K2b Pokko)": 36 bytes;
 // byte 27 is covered by no entry.
-constexpr ProtocolEntry kLayout14And15[] = {
+constexpr auto kLayout14And15 = Layout(
     Plu(kKindSigned, 0, 2, D0, 10000),
     F(kKindBcd, kFieldBarcode, 2, 7, 0, D0, 0, 0, 0, 0),
     F(kKindWindowsText, kFieldName, 9, 14, 0, D0, 0, 0, 0, 0),
-    F(kKindBits, kFieldFlag6, 23, 1, 0, D0, 0, 1, 0, 0),
-    F(kKindBits, kFieldFlag7, 23, 1, 1, D0, 0, 1, 0, 0),
-    F(kKindBits, kFieldPrintStockInReport, 23, 1, 2, D0, 0, 1, 0, 0),
-    F(kKindBits, kFieldAllowNegativeStock, 23, 1, 3, D0, 0, 1, 0, 0),
-    F(kKindBits, kFieldAllowFractions, 23, 1, 4, D0, 0, 1, 0, 0),
-    F(kKindBits, kFieldSalesUnit, 23, 3, 5, D0, 1, 8, 1, -1),
+    RegisterFlags(23),
     F(kKindBits, kFieldDepartment, 24, 8, 0, D0, 1, 30, 1, -1),
     F(kKindBits, kFieldSaleMode, 26, 2, 0, D0, 0, 3, 0, 0),
     F(kKindBits, kFieldPriceRegulation, 26, 3, 2, D0, 1, 8, 8, -1),
@@ -321,20 +282,14 @@ constexpr ProtocolEntry kLayout14And15[] = {
     F(kKindBits, kFieldExtra18, 25, 4, 4, D0, 0, 15, 0, 0),
     F(kKindSigned, kFieldPrice, 28, 4, R, D0, 0, 0, 0, 0),
     F(kKindSigned, kFieldStock, 32, 4, 3, D0, 0, 0, 0, 0),
-    End(36),
-};
+    End(36));
 
 // Type 16 "OrvikP (Orvik-K2c Pokko)": 38 bytes; 9-byte bar code, byte 29 uncovered.
-constexpr ProtocolEntry kLayout16[] = {
+constexpr auto kLayout16 = Layout(
     Plu(kKindSigned, 0, 2, D0, 5400),
     F(kKindBcd, kFieldBarcode, 2, 9, 0, D0, 0, 0, 0, 0),
     F(kKindWindowsText, kFieldName, 11, 14, 0, D0, 0, 0, 0, 0),
-    F(kKindBits, kFieldFlag6, 25, 1, 0, D0, 0, 1, 0, 0),
-    F(kKindBits, kFieldFlag7, 25, 1, 1, D0, 0, 1, 0, 0),
-    F(kKindBits, kFieldPrintStockInReport, 25, 1, 2, D0, 0, 1, 0, 0),
-    F(kKindBits, kFieldAllowNegativeStock, 25, 1, 3, D0, 0, 1, 0, 0),
-    F(kKindBits, kFieldAllowFractions, 25, 1, 4, D0, 0, 1, 0, 0),
-    F(kKindBits, kFieldSalesUnit, 25, 3, 5, D0, 1, 8, 1, -1),
+    RegisterFlags(25),
     F(kKindBits, kFieldDepartment, 26, 8, 0, D0, 1, 30, 1, -1),
     F(kKindBits, kFieldSaleMode, 28, 2, 0, D0, 0, 3, 0, 0),
     F(kKindBits, kFieldPriceRegulation, 28, 3, 2, D0, 1, 8, 8, -1),
@@ -342,8 +297,7 @@ constexpr ProtocolEntry kLayout16[] = {
     F(kKindBits, kFieldExtra18, 27, 4, 4, D0, 0, 15, 0, 0),
     F(kKindSigned, kFieldPrice, 30, 4, R, D0, 0, 0, 0, 0),
     F(kKindSigned, kFieldStock, 34, 4, 3, D0, 0, 0, 0, 0),
-    End(38),
-};
+    End(38));
 
 // Type 18 "TxtK7 (Orvik-K7b)": one line per record, in the order of "head.out".
 constexpr ProtocolEntry kLayout18[] = {

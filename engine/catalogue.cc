@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engine/builtin_layouts.h"
-#include "modules/loader/country_module.h"
+#include "fields/little_endian.h"
 
 namespace tarvex {
 namespace {
@@ -21,46 +21,53 @@ using enum Support;
 using enum RecordCountRule;
 using enum FinalCountRule;
 
+// Columns: name, record length, directions, count rule, final rule, size
+// classes, mask, initialize and finalize methods, fixed decimals, export
+// type, the answer of GetProtocol without a layout.
+// clang-format off
 constexpr ConversionTypeInfo kTypes[kConversionTypeCount] = {
-    {"Ledvik K3", 63, kBoth, kFixedSizes, kSizeClasses, kClassesK3, "*.plu", 0, 1},
-    {"Ledvik K5", 47, kBoth, kFixedSizes, kSizeClasses, kClassesK5, "*.plu", 0, 1},
-    {"Ledvik Plexa (rev 1)", 63, kSourceOnly, kFixedSizes, kSizeClasses, kClassesPlexa1, "*.plu", 0,
-     1},
-    {"Ledvik Plexa (rev 2)", 64, kSourceOnly, kFixedSizes, kSizeClasses, kClassesPlexa2, "*.plu", 0,
-     1},
-    {"Ledvik Plexa (rev 3)", 71, kSourceOnly, kFixedSizes, kSizeClasses, kClassesPlexa3, "*.plu", 0,
-     1},
-    {"Ledvik Plexa (rev 4+)", 74, kBoth, kCountTrailer, kSizeClasses, kClassesPlexa4, "*.plu", 0,
-     3},
-    {"TxtPlexa (Orvik-K3 & Orvik-K5 Plexa)", 0, kBoth, kTextLines, kRecordCount, {}, "*.prs", 0, 0},
-    {"TxtPlexa (Orvik-K7a)", 0, kBoth, kTextLines, kRecordCount, {}, "*.prs", 0, 0},
-    {"TxtPlexa (Orvik-K2 Pokko)", 0, kBoth, kTextLines, kRecordCount, {}, "*.prs", 0, 0},
-    {"CSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)",
-     0,
-     kBoth,
-     kTextLines,
-     kRecordCount,
-     {},
-     "*.csv",
-     0,
-     0},
-    {"OrvikK5", 27, kNeither, kWholeRecords, kNoClasses, {}, "PLU___PR.000", 0, 0},
-    {"OrvikP (Orvik-K3)", 46, kBoth, kWholeRecords, kRecordCount, {}, "PLU___PR.000", 0, 0},
-    {"OrvikP (Orvik-K5)", 46, kBoth, kWholeRecords, kRecordCount, {}, "PLU___PR.000", 0, 0},
-    {"OrvikP (Orvik-K7a)", 42, kBoth, kWholeRecords, kRecordCount, {}, "PLU___PR.000", 0, 0},
-    {"OrvikP (Orvik-K2a Pokko)", 36, kBoth, kWholeRecords, kRecordCount, {}, "PLU___PR.000", 0, 0},
-    {"OrvikP (Orvik-K2b Pokko)", 36, kBoth, kWholeRecords, kRecordCount, {}, "PLU___PR.000", 0, 0},
-    {"OrvikP (Orvik-K2c Pokko)", 38, kBoth, kWholeRecords, kRecordCount, {}, "PLU___PR.000", 0, 0},
-    {"CSV (Orvik-K7b)", 0, kNeither, kUntestable, kNoClasses, {}, "*.csv", 0, 5},
-    {"TxtK7 (Orvik-K7b)", 0, kDestinationOnly, kUntestable, kNoClasses, {}, "data.out", 0, 5},
-    {"OrvikB", 0, kDestinationOnly, kUntestable, kNoClasses, {}, "*.plu", 4, 4},
+    {"Ledvik K3", 63, kBoth, kFixedSizes, kSizeClasses, kClassesK3, "*.plu",
+     kInitNothing, kFinalPad, false, -1, -2},
+    {"Ledvik K5", 47, kBoth, kFixedSizes, kSizeClasses, kClassesK5, "*.plu",
+     kInitNothing, kFinalPad, false, -1, -2},
+    {"Ledvik Plexa (rev 1)", 63, kSourceOnly, kFixedSizes, kSizeClasses, kClassesPlexa1, "*.plu",
+     kInitNothing, kFinalPad, false, -1, -2},
+    {"Ledvik Plexa (rev 2)", 64, kSourceOnly, kFixedSizes, kSizeClasses, kClassesPlexa2, "*.plu",
+     kInitNothing, kFinalPad, false, -1, -2},
+    {"Ledvik Plexa (rev 3)", 71, kSourceOnly, kFixedSizes, kSizeClasses, kClassesPlexa3, "*.plu",
+     kInitNothing, kFinalPad, false, -1, -2},
+    {"Ledvik Plexa (rev 4+)", 74, kBoth, kCountTrailer, kSizeClasses, kClassesPlexa4, "*.plu",
+     kInitNothing, kFinalPadAndTrailer, false, -1, -2},
+    {"TxtPlexa (Orvik-K3 & Orvik-K5 Plexa)", 0, kBoth, kTextLines, kRecordCount, {}, "*.prs",
+     kInitNothing, kFinalNothing, false, -1, -2},
+    {"TxtPlexa (Orvik-K7a)", 0, kBoth, kTextLines, kRecordCount, {}, "*.prs",
+     kInitNothing, kFinalNothing, false, -1, -2},
+    {"TxtPlexa (Orvik-K2 Pokko)", 0, kBoth, kTextLines, kRecordCount, {}, "*.prs",
+     kInitNothing, kFinalNothing, false, -1, -2},
+    {"CSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)", 0, kBoth, kTextLines, kRecordCount, {}, "*.csv",
+     kInitNothing, kFinalNothing, false, -1, -2},
+    {"OrvikK5", 27, kNeither, kWholeRecords, kNoClasses, {}, "PLU___PR.000",
+     kInitNothing, kFinalNothing, false, -1, -3},
+    {"OrvikP (Orvik-K3)", 46, kBoth, kWholeRecords, kRecordCount, {}, "PLU___PR.000",
+     kInitNothing, kFinalNothing, false, -1, -2},
+    {"OrvikP (Orvik-K5)", 46, kBoth, kWholeRecords, kRecordCount, {}, "PLU___PR.000",
+     kInitNothing, kFinalNothing, false, -1, -2},
+    {"OrvikP (Orvik-K7a)", 42, kBoth, kWholeRecords, kRecordCount, {}, "PLU___PR.000",
+     kInitNothing, kFinalNothing, false, -1, -2},
+    {"OrvikP (Orvik-K2a Pokko)", 36, kBoth, kWholeRecords, kRecordCount, {}, "PLU___PR.000",
+     kInitNothing, kFinalNothing, false, -1, -2},
+    {"OrvikP (Orvik-K2b Pokko)", 36, kBoth, kWholeRecords, kRecordCount, {}, "PLU___PR.000",
+     kInitNothing, kFinalNothing, false, -1, -2},
+    {"OrvikP (Orvik-K2c Pokko)", 38, kBoth, kWholeRecords, kRecordCount, {}, "PLU___PR.000",
+     kInitNothing, kFinalNothing, false, -1, -2},
+    {"CSV (Orvik-K7b)", 0, kNeither, kUntestable, kNoClasses, {}, "*.csv",
+     kInitNothing, kFinalDefinitionFile, false, -1, -3},
+    {"TxtK7 (Orvik-K7b)", 0, kDestinationOnly, kUntestable, kNoClasses, {}, "data.out",
+     kInitNothing, kFinalDefinitionFile, true, -1, -2},
+    {"OrvikB", 0, kDestinationOnly, kUntestable, kNoClasses, {}, "*.plu",
+     kInitOrvikBHeader, kFinalOrvikBCount, true, kOrvikBExportType, -2},
 };
-
-const CountryModule& Hooks() { return TheCountryModule(); }
-
-std::uint32_t ReadLe16(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8;
-}
+// clang-format on
 
 int CountFixedSizes(const ConversionTypeInfo& info, std::size_t size) {
   for (std::uint32_t records : info.sizeClasses) {
@@ -74,7 +81,7 @@ int CountFixedSizes(const ConversionTypeInfo& info, std::size_t size) {
 int CountWithTrailer(std::span<const std::uint8_t> image, std::uint16_t length) {
   if (length == 0 || image.size() % length != 2) return 0;
   const std::size_t records = image.size() / length;
-  const std::uint32_t trailer = ReadLe16(image.data() + image.size() - 2);
+  const std::uint32_t trailer = LoadLe16(image.data() + image.size() - 2);
   return trailer == records ? static_cast<int>(trailer) : 0;
 }
 
@@ -99,7 +106,10 @@ int BuiltinProtocol(int type, ProtocolEntry* buffer, int capacity) {
   const std::uint8_t entries = static_cast<std::uint8_t>(capacity);
   std::memset(buffer, 0, entries * sizeof(ProtocolEntry));
   const std::span<const ProtocolEntry> layout = BuiltinLayout(type);
-  if (layout.empty()) return (type == 10 || type == 17) ? -3 : -2;
+  if (layout.empty()) {
+    const ConversionTypeInfo* info = BuiltinTypeInfo(type);
+    return info ? info->noLayoutAnswer : -2;
+  }
   return CopyProtocol(buffer, layout, capacity);
 }
 
@@ -113,9 +123,9 @@ const ConversionTypeInfo* BuiltinTypeInfo(int type) {
   return &kTypes[type];
 }
 
-bool SupportedConversion(int type, int direction) {
-  if (Hooks().ImportSupportedConversion) {
-    const int answer = Hooks().ImportSupportedConversion(type, direction);
+bool SupportedConversion(const CountryRules& rules, int type, int direction) {
+  if (rules.hooks.ImportSupportedConversion) {
+    const int answer = rules.hooks.ImportSupportedConversion(type, direction);
     if (answer != kNoOpinion) return answer == 1;
   }
   const ConversionTypeInfo* info = BuiltinTypeInfo(type);
@@ -129,24 +139,24 @@ bool SupportedConversion(int type, int direction) {
   return false;
 }
 
-int GetPLUlen(int type) {
-  if (Hooks().ImportGetPLUlen) {
-    const int answer = Hooks().ImportGetPLUlen(type);
+int GetPLUlen(const CountryRules& rules, int type) {
+  if (rules.hooks.ImportGetPLUlen) {
+    const int answer = rules.hooks.ImportGetPLUlen(type);
     if (answer != kNoOpinion) return answer;
   }
-  if (!SupportedConversion(type, kAsSource)) return -1;
+  if (!SupportedConversion(rules, type, kAsSource)) return -1;
   const ConversionTypeInfo* info = BuiltinTypeInfo(type);
   return info ? info->recordLength : -1;
 }
 
-int TestPLUs(int type, std::span<const std::uint8_t> image) {
-  if (!SupportedConversion(type, kAsSource)) return 0;
-  if (Hooks().ImportTestPLUs) {
+int TestPLUs(const CountryRules& rules, int type, std::span<const std::uint8_t> image) {
+  if (!SupportedConversion(rules, type, kAsSource)) return 0;
+  if (rules.hooks.ImportTestPLUs) {
     const int answer =
-        Hooks().ImportTestPLUs(type, image.data(), static_cast<std::uint32_t>(image.size()));
+        rules.hooks.ImportTestPLUs(type, image.data(), static_cast<std::uint32_t>(image.size()));
     if (answer != kNoOpinion) return answer;
   }
-  const auto length = static_cast<std::uint16_t>(GetPLUlen(type));
+  const auto length = static_cast<std::uint16_t>(GetPLUlen(rules, type));
   const ConversionTypeInfo* info = BuiltinTypeInfo(type);
   if (!info) return -1;
   switch (info->countRule) {
@@ -159,44 +169,46 @@ int TestPLUs(int type, std::span<const std::uint8_t> image) {
   return -1;
 }
 
-int DecodePLU(int type, PLURecord* record, const std::uint8_t* bytes, int index) {
-  if (!SupportedConversion(type, kAsSource) || !Hooks().ImportDecodePLU) return -1;
-  return Hooks().ImportDecodePLU(type, record, bytes, index);
+int DecodePLU(const CountryRules& rules, int type, PLURecord* record, const std::uint8_t* bytes,
+              int index) {
+  if (!SupportedConversion(rules, type, kAsSource) || !rules.hooks.ImportDecodePLU) return -1;
+  return rules.hooks.ImportDecodePLU(type, record, bytes, index);
 }
 
-int EncodePLU(int type, std::uint8_t* buffer, const PLURecord* record) {
-  if (!SupportedConversion(type, kAsDestination) || !Hooks().ImportEncodePLU) return -1;
-  return Hooks().ImportEncodePLU(type, buffer, record);
+int EncodePLU(const CountryRules& rules, int type, std::uint8_t* buffer,
+              const PLURecord* record) {
+  if (!SupportedConversion(rules, type, kAsDestination) || !rules.hooks.ImportEncodePLU) return -1;
+  return rules.hooks.ImportEncodePLU(type, buffer, record);
 }
 
-int InitializeMethod(int type) {
-  if (Hooks().ImportInitializeMethod) {
-    const int answer = Hooks().ImportInitializeMethod(type);
+int InitializeMethod(const CountryRules& rules, int type) {
+  if (rules.hooks.ImportInitializeMethod) {
+    const int answer = rules.hooks.ImportInitializeMethod(type);
     if (answer != kNoOpinion) return answer;
   }
   const ConversionTypeInfo* info = BuiltinTypeInfo(type);
   return info ? info->initializeMethod : -1;
 }
 
-int FinalizeMethod(int type) {
-  if (Hooks().ImportFinalizeMethod) {
-    const int answer = Hooks().ImportFinalizeMethod(type);
+int FinalizeMethod(const CountryRules& rules, int type) {
+  if (rules.hooks.ImportFinalizeMethod) {
+    const int answer = rules.hooks.ImportFinalizeMethod(type);
     if (answer != kNoOpinion) return answer;
   }
   const ConversionTypeInfo* info = BuiltinTypeInfo(type);
   return info ? info->finalizeMethod : -1;
 }
 
-int GetProtocol(int type, ProtocolEntry* buffer, int capacity) {
-  if (Hooks().ImportGetProtocol) {
-    const int answer = Hooks().ImportGetProtocol(type, buffer, capacity);
+int GetProtocol(const CountryRules& rules, int type, ProtocolEntry* buffer, int capacity) {
+  if (rules.hooks.ImportGetProtocol) {
+    const int answer = rules.hooks.ImportGetProtocol(type, buffer, capacity);
     switch (answer) {
       case -1: break;
       case -2:
         // The module amends the built-in entries in place on its second call.
         BuiltinProtocol(type, buffer, capacity);
-        if (!Hooks().ImportGetProtocol) return -1;
-        return CheckedHookCount(Hooks().ImportGetProtocol(type, buffer, capacity), capacity);
+        if (!rules.hooks.ImportGetProtocol) return -1;
+        return CheckedHookCount(rules.hooks.ImportGetProtocol(type, buffer, capacity), capacity);
       case -3: return BuiltinProtocol(kAlternativeRegisterType, buffer, capacity);
       default: return CheckedHookCount(answer, capacity);
     }
@@ -204,9 +216,9 @@ int GetProtocol(int type, ProtocolEntry* buffer, int capacity) {
   return BuiltinProtocol(type, buffer, capacity);
 }
 
-int GetNextFinalPLUCount(int type, std::uint32_t count) {
-  if (Hooks().ImportGetNextFinalPLUCount) {
-    const int answer = Hooks().ImportGetNextFinalPLUCount(type, count);
+int GetNextFinalPLUCount(const CountryRules& rules, int type, std::uint32_t count) {
+  if (rules.hooks.ImportGetNextFinalPLUCount) {
+    const int answer = rules.hooks.ImportGetNextFinalPLUCount(type, count);
     if (answer == -2) return -1;
     if (answer != kNoOpinion) return answer;
   }
@@ -222,6 +234,24 @@ int GetNextFinalPLUCount(int type, std::uint32_t count) {
     case kNoClasses: return 0;
   }
   return 0;
+}
+
+std::vector<int> WritableTypes(const CountryRules& rules) {
+  std::vector<int> types;
+  for (int type = 0; type < kConversionTypeCount; ++type) {
+    if (SupportedConversion(rules, type, kAsDestination)) types.push_back(type);
+  }
+  return types;
+}
+
+bool HasFixedDecimals(int type) {
+  const ConversionTypeInfo* info = BuiltinTypeInfo(type);
+  return info && info->fixedDecimals;
+}
+
+int ExportTypeOf(int type) {
+  const ConversionTypeInfo* info = BuiltinTypeInfo(type);
+  return info ? info->exportType : -1;
 }
 
 std::string_view DefaultFileMask(int type) {

@@ -2,15 +2,18 @@
 //
 // Every file format is a ConversionType 0-19. What the engine and the dialogs
 // need to know about a type, besides its record layout, comes from the rules
-// below. Each rule but DefaultFileMask asks the bound country module first: a
-// missing hook or the answer -1 means the built-in answer of the type table.
+// below. Each rule but DefaultFileMask asks the country's module hooks first
+// (CountryRules): a missing hook or the answer -1 means the built-in answer
+// of the type table.
 #ifndef TARVEX_ENGINE_CATALOGUE_H_
 #define TARVEX_ENGINE_CATALOGUE_H_
 
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
+#include "engine/country_rules.h"
 #include "engine/plu_record.h"
 
 namespace tarvex {
@@ -49,41 +52,58 @@ struct ConversionTypeInfo {
   std::string_view fileMask;
   int initializeMethod;
   int finalizeMethod;
+  bool fixedDecimals;  // amounts carry their own decimals: the codec gets 0
+  int exportType;      // the only destination of a source of this type, or -1
+  int noLayoutAnswer;  // GetProtocol without a layout: -3 (pseudo-type -1) or -2
 };
+
+// The OrvikB file and the CSV it is exported to.
+inline constexpr int kOrvikBType = 19;
+inline constexpr int kOrvikBExportType = 17;
 
 // Returns the built-in facts of `type`, or null outside 0-19.
 const ConversionTypeInfo* BuiltinTypeInfo(int type);
 
 // True when `type` can be read (direction 0) or written (direction 1).
 // A module hook wins when it answers anything but -1; only 1 means yes.
-bool SupportedConversion(int type, int direction);
+bool SupportedConversion(const CountryRules& rules, int type, int direction);
 
 // Bytes per record; 0 for text or variable records; -1 for a type that is
 // not supported as source (the hook is asked before that test).
-int GetPLUlen(int type);
+int GetPLUlen(const CountryRules& rules, int type);
 
 // Number of records in `image` when it is a valid source of `type`; 0 when
 // it is not (or the type is no source); -1 when the type cannot be tested.
-int TestPLUs(int type, std::span<const std::uint8_t> image);
+int TestPLUs(const CountryRules& rules, int type, std::span<const std::uint8_t> image);
 
 // Module record hooks, used for types without a layout. -1 on failure or
 // when the type is not supported in that direction or the hook is absent.
-int DecodePLU(int type, PLURecord* record, const std::uint8_t* bytes, int index);
-int EncodePLU(int type, std::uint8_t* buffer, const PLURecord* record);
+int DecodePLU(const CountryRules& rules, int type, PLURecord* record, const std::uint8_t* bytes,
+              int index);
+int EncodePLU(const CountryRules& rules, int type, std::uint8_t* buffer, const PLURecord* record);
 
 // Initialize and finalize method ids of a destination type; -1 for unknown types.
-int InitializeMethod(int type);
-int FinalizeMethod(int type);
+int InitializeMethod(const CountryRules& rules, int type);
+int FinalizeMethod(const CountryRules& rules, int type);
 
 // Copies the layout of `type` into `buffer` (`capacity` entries) and returns
 // its entry count, terminator included; 0 or less means no layout. A module
 // answer of -2 patches the built-in layout, -3 selects the pseudo-type -1.
 // A module count above `capacity` counts as no layout.
-int GetProtocol(int type, ProtocolEntry* buffer, int capacity);
+int GetProtocol(const CountryRules& rules, int type, ProtocolEntry* buffer, int capacity);
 
 // The record count a destination holding `count` records is padded to; -1
 // when no size class is large enough; 0 for types without size classes.
-int GetNextFinalPLUCount(int type, std::uint32_t count);
+int GetNextFinalPLUCount(const CountryRules& rules, int type, std::uint32_t count);
+
+// The types a destination list offers, ascending: every type 0-19 that can be written.
+std::vector<int> WritableTypes(const CountryRules& rules);
+
+// Whether a table of `type` gets decimal count 0 whatever the run's count is.
+bool HasFixedDecimals(int type);
+
+// The only destination a source of `type` can go to (19 -> 17), or -1.
+int ExportTypeOf(int type);
 
 // "*.plu"-style extension masks or fixed file names; empty for unknown types.
 std::string_view DefaultFileMask(int type);

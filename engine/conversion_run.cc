@@ -7,13 +7,12 @@
 #include "engine/plu_except.h"
 #include "engine/plu_table.h"
 #include "fields/codec_errors.h"
-#include "modules/loader/localized_strings.h"
 
 namespace tarvex {
 namespace {
 
 // A failed close turns an otherwise good end into a write error.
-int AfterClose(int result, bool closed) {
+Result AfterClose(Result result, bool closed) {
   return (!closed && (result == kResultDone || result == kResultStopped)) ? kResultWriteError
                                                                           : result;
 }
@@ -30,8 +29,11 @@ ConversionOutcome ExportOrvikB(const ConversionJob& job, ConversionObserver& obs
   observer.SetProgressRange(transfer.RecordCount());
   for (;;) {
     outcome.result = transfer.TransferRecord();
-    if (outcome.result != kResultStopped) break;
-    if (observer.StopRequested()) break;
+    if (outcome.result != kRecordMoved) break;
+    if (observer.StopRequested()) {
+      outcome.result = kResultStopped;
+      break;
+    }
     observer.StepProgress(transfer.RecordsDone());
   }
   outcome.recordsRead = outcome.recordsWritten = transfer.RecordsDone();
@@ -39,18 +41,25 @@ ConversionOutcome ExportOrvikB(const ConversionJob& job, ConversionObserver& obs
   return outcome;
 }
 
-ConversionOutcome ConvertTables(const ConversionJob& job, ConversionObserver& observer) {
+ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& job,
+                                ConversionObserver& observer) {
   ConversionOutcome outcome;
-  auto source =
-      CPLUTable::OpenSource(job.sourceType, job.sourceImage, TextOptions::ForSource(job.options));
-  auto destination = CPLUTable::OpenDestination(job.destinationType, job.destinationPath,
+  PLURecord record;
+  ClearRecord(record);
+  auto source = CPLUTable::OpenSource(rules, job.sourceType, job.sourceImage,
+                                      TextOptions::ForSource(job.options));
+  auto destination = CPLUTable::OpenDestination(rules, job.destinationType, job.destinationPath,
                                                 TextOptions::ForDestination(job.options));
   observer.SetProgressRange(static_cast<std::uint32_t>(std::max(source->RecordCount(), 0)));
   for (;;) {
-    outcome.result = source->ReadRecord();
-    if (outcome.result != kRecordDone || observer.StopRequested()) break;
-    outcome.result = destination->WriteRecord();
-    if (outcome.result != kRecordDone) break;
+    outcome.result = source->ReadRecord(record);
+    if (outcome.result != kRecordMoved) break;
+    if (observer.StopRequested()) {
+      outcome.result = kResultStopped;
+      break;
+    }
+    outcome.result = destination->WriteRecord(record);
+    if (outcome.result != kRecordMoved) break;
     observer.StepProgress(source->RecordsDone());
   }
   outcome.recordsRead = source->RecordsDone();
@@ -62,9 +71,10 @@ ConversionOutcome ConvertTables(const ConversionJob& job, ConversionObserver& ob
 
 }  // namespace
 
-ConversionOutcome RunConversion(const ConversionJob& job, ConversionObserver& observer) {
+ConversionOutcome RunConversion(const CountryRules& rules, const ConversionJob& job,
+                                ConversionObserver& observer) {
   try {
-    return job.IsOrvikBExport() ? ExportOrvikB(job, observer) : ConvertTables(job, observer);
+    return job.IsOrvikBExport() ? ExportOrvikB(job, observer) : ConvertTables(rules, job, observer);
   } catch (const CPLUexcept& e) {
     // Tables built so far were destroyed, and a destination finalized, on the way here.
     ConversionOutcome outcome;
@@ -78,22 +88,5 @@ ConversionOutcome RunConversion(const ConversionJob& job, ConversionObserver& ob
     return outcome;
   }
 }
-
-std::uint32_t ResultMessageId(int result) {
-  switch (result) {
-    case kResultStopped:
-    case kResultDone: return 0;
-    case kResultUnsupported: return kStrUnsupportedConversion;
-    case kResultOpenError: return kStrFileOpenError;
-    case kResultReadError: return kStrCannotRead;
-    case kResultWriteError: return kStrCannotWrite;
-    case kResultMaxPlu: return kStrMaxPluReached;
-    case kResultBadData: return kStrBadData;
-    case kResultCriticalError: return kStrCriticalError;
-    default: return kStrUnknownError;
-  }
-}
-
-bool ResultShowsErrorIcon(int result) { return result != kResultMaxPlu; }
 
 }  // namespace tarvex

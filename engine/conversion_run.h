@@ -10,21 +10,12 @@
 #include <span>
 #include <string>
 
+#include "engine/catalogue.h"
+#include "engine/country_rules.h"
 #include "engine/csv_options.h"
+#include "engine/result.h"
 
 namespace tarvex {
-
-enum ConversionResult : int {
-  kResultStopped = 0,        // stopped by the user between records
-  kResultDone = 1,           // the source is exhausted: normal end
-  kResultUnsupported = 2,    // no layout and no working module hook
-  kResultOpenError = 3,      // a file could not be opened or created
-  kResultReadError = 4,      // a file could not be read
-  kResultWriteError = 5,     // the destination could not be written
-  kResultMaxPlu = 6,         // a PLU number above the destination's maximum
-  kResultBadData = 7,        // malformed OrvikB source
-  kResultCriticalError = 8,  // any other engine failure
-};
 
 struct ConversionJob {
   std::span<const std::uint8_t> sourceImage;  // unused by the OrvikB export
@@ -34,8 +25,11 @@ struct ConversionJob {
   std::string destinationPath;
   CsvOptions options;
 
-  // Type 19 into type 17 is the OrvikB export, which reads the source file itself.
-  bool IsOrvikBExport() const { return sourceType == 19 && destinationType == 17; }
+  // Type 19 into its export type 17 is the OrvikB export, which reads the
+  // source file itself.
+  bool IsOrvikBExport() const {
+    return ExportTypeOf(sourceType) >= 0 && destinationType == ExportTypeOf(sourceType);
+  }
 };
 
 // What the run tells its front end, and asks it.
@@ -49,17 +43,15 @@ class ConversionObserver {
 };
 
 struct ConversionOutcome {
-  int result = kResultDone;
+  Result result = kResultDone;
   std::uint32_t recordsRead = 0;
   std::uint32_t recordsWritten = 0;
 };
 
-ConversionOutcome RunConversion(const ConversionJob& job, ConversionObserver& observer);
-
-// The string id of the message a result shows, or 0 for none (codes 0 and 1).
-std::uint32_t ResultMessageId(int result);
-// Whether that message shows the error icon (all but result 6).
-bool ResultShowsErrorIcon(int result);
+// Runs `job` under `rules`. The run owns its PLU record, so runs with their
+// own jobs and observers may go on in several threads at once.
+ConversionOutcome RunConversion(const CountryRules& rules, const ConversionJob& job,
+                                ConversionObserver& observer);
 
 }  // namespace tarvex
 

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "fields/little_endian.h"
+
 namespace tarvex {
 namespace {
 
@@ -28,30 +30,21 @@ constexpr const char* kSlovakComments[] = {
 };
 static_assert(std::size(kSlovakComments) == std::size(kOrvikBDescriptors));
 
-void PutLe16(std::uint8_t* out, std::uint16_t v) {
-  out[0] = static_cast<std::uint8_t>(v);
-  out[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-void PutLe32(std::uint8_t* out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
 }  // namespace
 
 std::array<std::uint8_t, kOrvikBHeaderSize> OrvikBHeaderTemplate() {
   std::array<std::uint8_t, kOrvikBHeaderSize> header{};
-  PutLe32(&header[0], kOrvikBTag);
-  PutLe32(&header[4], 0);
-  PutLe32(&header[8], static_cast<std::uint32_t>(std::size(kOrvikBDescriptors)));
+  StoreLittleEndian(&header[0], 4, kOrvikBTag);
+  StoreLittleEndian(&header[4], 4, 0);
+  StoreLittleEndian(&header[8], 4, static_cast<std::uint32_t>(std::size(kOrvikBDescriptors)));
   std::uint8_t* out = &header[12];
   for (const OrvikBDescriptor& d : kOrvikBDescriptors) {
-    PutLe16(out, d.id);
-    PutLe16(out + 2, d.typeCode);
-    PutLe16(out + 4, d.size);
+    StoreLittleEndian(out, 2, d.id);
+    StoreLittleEndian(out + 2, 2, d.typeCode);
+    StoreLittleEndian(out + 4, 2, d.size);
     out += 6;
   }
-  PutLe32(&header[kOrvikBCountOffset], 0);
+  StoreLittleEndian(&header[kOrvikBCountOffset], 4, 0);
   return header;
 }
 

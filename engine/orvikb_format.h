@@ -20,7 +20,7 @@
 #include <string>
 
 #include "engine/plu_record.h"
-#include "fields/codec_kinds.h"
+#include "modules/api/vocabulary.h"
 
 namespace tarvex {
 

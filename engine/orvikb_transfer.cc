@@ -1,6 +1,7 @@
 #include "engine/orvikb_transfer.h"
 
 #include "engine/plu_except.h"
+#include "fields/little_endian.h"
 
 namespace tarvex {
 namespace {
@@ -10,13 +11,6 @@ constexpr std::uint64_t kDescriptorSize = 6;
 constexpr std::uint64_t kCountSize = 4;
 // ProtocolEntry offsets and widths are single bytes.
 constexpr std::uint64_t kMaxEntryByte = 255;
-
-std::uint32_t Le32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
 
 bool ProducesEntry(const OrvikBDescriptor& d) {
   return OrvikBFieldId(d.id).has_value() && OrvikBEncodingOf(d.typeCode).has_value();
@@ -36,8 +30,8 @@ COrvikBTransfer::COrvikBTransfer(const std::string& sourcePath, const std::strin
   if (m_remaining < kHeaderStart) return;
   std::uint8_t start[kHeaderStart];
   if (m_source->Read(start, sizeof start) != sizeof start) return;
-  if (Le32(start) != kOrvikBTag || Le32(start + 4) != 0) return;
-  m_fieldCount = Le32(start + 8);
+  if (LoadLe32(start) != kOrvikBTag || LoadLe32(start + 4) != 0) return;
+  m_fieldCount = LoadLe32(start + 8);
   if (m_fieldCount == 0) return;
 
   // All header arithmetic is 64-bit (and the product checked), so no value
@@ -52,7 +46,7 @@ COrvikBTransfer::COrvikBTransfer(const std::string& sourcePath, const std::strin
   bool addressable = true;
   for (std::uint32_t i = 0; i < m_fieldCount; ++i) {
     const std::uint8_t* p = &raw[kDescriptorSize * i];
-    m_descriptors[i] = {Le16(p), Le16(p + 2), Le16(p + 4)};
+    m_descriptors[i] = {LoadLe16(p), LoadLe16(p + 2), LoadLe16(p + 4)};
     if (ProducesEntry(m_descriptors[i]) &&
         (offset > kMaxEntryByte || m_descriptors[i].size > kMaxEntryByte)) {
       addressable = false;
@@ -65,7 +59,7 @@ COrvikBTransfer::COrvikBTransfer(const std::string& sourcePath, const std::strin
   if (m_remaining < kCountSize) return;
   std::uint8_t count[kCountSize];
   if (m_source->Read(count, sizeof count) != sizeof count) return;
-  m_recordCount = Le32(count);
+  m_recordCount = LoadLe32(count);
   m_remaining -= kCountSize;
 
   std::uint64_t expected = 0;
@@ -130,17 +124,17 @@ std::string COrvikBTransfer::FormatLine() {
   return line;
 }
 
-int COrvikBTransfer::TransferRecord() {
+Result COrvikBTransfer::TransferRecord() {
   if (m_layout.empty()) BuildLayout();
-  if (m_remaining == 0) return 1;
+  if (m_remaining == 0) return kResultDone;
   // A file that was not accepted has nothing to transfer.
-  if (!m_codec || m_recordSize == 0) return 7;
-  if (m_source->Read(m_record.data(), m_record.size()) != m_record.size()) return 4;
+  if (!m_codec || m_recordSize == 0) return kResultBadData;
+  if (m_source->Read(m_record.data(), m_record.size()) != m_record.size()) return kResultReadError;
   const std::string line = FormatLine();
-  if (m_destination && !m_destination->Write(line.data(), line.size())) return 5;
+  if (m_destination && !m_destination->Write(line.data(), line.size())) return kResultWriteError;
   m_remaining -= m_recordSize;
   ++m_recordsDone;
-  return m_remaining % m_recordSize != 0 ? 7 : 0;
+  return m_remaining % m_recordSize != 0 ? kResultBadData : kRecordMoved;
 }
 
 bool COrvikBTransfer::CloseDestination() { return !m_destination || m_destination->Close(); }

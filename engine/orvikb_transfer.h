@@ -13,6 +13,7 @@
 #include "engine/file_io.h"
 #include "engine/orvikb_format.h"
 #include "engine/plu_record.h"
+#include "engine/result.h"
 #include "fields/field_codec.h"
 
 namespace tarvex {
@@ -30,10 +31,11 @@ class COrvikBTransfer {
   COrvikBTransfer(const COrvikBTransfer&) = delete;
   COrvikBTransfer& operator=(const COrvikBTransfer&) = delete;
 
-  // Writes the next record as one line. Returns 0 (more may follow), 1 (no
-  // bytes remain), 4 (a record could not be read whole), 5 (the destination
-  // could not be written) or 7 (the bytes left are no whole record).
-  int TransferRecord();
+  // Writes the next record as one line. Returns kRecordMoved (more may
+  // follow), kResultDone (no bytes remain), kResultReadError (a record could
+  // not be read whole), kResultWriteError (the destination could not be
+  // written) or kResultBadData (the bytes left are no whole record).
+  Result TransferRecord();
 
   std::uint32_t RecordCount() const { return m_recordCount; }
   std::uint32_t RecordsDone() const { return m_recordsDone; }

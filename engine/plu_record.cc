@@ -5,12 +5,7 @@
 
 namespace tarvex {
 
-PLURecord& ThePLURecord() {
-  static PLURecord record{};
-  return record;
-}
-
-void ClearRecord() { std::memset(&ThePLURecord(), 0, sizeof(PLURecord)); }
+void ClearRecord(PLURecord& record) { std::memset(&record, 0, sizeof record); }
 
 int CountEntries(std::span<const ProtocolEntry> entries) {
   const std::size_t limit = std::min<std::size_t>(entries.size(), kMaxProtocolEntries);

@@ -10,9 +10,6 @@
 namespace tarvex {
 namespace {
 
-// Types whose amounts carry their own decimals: their codec gets 0.
-bool HasFixedDecimals(int type) { return type == 18 || type == 19; }
-
 std::unique_ptr<CFieldCodec> MakeCodec(int type, const std::uint8_t* buffer, std::size_t size,
                                        const TextOptions& options) {
   auto codec = std::make_unique<CFieldCodec>(buffer, size);
@@ -29,25 +26,26 @@ bool IsTransferable(const ProtocolEntry& entry) {
 
 }  // namespace
 
-CPLUTable::CPLUTable(int type, std::int8_t decimalCount)
-    : m_type(type), m_decimalCount(decimalCount) {}
+CPLUTable::CPLUTable(const CountryRules& rules, int type, std::int8_t decimalCount)
+    : m_rules(rules), m_type(type), m_decimalCount(decimalCount) {}
 
-std::unique_ptr<CPLUTable> CPLUTable::OpenSource(int type, std::span<const std::uint8_t> image,
+std::unique_ptr<CPLUTable> CPLUTable::OpenSource(const CountryRules& rules, int type,
+                                                 std::span<const std::uint8_t> image,
                                                  const TextOptions& options) {
-  std::unique_ptr<CPLUTable> table(new CPLUTable(type, options.decimalCount));
+  std::unique_ptr<CPLUTable> table(new CPLUTable(rules, type, options.decimalCount));
   table->m_data = image.data();
   table->m_size = image.size();
   table->m_codec = MakeCodec(type, image.data(), image.size(), options);
-  ClearRecord();
-  table->m_recordCount = TestPLUs(type, image);
+  table->m_recordCount = TestPLUs(rules, type, image);
   return table;
 }
 
-std::unique_ptr<CPLUTable> CPLUTable::OpenDestination(int type, const std::string& path,
+std::unique_ptr<CPLUTable> CPLUTable::OpenDestination(const CountryRules& rules, int type,
+                                                      const std::string& path,
                                                       const TextOptions& options) {
   std::unique_ptr<COutputFile> file = COutputFile::Create(path);
   if (!file) throw CPLUexcept(kFileOpenError);
-  std::unique_ptr<CPLUTable> table(new CPLUTable(type, options.decimalCount));
+  std::unique_ptr<CPLUTable> table(new CPLUTable(rules, type, options.decimalCount));
   table->m_file = std::move(file);
   table->m_recordBuffer = std::make_unique<std::uint8_t[]>(kRecordBufferSize);
   table->m_data = table->m_recordBuffer.get();
@@ -55,7 +53,6 @@ std::unique_ptr<CPLUTable> CPLUTable::OpenDestination(int type, const std::strin
   table->m_codec->SetWriteBuffer(table->m_recordBuffer.get(), kRecordBufferSize);
   table->m_path = path;
   table->m_isDestination = true;
-  ClearRecord();
   return table;
 }
 
@@ -76,32 +73,32 @@ bool CPLUTable::Close() {
 
 void CPLUTable::FetchProtocol() {
   auto buffer = std::make_unique<ProtocolEntry[]>(kProtocolBufferEntries);
-  m_entryCount = GetProtocol(m_type, buffer.get(), kProtocolBufferEntries);
+  m_entryCount = GetProtocol(m_rules, m_type, buffer.get(), kProtocolBufferEntries);
   if (m_entryCount >= 1) m_protocol = std::move(buffer);
 }
 
 TransferContext CPLUTable::Context() {
-  return TransferContext{*m_codec, &m_position, m_recordsDone, m_decimalCount};
+  return TransferContext{*m_codec, &m_position, m_recordsDone, m_decimalCount, m_rules.charMap};
 }
 
-int CPLUTable::ReadRecord() {
+Result CPLUTable::ReadRecord(PLURecord& record) {
   if (m_position < 0 || static_cast<std::size_t>(m_position) >= m_size ||
       static_cast<std::int64_t>(m_recordsDone) >= m_recordCount) {
-    return kSourceExhausted;
+    return kResultDone;
   }
   if (!m_protocol && m_recordsDone == 0) FetchProtocol();
 
   if (!m_protocol) {
     const int consumed =
-        DecodePLU(m_type, &ThePLURecord(), m_data + m_position, static_cast<int>(m_recordsDone));
-    if (consumed < 0) return kNoEncoding;
+        DecodePLU(m_rules, m_type, &record, m_data + m_position, static_cast<int>(m_recordsDone));
+    if (consumed < 0) return kResultUnsupported;
     m_position = static_cast<std::int32_t>(std::min<std::int64_t>(
         std::int64_t{m_position} + consumed, static_cast<std::int64_t>(m_size)));
     ++m_recordsDone;
-    return kRecordDone;
+    return kRecordMoved;
   }
 
-  ClearRecord();
+  ClearRecord(record);
   const TransferContext context = Context();
   for (int i = 0; i < m_entryCount; ++i) {
     const ProtocolEntry& entry = m_protocol[i];
@@ -109,30 +106,33 @@ int CPLUTable::ReadRecord() {
       m_position += entry.width;
       break;
     }
-    if (IsTransferable(entry)) ReadField(entry, context, ThePLURecord());
+    if (IsTransferable(entry)) ReadField(entry, context, record);
   }
   ++m_recordsDone;
-  return kRecordDone;
+  return kRecordMoved;
 }
 
-int CPLUTable::WriteRecord() {
-  if (!m_isDestination) return kNotWritable;
+Result CPLUTable::WriteRecord(const PLURecord& record) {
+  if (!m_isDestination) return kResultWriteError;
   if (!m_protocol && m_recordsDone == 0) {
     RunInitializeMethod();
     FetchProtocol();
   }
 
   if (!m_protocol) {
-    const int produced = EncodePLU(m_type, m_recordBuffer.get(), &ThePLURecord());
-    if (produced <= 0) return kNoEncoding;
+    const int produced = EncodePLU(m_rules, m_type, m_recordBuffer.get(), &record);
+    if (produced <= 0) return kResultUnsupported;
     // A module claiming more than the buffer holds has failed.
-    if (static_cast<std::size_t>(produced) > kRecordBufferSize) return kNoEncoding;
+    if (static_cast<std::size_t>(produced) > kRecordBufferSize) return kResultUnsupported;
     ++m_recordsDone;
     ++m_recordCount;
-    return m_file->Write(m_recordBuffer.get(), static_cast<std::size_t>(produced)) ? kRecordDone
-                                                                                   : kNotWritable;
+    return m_file->Write(m_recordBuffer.get(), static_cast<std::size_t>(produced))
+               ? kRecordMoved
+               : kResultWriteError;
   }
 
+  // The rules may translate the name or zero the stock on the way out.
+  PLURecord outgoing = record;
   m_position = 0;
   const TransferContext context = Context();
   for (int i = 0; i < m_entryCount; ++i) {
@@ -140,16 +140,16 @@ int CPLUTable::WriteRecord() {
     if (entry.kind == kKindEnd) {
       if (entry.width != 0) m_position = entry.width;
       if (!m_file->Write(m_recordBuffer.get(), static_cast<std::size_t>(m_position))) {
-        return kNotWritable;
+        return kResultWriteError;
       }
       break;
     }
     if (!IsTransferable(entry)) continue;
-    if (WriteField(entry, context, ThePLURecord()) != 0) return kMaxPluReached;
+    if (WriteField(entry, context, outgoing) != 0) return kResultMaxPlu;
   }
   ++m_recordCount;
   ++m_recordsDone;
-  return kRecordDone;
+  return kRecordMoved;
 }
 
 }  // namespace tarvex

@@ -1,8 +1,9 @@
 // CPLUTable: one side of a conversion.
 //
 // A source table reads records from a file image held in memory into the
-// process-wide PLURecord; a destination table creates a file and appends the
-// PLURecord to it record by record. Each table owns its layout (fetched at
+// PLURecord its caller passes; a destination table creates a file and appends
+// records to it one by one. Both consult the CountryRules they were opened
+// with, which must outlive them. Each table owns its layout (fetched at
 // the first record), its field codec and, for a destination, its file and a
 // 1024-byte record buffer. A destination is completed by its type's finalize
 // method when it is closed or destroyed, whatever ended the run.
@@ -14,22 +15,15 @@
 #include <span>
 #include <string>
 
+#include "engine/country_rules.h"
 #include "engine/csv_options.h"
 #include "engine/file_io.h"
 #include "engine/plu_record.h"
+#include "engine/result.h"
 #include "engine/transfer_rules.h"
 #include "fields/field_codec.h"
 
 namespace tarvex {
-
-// Results of ReadRecord and WriteRecord (the conversion run's result codes).
-enum TableResult : int {
-  kRecordDone = 0,       // a record was read or written
-  kSourceExhausted = 1,  // no record left to read
-  kNoEncoding = 2,       // no layout and no working module hook
-  kNotWritable = 5,      // not a destination, or a write to its file failed
-  kMaxPluReached = 6,    // the layout cannot hold the record's PLU number
-};
 
 inline constexpr std::size_t kRecordBufferSize = 1024;
 
@@ -37,18 +31,25 @@ class CPLUTable {
  public:
   // A source over `image`, which must outlive the table. Never fails; the
   // record count is TestPLUs of the image (0 or -1 when it is no source).
-  static std::unique_ptr<CPLUTable> OpenSource(int type, std::span<const std::uint8_t> image,
+  static std::unique_ptr<CPLUTable> OpenSource(const CountryRules& rules, int type,
+                                               std::span<const std::uint8_t> image,
                                                const TextOptions& options);
   // Creates `path`; throws CPLUexcept(kFileOpenError) when it cannot.
-  static std::unique_ptr<CPLUTable> OpenDestination(int type, const std::string& path,
+  static std::unique_ptr<CPLUTable> OpenDestination(const CountryRules& rules, int type,
+                                                    const std::string& path,
                                                     const TextOptions& options);
   ~CPLUTable();
 
   CPLUTable(const CPLUTable&) = delete;
   CPLUTable& operator=(const CPLUTable&) = delete;
 
-  int ReadRecord();
-  int WriteRecord();
+  // Reads the next record into `record`: kRecordMoved, kResultDone when no
+  // record is left, kResultUnsupported when the type has no way to decode.
+  Result ReadRecord(PLURecord& record);
+  // Appends `record`: kRecordMoved, kResultUnsupported (no way to encode),
+  // kResultWriteError (no destination, or the write failed) or kResultMaxPlu
+  // (the layout cannot hold the record's PLU number).
+  Result WriteRecord(const PLURecord& record);
 
   int RecordCount() const { return m_recordCount; }
   std::uint32_t RecordsDone() const { return m_recordsDone; }
@@ -62,7 +63,7 @@ class CPLUTable {
   bool RunFinalizeMethod();
 
  private:
-  CPLUTable(int type, std::int8_t decimalCount);
+  CPLUTable(const CountryRules& rules, int type, std::int8_t decimalCount);
 
   void FetchProtocol();
   TransferContext Context();
@@ -71,6 +72,7 @@ class CPLUTable {
   bool PatchOrvikBCount();
   bool WriteDefinitionFile(bool commented);
 
+  const CountryRules& m_rules;
   std::unique_ptr<CFieldCodec> m_codec;
   int m_type;
   std::unique_ptr<ProtocolEntry[]> m_protocol;

@@ -48,16 +48,42 @@ std::uint32_t OrvikBSourceRecords(const std::string& path, const CsvOptions& opt
   return probe.RecordCount();
 }
 
-std::vector<SourceTypeMatch> ScanSourceTypes(std::span<const std::uint8_t> image,
+std::vector<SourceTypeMatch> ScanSourceTypes(const CountryRules& rules,
+                                             std::span<const std::uint8_t> image,
                                              const CsvOptions& options) {
   std::vector<SourceTypeMatch> matches;
   const TextOptions text = TextOptions::ForSource(options);
   for (int type = 0; type < kScannedTypeIds; ++type) {
-    const int records = CPLUTable::OpenSource(type, image, text)->RecordCount();
+    const int records = CPLUTable::OpenSource(rules, type, image, text)->RecordCount();
     if (records == -1) break;
     if (records > 0) matches.push_back({type, records});
   }
   return matches;
+}
+
+bool SourceAnalysis::Recognises(int type) const {
+  return std::any_of(matches.begin(), matches.end(),
+                     [type](const SourceTypeMatch& m) { return m.type == type; });
+}
+
+SourceAnalysis AnalyseSource(const CountryRules& rules, const std::string& path,
+                             const CsvOptions& options) {
+  SourceAnalysis analysis;
+  if (const std::uint32_t records = OrvikBSourceRecords(path, options); records > 0) {
+    analysis.status = SourceStatus::kOrvikB;
+    analysis.matches.push_back({kOrvikBType, static_cast<int>(records)});
+    return analysis;
+  }
+  switch (LoadSourceImage(path, &analysis.image, &analysis.size)) {
+    case LoadResult::kCannotOpen: analysis.status = SourceStatus::kCannotOpen; break;
+    case LoadResult::kTooLong: analysis.status = SourceStatus::kTooLong; break;
+    case LoadResult::kEmpty: analysis.status = SourceStatus::kEmpty; break;
+    case LoadResult::kLoaded:
+      analysis.status = SourceStatus::kImage;
+      analysis.matches = ScanSourceTypes(rules, analysis.Image(), options);
+      break;
+  }
+  return analysis;
 }
 
 std::string MakeOutputName(std::string_view path, int type, std::string_view sourcePath) {

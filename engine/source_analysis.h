@@ -1,6 +1,8 @@
 // What a chosen source file is: an OrvikB file (exported to CSV only), or an
 // image that some conversion types recognise, each with its record count.
-// Also the proposal of a destination path for a destination type.
+// AnalyseSource is the one place that decides this, for the desktop program,
+// the command line and the fuzzer alike. Also the proposal of a destination
+// path for a destination type.
 #ifndef TARVEX_ENGINE_SOURCE_ANALYSIS_H_
 #define TARVEX_ENGINE_SOURCE_ANALYSIS_H_
 
@@ -11,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/country_rules.h"
 #include "engine/csv_options.h"
 
 namespace tarvex {
@@ -38,8 +41,34 @@ struct SourceTypeMatch {
 
 // Offers `image` to type ids 0-255 in ascending order, stopping at the first
 // type that cannot be tested; lists each type that counts records in it.
-std::vector<SourceTypeMatch> ScanSourceTypes(std::span<const std::uint8_t> image,
+std::vector<SourceTypeMatch> ScanSourceTypes(const CountryRules& rules,
+                                             std::span<const std::uint8_t> image,
                                              const CsvOptions& options);
+
+enum class SourceStatus {
+  kOrvikB,      // an accepted OrvikB file: exported to CSV only
+  kImage,       // read into memory and scanned (possibly recognised by no type)
+  kEmpty,       // a file of 0 bytes
+  kCannotOpen,  // missing, unreadable or not a regular file
+  kTooLong,     // over kMaxSourceSize
+};
+
+struct SourceAnalysis {
+  SourceStatus status = SourceStatus::kCannotOpen;
+  // kOrvikB: type 19 with its record count; kImage: every recognising type.
+  std::vector<SourceTypeMatch> matches;
+  // kImage: the file and one zero byte after it, which is not part of Image().
+  std::vector<std::uint8_t> image;
+  std::size_t size = 0;
+
+  std::span<const std::uint8_t> Image() const { return std::span(image).first(size); }
+  // Whether `type` is among the matches.
+  bool Recognises(int type) const;
+};
+
+// Probes `path` as an OrvikB file; otherwise reads it whole and scans it.
+SourceAnalysis AnalyseSource(const CountryRules& rules, const std::string& path,
+                             const CsvOptions& options);
 
 // The destination path proposed for `path` and destination `type`. Acts on
 // the file name only, so the proposal stays in the folder of `path`; never

@@ -7,31 +7,21 @@
 #include "engine/catalogue.h"
 #include "engine/orvikb_format.h"
 #include "engine/plu_table.h"
+#include "fields/little_endian.h"
 
 namespace tarvex {
 namespace {
 
-enum InitializeMethodId { kInitNothing = 0, kInitOrvikBHeader = 4 };
-
-enum FinalizeMethodId {
-  kFinalNothing = 0,
-  kFinalPad = 1,
-  kFinalCountTrailer = 2,
-  kFinalPadAndTrailer = 3,
-  kFinalOrvikBCount = 4,
-  kFinalDefinitionFile = 5,
-  kFinalCommentedDefinitionFile = 6,
-};
-
 // The members every padding record shares; number and name are set per record.
-void PreparePaddingRecord() {
-  ClearRecord();
-  PLURecord& record = ThePLURecord();
+PLURecord PaddingRecord() {
+  PLURecord record;
+  ClearRecord(record);
   record.allowNegativeStock = 1;
   record.allowFractions = 1;
   record.salesUnit = 1;
   record.department = 1;
   record.priceRegulation = 8;
+  return record;
 }
 
 // The directory part of `path`, including its last '/'.
@@ -44,7 +34,7 @@ std::string DirectoryOf(const std::string& path) {
 
 bool CPLUTable::RunInitializeMethod() {
   if (!m_isDestination || m_recordsDone != 0) return false;
-  switch (InitializeMethod(m_type)) {
+  switch (InitializeMethod(m_rules, m_type)) {
     case kInitNothing: return true;
     case kInitOrvikBHeader: {
       const auto header = OrvikBHeaderTemplate();
@@ -61,7 +51,7 @@ bool CPLUTable::RunFinalizeMethod() {
     m_file->CloseAndDelete();
     return true;
   }
-  switch (FinalizeMethod(m_type)) {
+  switch (FinalizeMethod(m_rules, m_type)) {
     case kFinalNothing: return true;
     case kFinalPad: return PadToFinalCount();
     case kFinalCountTrailer: return AppendRecordCount();
@@ -74,29 +64,28 @@ bool CPLUTable::RunFinalizeMethod() {
 }
 
 bool CPLUTable::PadToFinalCount() {
-  const int target = GetNextFinalPLUCount(m_type, m_recordsDone);
+  const int target = GetNextFinalPLUCount(m_rules, m_type, m_recordsDone);
   if (target < 1) return false;
-  PreparePaddingRecord();
-  PLURecord& record = ThePLURecord();
+  PLURecord record = PaddingRecord();
   while (m_recordsDone < static_cast<std::uint32_t>(target)) {
     record.pluNumber = m_recordsDone + 1;
     const std::string name = "PLU " + std::to_string(record.pluNumber);
     std::memset(record.name, 0, sizeof record.name);
     std::memcpy(record.name, name.data(), std::min(name.size(), kMaxNameLength));
-    if (WriteRecord() != kRecordDone) return false;
+    if (WriteRecord(record) != kRecordMoved) return false;
   }
   return true;
 }
 
 bool CPLUTable::AppendRecordCount() {
-  const std::uint8_t trailer[2] = {static_cast<std::uint8_t>(m_recordCount),
-                                   static_cast<std::uint8_t>(m_recordCount >> 8)};
+  std::uint8_t trailer[2];
+  StoreLittleEndian(trailer, sizeof trailer, static_cast<std::uint32_t>(m_recordCount));
   return m_file->Write(trailer, sizeof trailer);
 }
 
 bool CPLUTable::PatchOrvikBCount() {
   std::uint8_t count[4];
-  for (int i = 0; i < 4; ++i) count[i] = static_cast<std::uint8_t>(m_recordsDone >> (8 * i));
+  StoreLittleEndian(count, sizeof count, m_recordsDone);
   return m_file->WriteAt(kOrvikBCountOffset, count, sizeof count);
 }
 

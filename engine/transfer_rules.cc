@@ -5,8 +5,6 @@
 #include <span>
 #include <string>
 
-#include "modules/loader/char_map.h"
-
 namespace tarvex {
 namespace {
 
@@ -119,7 +117,7 @@ int WriteField(const ProtocolEntry& entry, const TransferContext& table, PLUReco
     }
     case kFieldName: {
       const bool toDos = entry.kind == kKindDosText;
-      if ((record.nameFromKind3 != 0) != toDos) TranslateText(record.name, !toDos);
+      if ((record.nameFromKind3 != 0) != toDos) table.charMap.Translate(record.name, !toDos);
       codec.EncodeText(entry, cursor, TextOf(record.name));
       return 0;
     }

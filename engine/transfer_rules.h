@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "engine/char_map.h"
 #include "engine/plu_record.h"
 #include "fields/field_codec.h"
 
@@ -21,6 +22,7 @@ struct TransferContext {
   std::int32_t* position;     // the table's record cursor
   std::uint32_t recordsDone;  // records already read from / written to the table
   int decimalCount;           // the run's decimal count (used when writing)
+  const CCharMap& charMap;    // translates a name that changes character set
 };
 
 // Moves the entry's field from the record bytes into `record`.
@@ -28,7 +30,9 @@ void ReadField(const ProtocolEntry& entry, const TransferContext& table, PLUReco
 
 // Moves the entry's field from `record` into the record bytes. Returns 0, or
 // 6 when the record must not be written (its PLU number, or the number of
-// records already written, exceeds the layout's maximum).
+// records already written, exceeds the layout's maximum). A name is
+// translated and a stock out of the field's range zeroed in `record` itself,
+// so the table hands in its own copy of the record being written.
 int WriteField(const ProtocolEntry& entry, const TransferContext& table, PLURecord& record);
 
 }  // namespace tarvex

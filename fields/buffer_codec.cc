@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fields/codec_errors.h"
+#include "fields/little_endian.h"
 
 namespace tarvex {
 namespace {
@@ -127,9 +128,12 @@ std::uint8_t CBufferCodec::WriteInt(int offset, std::uint8_t size, std::uint64_t
   if (!writeBuffer) throw CMemoryErrors(kCodecNoBuffer);
   if (size > 8) throw CMemoryErrors(kCodecTooWide);
   std::uint8_t* out = WritableBytes(offset, size);
-  for (unsigned k = 0; k < size; ++k) {
-    out[bigEndian ? size - 1 - k : k] = static_cast<std::uint8_t>(value >> (8 * k));
+  if (!bigEndian) {
+    StoreLittleEndian(out, size, value);
+    return size;
   }
+  for (unsigned k = 0; k < size; ++k)
+    out[size - 1 - k] = static_cast<std::uint8_t>(value >> (8 * k));
   return size;
 }
 

@@ -4,7 +4,6 @@
 #include <bit>
 #include <limits>
 
-#include "engine/plu_record.h"
 #include "fields/codec_errors.h"
 #include "fields/number_text.h"
 

@@ -15,8 +15,8 @@
 #include <string_view>
 
 #include "fields/buffer_codec.h"
-#include "fields/codec_kinds.h"
 #include "modules/api/tarvex_module.h"
+#include "modules/api/vocabulary.h"
 
 namespace tarvex {
 

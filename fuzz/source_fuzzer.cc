@@ -1,6 +1,6 @@
-// Feeds arbitrary bytes to everything that reads a source file: the
-// source-type scan, the conversion of every recognised type into a writable
-// type, and the OrvikB probe and export. Nothing may crash or touch memory
+// Feeds arbitrary bytes to everything that reads a source file: the source
+// analysis (OrvikB probe and type scan), the conversion of every recognised
+// type into a writable type, and the OrvikB export. Nothing may crash or touch memory
 // outside its buffers, whatever the bytes are.
 #include <cstddef>
 #include <cstdint>
@@ -21,14 +21,6 @@ const tarvex::testing::TempDir& Scratch() {
   return *dir;
 }
 
-std::vector<int> WritableTypes() {
-  std::vector<int> types;
-  for (int type = 0; type < tarvex::kConversionTypeCount; ++type) {
-    if (tarvex::SupportedConversion(type, tarvex::kAsDestination)) types.push_back(type);
-  }
-  return types;
-}
-
 // The CSV options are taken from the last byte so that the image stays intact.
 CsvOptions OptionsFrom(std::uint8_t b) {
   CsvOptions csv;
@@ -43,36 +35,35 @@ CsvOptions OptionsFrom(std::uint8_t b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > tarvex::kMaxSourceSize) return 0;
-  static const std::vector<int> writable = WritableTypes();
+  const tarvex::CountryRules& rules = tarvex::BuiltinCountryRules();
+  static const std::vector<int> writable = tarvex::WritableTypes(rules);
   const CsvOptions csv = OptionsFrom(size ? data[size - 1] : 0);
 
-  // The image as the program holds it: the file's bytes and one zero byte.
-  std::vector<std::uint8_t> image(data, data + size);
-  image.push_back(0);
-  const std::span<const std::uint8_t> source = std::span(image).first(size);
+  // The source goes through the same analysis as a file the user chooses.
+  const std::string path = Scratch().Path("source");
+  tarvex::testing::WriteFileBytes(path, std::vector<std::uint8_t>(data, data + size));
+  const tarvex::SourceAnalysis source = tarvex::AnalyseSource(rules, path, csv);
 
   tarvex::ConversionObserver observer;
-  std::size_t pick = size;
-  for (const tarvex::SourceTypeMatch& match : tarvex::ScanSourceTypes(source, csv)) {
+  if (source.status == tarvex::SourceStatus::kOrvikB) {
     tarvex::ConversionJob job;
-    job.sourceImage = source;
+    job.sourceType = tarvex::kOrvikBType;
+    job.destinationType = tarvex::ExportTypeOf(tarvex::kOrvikBType);
+    job.sourcePath = path;
+    job.destinationPath = Scratch().Path("out.csv");
+    job.options = csv;
+    tarvex::RunConversion(rules, job, observer);
+    return 0;
+  }
+  std::size_t pick = size;
+  for (const tarvex::SourceTypeMatch& match : source.matches) {
+    tarvex::ConversionJob job;
+    job.sourceImage = source.Image();
     job.sourceType = match.type;
     job.destinationType = writable[pick++ % writable.size()];
     job.destinationPath = Scratch().Path("out");
     job.options = csv;
-    tarvex::RunConversion(job, observer);
-  }
-
-  const std::string path = Scratch().Path("source");
-  tarvex::testing::WriteFileBytes(path, std::vector<std::uint8_t>(data, data + size));
-  if (tarvex::OrvikBSourceRecords(path, csv) > 0) {
-    tarvex::ConversionJob job;
-    job.sourceType = 19;
-    job.destinationType = 17;
-    job.sourcePath = path;
-    job.destinationPath = Scratch().Path("out.csv");
-    job.options = csv;
-    tarvex::RunConversion(job, observer);
+    tarvex::RunConversion(rules, job, observer);
   }
   return 0;
 }

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTARVEX_BUILD_FUZZ=ON -DTARVEX_BUILD_TESTS=OFF >/dev/null
+  -DTARVEX_BUILD_FUZZ=ON -DTARVEX_BUILD_TESTS=OFF -DTARVEX_BUILD_APP=OFF >/dev/null
 cmake --build build-fuzz --target source_fuzzer -j "$(nproc)"
 
 # New inputs go to a scratch corpus; the committed seeds stay as they are.

@@ -9,7 +9,7 @@
 #include "app/qt/help_window.h"
 #include "app/qt/icons.h"
 #include "app/qt/qt_text.h"
-#include "modules/loader/localized_strings.h"
+#include "text/localized_strings.h"
 
 namespace tarvex {
 namespace {
@@ -20,7 +20,7 @@ constexpr std::uint32_t kStrSubtitle = 6012;
 
 }  // namespace
 
-CQtAboutDialog::CQtAboutDialog(QWidget* parent) : QDialog(parent) {
+CQtAboutDialog::CQtAboutDialog(const CountryRules& rules, QWidget* parent) : QDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   m_logo = new QLabel(this);
@@ -38,13 +38,13 @@ CQtAboutDialog::CQtAboutDialog(QWidget* parent) : QDialog(parent) {
   m_subtitle->setAlignment(Qt::AlignHCenter);
   m_ok->setDefault(true);
 
-  m_subtitle->setText(FromLocal(LoadLocalizedString(kStrSubtitle)));
-  setWindowTitle(FromLocal(LoadLocalizedString(kStrAboutCaption)));
-  m_ok->setText(FromLocal(LoadLocalizedString(kStrOk)));
+  m_subtitle->setText(FromLocal(rules, LoadLocalizedString(rules, kStrSubtitle)));
+  setWindowTitle(FromLocal(rules, LoadLocalizedString(rules, kStrAboutCaption)));
+  m_ok->setText(FromLocal(rules, LoadLocalizedString(rules, kStrOk)));
 
   connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(f1, &QShortcut::activated, this, [] { ShowHelp(); });
+  connect(f1, &QShortcut::activated, this, [caption = rules.caption] { ShowHelp(caption); });
 }
 
 }  // namespace tarvex

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include "engine/country_rules.h"
+
 class QLabel;
 class QPushButton;
 
@@ -13,7 +15,7 @@ class CQtAboutDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit CQtAboutDialog(QWidget* parent = nullptr);
+  explicit CQtAboutDialog(const CountryRules& rules, QWidget* parent = nullptr);
 
   QLabel* Subtitle() const { return m_subtitle; }
   QLabel* Version() const { return m_version; }

@@ -65,7 +65,7 @@ CQtCsvConfigDialog::CQtCsvConfigDialog(CCsvConfigDlg& options, QWidget* parent)
   connect(m_ok, &QPushButton::clicked, this, &CQtCsvConfigDialog::accept);
   connect(m_cancel, &QPushButton::clicked, this, &CQtCsvConfigDialog::reject);
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(f1, &QShortcut::activated, this, [] { ShowHelp(); });
+  connect(f1, &QShortcut::activated, this, [this] { ShowHelp(m_options.Rules().caption); });
 
   m_options.OnInitDialog(*this);
 }
@@ -85,7 +85,7 @@ QAbstractButton* CQtCsvConfigDialog::TextControl(int control) const {
 }
 
 void CQtCsvConfigDialog::SetText(int control, const std::string& localText) {
-  const QString text = FromLocal(localText);
+  const QString text = FromLocal(m_options.Rules(), localText);
   switch (control) {
     case kCsvWindow: setWindowTitle(text); return;
     case kCsvFrame: m_frame->setTitle(text); return;

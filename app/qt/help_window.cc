@@ -6,14 +6,13 @@
 #include <QUrl>
 
 #include "app/qt/qt_text.h"
-#include "modules/loader/app_caption.h"
 #include "modules/loader/module_binding.h"
 
 namespace tarvex {
 
 QString HelpStartPage() { return FromPath(ProgramDirectory() + "help/index.html"); }
 
-QWidget* ShowHelp() {
+QWidget* ShowHelp(const std::string& caption) {
   static QPointer<QTextBrowser> window;
   const QString page = HelpStartPage();
   if (!QFileInfo::exists(page)) return nullptr;
@@ -21,7 +20,7 @@ QWidget* ShowHelp() {
     window = new QTextBrowser;
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setOpenExternalLinks(true);
-    window->setWindowTitle(QString::fromStdString(AppCaption()));
+    window->setWindowTitle(QString::fromStdString(caption));
   }
   window->setSource(QUrl::fromLocalFile(page));
   window->showMaximized();

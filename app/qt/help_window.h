@@ -5,6 +5,7 @@
 #define TARVEX_APP_QT_HELP_WINDOW_H_
 
 #include <QString>
+#include <string>
 
 class QWidget;
 
@@ -13,9 +14,9 @@ namespace tarvex {
 // The start page of the manual beside the program.
 QString HelpStartPage();
 
-// Opens (or brings back) the help window, maximised; returns it, or null
-// when the manual is missing.
-QWidget* ShowHelp();
+// Opens (or brings back) the help window, maximised, with the program's
+// `caption` as its title; returns it, or null when the manual is missing.
+QWidget* ShowHelp(const std::string& caption);
 
 }  // namespace tarvex
 

@@ -42,8 +42,8 @@ QLineEdit* PathField(QWidget* parent) {
 
 }  // namespace
 
-CQtMainDialog::CQtMainDialog(CCsvConfigDlg& csvConfig, QWidget* parent)
-    : QDialog(parent), m_csvConfig(csvConfig), m_logic(*this, csvConfig) {
+CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig, QWidget* parent)
+    : QDialog(parent), m_csvConfig(csvConfig), m_logic(*this, rules, csvConfig) {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setWindowIcon(ProgramIcon(kIconApplication));
@@ -135,7 +135,7 @@ QLineEdit* CQtMainDialog::PathEdit(int control) const {
 }
 
 void CQtMainDialog::SetText(int control, const std::string& localText) {
-  const QString text = FromLocal(localText);
+  const QString text = FromLocal(m_logic.Rules(), localText);
   if (control == kCtlWindow) {
     setWindowTitle(text);
   } else if (auto* group = qobject_cast<QGroupBox*>(Control(control))) {
@@ -162,7 +162,7 @@ void CQtMainDialog::ClearList(int list) {
 }
 
 void CQtMainDialog::AddListEntry(int list, const std::string& localText) {
-  if (QComboBox* box = List(list)) box->addItem(FromLocal(localText));
+  if (QComboBox* box = List(list)) box->addItem(FromLocal(m_logic.Rules(), localText));
 }
 
 int CQtMainDialog::GetListSelection(int list) {
@@ -185,11 +185,13 @@ void CQtMainDialog::PumpMessages() {
 void CQtMainDialog::ShowMessage(const std::string& localText, const std::string& localCaption,
                                 bool errorIcon) {
   if (m_messageLog) {
-    m_messageLog->push_back({FromLocal(localText), FromLocal(localCaption), errorIcon});
+    m_messageLog->push_back({FromLocal(m_logic.Rules(), localText),
+                             FromLocal(m_logic.Rules(), localCaption), errorIcon});
     return;
   }
-  QMessageBox box(errorIcon ? QMessageBox::Critical : QMessageBox::NoIcon, FromLocal(localCaption),
-                  FromLocal(localText), QMessageBox::Ok, this);
+  QMessageBox box(errorIcon ? QMessageBox::Critical : QMessageBox::NoIcon,
+                  FromLocal(m_logic.Rules(), localCaption), FromLocal(m_logic.Rules(), localText),
+                  QMessageBox::Ok, this);
   box.exec();
 }
 
@@ -207,7 +209,7 @@ std::optional<std::string> CQtMainDialog::ChooseSourceFile() {
 void CQtMainDialog::AddAboutEntry(const std::string& localText) {
   // Linux windows have no system menu a program can extend: the entry lives
   // in the dialog's context menu.
-  m_aboutText = FromLocal(localText);
+  m_aboutText = FromLocal(m_logic.Rules(), localText);
 }
 
 void CQtMainDialog::contextMenuEvent(QContextMenuEvent* event) {
@@ -228,11 +230,11 @@ void CQtMainDialog::RunCsvConfigDialog() {
 }
 
 void CQtMainDialog::RunAboutDialog() {
-  CQtAboutDialog dialog(this);
+  CQtAboutDialog dialog(m_logic.Rules(), this);
   dialog.exec();
 }
 
-void CQtMainDialog::OpenHelp() { ShowHelp(); }
+void CQtMainDialog::OpenHelp() { ShowHelp(m_logic.Rules().caption); }
 
 void CQtMainDialog::EndDialog() {
   m_ending = true;

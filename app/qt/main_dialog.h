@@ -34,7 +34,8 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   Q_OBJECT
 
  public:
-  explicit CQtMainDialog(CCsvConfigDlg& csvConfig = theCsvConfig, QWidget* parent = nullptr);
+  // `rules` and `csvConfig` must outlive the dialog.
+  CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig, QWidget* parent = nullptr);
   ~CQtMainDialog() override;
 
   CConverterDlg& Logic() { return m_logic; }

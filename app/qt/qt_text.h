@@ -5,10 +5,12 @@
 #include <QString>
 #include <string>
 
+#include "engine/country_rules.h"
+
 namespace tarvex {
 
 // A localized text, decoded from the country module's Windows code page.
-QString FromLocal(const std::string& localText);
+QString FromLocal(const CountryRules& rules, const std::string& localText);
 
 // A path as the file system gives it (UTF-8), and back.
 inline QString FromPath(const std::string& path) { return QString::fromStdString(path); }

@@ -8,7 +8,8 @@
  *
  * All multi-byte integers are little-endian. The structures are packed: their
  * byte offsets are part of the contract, checked at compile time in
- * engine/plu_record.h. */
+ * modules/api/vocabulary.h, which also names field ids, codec kinds,
+ * delimiter modes and method ids. */
 #ifndef TARVEX_MODULES_API_TARVEX_MODULE_H_
 #define TARVEX_MODULES_API_TARVEX_MODULE_H_
 

@@ -9,10 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "modules/loader/app_caption.h"
-#include "modules/loader/char_map.h"
-#include "modules/loader/country_module.h"
-
 namespace tarvex {
 namespace {
 
@@ -65,6 +61,8 @@ Fn Lookup(void* handle, const char* name) {
   return reinterpret_cast<Fn>(dlsym(handle, name));
 }
 
+bool IsCapitalLetter(unsigned c) { return c >= 'A' && c <= 'Z'; }
+
 }  // namespace
 
 std::string ProgramDirectory() {
@@ -76,48 +74,63 @@ std::string ProgramDirectory() {
   return slash == std::string_view::npos ? std::string() : std::string(exe.substr(0, slash + 1));
 }
 
-void LoadCountryModule(const std::string& directory) {
+std::optional<std::string> CaptionForCountryCode(CountryCode code) {
+  const unsigned first = (code >> 8) & 0xFF;
+  const unsigned second = code & 0xFF;
+  if (!IsCapitalLetter(first) || !IsCapitalLetter(second)) return std::nullopt;
+  if ((code >> 21) & 7) return std::nullopt;
+  const bool slovakTitle = (code >> 16) & 1;
+  const unsigned version = (code >> 17) & 0xF;
+  std::string text = " ver.2.00 ";
+  text[8] = "0123456789ABCDEF"[version];
+  return std::string(slovakTitle ? "Tarveks" : "Tarvex") + text + static_cast<char>(first) +
+         static_cast<char>(second);
+}
+
+CountryRules LoadCountryModule(const std::string& directory, BindingReport* report) {
+  BindingReport ignored;
+  if (!report) report = &ignored;
+  *report = BindingReport{};
   const std::vector<std::string> found = FindModuleFiles(directory);
-  if (found.size() != 1 || !IsValidModuleName(found.front())) return;
+  if (found.size() != 1 || !IsValidModuleName(found.front())) return CountryRules{};
 
   // The file found is loaded by its full path, never looked up elsewhere.
   std::string path = directory;
   if (!path.empty() && path.back() != '/') path += '/';
   path += found.front();
   if (path.front() != '/') path = "./" + path;
+  report->path = path;
 
-  CountryModule& module = TheCountryModule();
-  module.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module.handle) return;
+  // A module stays loaded for the life of the program.
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) return CountryRules{};
+  report->loaded = true;
 
-  const auto countryCode = Lookup<ImportCountryCodeFn>(module.handle, "ImportCountryCode");
-  if (!countryCode) return;
+  const auto countryCode = Lookup<ImportCountryCodeFn>(handle, "ImportCountryCode");
+  if (!countryCode) return CountryRules{};
   const CountryCode code = countryCode(0);
-  if (!ApplyCountryCode(code)) return;
+  std::optional<std::string> caption = CaptionForCountryCode(code);
+  if (!caption) return CountryRules{};
 
-  module.code = code;
-  module.ImportSupportedConversion =
-      Lookup<ImportSupportedConversionFn>(module.handle, "ImportSupportedConversion");
-  module.ImportGetPLUlen = Lookup<ImportGetPLUlenFn>(module.handle, "ImportGetPLUlen");
-  module.ImportDecodePLU = Lookup<ImportDecodePLUFn>(module.handle, "ImportDecodePLU");
-  module.ImportEncodePLU = Lookup<ImportEncodePLUFn>(module.handle, "ImportEncodePLU");
-  module.ImportTestPLUs = Lookup<ImportTestPLUsFn>(module.handle, "ImportTestPLUs");
-  module.ImportInitializeMethod =
-      Lookup<ImportInitializeMethodFn>(module.handle, "ImportInitializeMethod");
-  module.ImportFinalizeMethod =
-      Lookup<ImportFinalizeMethodFn>(module.handle, "ImportFinalizeMethod");
-  module.ImportGetProtocol = Lookup<ImportGetProtocolFn>(module.handle, "ImportGetProtocol");
-  module.ImportGetNextFinalPLUCount =
-      Lookup<ImportGetNextFinalPLUCountFn>(module.handle, "ImportGetNextFinalPLUCount");
-  module.ImportStringTable = Lookup<ImportStringTableFn>(module.handle, "ImportStringTable");
-  module.ImportLoadString = Lookup<ImportLoadStringFn>(module.handle, "ImportLoadString");
+  ModuleHooks hooks;
+  hooks.ImportSupportedConversion =
+      Lookup<ImportSupportedConversionFn>(handle, "ImportSupportedConversion");
+  hooks.ImportGetPLUlen = Lookup<ImportGetPLUlenFn>(handle, "ImportGetPLUlen");
+  hooks.ImportDecodePLU = Lookup<ImportDecodePLUFn>(handle, "ImportDecodePLU");
+  hooks.ImportEncodePLU = Lookup<ImportEncodePLUFn>(handle, "ImportEncodePLU");
+  hooks.ImportTestPLUs = Lookup<ImportTestPLUsFn>(handle, "ImportTestPLUs");
+  hooks.ImportInitializeMethod = Lookup<ImportInitializeMethodFn>(handle, "ImportInitializeMethod");
+  hooks.ImportFinalizeMethod = Lookup<ImportFinalizeMethodFn>(handle, "ImportFinalizeMethod");
+  hooks.ImportGetProtocol = Lookup<ImportGetProtocolFn>(handle, "ImportGetProtocol");
+  hooks.ImportGetNextFinalPLUCount =
+      Lookup<ImportGetNextFinalPLUCountFn>(handle, "ImportGetNextFinalPLUCount");
+  hooks.ImportStringTable = Lookup<ImportStringTableFn>(handle, "ImportStringTable");
+  hooks.ImportLoadString = Lookup<ImportLoadStringFn>(handle, "ImportLoadString");
+  return CountryRules::FromHooks(hooks, code, std::move(*caption), handle);
 }
 
-void InitCountryModule() {
-  LoadCountryModule(ProgramDirectory());
-  SetUpCharMap(TheCountryModule().ImportStringTable);
+CountryRules InitCountryModule(BindingReport* report) {
+  return LoadCountryModule(ProgramDirectory(), report);
 }
-
-bool IsCountryModuleBound() { return TheCountryModule().code != 0; }
 
 }  // namespace tarvex

@@ -1,29 +1,43 @@
 // Finding, loading and binding the country module that stands beside the
-// program.
+// program, into the CountryRules that the rest of the program is given.
 //
 // The program's directory is that of the running executable, as the system
 // reports it. Exactly one file named "nomu_" + two characters + ".dll"
 // (letter case ignored) may stand there; it is loaded by its full path, its
-// country code validated, and its hooks bound into TheCountryModule(). Every
-// failure is silent: the program then runs with its built-in rules.
+// country code validated, and its hooks bound. Every failure is silent: the
+// program then runs with the built-in rules.
 #ifndef TARVEX_MODULES_LOADER_MODULE_BINDING_H_
 #define TARVEX_MODULES_LOADER_MODULE_BINDING_H_
 
+#include <optional>
 #include <string>
+
+#include "engine/country_rules.h"
+#include "modules/api/tarvex_module.h"
 
 namespace tarvex {
 
 // The directory of the running executable, ending in '/'.
 std::string ProgramDirectory();
 
-// Searches `directory` for the module and binds it when everything checks out.
-void LoadCountryModule(const std::string& directory);
+// What a search found, beside the rules it gave.
+struct BindingReport {
+  std::string path;     // the module file tried, empty when none was
+  bool loaded = false;  // the file was loaded, whether or not it was then bound
+};
 
-// LoadCountryModule(ProgramDirectory()), then the CharMap set-up.
-void InitCountryModule();
+// Searches `directory` for the module and returns the rules it binds when
+// everything checks out, else the built-in rules.
+CountryRules LoadCountryModule(const std::string& directory, BindingReport* report = nullptr);
 
-// True when a module passed every check and its hooks are bound.
-bool IsCountryModuleBound();
+// LoadCountryModule(ProgramDirectory()).
+CountryRules InitCountryModule(BindingReport* report = nullptr);
+
+// Validates a module's packed country code (two letters 'A'-'Z' in bits 8-15
+// and 0-7, language bit 16, version digit in bits 17-20, bits 21-23 zero,
+// higher bits ignored) and returns the caption it makes: title + " ver.2.0" +
+// digit + " " + letters, e.g. "Tarveks ver.2.00 SK"; nothing when invalid.
+std::optional<std::string> CaptionForCountryCode(CountryCode code);
 
 }  // namespace tarvex
 

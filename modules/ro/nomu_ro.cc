@@ -11,34 +11,31 @@
 
 namespace {
 
-using tarvex::module_support::End;
-using tarvex::module_support::Field;
-using tarvex::module_support::Plu;
+using namespace tarvex;
+using namespace tarvex::module_support;
 
-constexpr uint8_t R = 255;  // the run's decimal count
-
-// Columns: kind, field id, offset, width, decimals/bit, delimiter, min, max, default, bias.
+// Columns: kind, field, offset, width, decimals/bit, delimiter, min, max, default, bias.
 
 // Types 0 and 3 share this 64-byte record but for the PLU limit and the stock's decimals.
 constexpr std::array<ProtocolEntry, 18> BackOfficeRecord(uint32_t maxPlu, uint8_t stockDecimals) {
   return {{
-      Plu(4, 0, 5, 0, maxPlu),
-      Field(3, 2, 5, 14, 0, 0, 0, 0, 0, 0),      // name
-      Field(1, 3, 19, 10, R, 0, 0, 0, 0, 0),     // price
-      Field(1, 6, 29, 1, 0, 0, 0, 1, 0, 0),      // flag6
-      Field(1, 7, 30, 1, 0, 0, 0, 1, 0, 0),      // flag7
-      Field(1, 8, 31, 1, 0, 0, 0, 1, 0, 0),      // printStockInReport
-      Field(1, 9, 32, 1, 0, 0, 0, 1, 0, 0),      // allowNegativeStock
-      Field(1, 10, 33, 1, 0, 0, 0, 1, 0, 0),     // allowFractions
-      Field(1, 11, 34, 1, 0, 0, 1, 8, 1, 0),     // salesUnit
-      Field(5, 12, 35, 1, 0, 0, 1, 8, 1, 0),     // department
-      Field(1, 16, 36, 1, 0, 0, 0, 3, 0, 0),     // saleMode
-      Field(1, 17, 37, 1, 0, 0, 1, 9, 9, 0),     // priceRegulation
-      Field(1, 13, 38, 1, 0, 0, 0, 4, 0, 0),     // vatLevel
-      Field(5, 18, 39, 2, 0, 0, 0, 15, 0, 0),    // extraNumber
-      Field(5, 4, 41, 13, 0, 0, 0, 0, 0, 0),     // barcode
-      Field(6, 5, 54, 9, stockDecimals, 0, 0, 0, 0, 0),  // stock
-      Field(1, 24, 63, 1, 0, 0, 0, 0, 0, 0),     // code24
+      Plu(kKindSpacePadded, 0, 5, D0, maxPlu),
+      F(kKindDosText, kFieldName, 5, 14, 0, D0, 0, 0, 0, 0),
+      F(kKindText, kFieldPrice, 19, 10, R, D0, 0, 0, 0, 0),
+      F(kKindText, kFieldFlag6, 29, 1, 0, D0, 0, 1, 0, 0),
+      F(kKindText, kFieldFlag7, 30, 1, 0, D0, 0, 1, 0, 0),
+      F(kKindText, kFieldPrintStockInReport, 31, 1, 0, D0, 0, 1, 0, 0),
+      F(kKindText, kFieldAllowNegativeStock, 32, 1, 0, D0, 0, 1, 0, 0),
+      F(kKindText, kFieldAllowFractions, 33, 1, 0, D0, 0, 1, 0, 0),
+      F(kKindText, kFieldSalesUnit, 34, 1, 0, D0, 1, 8, 1, 0),
+      F(kKindZeroPadded, kFieldDepartment, 35, 1, 0, D0, 1, 8, 1, 0),
+      F(kKindText, kFieldSaleMode, 36, 1, 0, D0, 0, 3, 0, 0),
+      F(kKindText, kFieldPriceRegulation, 37, 1, 0, D0, 1, 9, 9, 0),
+      F(kKindText, kFieldVatLevel, 38, 1, 0, D0, 0, 4, 0, 0),
+      F(kKindZeroPadded, kFieldExtra18, 39, 2, 0, D0, 0, 15, 0, 0),
+      F(kKindZeroPadded, kFieldBarcode, 41, 13, 0, D0, 0, 0, 0, 0),
+      F(kKindQuantity, kFieldStock, 54, 9, stockDecimals, D0, 0, 0, 0, 0),
+      F(kKindText, kFieldCode24, 63, 1, 0, D0, 0, 0, 0, 0),
       End(64),
   }};
 }
@@ -47,84 +44,66 @@ constexpr auto kLayout0 = BackOfficeRecord(1000, 0);
 constexpr auto kLayout3 = BackOfficeRecord(10000, 3);
 
 // Types 11 and 12: the 34-byte register record.
-constexpr ProtocolEntry kLayout11And12[] = {
-    Plu(8, 0, 2, 0, 10000),
-    Field(7, 4, 2, 7, 0, 0, 0, 0, 0, 0),      // barcode
-    Field(2, 2, 9, 14, 0, 0, 0, 0, 0, 0),     // name
-    Field(10, 6, 23, 1, 0, 0, 0, 1, 0, 0),    // flag6
-    Field(10, 7, 23, 1, 1, 0, 0, 1, 0, 0),    // flag7
-    Field(10, 8, 23, 1, 2, 0, 0, 1, 0, 0),    // printStockInReport
-    Field(10, 9, 23, 1, 3, 0, 0, 1, 0, 0),    // allowNegativeStock
-    Field(10, 10, 23, 1, 4, 0, 0, 1, 0, 0),   // allowFractions
-    Field(10, 11, 23, 3, 5, 0, 1, 8, 1, -1),  // salesUnit
-    Field(10, 12, 24, 3, 0, 0, 1, 8, 1, -1),  // department
-    Field(10, 16, 24, 2, 3, 0, 0, 3, 0, 0),   // saleMode
-    Field(10, 17, 24, 4, 5, 0, 1, 9, 9, -1),  // priceRegulation
-    Field(10, 13, 25, 3, 1, 0, 0, 4, 5, 0),   // vatLevel
-    Field(10, 18, 25, 4, 4, 0, 0, 15, 0, 0),  // extraNumber
-    Field(8, 3, 26, 4, R, 0, 0, 0, 0, 0),     // price
-    Field(8, 5, 30, 4, 3, 0, 0, 0, 0, 0),     // stock
-    End(34),
-};
+constexpr auto kLayout11And12 = Layout(
+    Plu(kKindSigned, 0, 2, D0, 10000),
+    F(kKindBcd, kFieldBarcode, 2, 7, 0, D0, 0, 0, 0, 0),
+    F(kKindWindowsText, kFieldName, 9, 14, 0, D0, 0, 0, 0, 0),
+    RegisterFlags(23),
+    F(kKindBits, kFieldDepartment, 24, 3, 0, D0, 1, 8, 1, -1),
+    F(kKindBits, kFieldSaleMode, 24, 2, 3, D0, 0, 3, 0, 0),
+    F(kKindBits, kFieldPriceRegulation, 24, 4, 5, D0, 1, 9, 9, -1),
+    F(kKindBits, kFieldVatLevel, 25, 3, 1, D0, 0, 4, 5, 0),
+    F(kKindBits, kFieldExtra18, 25, 4, 4, D0, 0, 15, 0, 0),
+    F(kKindSigned, kFieldPrice, 26, 4, R, D0, 0, 0, 0, 0),
+    F(kKindSigned, kFieldStock, 30, 4, 3, D0, 0, 0, 0, 0),
+    End(34));
 
 // Type 14: the built-in 36-byte record with price regulation 1-9 and VAT level 0-4.
-constexpr ProtocolEntry kLayout14[] = {
-    Plu(8, 0, 2, 0, 10000),
-    Field(7, 4, 2, 7, 0, 0, 0, 0, 0, 0),      // barcode
-    Field(2, 2, 9, 14, 0, 0, 0, 0, 0, 0),     // name
-    Field(10, 6, 23, 1, 0, 0, 0, 1, 0, 0),    // flag6
-    Field(10, 7, 23, 1, 1, 0, 0, 1, 0, 0),    // flag7
-    Field(10, 8, 23, 1, 2, 0, 0, 1, 0, 0),    // printStockInReport
-    Field(10, 9, 23, 1, 3, 0, 0, 1, 0, 0),    // allowNegativeStock
-    Field(10, 10, 23, 1, 4, 0, 0, 1, 0, 0),   // allowFractions
-    Field(10, 11, 23, 3, 5, 0, 1, 8, 1, -1),  // salesUnit
-    Field(10, 12, 24, 8, 0, 0, 1, 30, 1, -1), // department
-    Field(10, 16, 26, 2, 0, 0, 0, 3, 0, 0),   // saleMode
-    Field(10, 17, 26, 4, 2, 0, 1, 9, 9, -1),  // priceRegulation
-    Field(10, 13, 25, 3, 0, 0, 0, 4, 5, 0),   // vatLevel
-    Field(10, 18, 25, 4, 3, 0, 0, 15, 0, 0),  // extraNumber
-    Field(8, 3, 28, 4, R, 0, 0, 0, 0, 0),     // price
-    Field(8, 5, 32, 4, 3, 0, 0, 0, 0, 0),     // stock
-    End(36),
-};
+constexpr auto kLayout14 = Layout(
+    Plu(kKindSigned, 0, 2, D0, 10000),
+    F(kKindBcd, kFieldBarcode, 2, 7, 0, D0, 0, 0, 0, 0),
+    F(kKindWindowsText, kFieldName, 9, 14, 0, D0, 0, 0, 0, 0),
+    RegisterFlags(23),
+    F(kKindBits, kFieldDepartment, 24, 8, 0, D0, 1, 30, 1, -1),
+    F(kKindBits, kFieldSaleMode, 26, 2, 0, D0, 0, 3, 0, 0),
+    F(kKindBits, kFieldPriceRegulation, 26, 4, 2, D0, 1, 9, 9, -1),
+    F(kKindBits, kFieldVatLevel, 25, 3, 0, D0, 0, 4, 5, 0),
+    F(kKindBits, kFieldExtra18, 25, 4, 3, D0, 0, 15, 0, 0),
+    F(kKindSigned, kFieldPrice, 28, 4, R, D0, 0, 0, 0, 0),
+    F(kKindSigned, kFieldStock, 32, 4, 3, D0, 0, 0, 0, 0),
+    End(36));
 
 // Type 15: 42 bytes with a 20-byte name and field 26.
-constexpr ProtocolEntry kLayout15[] = {
-    Plu(8, 0, 2, 0, 10000),
-    Field(7, 4, 2, 7, 0, 0, 0, 0, 0, 0),      // barcode
-    Field(2, 2, 9, 20, 0, 0, 0, 0, 0, 0),     // name
-    Field(10, 6, 29, 1, 0, 0, 0, 1, 0, 0),    // flag6
-    Field(10, 7, 29, 1, 1, 0, 0, 1, 0, 0),    // flag7
-    Field(10, 8, 29, 1, 2, 0, 0, 1, 0, 0),    // printStockInReport
-    Field(10, 9, 29, 1, 3, 0, 0, 1, 0, 0),    // allowNegativeStock
-    Field(10, 10, 29, 1, 4, 0, 0, 1, 0, 0),   // allowFractions
-    Field(10, 11, 29, 3, 5, 0, 1, 8, 1, -1),  // salesUnit
-    Field(10, 12, 30, 8, 0, 0, 1, 30, 1, -1), // department
-    Field(10, 16, 32, 2, 0, 0, 0, 3, 0, 0),   // saleMode
-    Field(10, 17, 32, 4, 2, 0, 1, 9, 9, -1),  // priceRegulation
-    Field(10, 13, 31, 3, 0, 0, 0, 4, 5, 0),   // vatLevel
-    Field(10, 18, 31, 4, 3, 0, 0, 15, 0, 0),  // extraNumber
-    Field(8, 3, 34, 4, R, 0, 0, 0, 0, 0),     // price
-    Field(8, 5, 38, 4, 3, 0, 0, 0, 0, 0),     // stock
-    Field(10, 26, 32, 1, 6, 0, 0, 1, 0, 0),   // code26
-    End(42),
-};
+constexpr auto kLayout15 = Layout(
+    Plu(kKindSigned, 0, 2, D0, 10000),
+    F(kKindBcd, kFieldBarcode, 2, 7, 0, D0, 0, 0, 0, 0),
+    F(kKindWindowsText, kFieldName, 9, 20, 0, D0, 0, 0, 0, 0),
+    RegisterFlags(29),
+    F(kKindBits, kFieldDepartment, 30, 8, 0, D0, 1, 30, 1, -1),
+    F(kKindBits, kFieldSaleMode, 32, 2, 0, D0, 0, 3, 0, 0),
+    F(kKindBits, kFieldPriceRegulation, 32, 4, 2, D0, 1, 9, 9, -1),
+    F(kKindBits, kFieldVatLevel, 31, 3, 0, D0, 0, 4, 5, 0),
+    F(kKindBits, kFieldExtra18, 31, 4, 3, D0, 0, 15, 0, 0),
+    F(kKindSigned, kFieldPrice, 34, 4, R, D0, 0, 0, 0, 0),
+    F(kKindSigned, kFieldStock, 38, 4, 3, D0, 0, 0, 0, 0),
+    F(kKindBits, kFieldCode26, 32, 1, 6, D0, 0, 1, 0, 0),
+    End(42));
 
 constexpr int32_t kPatchBuiltIn = -2;
 
 // Amends the built-in layout the program copied into `entries`.
 int32_t AmendBuiltInLayout(int32_t type, ProtocolEntry* entries, int32_t capacity) {
-  if (entries[0].kind == 0) return kPatchBuiltIn;  // still cleared: ask for the built-in layout
+  if (entries[0].kind == kKindEnd) return kPatchBuiltIn;  // still cleared: ask for the built-in layout
   const int limit = static_cast<uint8_t>(capacity);
   for (int i = 0; i < limit; ++i) {
     ProtocolEntry& e = entries[i];
-    if (e.kind == 0) return i + 1;
-    if (e.fieldId == 1 && type == 8) {
+    if (e.kind == kKindEnd) return i + 1;
+    if (e.fieldId == kFieldPluNumber && type == 8) {
       e.minimum = 0x34;  // maximum PLU number 2100
       e.maximum = 0x08;
-    } else if (e.fieldId == 13) {
+    } else if (e.fieldId == kFieldVatLevel) {
       e.maximum = 4;
-    } else if (e.fieldId == 17) {
+    } else if (e.fieldId == kFieldPriceRegulation) {
       e.maximum = 9;
       e.defaultValue = 9;
     }
@@ -177,9 +156,9 @@ int32_t ImportGetProtocol(int32_t type, ProtocolEntry* entries, int32_t capacity
     case 0: return CopyLayout(entries, kLayout0.data(), kLayout0.size(), capacity);
     case 3: return CopyLayout(entries, kLayout3.data(), kLayout3.size(), capacity);
     case 11:
-    case 12: return CopyLayout(entries, kLayout11And12, std::size(kLayout11And12), capacity);
-    case 14: return CopyLayout(entries, kLayout14, std::size(kLayout14), capacity);
-    case 15: return CopyLayout(entries, kLayout15, std::size(kLayout15), capacity);
+    case 12: return CopyLayout(entries, kLayout11And12.data(), kLayout11And12.size(), capacity);
+    case 14: return CopyLayout(entries, kLayout14.data(), kLayout14.size(), capacity);
+    case 15: return CopyLayout(entries, kLayout15.data(), kLayout15.size(), capacity);
     case 5:
     case 6:
     case 8:

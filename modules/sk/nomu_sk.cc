@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "modules/api/tarvex_module.h"
+#include "modules/api/vocabulary.h"
 
 namespace {
 
@@ -52,7 +53,6 @@ constexpr Text kTexts[] = {
 };
 
 constexpr uint32_t kFirstModuleText = 5000;
-constexpr int32_t kFinalizeCommentedDefinition = 6;
 
 }  // namespace
 
@@ -60,7 +60,7 @@ extern "C" {
 
 CountryCode ImportCountryCode(int32_t) { return 0x1534B; }
 
-int32_t ImportFinalizeMethod(int32_t type) { return type == 18 ? kFinalizeCommentedDefinition : -1; }
+int32_t ImportFinalizeMethod(int32_t type) { return type == 18 ? tarvex::kFinalCommentedDefinitionFile : -1; }
 
 int32_t ImportStringTable(uint8_t*) { return 1; }  // CP852 / CP1250
 

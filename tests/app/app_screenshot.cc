@@ -15,7 +15,8 @@ int main(int argc, char** argv) {
     return 64;
   }
   QApplication application(argc, argv);
-  tarvex::CQtMainDialog dialog;
+  tarvex::CCsvConfigDlg csvConfig;
+  tarvex::CQtMainDialog dialog(tarvex::BuiltinCountryRules(), csvConfig);
   dialog.QueueSourceFileAnswer(std::string(argv[1]));
   dialog.Logic().OnBrowseSource();
   dialog.show();

@@ -11,7 +11,6 @@
 #include "engine/catalogue.h"
 #include "tests/app/fake_platform.h"
 #include "tests/support/plu_fixtures.h"
-#include "tests/support/scoped_country_module.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvex {
@@ -47,7 +46,7 @@ class ConverterDlgTest : public ::testing::Test {
   TempDir m_dir;
   FakeMainPlatform m_platform;
   CCsvConfigDlg m_options;
-  CConverterDlg m_dialog{m_platform, m_options};
+  CConverterDlg m_dialog{m_platform, BuiltinCountryRules(), m_options};
 };
 
 TEST_F(ConverterDlgTest, StartsWithNothingChosen) {
@@ -75,11 +74,12 @@ int EmptyAboutText(void*, std::uint32_t id, char* buffer, std::int32_t) {
 }
 
 TEST(ConverterDlgAboutTest, NoAboutEntryWhenItsTextIsEmpty) {
-  testing::ScopedCountryModule module;
-  module->ImportLoadString = EmptyAboutText;
+  ModuleHooks hooks;
+  hooks.ImportLoadString = EmptyAboutText;
+  const CountryRules module = CountryRules::FromHooks(hooks);
   FakeMainPlatform platform;
-  CCsvConfigDlg options;
-  CConverterDlg dialog(platform, options);
+  CCsvConfigDlg options(module);
+  CConverterDlg dialog(platform, module, options);
   dialog.OnInitDialog();
   EXPECT_TRUE(platform.aboutEntries.empty());
 }
@@ -98,7 +98,7 @@ TEST_F(ConverterDlgTest, TypesFoundListsSourcesWithCountsAndEveryDestination) {
 
   std::vector<std::string> writable;
   for (int type = 0; type < kConversionTypeCount; ++type) {
-    if (SupportedConversion(type, kAsDestination))
+    if (SupportedConversion(BuiltinCountryRules(), type, kAsDestination))
       writable.push_back(std::string(BuiltinTypeInfo(type)->displayName));
   }
   EXPECT_EQ(m_platform.lists[kCtlDestTypes], writable);

@@ -13,11 +13,8 @@
 #include "app/qt/about_dialog.h"
 #include "app/qt/csv_config_dialog.h"
 #include "app/qt/main_dialog.h"
-#include "modules/loader/app_caption.h"
-#include "modules/loader/char_map.h"
 #include "modules/loader/module_binding.h"
 #include "tests/support/plu_fixtures.h"
-#include "tests/support/scoped_country_module.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvex {
@@ -48,7 +45,7 @@ void QtDialogsTest::mainDialogAnalysesAndConverts() {
   testing::WriteFileBytes(source, testing::WriteImage(9, TwoRecords()));
 
   CCsvConfigDlg options;
-  CQtMainDialog dialog(options);
+  CQtMainDialog dialog(BuiltinCountryRules(), options);
   std::vector<ShownMessage> messages;
   dialog.RecordMessagesInto(&messages);
   dialog.show();
@@ -85,7 +82,7 @@ void QtDialogsTest::mainDialogAnalysesAndConverts() {
 
 void QtDialogsTest::escapeClosesTheIdleDialog() {
   CCsvConfigDlg options;
-  CQtMainDialog dialog(options);
+  CQtMainDialog dialog(BuiltinCountryRules(), options);
   dialog.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dialog));
   QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -121,7 +118,7 @@ void QtDialogsTest::csvDialogOkStoresAndCancelKeeps() {
 }
 
 void QtDialogsTest::aboutBoxShowsItsTexts() {
-  CQtAboutDialog about;
+  CQtAboutDialog about(BuiltinCountryRules());
   QCOMPARE(about.windowTitle(), QString("About..."));
   QCOMPARE(about.Subtitle()->text(), QString("Universal Tarvex"));
   QCOMPARE(about.Version()->text(), QString("ver. 2.00"));
@@ -129,22 +126,16 @@ void QtDialogsTest::aboutBoxShowsItsTexts() {
 }
 
 void QtDialogsTest::slovakModuleTextsShowTheirLetters() {
-  testing::ScopedCountryModule restore;
   testing::TempDir dir;
   std::filesystem::copy_file(std::string(TARVEX_MODULE_DIR) + "/nomu_SK.dll",
                              dir.Path("nomu_SK.dll"));
-  LoadCountryModule(dir.path().string());
-  SetUpCharMap(TheCountryModule().ImportStringTable);
-  {
-    CCsvConfigDlg options;
-    CQtCsvConfigDialog dialog(options);
-    QCOMPARE(dialog.windowTitle(), QString("Vlastnosti"));
-    QCOMPARE(dialog.IgnoreBox()->text(), QString::fromUtf8("Ignoruj desatinnú čiarku"));
-    CQtAboutDialog about;
-    QCOMPARE(about.Subtitle()->text(), QString::fromUtf8("Univerálny Tarveks"));
-  }
-  ResetAppCaption();
-  SetUpCharMap(nullptr);
+  const CountryRules rules = LoadCountryModule(dir.path().string());
+  CCsvConfigDlg options(rules);
+  CQtCsvConfigDialog dialog(options);
+  QCOMPARE(dialog.windowTitle(), QString("Vlastnosti"));
+  QCOMPARE(dialog.IgnoreBox()->text(), QString::fromUtf8("Ignoruj desatinnú čiarku"));
+  CQtAboutDialog about(rules);
+  QCOMPARE(about.Subtitle()->text(), QString::fromUtf8("Univerálny Tarveks"));
 }
 
 }  // namespace tarvex

@@ -9,7 +9,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/orvikb_format.h"
-#include "fields/codec_kinds.h"
+#include "modules/api/vocabulary.h"
 
 namespace tarvex {
 namespace {

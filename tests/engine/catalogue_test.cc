@@ -7,12 +7,9 @@
 #include <vector>
 
 #include "engine/builtin_layouts.h"
-#include "tests/support/scoped_country_module.h"
 
 namespace tarvex {
 namespace {
-
-using testing::ScopedCountryModule;
 
 std::vector<std::uint8_t> Image(const std::string& text) {
   return std::vector<std::uint8_t>(text.begin(), text.end());
@@ -37,17 +34,19 @@ TEST(CatalogueTest, BuiltInDirections) {
                         {16, true, true},  {17, false, false}, {18, false, true},
                         {19, false, true}, {20, false, false}, {-1, false, false}};
   for (const Case& c : cases) {
-    EXPECT_EQ(SupportedConversion(c.type, kAsSource), c.source) << c.type;
-    EXPECT_EQ(SupportedConversion(c.type, kAsDestination), c.destination) << c.type;
+    EXPECT_EQ(SupportedConversion(BuiltinCountryRules(), c.type, kAsSource), c.source) << c.type;
+    EXPECT_EQ(SupportedConversion(BuiltinCountryRules(), c.type, kAsDestination), c.destination)
+        << c.type;
   }
 }
 
 TEST(CatalogueTest, RecordLengthsNeedSourceSupport) {
-  EXPECT_EQ(GetPLUlen(0), 63);
-  EXPECT_EQ(GetPLUlen(5), 74);
-  EXPECT_EQ(GetPLUlen(9), 0);
-  EXPECT_EQ(GetPLUlen(16), 38);
-  for (int type : {10, 17, 18, 19, 20, -1}) EXPECT_EQ(GetPLUlen(type), -1) << type;
+  EXPECT_EQ(GetPLUlen(BuiltinCountryRules(), 0), 63);
+  EXPECT_EQ(GetPLUlen(BuiltinCountryRules(), 5), 74);
+  EXPECT_EQ(GetPLUlen(BuiltinCountryRules(), 9), 0);
+  EXPECT_EQ(GetPLUlen(BuiltinCountryRules(), 16), 38);
+  for (int type : {10, 17, 18, 19, 20, -1})
+    EXPECT_EQ(GetPLUlen(BuiltinCountryRules(), type), -1) << type;
 }
 
 struct SizeCase {
@@ -65,19 +64,20 @@ TEST(CatalogueTest, FixedFormatsAcceptOnlyTheirSizeClasses) {
   };
   for (const SizeCase& c : cases) {
     const std::vector<std::uint8_t> image(c.size, ' ');
-    EXPECT_EQ(TestPLUs(c.type, image), c.records) << c.type << " size " << c.size;
+    EXPECT_EQ(TestPLUs(BuiltinCountryRules(), c.type, image), c.records)
+        << c.type << " size " << c.size;
   }
 }
 
 TEST(CatalogueTest, CountTrailerMustMatchTheRecords) {
-  EXPECT_EQ(TestPLUs(5, Type5Image(3, 3)), 3);
-  EXPECT_EQ(TestPLUs(5, Type5Image(3, 4)), 0);
-  EXPECT_EQ(TestPLUs(5, Type5Image(2100, 2100)), 2100);
-  EXPECT_EQ(TestPLUs(5, Type5Image(0, 0)), 0);
+  EXPECT_EQ(TestPLUs(BuiltinCountryRules(), 5, Type5Image(3, 3)), 3);
+  EXPECT_EQ(TestPLUs(BuiltinCountryRules(), 5, Type5Image(3, 4)), 0);
+  EXPECT_EQ(TestPLUs(BuiltinCountryRules(), 5, Type5Image(2100, 2100)), 2100);
+  EXPECT_EQ(TestPLUs(BuiltinCountryRules(), 5, Type5Image(0, 0)), 0);
   std::vector<std::uint8_t> oneByteShort = Type5Image(3, 3);
   oneByteShort.erase(oneByteShort.begin());
-  EXPECT_EQ(TestPLUs(5, oneByteShort), 0);
-  EXPECT_EQ(TestPLUs(5, {}), 0);
+  EXPECT_EQ(TestPLUs(BuiltinCountryRules(), 5, oneByteShort), 0);
+  EXPECT_EQ(TestPLUs(BuiltinCountryRules(), 5, {}), 0);
 }
 
 TEST(CatalogueTest, TextFormatsCountCarriageReturnsOfCleanText) {
@@ -98,21 +98,24 @@ TEST(CatalogueTest, TextFormatsCountCarriageReturnsOfCleanText) {
   };
   for (const Case& c : cases) {
     for (int type = 6; type <= 9; ++type) {
-      EXPECT_EQ(TestPLUs(type, Image(c.text)), c.records) << type << " " << c.text;
+      EXPECT_EQ(TestPLUs(BuiltinCountryRules(), type, Image(c.text)), c.records)
+          << type << " " << c.text;
     }
   }
 }
 
 TEST(CatalogueTest, RegisterImagesAreWholeRecords) {
-  EXPECT_EQ(TestPLUs(11, std::vector<std::uint8_t>(46 * 7)), 7);
-  EXPECT_EQ(TestPLUs(13, std::vector<std::uint8_t>(42 * 7 + 1)), 0);
-  EXPECT_EQ(TestPLUs(16, std::vector<std::uint8_t>(38)), 1);
-  for (int type = 11; type <= 16; ++type) EXPECT_EQ(TestPLUs(type, {}), 0) << type;
+  EXPECT_EQ(TestPLUs(BuiltinCountryRules(), 11, std::vector<std::uint8_t>(46 * 7)), 7);
+  EXPECT_EQ(TestPLUs(BuiltinCountryRules(), 13, std::vector<std::uint8_t>(42 * 7 + 1)), 0);
+  EXPECT_EQ(TestPLUs(BuiltinCountryRules(), 16, std::vector<std::uint8_t>(38)), 1);
+  for (int type = 11; type <= 16; ++type)
+    EXPECT_EQ(TestPLUs(BuiltinCountryRules(), type, {}), 0) << type;
 }
 
 TEST(CatalogueTest, TypesThatAreNoSourceCountZero) {
   const std::vector<std::uint8_t> image(94 + 56, 0);
-  for (int type : {10, 17, 18, 19, 20, 255, -1}) EXPECT_EQ(TestPLUs(type, image), 0) << type;
+  for (int type : {10, 17, 18, 19, 20, 255, -1})
+    EXPECT_EQ(TestPLUs(BuiltinCountryRules(), type, image), 0) << type;
 }
 
 TEST(CatalogueTest, DefaultFileMasks) {
@@ -133,12 +136,12 @@ TEST(CatalogueTest, MethodsOfDestinations) {
   const int initialize[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4};
   const int finalize[] = {1, 1, 1, 1, 1, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5, 5, 4};
   for (int type = 0; type < kConversionTypeCount; ++type) {
-    EXPECT_EQ(InitializeMethod(type), initialize[type]) << type;
-    EXPECT_EQ(FinalizeMethod(type), finalize[type]) << type;
+    EXPECT_EQ(InitializeMethod(BuiltinCountryRules(), type), initialize[type]) << type;
+    EXPECT_EQ(FinalizeMethod(BuiltinCountryRules(), type), finalize[type]) << type;
   }
-  EXPECT_EQ(InitializeMethod(-1), -1);
-  EXPECT_EQ(InitializeMethod(20), -1);
-  EXPECT_EQ(FinalizeMethod(20), -1);
+  EXPECT_EQ(InitializeMethod(BuiltinCountryRules(), -1), -1);
+  EXPECT_EQ(InitializeMethod(BuiltinCountryRules(), 20), -1);
+  EXPECT_EQ(FinalizeMethod(BuiltinCountryRules(), 20), -1);
 }
 
 TEST(CatalogueTest, SizeClassesCompareCountsAsUnsigned) {
@@ -155,30 +158,31 @@ TEST(CatalogueTest, SizeClassesCompareCountsAsUnsigned) {
       {17, 5, 0},       {18, 5, 0},           {19, 5, 0},      {-1, 5, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(GetNextFinalPLUCount(c.type, c.count), c.target) << c.type << " " << c.count;
+    EXPECT_EQ(GetNextFinalPLUCount(BuiltinCountryRules(), c.type, c.count), c.target)
+        << c.type << " " << c.count;
   }
 }
 
 TEST(CatalogueTest, BuiltInProtocols) {
   ProtocolEntry buffer[kProtocolBufferEntries];
-  EXPECT_EQ(GetProtocol(0, buffer, kProtocolBufferEntries), 18);
+  EXPECT_EQ(GetProtocol(BuiltinCountryRules(), 0, buffer, kProtocolBufferEntries), 18);
   EXPECT_EQ(buffer[17].kind, 0);
   EXPECT_EQ(buffer[17].width, 63);
 
   ProtocolEntry other[kProtocolBufferEntries];
-  EXPECT_EQ(GetProtocol(11, buffer, kProtocolBufferEntries), 19);
-  EXPECT_EQ(GetProtocol(12, other, kProtocolBufferEntries), 19);
+  EXPECT_EQ(GetProtocol(BuiltinCountryRules(), 11, buffer, kProtocolBufferEntries), 19);
+  EXPECT_EQ(GetProtocol(BuiltinCountryRules(), 12, other, kProtocolBufferEntries), 19);
   EXPECT_EQ(std::memcmp(buffer, other, sizeof buffer), 0);
 
-  EXPECT_EQ(GetProtocol(10, buffer, kProtocolBufferEntries), -3);
-  EXPECT_EQ(GetProtocol(17, buffer, kProtocolBufferEntries), -3);
-  EXPECT_EQ(GetProtocol(20, buffer, kProtocolBufferEntries), -2);
+  EXPECT_EQ(GetProtocol(BuiltinCountryRules(), 10, buffer, kProtocolBufferEntries), -3);
+  EXPECT_EQ(GetProtocol(BuiltinCountryRules(), 17, buffer, kProtocolBufferEntries), -3);
+  EXPECT_EQ(GetProtocol(BuiltinCountryRules(), 20, buffer, kProtocolBufferEntries), -2);
 }
 
 TEST(CatalogueTest, TooSmallCapacityClearsTheBufferAndFails) {
   ProtocolEntry buffer[8];
   std::memset(buffer, 0x77, sizeof buffer);
-  EXPECT_EQ(GetProtocol(0, buffer, 5), -1);
+  EXPECT_EQ(GetProtocol(BuiltinCountryRules(), 0, buffer, 5), -1);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(buffer[i].kind, 0) << i;
   EXPECT_EQ(buffer[5].kind, 0x77);
 }
@@ -189,16 +193,16 @@ int RefuseTypeZero(int32_t type, int32_t) { return type == 0 ? 0 : -1; }
 int AnswerTwo(int32_t, int32_t) { return 2; }
 
 TEST(CatalogueModuleTest, SupportIsExactlyOne) {
-  ScopedCountryModule module;
-  module->ImportSupportedConversion = RefuseTypeZero;
-  EXPECT_FALSE(SupportedConversion(0, kAsSource));
-  EXPECT_FALSE(SupportedConversion(0, kAsDestination));
-  EXPECT_EQ(TestPLUs(0, std::vector<std::uint8_t>(63000, ' ')), 0);
-  EXPECT_EQ(GetPLUlen(0), -1);
-  EXPECT_TRUE(SupportedConversion(1, kAsDestination));  // -1: built-in answer
+  CountryRules module;
+  module.hooks.ImportSupportedConversion = RefuseTypeZero;
+  EXPECT_FALSE(SupportedConversion(module, 0, kAsSource));
+  EXPECT_FALSE(SupportedConversion(module, 0, kAsDestination));
+  EXPECT_EQ(TestPLUs(module, 0, std::vector<std::uint8_t>(63000, ' ')), 0);
+  EXPECT_EQ(GetPLUlen(module, 0), -1);
+  EXPECT_TRUE(SupportedConversion(module, 1, kAsDestination));  // -1: built-in answer
 
-  module->ImportSupportedConversion = AnswerTwo;
-  EXPECT_FALSE(SupportedConversion(1, kAsSource));
+  module.hooks.ImportSupportedConversion = AnswerTwo;
+  EXPECT_FALSE(SupportedConversion(module, 1, kAsSource));
 }
 
 int SupportAll(int32_t, int32_t) { return 1; }
@@ -206,18 +210,18 @@ int LengthZero(int32_t) { return 0; }
 int Length27(int32_t type) { return type == 10 ? 27 : -1; }
 
 TEST(CatalogueModuleTest, ModuleRecordLengthsDriveTheCounts) {
-  ScopedCountryModule module;
-  module->ImportGetPLUlen = Length27;
-  EXPECT_EQ(GetPLUlen(10), 27);  // asked before the support test
-  module->ImportSupportedConversion = SupportAll;
-  EXPECT_EQ(TestPLUs(10, std::vector<std::uint8_t>(27 * 4)), 4);
-  EXPECT_EQ(TestPLUs(17, std::vector<std::uint8_t>(10)), -1);  // a source, but untestable
+  CountryRules module;
+  module.hooks.ImportGetPLUlen = Length27;
+  EXPECT_EQ(GetPLUlen(module, 10), 27);  // asked before the support test
+  module.hooks.ImportSupportedConversion = SupportAll;
+  EXPECT_EQ(TestPLUs(module, 10, std::vector<std::uint8_t>(27 * 4)), 4);
+  EXPECT_EQ(TestPLUs(module, 17, std::vector<std::uint8_t>(10)), -1);  // a source, but untestable
 
   // A length of 0 cannot divide an image: no records.
-  module->ImportGetPLUlen = LengthZero;
-  EXPECT_EQ(TestPLUs(5, Type5Image(3, 3)), 0);
+  module.hooks.ImportGetPLUlen = LengthZero;
+  EXPECT_EQ(TestPLUs(module, 5, Type5Image(3, 3)), 0);
   for (int type = 10; type <= 16; ++type) {
-    EXPECT_EQ(TestPLUs(type, std::vector<std::uint8_t>(46)), 0) << type;
+    EXPECT_EQ(TestPLUs(module, type, std::vector<std::uint8_t>(46)), 0) << type;
   }
 }
 
@@ -228,12 +232,12 @@ int CountingTest(int32_t type, const uint8_t*, uint32_t size) {
 }
 
 TEST(CatalogueModuleTest, TestHookIsAskedOnlyForSources) {
-  ScopedCountryModule module;
-  module->ImportTestPLUs = CountingTest;
+  CountryRules module;
+  module.hooks.ImportTestPLUs = CountingTest;
   g_testCalls = 0;
-  EXPECT_EQ(TestPLUs(6, Image("abc")), 3);
-  EXPECT_EQ(TestPLUs(7, Image("a\r")), 1);  // -1: built-in rule
-  EXPECT_EQ(TestPLUs(18, Image("a\r")), 0);
+  EXPECT_EQ(TestPLUs(module, 6, Image("abc")), 3);
+  EXPECT_EQ(TestPLUs(module, 7, Image("a\r")), 1);  // -1: built-in rule
+  EXPECT_EQ(TestPLUs(module, 18, Image("a\r")), 0);
   EXPECT_EQ(g_testCalls, 2);
 }
 
@@ -242,29 +246,30 @@ int EncodeNine(int32_t, uint8_t*, const PLURecord*) { return 9; }
 
 TEST(CatalogueModuleTest, RecordHooksOnlyForSupportedDirections) {
   std::uint8_t bytes[4] = {};
-  EXPECT_EQ(DecodePLU(0, &ThePLURecord(), bytes, 0), -1);
-  EXPECT_EQ(EncodePLU(0, bytes, &ThePLURecord()), -1);
+  PLURecord record{};
+  EXPECT_EQ(DecodePLU(BuiltinCountryRules(), 0, &record, bytes, 0), -1);
+  EXPECT_EQ(EncodePLU(BuiltinCountryRules(), 0, bytes, &record), -1);
 
-  ScopedCountryModule module;
-  module->ImportDecodePLU = DecodeSeven;
-  module->ImportEncodePLU = EncodeNine;
-  EXPECT_EQ(DecodePLU(0, &ThePLURecord(), bytes, 0), 7);
-  EXPECT_EQ(EncodePLU(0, bytes, &ThePLURecord()), 9);
-  EXPECT_EQ(DecodePLU(18, &ThePLURecord(), bytes, 0), -1);  // no source
-  EXPECT_EQ(EncodePLU(2, bytes, &ThePLURecord()), -1);      // no destination
+  CountryRules module;
+  module.hooks.ImportDecodePLU = DecodeSeven;
+  module.hooks.ImportEncodePLU = EncodeNine;
+  EXPECT_EQ(DecodePLU(module, 0, &record, bytes, 0), 7);
+  EXPECT_EQ(EncodePLU(module, 0, bytes, &record), 9);
+  EXPECT_EQ(DecodePLU(module, 18, &record, bytes, 0), -1);  // no source
+  EXPECT_EQ(EncodePLU(module, 2, bytes, &record), -1);      // no destination
 }
 
 int FinalizeSix(int32_t type) { return type == 18 ? 6 : -1; }
 int InitializeTwo(int32_t type) { return type == 0 ? 2 : -1; }
 
 TEST(CatalogueModuleTest, MethodHooksWinUnlessMinusOne) {
-  ScopedCountryModule module;
-  module->ImportFinalizeMethod = FinalizeSix;
-  module->ImportInitializeMethod = InitializeTwo;
-  EXPECT_EQ(FinalizeMethod(18), 6);
-  EXPECT_EQ(FinalizeMethod(17), 5);
-  EXPECT_EQ(InitializeMethod(0), 2);
-  EXPECT_EQ(InitializeMethod(19), 4);
+  CountryRules module;
+  module.hooks.ImportFinalizeMethod = FinalizeSix;
+  module.hooks.ImportInitializeMethod = InitializeTwo;
+  EXPECT_EQ(FinalizeMethod(module, 18), 6);
+  EXPECT_EQ(FinalizeMethod(module, 17), 5);
+  EXPECT_EQ(InitializeMethod(module, 0), 2);
+  EXPECT_EQ(InitializeMethod(module, 19), 4);
 }
 
 int FinalCountHook(int32_t type, uint32_t count) {
@@ -274,11 +279,11 @@ int FinalCountHook(int32_t type, uint32_t count) {
 }
 
 TEST(CatalogueModuleTest, SizeClassSignals) {
-  ScopedCountryModule module;
-  module->ImportGetNextFinalPLUCount = FinalCountHook;
-  EXPECT_EQ(GetNextFinalPLUCount(0, 5), -1);  // -2: no size class fits
-  EXPECT_EQ(GetNextFinalPLUCount(1, 5), 6);
-  EXPECT_EQ(GetNextFinalPLUCount(2, 5), 2400);
+  CountryRules module;
+  module.hooks.ImportGetNextFinalPLUCount = FinalCountHook;
+  EXPECT_EQ(GetNextFinalPLUCount(module, 0, 5), -1);  // -2: no size class fits
+  EXPECT_EQ(GetNextFinalPLUCount(module, 1, 5), 6);
+  EXPECT_EQ(GetNextFinalPLUCount(module, 2, 5), 2400);
 }
 
 // A protocol hook that records what it saw and answers from a script.
@@ -289,11 +294,12 @@ struct ProtocolScript {
   bool unbindAfterFirst = false;
 };
 ProtocolScript g_script;
+CountryRules* g_scriptRules = nullptr;  // the rules the scripted hook belongs to
 
 int ScriptedProtocol(int32_t, ProtocolEntry* entries, int32_t) {
   g_script.seen.push_back(entries[0]);
   const int answer = g_script.answers.at(static_cast<std::size_t>(g_script.calls++));
-  if (g_script.unbindAfterFirst) TheCountryModule().ImportGetProtocol = nullptr;
+  if (g_script.unbindAfterFirst) g_scriptRules->hooks.ImportGetProtocol = nullptr;
   if (answer > 0) entries[0].width = 99;  // the module amends the first entry
   return answer;
 }
@@ -302,22 +308,23 @@ class CatalogueProtocolTest : public ::testing::Test {
  protected:
   void Use(std::vector<int> answers, bool unbind = false) {
     g_script = ProtocolScript{std::move(answers), {}, 0, unbind};
-    m_module->ImportGetProtocol = ScriptedProtocol;
+    m_module.hooks.ImportGetProtocol = ScriptedProtocol;
+    g_scriptRules = &m_module;
     std::memset(m_buffer, 0xCC, sizeof m_buffer);
   }
-  ScopedCountryModule m_module;
+  CountryRules m_module;
   ProtocolEntry m_buffer[kProtocolBufferEntries];
 };
 
 TEST_F(CatalogueProtocolTest, MinusOneTakesTheBuiltInLayout) {
   Use({-1});
-  EXPECT_EQ(GetProtocol(0, m_buffer, kProtocolBufferEntries), 18);
+  EXPECT_EQ(GetProtocol(m_module, 0, m_buffer, kProtocolBufferEntries), 18);
   EXPECT_EQ(std::memcmp(m_buffer, BuiltinLayout(0).data(), 180), 0);
 }
 
 TEST_F(CatalogueProtocolTest, MinusTwoPatchesTheBuiltInLayout) {
   Use({-2, 18});
-  EXPECT_EQ(GetProtocol(0, m_buffer, kProtocolBufferEntries), 18);
+  EXPECT_EQ(GetProtocol(m_module, 0, m_buffer, kProtocolBufferEntries), 18);
   ASSERT_EQ(g_script.calls, 2);
   // The second call saw the built-in entries, and its amendment stays.
   EXPECT_EQ(std::memcmp(&g_script.seen[1], &BuiltinLayout(0)[0], sizeof(ProtocolEntry)), 0);
@@ -327,29 +334,29 @@ TEST_F(CatalogueProtocolTest, MinusTwoPatchesTheBuiltInLayout) {
 
 TEST_F(CatalogueProtocolTest, MinusTwoWithoutSecondHookIsNoLayout) {
   Use({-2}, /*unbind=*/true);
-  EXPECT_EQ(GetProtocol(0, m_buffer, kProtocolBufferEntries), -1);
+  EXPECT_EQ(GetProtocol(m_module, 0, m_buffer, kProtocolBufferEntries), -1);
 }
 
 TEST_F(CatalogueProtocolTest, MinusThreeSelectsTheAlternativeRegisterLayout) {
   Use({-3});
-  EXPECT_EQ(GetProtocol(14, m_buffer, kProtocolBufferEntries), 17);
+  EXPECT_EQ(GetProtocol(m_module, 14, m_buffer, kProtocolBufferEntries), 17);
   EXPECT_EQ(m_buffer[16].width, 34);
   EXPECT_EQ(std::memcmp(m_buffer, BuiltinLayout(kAlternativeRegisterType).data(), 170), 0);
 }
 
 TEST_F(CatalogueProtocolTest, OtherAnswersAreTheModulesOwnLayout) {
   Use({3});
-  EXPECT_EQ(GetProtocol(10, m_buffer, kProtocolBufferEntries), 3);
+  EXPECT_EQ(GetProtocol(m_module, 10, m_buffer, kProtocolBufferEntries), 3);
   EXPECT_EQ(m_buffer[0].width, 99);
   Use({0});
-  EXPECT_EQ(GetProtocol(0, m_buffer, kProtocolBufferEntries), 0);
+  EXPECT_EQ(GetProtocol(m_module, 0, m_buffer, kProtocolBufferEntries), 0);
 }
 
 TEST_F(CatalogueProtocolTest, CountsBeyondTheCapacityAreNoLayout) {
   Use({101});
-  EXPECT_EQ(GetProtocol(0, m_buffer, kProtocolBufferEntries), 0);
+  EXPECT_EQ(GetProtocol(m_module, 0, m_buffer, kProtocolBufferEntries), 0);
   Use({-2, 200});
-  EXPECT_EQ(GetProtocol(0, m_buffer, kProtocolBufferEntries), 0);
+  EXPECT_EQ(GetProtocol(m_module, 0, m_buffer, kProtocolBufferEntries), 0);
 }
 
 }  // namespace

@@ -9,13 +9,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/plu_table.h"
-#include "modules/loader/localized_strings.h"
 #include "tests/support/plu_fixtures.h"
-#include "tests/support/scoped_country_module.h"
 #include "tests/support/temp_dir.h"
+#include "text/localized_strings.h"
 
 namespace tarvex {
 namespace {
@@ -24,7 +24,6 @@ using testing::MakeRecord;
 using testing::ReadFileBytes;
 using testing::ReadFileText;
 using testing::ReadImage;
-using testing::ScopedCountryModule;
 using testing::TempDir;
 using testing::WriteImage;
 
@@ -61,7 +60,8 @@ class ConversionRunTest : public ::testing::Test {
 TEST_F(ConversionRunTest, NormalEndConvertsEveryRecord) {
   const std::vector<std::uint8_t> image = WriteImage(9, testing::NumberedRecords(5));
   Recorder progress;
-  const ConversionOutcome outcome = RunConversion(Job(image, 9, 0), progress);
+  const ConversionOutcome outcome =
+      RunConversion(BuiltinCountryRules(), Job(image, 9, 0), progress);
   EXPECT_EQ(outcome.result, kResultDone);
   EXPECT_EQ(outcome.recordsRead, 5u);
   EXPECT_EQ(outcome.recordsWritten, 1000u);  // padded
@@ -74,7 +74,8 @@ TEST_F(ConversionRunTest, NormalEndConvertsEveryRecord) {
 TEST_F(ConversionRunTest, StopKeepsTheRecordsWrittenAndFinalizes) {
   const std::vector<std::uint8_t> image = WriteImage(9, testing::NumberedRecords(5));
   Recorder progress(2);
-  const ConversionOutcome outcome = RunConversion(Job(image, 9, 0), progress);
+  const ConversionOutcome outcome =
+      RunConversion(BuiltinCountryRules(), Job(image, 9, 0), progress);
   EXPECT_EQ(outcome.result, kResultStopped);
   EXPECT_EQ(ResultMessageId(outcome.result), 0u);
   const std::vector<PLURecord> written = ReadImage(0, ReadFileBytes(m_dir.Path("out")));
@@ -88,9 +89,10 @@ TEST_F(ConversionRunTest, PluNumberAboveTheMaximumEndsTheRun) {
   records[2].pluNumber = 1001;
   const std::vector<std::uint8_t> image = WriteImage(9, records);
   Recorder progress;
-  const ConversionOutcome outcome = RunConversion(Job(image, 9, 0), progress);
+  const ConversionOutcome outcome =
+      RunConversion(BuiltinCountryRules(), Job(image, 9, 0), progress);
   EXPECT_EQ(outcome.result, kResultMaxPlu);
-  EXPECT_EQ(LoadLocalizedString(ResultMessageId(outcome.result)),
+  EXPECT_EQ(LoadLocalizedString(BuiltinCountryRules(), ResultMessageId(outcome.result)),
             "Maximal PLU count for selected destination type reached.");
   EXPECT_FALSE(ResultShowsErrorIcon(outcome.result));
   const std::vector<PLURecord> written = ReadImage(0, ReadFileBytes(m_dir.Path("out")));
@@ -102,29 +104,32 @@ TEST_F(ConversionRunTest, PluNumberAboveTheMaximumEndsTheRun) {
 TEST_F(ConversionRunTest, EmptySourceLeavesNoDestination) {
   const std::vector<std::uint8_t> image = {'a', 'b', 'c'};  // no complete line
   Recorder progress;
-  EXPECT_EQ(RunConversion(Job(image, 9, 5), progress).result, kResultDone);
+  EXPECT_EQ(RunConversion(BuiltinCountryRules(), Job(image, 9, 5), progress).result, kResultDone);
   EXPECT_FALSE(std::filesystem::exists(m_dir.Path("out")));
 }
 
 TEST_F(ConversionRunTest, DestinationThatCannotBeCreated) {
   const std::vector<std::uint8_t> image = WriteImage(9, testing::NumberedRecords(1));
   Recorder progress;
-  const ConversionOutcome outcome = RunConversion(Job(image, 9, 0, "missing/out"), progress);
+  const ConversionOutcome outcome =
+      RunConversion(BuiltinCountryRules(), Job(image, 9, 0, "missing/out"), progress);
   EXPECT_EQ(outcome.result, kResultOpenError);
-  EXPECT_EQ(LoadLocalizedString(ResultMessageId(outcome.result)), "File open error!!");
+  EXPECT_EQ(LoadLocalizedString(BuiltinCountryRules(), ResultMessageId(outcome.result)),
+            "File open error!!");
   EXPECT_TRUE(ResultShowsErrorIcon(outcome.result));
 }
 
 int SupportSeventeen(std::int32_t type, std::int32_t) { return type == 17 ? 1 : -1; }
 
 TEST_F(ConversionRunTest, TypeWithoutLayoutIsUnsupported) {
-  ScopedCountryModule module;
-  module->ImportSupportedConversion = SupportSeventeen;
+  CountryRules module;
+  module.hooks.ImportSupportedConversion = SupportSeventeen;
   const std::vector<std::uint8_t> image = WriteImage(9, testing::NumberedRecords(2));
   Recorder progress;
-  const ConversionOutcome outcome = RunConversion(Job(image, 9, 17), progress);
+  const ConversionOutcome outcome = RunConversion(module, Job(image, 9, 17), progress);
   EXPECT_EQ(outcome.result, kResultUnsupported);
-  EXPECT_EQ(LoadLocalizedString(ResultMessageId(outcome.result)), "Unsupported conversion.");
+  EXPECT_EQ(LoadLocalizedString(module, ResultMessageId(outcome.result)),
+            "Unsupported conversion.");
   EXPECT_FALSE(std::filesystem::exists(m_dir.Path("out")));
 }
 
@@ -145,12 +150,13 @@ TEST_F(ConversionRunTest, CodecFailureIsCriticalAndTheDestinationStays) {
   std::vector<PLURecord> records = testing::NumberedRecords(3);
   records[1] = MakeRecord(2, std::string(50, 'L'), 0, 0, "");
   const std::vector<std::uint8_t> image = WriteImage(6, records);
-  ScopedCountryModule module;
-  module->ImportGetProtocol = WideCsvLayout;
+  CountryRules module;
+  module.hooks.ImportGetProtocol = WideCsvLayout;
   Recorder progress;
-  const ConversionOutcome outcome = RunConversion(Job(image, 6, 9), progress);
+  const ConversionOutcome outcome = RunConversion(module, Job(image, 6, 9), progress);
   EXPECT_EQ(outcome.result, kResultCriticalError);
-  EXPECT_EQ(LoadLocalizedString(ResultMessageId(outcome.result)), "Critical conversion error!!");
+  EXPECT_EQ(LoadLocalizedString(module, ResultMessageId(outcome.result)),
+            "Critical conversion error!!");
   const std::string written = ReadFileText(m_dir.Path("out"));
   EXPECT_EQ(written.find("1;Item 1;Item 1;"), 0u);
   EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1);
@@ -167,13 +173,14 @@ TEST_F(ConversionRunTest, FullDiskIsAWriteError) {
     const rlimit limit{4096, 4096};
     setrlimit(RLIMIT_FSIZE, &limit);
     Recorder progress;
-    _exit(RunConversion(job, progress).result);
+    _exit(RunConversion(BuiltinCountryRules(), job, progress).result);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), kResultWriteError);
-  EXPECT_EQ(LoadLocalizedString(ResultMessageId(kResultWriteError)), "Can Not write to file!!!");
+  EXPECT_EQ(LoadLocalizedString(BuiltinCountryRules(), ResultMessageId(kResultWriteError)),
+            "Can Not write to file!!!");
 }
 
 TEST_F(ConversionRunTest, NamesAreTranslatedOnceOnEachWay) {
@@ -181,18 +188,69 @@ TEST_F(ConversionRunTest, NamesAreTranslatedOnceOnEachWay) {
   record.nameFromKind3 = 1;  // already in the DOS character set
   const std::vector<std::uint8_t> dos = WriteImage(0, {record});
   Recorder progress;
-  ASSERT_EQ(RunConversion(Job(dos, 0, 9, "items.csv"), progress).result, kResultDone);
+  ASSERT_EQ(RunConversion(BuiltinCountryRules(), Job(dos, 0, 9, "items.csv"), progress).result,
+            kResultDone);
   const std::vector<std::uint8_t> csv = ReadFileBytes(m_dir.Path("items.csv"));
   EXPECT_EQ(std::string(csv.begin(), csv.begin() + 10), "1;M\xFCsli ?;");  // CP850 to CP1252
 
-  ASSERT_EQ(RunConversion(Job(csv, 9, 0, "back.plu"), progress).result, kResultDone);
+  ASSERT_EQ(RunConversion(BuiltinCountryRules(), Job(csv, 9, 0, "back.plu"), progress).result,
+            kResultDone);
   const std::vector<PLURecord> back = ReadImage(0, ReadFileBytes(m_dir.Path("back.plu")));
   EXPECT_EQ(testing::NameOf(back[0]), "M\x81sli ?");
 
   // Between two fields of the same kind nothing is translated, not even to "?".
-  ASSERT_EQ(RunConversion(Job(dos, 0, 5, "same.plu"), progress).result, kResultDone);
+  ASSERT_EQ(RunConversion(BuiltinCountryRules(), Job(dos, 0, 5, "same.plu"), progress).result,
+            kResultDone);
   const std::vector<PLURecord> same = ReadImage(5, ReadFileBytes(m_dir.Path("same.plu")));
   EXPECT_EQ(testing::NameOf(same[0]), "M\x81sli \xB0");
+}
+
+int SelectPairOne(std::uint8_t*) { return 1; }
+
+// Two runs with their own sources, destinations and country rules give the
+// same bytes side by side in two threads as one after the other.
+TEST_F(ConversionRunTest, RunsInTwoThreadsMatchRunsInTurn) {
+  ModuleHooks hooks;
+  hooks.ImportStringTable = SelectPairOne;
+  const CountryRules central = CountryRules::FromHooks(hooks);
+  const CountryRules& western = BuiltinCountryRules();
+
+  std::vector<PLURecord> records = testing::NumberedRecords(900);
+  for (PLURecord& r : records) r.name[0] = 0x8A;  // differs between the two maps
+  const std::vector<std::uint8_t> csv = WriteImage(9, records);
+  const std::vector<std::uint8_t> text = WriteImage(6, testing::NumberedRecords(2500));
+
+  auto runBoth = [&](const std::string& suffix, bool parallel) {
+    const ConversionJob a = Job(csv, 9, 0, "a" + suffix);
+    const ConversionJob b = Job(text, 6, 13, "b" + suffix);
+    Result ra = kResultCriticalError;
+    Result rb = kResultCriticalError;
+    auto first = [&] {
+      Recorder progress;
+      ra = RunConversion(central, a, progress).result;
+    };
+    auto second = [&] {
+      Recorder progress;
+      rb = RunConversion(western, b, progress).result;
+    };
+    if (parallel) {
+      std::thread t1(first);
+      std::thread t2(second);
+      t1.join();
+      t2.join();
+    } else {
+      first();
+      second();
+    }
+    EXPECT_EQ(ra, kResultDone);
+    EXPECT_EQ(rb, kResultDone);
+  };
+  runBoth(".seq", false);
+  runBoth(".par", true);
+  EXPECT_EQ(ReadFileBytes(m_dir.Path("a.par")), ReadFileBytes(m_dir.Path("a.seq")));
+  EXPECT_EQ(ReadFileBytes(m_dir.Path("b.par")), ReadFileBytes(m_dir.Path("b.seq")));
+  // The country rules did reach the run: pair 1 maps 0x8A to the DOS side.
+  EXPECT_EQ(ReadFileBytes(m_dir.Path("a.seq"))[5], 0xE6);
 }
 
 TEST(ConversionResultTest, MessagesOfEveryCode) {
@@ -205,7 +263,8 @@ TEST(ConversionResultTest, MessagesOfEveryCode) {
                         {9, "Unknown conversion error!!!"},
                         {-1, "Unknown conversion error!!!"}};
   for (const Case& c : cases) {
-    EXPECT_EQ(LoadLocalizedString(ResultMessageId(c.result)), c.message) << c.result;
+    EXPECT_EQ(LoadLocalizedString(BuiltinCountryRules(), ResultMessageId(c.result)), c.message)
+        << c.result;
   }
 }
 

@@ -178,7 +178,7 @@ TEST_F(OrvikBTransferTest, WideIntegerFieldIsACodecError) {
   job.sourcePath = Source(file.Bytes());
   job.destinationPath = m_dir.Path("out.csv");
   ConversionObserver observer;
-  EXPECT_EQ(RunConversion(job, observer).result, kResultCriticalError);
+  EXPECT_EQ(RunConversion(BuiltinCountryRules(), job, observer).result, kResultCriticalError);
 }
 
 TEST_F(OrvikBTransferTest, RunExportsAndReportsProgress) {
@@ -188,14 +188,14 @@ TEST_F(OrvikBTransferTest, RunExportsAndReportsProgress) {
   job.sourcePath = Source(WriteImage(19, {Rozok(), Rozok()}));
   job.destinationPath = m_dir.Path("run.csv");
   ConversionObserver observer;
-  const ConversionOutcome outcome = RunConversion(job, observer);
+  const ConversionOutcome outcome = RunConversion(BuiltinCountryRules(), job, observer);
   EXPECT_EQ(outcome.result, kResultDone);
   EXPECT_EQ(outcome.recordsWritten, 2u);
   const std::string text = ReadFileText(job.destinationPath);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
 
   job.sourcePath = Source({1, 2, 3});  // no longer an OrvikB file
-  EXPECT_EQ(RunConversion(job, observer).result, kResultBadData);
+  EXPECT_EQ(RunConversion(BuiltinCountryRules(), job, observer).result, kResultBadData);
 }
 
 }  // namespace

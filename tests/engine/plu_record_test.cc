@@ -52,9 +52,9 @@ TEST(ProtocolTest, CopyProtocolNeedsRoomForEveryEntry) {
 }
 
 TEST(PLURecordTest, ClearRecordZeroesAll256Bytes) {
-  PLURecord& record = ThePLURecord();
+  PLURecord record;
   std::memset(&record, 0xFF, sizeof record);
-  ClearRecord();
+  ClearRecord(record);
   const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
   for (std::size_t i = 0; i < sizeof record; ++i) EXPECT_EQ(bytes[i], 0) << i;
 }

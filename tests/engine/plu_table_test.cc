@@ -11,7 +11,6 @@
 #include "engine/orvikb_format.h"
 #include "engine/plu_except.h"
 #include "tests/support/plu_fixtures.h"
-#include "tests/support/scoped_country_module.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvex {
@@ -21,7 +20,6 @@ using testing::BarcodeOf;
 using testing::MakeRecord;
 using testing::NameOf;
 using testing::ReadImage;
-using testing::ScopedCountryModule;
 using testing::TempDir;
 using testing::WriteImage;
 
@@ -49,10 +47,12 @@ std::vector<PLURecord> SampleRecords() {
 TEST(PLUTableTest, EveryReadableTypeConvertsIntoEveryWritableType) {
   const std::vector<PLURecord> records = SampleRecords();
   for (int from = 0; from < kConversionTypeCount; ++from) {
-    if (!SupportedConversion(from, kAsSource)) continue;
+    if (!SupportedConversion(BuiltinCountryRules(), from, kAsSource)) continue;
     const std::vector<std::uint8_t> source = WriteImage(from, records);
     for (int to = 0; to < kConversionTypeCount; ++to) {
-      if (!SupportedConversion(to, kAsDestination) || !SupportedConversion(to, kAsSource)) continue;
+      if (!SupportedConversion(BuiltinCountryRules(), to, kAsDestination) ||
+          !SupportedConversion(BuiltinCountryRules(), to, kAsSource))
+        continue;
       SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
       // Source records through the destination writer, then back.
       std::vector<PLURecord> middle = ReadImage(from, source);
@@ -101,7 +101,7 @@ TEST(PLUTableTest, CountTrailerFollowsThePadding) {
   ASSERT_EQ(image.size(), 74u * 6000 + 2);
   EXPECT_EQ(image[image.size() - 2], 0x70);
   EXPECT_EQ(image[image.size() - 1], 0x17);
-  EXPECT_EQ(TestPLUs(5, image), 6000);
+  EXPECT_EQ(TestPLUs(BuiltinCountryRules(), 5, image), 6000);
 }
 
 TEST(PLUTableTest, OrvikBFilesCarryTheirRecordCountInTheHeader) {
@@ -119,10 +119,10 @@ TEST(PLUTableTest, DefinitionFileGoesBesideTheDestination) {
   TempDir dir;
   std::filesystem::create_directory(dir.path() / "out");
   const std::string path = dir.Path("out/data.out");
+  const PLURecord record = MakeRecord(7, "Rozok", 150, 10000, "8590000000017");
   {
-    auto table = CPLUTable::OpenDestination(18, path, TextOptions{});
-    ThePLURecord() = MakeRecord(7, "Rozok", 150, 10000, "8590000000017");
-    ASSERT_EQ(table->WriteRecord(), kRecordDone);
+    auto table = CPLUTable::OpenDestination(BuiltinCountryRules(), 18, path, TextOptions{});
+    ASSERT_EQ(table->WriteRecord(record), kRecordMoved);
   }
   EXPECT_EQ(testing::ReadFileText(path),
             "7;000008590000000017;Rozok;1.5000;10.0000;3;2;2;3;4;1;1;0\r\n");
@@ -131,11 +131,11 @@ TEST(PLUTableTest, DefinitionFileGoesBesideTheDestination) {
   EXPECT_EQ(definition, DefinitionFileContents(false));
   EXPECT_FALSE(std::filesystem::exists(dir.Path("head.out")));
 
-  ScopedCountryModule module;
-  module->ImportFinalizeMethod = FinalizeCommented;
+  CountryRules module;
+  module.hooks.ImportFinalizeMethod = FinalizeCommented;
   {
-    auto table = CPLUTable::OpenDestination(18, path, TextOptions{});
-    ASSERT_EQ(table->WriteRecord(), kRecordDone);
+    auto table = CPLUTable::OpenDestination(module, 18, path, TextOptions{});
+    ASSERT_EQ(table->WriteRecord(record), kRecordMoved);
   }
   EXPECT_EQ(testing::ReadFileText(dir.Path("out/head.out")).size(), 689u);
 }
@@ -143,19 +143,19 @@ TEST(PLUTableTest, DefinitionFileGoesBesideTheDestination) {
 TEST(PLUTableTest, EmptyDestinationsAreDeletedOnlyIfCreatedHere) {
   TempDir dir;
   const std::string fresh = dir.Path("fresh.plu");
-  CPLUTable::OpenDestination(0, fresh, TextOptions{}).reset();
+  CPLUTable::OpenDestination(BuiltinCountryRules(), 0, fresh, TextOptions{}).reset();
   EXPECT_FALSE(std::filesystem::exists(fresh));
 
   const std::string existing = dir.Path("existing.plu");
   testing::WriteFileText(existing, "old");
-  CPLUTable::OpenDestination(0, existing, TextOptions{}).reset();
+  CPLUTable::OpenDestination(BuiltinCountryRules(), 0, existing, TextOptions{}).reset();
   EXPECT_TRUE(std::filesystem::exists(existing));
 }
 
 TEST(PLUTableTest, DestinationInMissingDirectoryCannotBeOpened) {
   TempDir dir;
   try {
-    CPLUTable::OpenDestination(0, dir.Path("missing/x.plu"), TextOptions{});
+    CPLUTable::OpenDestination(BuiltinCountryRules(), 0, dir.Path("missing/x.plu"), TextOptions{});
     FAIL() << "opened";
   } catch (const CPLUexcept& e) {
     EXPECT_EQ(e.code(), kFileOpenError);
@@ -178,21 +178,21 @@ TEST(PLUTableTest, SourcesStopAtTheirRecordCount) {
 
 TEST(PLUTableTest, SourcesAreNotDestinations) {
   const std::vector<std::uint8_t> image(63000, ' ');
-  auto source = CPLUTable::OpenSource(0, image, TextOptions{});
-  EXPECT_EQ(source->WriteRecord(), kNotWritable);
+  auto source = CPLUTable::OpenSource(BuiltinCountryRules(), 0, image, TextOptions{});
+  EXPECT_EQ(source->WriteRecord(PLURecord{}), kResultWriteError);
   EXPECT_EQ(source->RecordCount(), 1000);
 }
 
 int SupportSeventeen(std::int32_t type, std::int32_t) { return type == 17 ? 1 : -1; }
 
 TEST(PLUTableTest, TypesWithoutLayoutOrHooksCannotBeWritten) {
-  ScopedCountryModule module;
-  module->ImportSupportedConversion = SupportSeventeen;
+  CountryRules module;
+  module.hooks.ImportSupportedConversion = SupportSeventeen;
   TempDir dir;
   const std::string path = dir.Path("out.csv");
   {
-    auto table = CPLUTable::OpenDestination(17, path, TextOptions{});
-    EXPECT_EQ(table->WriteRecord(), kNoEncoding);
+    auto table = CPLUTable::OpenDestination(module, 17, path, TextOptions{});
+    EXPECT_EQ(table->WriteRecord(PLURecord{}), kResultUnsupported);
   }
   EXPECT_FALSE(std::filesystem::exists(path));
 }
@@ -207,22 +207,22 @@ int SupportTen(std::int32_t type, std::int32_t) { return type == 10 ? 1 : -1; }
 int LengthFour(std::int32_t type) { return type == 10 ? 4 : -1; }
 
 TEST(PLUTableTest, ModuleRecordHooksStandInForALayout) {
-  ScopedCountryModule module;
-  module->ImportSupportedConversion = SupportTen;
-  module->ImportGetPLUlen = LengthFour;
-  module->ImportGetProtocol = NoProtocol;
-  module->ImportDecodePLU = DecodeFour;
-  module->ImportEncodePLU = EncodeTooMuch;
+  CountryRules module;
+  module.hooks.ImportSupportedConversion = SupportTen;
+  module.hooks.ImportGetPLUlen = LengthFour;
+  module.hooks.ImportGetProtocol = NoProtocol;
+  module.hooks.ImportDecodePLU = DecodeFour;
+  module.hooks.ImportEncodePLU = EncodeTooMuch;
   const std::vector<std::uint8_t> image = {7, 0, 0, 0, 9, 0, 0, 0};
-  const std::vector<PLURecord> records = ReadImage(10, image);
+  const std::vector<PLURecord> records = ReadImage(10, image, module);
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(std::uint32_t{records[0].pluNumber}, 107u);
   EXPECT_EQ(std::uint32_t{records[1].pluNumber}, 209u);
 
   // A hook that claims more than the 1024-byte buffer has failed.
   TempDir dir;
-  auto table = CPLUTable::OpenDestination(10, dir.Path("x"), TextOptions{});
-  EXPECT_EQ(table->WriteRecord(), kNoEncoding);
+  auto table = CPLUTable::OpenDestination(module, 10, dir.Path("x"), TextOptions{});
+  EXPECT_EQ(table->WriteRecord(PLURecord{}), kResultUnsupported);
 }
 
 }  // namespace

@@ -6,14 +6,12 @@
 #include <vector>
 
 #include "tests/support/plu_fixtures.h"
-#include "tests/support/scoped_country_module.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvex {
 namespace {
 
 using testing::MakeRecord;
-using testing::ScopedCountryModule;
 using testing::TempDir;
 using testing::WriteFileBytes;
 using testing::WriteImage;
@@ -42,7 +40,8 @@ TEST(SourceImageTest, LoadsUpToTwoMebibytes) {
 TEST(SourceScanTest, ListsEveryTypeThatCountsRecordsInAscendingOrder) {
   // 36 x 46 bytes: whole records of types 14, 15 (36 bytes) and 11, 12 (46 bytes).
   const std::vector<std::uint8_t> image(36 * 46, 0);
-  const std::vector<SourceTypeMatch> matches = ScanSourceTypes(image, CsvOptions{});
+  const std::vector<SourceTypeMatch> matches =
+      ScanSourceTypes(BuiltinCountryRules(), image, CsvOptions{});
   std::vector<int> types;
   for (const SourceTypeMatch& m : matches) types.push_back(m.type);
   EXPECT_EQ(types, (std::vector<int>{11, 12, 14, 15}));
@@ -52,7 +51,8 @@ TEST(SourceScanTest, ListsEveryTypeThatCountsRecordsInAscendingOrder) {
 
 TEST(SourceScanTest, TextFilesAreOfferedToEveryTextType) {
   const std::vector<std::uint8_t> csv = WriteImage(9, {MakeRecord(1, "A", 1, 1, "")});
-  const std::vector<SourceTypeMatch> matches = ScanSourceTypes(csv, CsvOptions{});
+  const std::vector<SourceTypeMatch> matches =
+      ScanSourceTypes(BuiltinCountryRules(), csv, CsvOptions{});
   ASSERT_EQ(matches.size(), 4u);
   EXPECT_EQ(matches[0].type, 6);
   EXPECT_EQ(matches[3].type, 9);
@@ -76,14 +76,14 @@ int FiveForTwenty(std::int32_t type, const std::uint8_t*, std::uint32_t) {
 
 TEST(SourceScanTest, AnUntestableTypeEndsTheScan) {
   const std::vector<std::uint8_t> image(36 * 46, 0);
-  ScopedCountryModule module;
-  module->ImportTestPLUs = FiveForTwenty;
-  module->ImportSupportedConversion = WithoutSeventeen;
-  EXPECT_EQ(ScanSourceTypes(image, CsvOptions{}).size(), 5u);
-  EXPECT_EQ(ScanSourceTypes(image, CsvOptions{}).back().type, 20);
+  CountryRules module;
+  module.hooks.ImportTestPLUs = FiveForTwenty;
+  module.hooks.ImportSupportedConversion = WithoutSeventeen;
+  EXPECT_EQ(ScanSourceTypes(module, image, CsvOptions{}).size(), 5u);
+  EXPECT_EQ(ScanSourceTypes(module, image, CsvOptions{}).back().type, 20);
   // Type 17 as a source cannot be tested: nothing after it is tried.
-  module->ImportSupportedConversion = WithSeventeen;
-  EXPECT_EQ(ScanSourceTypes(image, CsvOptions{}).size(), 4u);
+  module.hooks.ImportSupportedConversion = WithSeventeen;
+  EXPECT_EQ(ScanSourceTypes(module, image, CsvOptions{}).size(), 4u);
 }
 
 struct NameCase {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/loader/char_map.h"
+#include "engine/char_map.h"
 #include "tests/support/plu_fixtures.h"
 
 namespace tarvex {
@@ -42,7 +42,7 @@ class RuleTest : public ::testing::Test {
   }
   TransferContext Context(std::uint32_t recordsDone = 0, int decimals = 2) {
     m_position = 0;
-    return TransferContext{m_codec, &m_position, recordsDone, decimals};
+    return TransferContext{m_codec, &m_position, recordsDone, decimals, m_charMap};
   }
   std::string Text(std::size_t n) const {
     return std::string(m_buffer.begin(), m_buffer.begin() + n);
@@ -51,6 +51,7 @@ class RuleTest : public ::testing::Test {
   std::vector<std::uint8_t> m_buffer;
   CFieldCodec m_codec;
   std::int32_t m_position = 0;
+  CCharMap m_charMap;  // the map without a module
 };
 
 TEST_F(RuleTest, OrdinalKindNumbersTheRecords) {
@@ -82,7 +83,6 @@ TEST_F(RuleTest, SaleModeBitsAndTheCombinedField) {
 }
 
 TEST_F(RuleTest, NamesAreTranslatedOnlyWhenTheyChangeSides) {
-  SetUpCharMap(nullptr);
   PLURecord record = MakeRecord(1, "M\x81sli", 0, 0, "");
   record.nameFromKind3 = 1;
   WriteField(Entry(kKindWindowsText, kFieldName, 0, 14), Context(), record);

@@ -14,16 +14,12 @@
 #include "engine/orvikb_format.h"
 #include "engine/plu_table.h"
 #include "engine/source_analysis.h"
-#include "modules/loader/app_caption.h"
-#include "modules/loader/char_map.h"
-#include "modules/loader/country_module.h"
-#include "modules/loader/localized_strings.h"
 #include "modules/loader/module_binding.h"
-#include "modules/loader/text_encoding.h"
 #include "tests/support/iconv_text.h"
 #include "tests/support/plu_fixtures.h"
-#include "tests/support/scoped_country_module.h"
 #include "tests/support/temp_dir.h"
+#include "text/localized_strings.h"
+#include "text/text_encoding.h"
 
 namespace tarvex {
 namespace {
@@ -42,50 +38,40 @@ std::string ModulePath(const std::string& code) {
 
 class CountryModuleTest : public ::testing::Test {
  protected:
-  ~CountryModuleTest() override {
-    ResetAppCaption();
-    SetUpCharMap(nullptr);
-  }
-
   void Bind(const std::string& code) {
     fs::copy_file(ModulePath(code), m_dir.Path("nomu_" + code + ".dll"));
-    LoadCountryModule(m_dir.path().string());
-    ASSERT_TRUE(IsCountryModuleBound()) << code;
-    SetUpCharMap(TheCountryModule().ImportStringTable);
+    m_rules = LoadCountryModule(m_dir.path().string());
+    ASSERT_TRUE(m_rules.IsModuleBound()) << code;
   }
 
-  static std::vector<int> SourceTypes(const std::vector<std::uint8_t>& image) {
+  std::vector<int> SourceTypes(const std::vector<std::uint8_t>& image) const {
     std::vector<int> types;
-    for (const SourceTypeMatch& m : ScanSourceTypes(image, CsvOptions{})) types.push_back(m.type);
+    for (const SourceTypeMatch& m : ScanSourceTypes(m_rules, image, CsvOptions{})) {
+      types.push_back(m.type);
+    }
     return types;
   }
-  static int RecordsAs(int type, const std::vector<std::uint8_t>& image) {
-    for (const SourceTypeMatch& m : ScanSourceTypes(image, CsvOptions{})) {
+  int RecordsAs(int type, const std::vector<std::uint8_t>& image) const {
+    for (const SourceTypeMatch& m : ScanSourceTypes(m_rules, image, CsvOptions{})) {
       if (m.type == type) return m.records;
     }
     return 0;
   }
-  static std::vector<int> DestinationTypes() {
-    std::vector<int> types;
-    for (int type = 0; type < kConversionTypeCount; ++type) {
-      if (SupportedConversion(type, kAsDestination)) types.push_back(type);
-    }
-    return types;
-  }
+  std::vector<int> DestinationTypes() const { return WritableTypes(m_rules); }
   // Converts `records` written as `from` into `to` with the bound module's rules.
   std::vector<std::uint8_t> Convert(int from, const std::vector<PLURecord>& records, int to) {
-    const std::vector<std::uint8_t> source = WriteImage(from, records, false);
+    const std::vector<std::uint8_t> source = WriteImage(from, records, m_rules);
     ConversionJob job;
     job.sourceImage = source;
     job.sourceType = from;
     job.destinationType = to;
     job.destinationPath = m_dir.Path("out");
     ConversionObserver observer;
-    EXPECT_EQ(RunConversion(job, observer).result, kResultDone);
+    EXPECT_EQ(RunConversion(m_rules, job, observer).result, kResultDone);
     return ReadFileBytes(job.destinationPath);
   }
 
-  ::tarvex::testing::ScopedCountryModule m_restore;
+  CountryRules m_rules;
   TempDir m_dir;
 };
 
@@ -129,13 +115,13 @@ TEST(DeliveredModulesTest, EachExportsItsFunctionsAndNothingElse) {
 
 TEST_F(CountryModuleTest, MacedonianNarrowsTheTypesAndMapsCyrillic) {
   Bind("MK");
-  EXPECT_EQ(AppCaption(), "Tarvex ver.2.00 MK");
+  EXPECT_EQ(m_rules.caption, "Tarvex ver.2.00 MK");
   EXPECT_EQ(DestinationTypes(), (std::vector<int>{5, 9, 12, 14}));
   EXPECT_EQ(RecordsAs(0, std::vector<std::uint8_t>(63000, ' ')), 0);  // type 0 is gone
-  EXPECT_FALSE(SupportedConversion(19, kAsDestination));
-  EXPECT_FALSE(SupportedConversion(4, kAsSource));
-  EXPECT_FALSE(SupportedConversion(15, kAsSource));
-  EXPECT_TRUE(SupportedConversion(14, kAsSource));
+  EXPECT_FALSE(SupportedConversion(m_rules, 19, kAsDestination));
+  EXPECT_FALSE(SupportedConversion(m_rules, 4, kAsSource));
+  EXPECT_FALSE(SupportedConversion(m_rules, 15, kAsSource));
+  EXPECT_TRUE(SupportedConversion(m_rules, 14, kAsSource));
 
   // Module code 0x63 (Latin c) in a type-5 name is CP1251 small es in CSV.
   PLURecord national = MakeRecord(1,
@@ -146,7 +132,7 @@ TEST_F(CountryModuleTest, MacedonianNarrowsTheTypesAndMapsCyrillic) {
   const std::vector<std::uint8_t> csv = Convert(5, {national}, 9);
   const std::string text(csv.begin(), csv.end());
   EXPECT_EQ(text.substr(0, 7), "1;\xF1\xE1?b;");
-  EXPECT_EQ(ModuleTextCodePage(), "CP1251");
+  EXPECT_EQ(ModuleTextCodePage(m_rules), "CP1251");
 }
 
 TEST_F(CountryModuleTest, MacedonianMapHoldsTheWholeAlphabet) {
@@ -157,21 +143,21 @@ TEST_F(CountryModuleTest, MacedonianMapHoldsTheWholeAlphabet) {
   ASSERT_EQ(windows.size(), 62u);
   std::set<std::uint8_t> moduleCodes;
   for (char w : windows) {
-    const std::uint8_t code = TheCharMap()[256 + static_cast<std::uint8_t>(w)];
+    const std::uint8_t code = m_rules.charMap.Bytes()[256 + static_cast<std::uint8_t>(w)];
     moduleCodes.insert(code);
-    EXPECT_EQ(TheCharMap()[code], static_cast<std::uint8_t>(w));  // and back
+    EXPECT_EQ(m_rules.charMap.Bytes()[code], static_cast<std::uint8_t>(w));  // and back
   }
   EXPECT_EQ(moduleCodes.size(), 62u);  // all distinct
-  EXPECT_EQ(TheCharMap()['b'], 'b');
-  EXPECT_EQ(TheCharMap()[0xB0], 0);
-  EXPECT_EQ(TheCharMap()[256 + 0xB0], 0xB0);  // unlisted Windows codes pass
+  EXPECT_EQ(m_rules.charMap.Bytes()['b'], 'b');
+  EXPECT_EQ(m_rules.charMap.Bytes()[0xB0], 0);
+  EXPECT_EQ(m_rules.charMap.Bytes()[256 + 0xB0], 0xB0);  // unlisted Windows codes pass
 }
 
 // --- PL ---------------------------------------------------------------------
 
 TEST_F(CountryModuleTest, PolishLayoutsAndSizeClasses) {
   Bind("PL");
-  EXPECT_EQ(AppCaption(), "Tarvex ver.2.00 PL");
+  EXPECT_EQ(m_rules.caption, "Tarvex ver.2.00 PL");
   EXPECT_EQ(DestinationTypes(), (std::vector<int>{2, 9, 14, 15}));
   EXPECT_EQ(RecordsAs(2, std::vector<std::uint8_t>(94500, ' ')), 1500);
   EXPECT_EQ(RecordsAs(2, std::vector<std::uint8_t>(151200, ' ')), 2400);
@@ -179,36 +165,38 @@ TEST_F(CountryModuleTest, PolishLayoutsAndSizeClasses) {
   EXPECT_EQ(RecordsAs(14, std::vector<std::uint8_t>(360, 0)), 0);
 
   ProtocolEntry buffer[kProtocolBufferEntries] = {};
-  EXPECT_EQ(GetProtocol(2, buffer, kProtocolBufferEntries), 17);
+  EXPECT_EQ(GetProtocol(m_rules, 2, buffer, kProtocolBufferEntries), 17);
   EXPECT_EQ(buffer[16].width, 63);
   std::memset(buffer, 0x5A, sizeof buffer);
-  EXPECT_EQ(TheCountryModule().ImportGetProtocol(2, buffer, 16), -1);
+  EXPECT_EQ(m_rules.hooks.ImportGetProtocol(2, buffer, 16), -1);
   EXPECT_EQ(buffer[0].kind, 0x5A);
 
   const std::vector<std::uint8_t> type2 = Convert(9, testing::NumberedRecords(1501), 2);
   EXPECT_EQ(type2.size(), 63u * 2000);
-  const std::vector<PLURecord> back = ReadImage(2, type2);
+  const std::vector<PLURecord> back = ReadImage(2, type2, m_rules);
   ASSERT_EQ(back.size(), 2000u);
   EXPECT_EQ(NameOf(back[1999]), "PLU 2000");
 }
 
 TEST_F(CountryModuleTest, PolishNamesUseCodePagePairOne) {
   Bind("PL");
-  const std::string name = "\x8A" "ab";  // S caron in CP1250
+  const std::string name =
+      "\x8A"
+      "ab";  // S caron in CP1250
   const std::vector<std::uint8_t> type2 = Convert(9, {MakeRecord(1, name, 100, 0, "")}, 2);
   EXPECT_EQ(type2[4], 0xE6);  // CP1250 S caron in CP852
-  EXPECT_EQ(ModuleTextCodePage(), "CP1250");
+  EXPECT_EQ(ModuleTextCodePage(m_rules), "CP1250");
 }
 
 // --- GR ---------------------------------------------------------------------
 
 TEST_F(CountryModuleTest, GreekTypeTwoSizeClasses) {
   Bind("GR");
-  EXPECT_EQ(AppCaption(), "Tarvex ver.2.00 GR");
+  EXPECT_EQ(m_rules.caption, "Tarvex ver.2.00 GR");
   EXPECT_EQ(DestinationTypes(), (std::vector<int>{2, 9}));
   EXPECT_EQ(RecordsAs(2, std::vector<std::uint8_t>(138600, ' ')), 2200);
   EXPECT_TRUE(SourceTypes(std::vector<std::uint8_t>(138601, ' ')).empty());
-  EXPECT_FALSE(SupportedConversion(0, kAsSource));
+  EXPECT_FALSE(SupportedConversion(m_rules, 0, kAsSource));
   EXPECT_EQ(Convert(9, testing::NumberedRecords(1), 2).size(), 63u * 2200);
   EXPECT_EQ(Convert(9, testing::NumberedRecords(2200), 2).size(), 63u * 2200);
   EXPECT_EQ(Convert(9, testing::NumberedRecords(2201), 2).size(), 63u * 2400);
@@ -216,31 +204,33 @@ TEST_F(CountryModuleTest, GreekTypeTwoSizeClasses) {
 
 TEST_F(CountryModuleTest, GreekMapsOnlyTheTenCapitals) {
   Bind("GR");
-  const std::string name = "\x80\x81\x82" "A";  // CP737 Alpha, Beta, Gamma, then Latin A
+  const std::string name =
+      "\x80\x81\x82"
+      "A";  // CP737 Alpha, Beta, Gamma, then Latin A
   const std::vector<std::uint8_t> csv = Convert(2, {MakeRecord(1, name, 100, 0, "")}, 9);
   EXPECT_EQ(std::string(csv.begin(), csv.begin() + 7),
             "1;??\xC3"
             "A;");
-  EXPECT_EQ(ModuleTextCodePage(), "CP1253");
+  EXPECT_EQ(ModuleTextCodePage(m_rules), "CP1253");
 }
 
 // --- RO ---------------------------------------------------------------------
 
 TEST_F(CountryModuleTest, RomanianOwnAndAmendedLayouts) {
   Bind("RO");
-  EXPECT_EQ(AppCaption(), "Tarvex ver.2.00 RO");
+  EXPECT_EQ(m_rules.caption, "Tarvex ver.2.00 RO");
   EXPECT_EQ(DestinationTypes(), (std::vector<int>{0, 3, 5, 6, 8, 9, 11, 12, 14, 15, 18, 19}));
   EXPECT_EQ(RecordsAs(0, std::vector<std::uint8_t>(63000, ' ')), 0);
   EXPECT_EQ(RecordsAs(0, std::vector<std::uint8_t>(64000, ' ')), 1000);
   EXPECT_EQ(RecordsAs(15, std::vector<std::uint8_t>(420, 0)), 10);
   EXPECT_EQ(RecordsAs(15, std::vector<std::uint8_t>(360, 0)), 0);
-  EXPECT_FALSE(SupportedConversion(19, kAsSource));
-  EXPECT_TRUE(SupportedConversion(19, kAsDestination));
+  EXPECT_FALSE(SupportedConversion(m_rules, 19, kAsSource));
+  EXPECT_TRUE(SupportedConversion(m_rules, 19, kAsDestination));
 
   // The amendment: -2 on a cleared buffer, then the built-in entries patched.
   ProtocolEntry buffer[kProtocolBufferEntries] = {};
-  EXPECT_EQ(TheCountryModule().ImportGetProtocol(5, buffer, kProtocolBufferEntries), -2);
-  EXPECT_EQ(GetProtocol(5, buffer, kProtocolBufferEntries), 18);
+  EXPECT_EQ(m_rules.hooks.ImportGetProtocol(5, buffer, kProtocolBufferEntries), -2);
+  EXPECT_EQ(GetProtocol(m_rules, 5, buffer, kProtocolBufferEntries), 18);
   for (int i = 0; i < 17; ++i) {
     if (buffer[i].fieldId == kFieldVatLevel) {
       EXPECT_EQ(buffer[i].maximum, 4);
@@ -252,10 +242,10 @@ TEST_F(CountryModuleTest, RomanianOwnAndAmendedLayouts) {
   }
   // Tables always pass a cleared buffer.
   std::memset(buffer, 0, sizeof buffer);
-  EXPECT_EQ(GetProtocol(8, buffer, kProtocolBufferEntries), 17);
+  EXPECT_EQ(GetProtocol(m_rules, 8, buffer, kProtocolBufferEntries), 17);
   EXPECT_EQ(MaxPluNumber(buffer[0]), 2100u);
   std::memset(buffer, 0, sizeof buffer);
-  EXPECT_EQ(GetProtocol(11, buffer, kProtocolBufferEntries), 17);
+  EXPECT_EQ(GetProtocol(m_rules, 11, buffer, kProtocolBufferEntries), 17);
   EXPECT_EQ(buffer[16].width, 34);
 }
 
@@ -317,14 +307,14 @@ constexpr SlovakText kSlovakTexts[] = {
 
 TEST_F(CountryModuleTest, SlovakTextsCaptionAndDefinitionFile) {
   Bind("SK");
-  EXPECT_EQ(AppCaption(), "Tarveks ver.2.00 SK");
-  EXPECT_EQ(ModuleTextCodePage(), "CP1250");
+  EXPECT_EQ(m_rules.caption, "Tarveks ver.2.00 SK");
+  EXPECT_EQ(ModuleTextCodePage(m_rules), "CP1250");
   for (const SlovakText& t : kSlovakTexts) {
-    EXPECT_EQ(WindowsTextToUtf8(LoadLocalizedString(t.id)), t.utf8) << t.id;
+    EXPECT_EQ(WindowsTextToUtf8(m_rules, LoadLocalizedString(m_rules, t.id)), t.utf8) << t.id;
   }
-  EXPECT_EQ(LoadLocalizedString(2005), "Ledvik Plexa (rev 4+)");
-  EXPECT_EQ(FinalizeMethod(18), 6);
-  EXPECT_EQ(FinalizeMethod(17), 5);
+  EXPECT_EQ(LoadLocalizedString(m_rules, 2005), "Ledvik Plexa (rev 4+)");
+  EXPECT_EQ(FinalizeMethod(m_rules, 18), 6);
+  EXPECT_EQ(FinalizeMethod(m_rules, 17), 5);
 
   Convert(9, testing::NumberedRecords(2), 18);
   EXPECT_EQ(ReadFileBytes(m_dir.Path("head.out")).size(), 689u);
@@ -332,7 +322,7 @@ TEST_F(CountryModuleTest, SlovakTextsCaptionAndDefinitionFile) {
 
 TEST_F(CountryModuleTest, SlovakLoadStringEdges) {
   Bind("SK");
-  const ImportLoadStringFn load = TheCountryModule().ImportLoadString;
+  const ImportLoadStringFn load = m_rules.hooks.ImportLoadString;
   char buffer[16] = {};
   EXPECT_EQ(load(nullptr, 4999, buffer, 512), -1);
   EXPECT_EQ(load(nullptr, 5001, buffer, 65536), -2);

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <stdexcept>
 
 #include "engine/plu_table.h"
-#include "tests/support/scoped_country_module.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvex::testing {
@@ -17,6 +15,15 @@ int SupportEveryDirection(std::int32_t type, std::int32_t) {
 }
 
 }  // namespace
+
+const CountryRules& EveryTypeWritable() {
+  static const CountryRules rules = [] {
+    ModuleHooks hooks;
+    hooks.ImportSupportedConversion = SupportEveryDirection;
+    return CountryRules::FromHooks(hooks);
+  }();
+  return rules;
+}
 
 PLURecord MakeRecord(std::uint32_t plu, const std::string& name, std::int64_t price,
                      std::int64_t stock, const std::string& barcode) {
@@ -57,29 +64,26 @@ std::string BarcodeOf(const PLURecord& record) {
 }
 
 std::vector<std::uint8_t> WriteImage(int type, const std::vector<PLURecord>& records,
-                                     bool lendSupport) {
+                                     const CountryRules& rules) {
   TempDir dir;
   const std::string path = dir.Path("image");
   {
-    std::optional<ScopedCountryModule> lend;
-    if (lendSupport) {
-      lend.emplace();
-      (*lend)->ImportSupportedConversion = SupportEveryDirection;
-    }
-    auto table = CPLUTable::OpenDestination(type, path, TextOptions{});
+    auto table = CPLUTable::OpenDestination(rules, type, path, TextOptions{});
     for (const PLURecord& record : records) {
-      ThePLURecord() = record;
-      if (table->WriteRecord() != kRecordDone) throw std::runtime_error("fixture not written");
+      if (table->WriteRecord(record) != kRecordMoved)
+        throw std::runtime_error("fixture not written");
     }
     if (!table->Close()) throw std::runtime_error("fixture not closed");
   }
   return ReadFileBytes(path);
 }
 
-std::vector<PLURecord> ReadImage(int type, const std::vector<std::uint8_t>& image) {
-  auto table = CPLUTable::OpenSource(type, image, TextOptions{});
+std::vector<PLURecord> ReadImage(int type, const std::vector<std::uint8_t>& image,
+                                 const CountryRules& rules) {
+  auto table = CPLUTable::OpenSource(rules, type, image, TextOptions{});
   std::vector<PLURecord> records;
-  while (table->ReadRecord() == kRecordDone) records.push_back(ThePLURecord());
+  PLURecord record{};
+  while (table->ReadRecord(record) == kRecordMoved) records.push_back(record);
   return records;
 }
 

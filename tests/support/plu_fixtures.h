@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/country_rules.h"
 #include "engine/plu_record.h"
 
 namespace tarvex::testing {
@@ -23,16 +24,18 @@ std::vector<PLURecord> NumberedRecords(std::uint32_t count);
 std::string NameOf(const PLURecord& record);
 std::string BarcodeOf(const PLURecord& record);
 
-// The file image of `records` written as `type` (padded and finalized as the
-// type requires), with the default CSV options. Types that are sources only
-// are written by lending them destination support for the moment, which
-// replaces any module hooks; with `lendSupport` false the current rules
-// (a bound module's included) are used as they are.
-std::vector<std::uint8_t> WriteImage(int type, const std::vector<PLURecord>& records,
-                                     bool lendSupport = true);
+// The built-in rules with destination support lent to every type that has a
+// layout, so that fixtures of types that are sources only can be written.
+const CountryRules& EveryTypeWritable();
 
-// Every record the source table of `type` reads from `image`.
-std::vector<PLURecord> ReadImage(int type, const std::vector<std::uint8_t>& image);
+// The file image of `records` written as `type` (padded and finalized as the
+// type requires) under `rules`, with the default CSV options.
+std::vector<std::uint8_t> WriteImage(int type, const std::vector<PLURecord>& records,
+                                     const CountryRules& rules = EveryTypeWritable());
+
+// Every record the source table of `type` reads from `image` under `rules`.
+std::vector<PLURecord> ReadImage(int type, const std::vector<std::uint8_t>& image,
+                                 const CountryRules& rules = BuiltinCountryRules());
 
 }  // namespace tarvex::testing
 

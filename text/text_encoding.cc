@@ -1,12 +1,9 @@
-#include "modules/loader/text_encoding.h"
+#include "text/text_encoding.h"
 
 #include <iconv.h>
 
 #include <algorithm>
 #include <cerrno>
-
-#include "modules/loader/char_map.h"
-#include "modules/loader/country_module.h"
 
 namespace tarvex {
 namespace {
@@ -55,8 +52,8 @@ class Converter {
 
 }  // namespace
 
-std::string ModuleTextCodePage() {
-  switch (CharMapSelector()) {
+std::string ModuleTextCodePage(const CountryRules& rules) {
+  switch (rules.charMap.Selector()) {
     case 1: return "CP1250";
     case 2: return "CP1252";
     case 3: return "CP1257";
@@ -64,7 +61,7 @@ std::string ModuleTextCodePage() {
     case 5: return "CP1251";
     default: break;
   }
-  const CountryCode code = TheCountryModule().code;
+  const CountryCode code = rules.code;
   const char letters[3] = {static_cast<char>((code >> 8) & 0xFF), static_cast<char>(code & 0xFF),
                            0};
   for (const CountryCodePage& own : kOwnMaps) {
@@ -73,12 +70,12 @@ std::string ModuleTextCodePage() {
   return "CP1252";
 }
 
-std::string WindowsTextToUtf8(std::string_view text) {
+std::string WindowsTextToUtf8(const CountryRules& rules, std::string_view text) {
   if (std::all_of(text.begin(), text.end(),
                   [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
     return std::string(text);
   }
-  Converter converter(ModuleTextCodePage());
+  Converter converter(ModuleTextCodePage(rules));
   if (!converter.Valid()) return std::string(text);
   return converter.Convert(text);
 }

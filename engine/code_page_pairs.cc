@@ -1,7 +1,7 @@
 // The five built-in code-page pairs. Pairs 1, 2, 4 and 5 are the published
 // mappings between the two code pages (0 where a character has no
 // counterpart); pair 3 maps only 19 symbols.
-#include "modules/loader/char_map.h"
+#include "engine/char_map.h"
 
 namespace tarvex {
 namespace {

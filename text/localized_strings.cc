@@ -1,11 +1,11 @@
-#include "modules/loader/localized_strings.h"
+#include "text/localized_strings.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 
 #include "engine/catalogue.h"
-#include "modules/loader/country_module.h"
+#include "engine/result.h"
 
 namespace tarvex {
 namespace {
@@ -68,12 +68,12 @@ std::string_view ProgramString(std::uint32_t id) {
   return (found != std::end(kStrings) && found->id == id) ? found->text : std::string_view{};
 }
 
-std::string LoadLocalizedString(std::uint32_t id) {
-  const CountryModule& module = TheCountryModule();
-  if (module.ImportLoadString && id >= kFirstModuleString) {
+std::string LoadLocalizedString(const CountryRules& rules, std::uint32_t id) {
+  const ModuleHooks& hooks = rules.hooks;
+  if (hooks.ImportLoadString && id >= kFirstModuleString) {
     char buffer[kModuleStringBuffer] = {};
     const int result =
-        module.ImportLoadString(module.handle, id, buffer, static_cast<int>(sizeof buffer));
+        hooks.ImportLoadString(rules.moduleHandle, id, buffer, static_cast<int>(sizeof buffer));
     if (result < -2 || result > 0) {
       // The text ends at its zero byte, or at the end of the buffer when a module wrote none.
       return std::string(buffer, strnlen(buffer, sizeof buffer));
@@ -81,5 +81,22 @@ std::string LoadLocalizedString(std::uint32_t id) {
   }
   return std::string(ProgramString(id));
 }
+
+std::uint32_t ResultMessageId(int result) {
+  switch (result) {
+    case kResultStopped:
+    case kResultDone: return 0;
+    case kResultUnsupported: return kStrUnsupportedConversion;
+    case kResultOpenError: return kStrFileOpenError;
+    case kResultReadError: return kStrCannotRead;
+    case kResultWriteError: return kStrCannotWrite;
+    case kResultMaxPlu: return kStrMaxPluReached;
+    case kResultBadData: return kStrBadData;
+    case kResultCriticalError: return kStrCriticalError;
+    default: return kStrUnknownError;
+  }
+}
+
+bool ResultShowsErrorIcon(int result) { return result != kResultMaxPlu; }
 
 }  // namespace tarvex

@@ -1,4 +1,4 @@
-#include "modules/loader/char_map.h"
+#include "engine/char_map.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,6 @@
 
 namespace tarvex {
 namespace {
-
-// Restores the no-module map after a test that sets up another one.
-class CharMapTest : public ::testing::Test {
- protected:
-  ~CharMapTest() override { SetUpCharMap(nullptr); }
-};
 
 // The single byte that `byte` becomes from code page `from` to `to`, per the
 // system's converter, or nothing when the character has no counterpart.
@@ -33,7 +27,7 @@ struct PublishedPair {
   int mapped;
 };
 
-TEST_F(CharMapTest, PublishedPairsMatchTheSystemConverter) {
+TEST(CharMapTest, PublishedPairsMatchTheSystemConverter) {
   const PublishedPair pairs[] = {{1, "CP852", "CP1250", 99},
                                  {2, "CP850", "CP1252", 97},
                                  {4, "CP855", "CP1251", 99},
@@ -58,7 +52,7 @@ TEST_F(CharMapTest, PublishedPairsMatchTheSystemConverter) {
   }
 }
 
-TEST_F(CharMapTest, EveryPairIsItsOwnInverse) {
+TEST(CharMapTest, EveryPairIsItsOwnInverse) {
   for (int selector = 1; selector <= 5; ++selector) {
     const CodePagePair* pair = BuiltinCodePagePair(selector);
     for (int i = 0; i < 128; ++i) {
@@ -76,7 +70,7 @@ TEST_F(CharMapTest, EveryPairIsItsOwnInverse) {
   EXPECT_EQ(BuiltinCodePagePair(6), nullptr);
 }
 
-TEST_F(CharMapTest, BalticPairMapsOnlyItsNineteenSymbols) {
+TEST(CharMapTest, BalticPairMapsOnlyItsNineteenSymbols) {
   const CodePagePair* pair = BuiltinCodePagePair(3);
   int mapped = 0;
   for (std::uint8_t w : pair->dosToWindows) mapped += w != 0;
@@ -90,28 +84,29 @@ TEST_F(CharMapTest, BalticPairMapsOnlyItsNineteenSymbols) {
   }
 }
 
-std::string Translate(std::string text, bool dosToWindows) {
+std::string Translate(const CCharMap& map, std::string text, bool dosToWindows) {
   std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(text.data()), text.size());
-  TranslateText(bytes, dosToWindows);
+  map.Translate(bytes, dosToWindows);
   return text;
 }
 
-TEST_F(CharMapTest, WithoutModuleNamesUsePairTwo) {
-  SetUpCharMap(nullptr);
-  EXPECT_EQ(Translate("M\x81sli", true), "M\xFCsli");
-  EXPECT_EQ(Translate("\xB0x", true), "?x");  // box drawing has no counterpart
-  EXPECT_EQ(Translate("M\xFCsli", false), "M\x81sli");
+TEST(CharMapTest, WithoutModuleNamesUsePairTwo) {
+  const CCharMap map;
+  EXPECT_EQ(map.Selector(), 2);
+  EXPECT_EQ(Translate(map, "M\x81sli", true), "M\xFCsli");
+  EXPECT_EQ(Translate(map, "\xB0x", true), "?x");  // box drawing has no counterpart
+  EXPECT_EQ(Translate(map, "M\xFCsli", false), "M\x81sli");
   std::string stopsAtZero("a\xB0\0\xB0", 4);
-  EXPECT_EQ(TranslateText({reinterpret_cast<std::uint8_t*>(stopsAtZero.data()), 4}, true), 2u);
+  EXPECT_EQ(map.Translate({reinterpret_cast<std::uint8_t*>(stopsAtZero.data()), 4}, true), 2u);
   EXPECT_EQ(stopsAtZero, std::string("a?\0\xB0", 4));
 }
 
 int SelectPairOne(std::uint8_t*) { return 1; }
 int SelectPairThree(std::uint8_t*) { return 3; }
 int OwnMapOverwrittenByPairTwo(std::uint8_t* map) {
-  map[0x41] = 'B';  // 'A'
+  map[0x41] = 'B';        // 'A'
   map[256 + 0x43] = 'D';  // 'C'
-  map[0x81] = 0x41;  // replaced by the pair
+  map[0x81] = 0x41;       // replaced by the pair
   return 2;
 }
 int OwnMap(std::uint8_t* map) {
@@ -123,23 +118,25 @@ int OwnMap(std::uint8_t* map) {
   return 0;
 }
 
-TEST_F(CharMapTest, ModulesChooseOrBuildTheMap) {
-  SetUpCharMap(SelectPairOne);
-  EXPECT_EQ(Translate("\x8A", false), "\xE6");  // CP1250 S caron to CP852
+TEST(CharMapTest, ModulesChooseOrBuildTheMap) {
+  CCharMap map(SelectPairOne);
+  EXPECT_EQ(map.Selector(), 1);
+  EXPECT_EQ(Translate(map, "\x8A", false), "\xE6");  // CP1250 S caron to CP852
 
-  SetUpCharMap(SelectPairThree);
-  EXPECT_EQ(Translate("\x80\xA0\xE0", true), "???");
-  EXPECT_EQ(Translate("\x9F", true), "\xA4");
+  map = CCharMap(SelectPairThree);
+  EXPECT_EQ(Translate(map, "\x80\xA0\xE0", true), "???");
+  EXPECT_EQ(Translate(map, "\x9F", true), "\xA4");
 
-  SetUpCharMap(OwnMapOverwrittenByPairTwo);
-  EXPECT_EQ(Translate("AC\x81", true), "BC\xFC");
-  EXPECT_EQ(Translate("C", false), "D");
+  map = CCharMap(OwnMapOverwrittenByPairTwo);
+  EXPECT_EQ(Translate(map, "AC\x81", true), "BC\xFC");
+  EXPECT_EQ(Translate(map, "C", false), "D");
 
-  SetUpCharMap(OwnMap);
-  EXPECT_EQ(Translate("ab\xB0", true),
+  map = CCharMap(OwnMap);
+  EXPECT_EQ(map.Selector(), 0);
+  EXPECT_EQ(Translate(map, "ab\xB0", true),
             "\xE0"
             "b?");
-  EXPECT_EQ(Translate("\xE9", false), "\xE9");  // unlisted Windows codes pass
+  EXPECT_EQ(Translate(map, "\xE9", false), "\xE9");  // unlisted Windows codes pass
 }
 
 }  // namespace

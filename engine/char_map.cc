@@ -1,0 +1,34 @@
+#include "engine/char_map.h"
+
+#include <algorithm>
+
+namespace tarvex {
+namespace {
+
+constexpr std::size_t kHalf = 256;
+
+}  // namespace
+
+CCharMap::CCharMap(ImportStringTableFn importStringTable) {
+  for (std::size_t i = 0; i < m_map.size(); ++i) m_map[i] = static_cast<std::uint8_t>(i);
+  const int selector =
+      importStringTable ? importStringTable(m_map.data()) : kDefaultCodePageSelector;
+  const CodePagePair* pair = BuiltinCodePagePair(selector);
+  m_selector = pair ? selector : 0;
+  if (pair) {
+    std::copy(pair->dosToWindows.begin(), pair->dosToWindows.end(), m_map.begin() + 128);
+    std::copy(pair->windowsToDos.begin(), pair->windowsToDos.end(), m_map.begin() + kHalf + 128);
+  }
+}
+
+std::size_t CCharMap::Translate(std::span<std::uint8_t> text, bool dosToWindows) const {
+  const std::uint8_t* half = m_map.data() + (dosToWindows ? 0 : kHalf);
+  std::size_t n = 0;
+  for (; n < text.size() && text[n] != 0; ++n) {
+    const std::uint8_t translated = half[text[n]];
+    text[n] = translated != 0 ? translated : '?';
+  }
+  return n;
+}
+
+}  // namespace tarvex

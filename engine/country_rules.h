@@ -1,0 +1,59 @@
+// CountryRules: everything a country changes about the program, in one
+// object that is passed to whatever consults it.
+//
+// Built-in rules (a default-constructed object) bind no hook, use code-page
+// pair 2 for names and the English caption. The loader builds the rules of a
+// bound module (modules/loader/module_binding.h); tests build the rules they
+// need with fake hooks. The object is read-only once built, so runs in
+// several threads may share it.
+#ifndef TARVEX_ENGINE_COUNTRY_RULES_H_
+#define TARVEX_ENGINE_COUNTRY_RULES_H_
+
+#include <string>
+
+#include "engine/char_map.h"
+#include "modules/api/tarvex_module.h"
+
+namespace tarvex {
+
+// The caption without a country module.
+inline constexpr char kDefaultAppCaption[] = "Tarvex ver.2.00 EN";
+
+// A module's exports as the program calls them. A null hook means "not
+// exported" or "no module", and the catalogue then gives its built-in answer.
+struct ModuleHooks {
+  ImportSupportedConversionFn ImportSupportedConversion = nullptr;
+  ImportGetPLUlenFn ImportGetPLUlen = nullptr;
+  ImportDecodePLUFn ImportDecodePLU = nullptr;
+  ImportEncodePLUFn ImportEncodePLU = nullptr;
+  ImportTestPLUsFn ImportTestPLUs = nullptr;
+  ImportInitializeMethodFn ImportInitializeMethod = nullptr;
+  ImportFinalizeMethodFn ImportFinalizeMethod = nullptr;
+  ImportGetProtocolFn ImportGetProtocol = nullptr;
+  ImportGetNextFinalPLUCountFn ImportGetNextFinalPLUCount = nullptr;
+  ImportStringTableFn ImportStringTable = nullptr;
+  ImportLoadStringFn ImportLoadString = nullptr;
+};
+
+struct CountryRules {
+  // The rules of `hooks`, with the character map their string-table hook
+  // chooses or builds; `code` and `caption` as the binding validated them.
+  static CountryRules FromHooks(const ModuleHooks& hooks, CountryCode code = 0,
+                                std::string caption = kDefaultAppCaption,
+                                void* moduleHandle = nullptr);
+
+  ModuleHooks hooks;
+  CountryCode code = 0;  // the bound module's country code, 0 when none is bound
+  std::string caption = kDefaultAppCaption;
+  CCharMap charMap;              // names between DOS and Windows character sets
+  void* moduleHandle = nullptr;  // handed back to ImportLoadString
+
+  bool IsModuleBound() const { return code != 0; }
+};
+
+// One immutable set of built-in rules, for callers that take no module.
+const CountryRules& BuiltinCountryRules();
+
+}  // namespace tarvex
+
+#endif  // TARVEX_ENGINE_COUNTRY_RULES_H_
