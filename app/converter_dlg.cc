@@ -209,6 +209,7 @@ void CConverterDlg::OnConvert() {
   if (m_sourceTypeAt[0] == kOrvikBType && m_destTypeAt[0] == ExportTypeOf(kOrvikBType)) {
     job.sourceType = kOrvikBType;
     job.destinationType = ExportTypeOf(kOrvikBType);
+    job.sourceImage = m_source.Image();
   } else {
     const bool chosen = m_sourceSel >= 0 && m_sourceSel < kListCapacity && m_destSel >= 0 &&
                         m_destSel < kListCapacity;
@@ -219,7 +220,11 @@ void CConverterDlg::OnConvert() {
 
   int result = kResultUnsupported;
   try {
-    if (job.sourceType >= 0 && job.destinationType >= 0) {
+    if (WritesOverSource(m_rules, job)) {
+      // Neither the destination nor its definition file may replace the source.
+      ShowError(kStrCannotOpenDestination);
+      result = kResultStopped;
+    } else if (job.sourceType >= 0 && job.destinationType >= 0) {
       DialogProgress progress(m_platform, m_runState);
       result = RunConversion(m_rules, job, progress).result;
     }

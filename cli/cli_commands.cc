@@ -1,7 +1,5 @@
 #include "cli/cli_commands.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <span>
 #include <vector>
@@ -63,14 +61,6 @@ std::uint32_t RefusalOf(SourceStatus status) {
     case SourceStatus::kTooLong: return kStrSourceTooLong;
     default: return 0;
   }
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  struct stat sa;
-  struct stat sb;
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
 }
 
 class StopFlagObserver : public ConversionObserver {
@@ -145,6 +135,7 @@ int Convert(const CountryRules& rules, const ConvertOptions& options, const std:
     if (options.to != ExportTypeOf(kOrvikBType)) {
       return Refuse(rules, err, kStrUnsupportedConversion, kResultUnsupported);
     }
+    job.sourceImage = source.Image();
   } else {
     if (source.status == SourceStatus::kEmpty || !source.Recognises(options.from)) {
       return Refuse(rules, err, kStrBadSource, kExitRefusedSource);
@@ -158,8 +149,8 @@ int Convert(const CountryRules& rules, const ConvertOptions& options, const std:
   job.destinationPath = options.destination.empty()
                             ? MakeOutputName(options.source, options.to, options.source)
                             : options.destination;
-  // The program never proposes the source itself as destination.
-  if (SameFile(job.destinationPath, options.source)) {
+  // Neither the destination nor its definition file may be the source itself.
+  if (WritesOverSource(rules, job)) {
     return Refuse(rules, err, kStrCannotOpenDestination, kResultOpenError);
   }
 

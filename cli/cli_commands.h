@@ -17,6 +17,8 @@ namespace tarvex::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitRefusedSource = 9;
 inline constexpr int kExitUsage = 64;
+// A stop by a signal: 128 + the signal's number, as the shell reports it.
+inline constexpr int kExitSignalBase = 128;
 
 struct ConvertOptions {
   int from = 0;

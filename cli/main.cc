@@ -2,6 +2,7 @@
 // the desktop program and refuses what the program's dialog would not allow.
 #include <CLI/CLI.hpp>
 #include <csignal>
+#include <string>
 #include <iostream>
 #include <map>
 
@@ -13,9 +14,32 @@
 
 namespace {
 
+// Written only by the signal handler; a stop request for the run.
 std::atomic<bool> g_stopRequested{false};
+volatile std::sig_atomic_t g_stopSignal = 0;
 
-extern "C" void RequestStop(int) { g_stopRequested = true; }
+extern "C" void RequestStop(int signal) {
+  g_stopSignal = signal;
+  g_stopRequested = true;
+}
+
+// Ctrl+C and SIGTERM end a conversion between records, like the program's
+// Exit button. Blocking calls are interrupted rather than restarted.
+void InstallStopHandlers() {
+  struct sigaction action {};
+  action.sa_handler = RequestStop;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+// What --version prints: the program, then the caption and the country module.
+std::string VersionText(const tarvex::CountryRules& rules, const tarvex::BindingReport& report) {
+  std::string text = "tarvex-cli (Tarvex) 2.00\n" + rules.caption;
+  if (rules.IsModuleBound()) text += "\ncountry module: " + report.path;
+  return text;
+}
 
 void AddCsvOptions(CLI::App& command, tarvex::CsvOptions& csv) {
   using Choices = std::map<std::string, int>;
@@ -43,9 +67,10 @@ void AddCsvOptions(CLI::App& command, tarvex::CsvOptions& csv) {
       ->transform(CLI::CheckedTransformer(Choices{{"ignore", 0}, {"use", 1}}));
 }
 
-int Main(const tarvex::CountryRules& rules, int argc, char** argv) {
+int Main(const tarvex::CountryRules& rules, const tarvex::BindingReport& report, int argc,
+         char** argv) {
   CLI::App app{"Converts PLU tables of cash registers between file formats.", "tarvex-cli"};
-  app.set_version_flag("--version", rules.caption);
+  app.set_version_flag("--version", VersionText(rules, report));
   app.require_subcommand(1);
 
   bool json = false;
@@ -80,19 +105,27 @@ int Main(const tarvex::CountryRules& rules, int argc, char** argv) {
   if (detect->parsed())
     return tarvex::cli::DetectTypes(rules, detectPath, csv, json, std::cout, std::cerr);
 
-  // Ctrl+C ends a conversion between records, like the program's Exit button.
-  std::signal(SIGINT, RequestStop);
-  std::signal(SIGTERM, RequestStop);
-  return tarvex::cli::Convert(rules, convert, g_stopRequested, std::cerr);
+  InstallStopHandlers();
+  const int status = tarvex::cli::Convert(rules, convert, g_stopRequested, std::cerr);
+  // A stopped run completed its destination; the exit status still tells a
+  // script that it did not run to its end.
+  if (g_stopSignal != 0 && status == tarvex::cli::kExitOk) {
+    return tarvex::cli::kExitSignalBase + g_stopSignal;
+  }
+  return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // The country module beside the program sets the caption, rules and texts.
-  const tarvex::CountryRules rules = tarvex::InitCountryModule();
+  tarvex::BindingReport report;
+  const tarvex::CountryRules rules = tarvex::InitCountryModule(&report);
+  if (!report.problem.empty()) {
+    std::cerr << "tarvex-cli: " << report.path << ": " << report.problem << '\n';
+  }
   try {
-    return Main(rules, argc, argv);
+    return Main(rules, report, argc, argv);
   } catch (const std::exception&) {
     // Out of memory or a failure of the system: the last resort message.
     std::cerr << tarvex::WindowsTextToUtf8(

@@ -113,8 +113,14 @@ int BuiltinProtocol(int type, ProtocolEntry* buffer, int capacity) {
   return CopyProtocol(buffer, layout, capacity);
 }
 
-// A module may not claim more entries than the buffer it was given.
-int CheckedHookCount(int count, int capacity) { return count > capacity ? 0 : count; }
+// A module may not claim more entries than the buffer it was given, and the
+// entries it claims must hold the terminator, or a writer would count records
+// it never writes.
+int CheckedHookCount(const ProtocolEntry* buffer, int count, int capacity) {
+  if (count > capacity) return 0;
+  if (count > 0 && CountEntries(std::span(buffer, static_cast<std::size_t>(count))) == 0) return 0;
+  return count;
+}
 
 }  // namespace
 
@@ -208,9 +214,10 @@ int GetProtocol(const CountryRules& rules, int type, ProtocolEntry* buffer, int 
         // The module amends the built-in entries in place on its second call.
         BuiltinProtocol(type, buffer, capacity);
         if (!rules.hooks.ImportGetProtocol) return -1;
-        return CheckedHookCount(rules.hooks.ImportGetProtocol(type, buffer, capacity), capacity);
+        return CheckedHookCount(buffer, rules.hooks.ImportGetProtocol(type, buffer, capacity),
+                                capacity);
       case -3: return BuiltinProtocol(kAlternativeRegisterType, buffer, capacity);
-      default: return CheckedHookCount(answer, capacity);
+      default: return CheckedHookCount(buffer, answer, capacity);
     }
   }
   return BuiltinProtocol(type, buffer, capacity);

@@ -13,17 +13,19 @@
 #include "engine/catalogue.h"
 #include "engine/country_rules.h"
 #include "engine/csv_options.h"
+#include "engine/file_io.h"
 #include "engine/result.h"
 
 namespace tarvex {
 
 struct ConversionJob {
-  std::span<const std::uint8_t> sourceImage;  // unused by the OrvikB export
+  std::span<const std::uint8_t> sourceImage;  // the source file as AnalyseSource read it
   int sourceType = 0;
   int destinationType = 0;
-  std::string sourcePath;
+  std::string sourcePath;  // only to keep the run from writing over the source
   std::string destinationPath;
   CsvOptions options;
+  COutputTarget* output = nullptr;  // where files are written; null: the disk
 
   // Type 19 into its export type 17 is the OrvikB export, which reads the
   // source file itself.
@@ -46,10 +48,27 @@ struct ConversionOutcome {
   Result result = kResultDone;
   std::uint32_t recordsRead = 0;
   std::uint32_t recordsWritten = 0;
+  // For a write or open failure: the file, and why in the system's words.
+  std::string failurePath;
+  std::string failureReason;
 };
 
+// Whether a run ending with `result` publishes its destination: a normal
+// end, a stop, and a PLU number too large (with the records before it).
+bool ResultKeepsDestination(Result result);
+
+// Whether the destination of `job`, or the definition file written beside
+// it, would be the source file itself. Such a job is refused.
+bool WritesOverSource(const CountryRules& rules, const ConversionJob& job);
+
+// The definition file "head.out" beside `destinationPath`, when `type` writes one; else "".
+std::string DefinitionFilePath(const CountryRules& rules, int type,
+                               const std::string& destinationPath);
+
 // Runs `job` under `rules`. The run owns its PLU record, so runs with their
-// own jobs and observers may go on in several threads at once.
+// own jobs and observers may go on in several threads at once. What a run
+// writes replaces the destination only when ResultKeepsDestination; every
+// other end leaves the files that were there as they were.
 ConversionOutcome RunConversion(const CountryRules& rules, const ConversionJob& job,
                                 ConversionObserver& observer);
 

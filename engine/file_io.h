@@ -1,10 +1,14 @@
-// Plain files for the engine: a buffered output file that remembers any
-// failed write, and an input file read in whole blocks.
+// Files for the engine: outputs that replace their destination only when
+// committed, and an input file read in whole blocks.
 //
-// COutputFile creates its file for writing and keeps enough of its identity
-// to delete it again safely: only the regular file that this object created,
-// never a file that existed before, a device, or whatever the path names by
-// then.
+// A run writes every file it makes (the destination and "head.out") through
+// a COutput that a COutputTarget creates. Nothing the user had is touched
+// until Commit: the disk target writes a new temporary file created
+// exclusively in the destination's folder, syncs it, renames it over the
+// destination and syncs the folder. An output that is discarded, or
+// destroyed without Commit, leaves no file behind and an existing
+// destination byte for byte as it was. Each output has a temporary file of
+// its own, so two runs into one path leave one complete output, never a mix.
 #ifndef TARVEX_ENGINE_FILE_IO_H_
 #define TARVEX_ENGINE_FILE_IO_H_
 
@@ -12,52 +16,101 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace tarvex {
 
-class COutputFile {
+class COutput {
  public:
-  // Creates or truncates `path` for writing; null when that fails.
-  static std::unique_ptr<COutputFile> Create(const std::string& path);
-  ~COutputFile();
+  virtual ~COutput() = default;
 
-  COutputFile(const COutputFile&) = delete;
-  COutputFile& operator=(const COutputFile&) = delete;
+  // Appends `size` bytes; false once any write of this output has failed.
+  virtual bool Write(const void* data, std::size_t size) = 0;
+  // Overwrites bytes at `offset` of what was written.
+  virtual bool WriteAt(std::uint64_t offset, const void* data, std::size_t size) = 0;
+  // Makes the bytes written the file at Path(), replacing what was there.
+  // False when any step failed; the old file is then as it was.
+  virtual bool Commit() = 0;
+  // Drops what was written; whatever Path() named stays as it was.
+  virtual void Discard() = 0;
 
-  // Appends `size` bytes; false once any write of this file has failed.
-  bool Write(const void* data, std::size_t size);
-  // Overwrites bytes at `offset`, leaving the append position at the end.
-  bool WriteAt(std::uint64_t offset, const void* data, std::size_t size);
-  // Flushes and closes; false when a write or the close failed.
-  bool Close();
-  // Closes and deletes the file if this object created it and the path still
-  // names that same regular file. Returns true when it was deleted.
-  bool CloseAndDelete();
-
-  bool Failed() const { return m_failed; }
+  bool Failed() const { return !m_reason.empty(); }
+  // Why the output failed, in the system's words; empty when it did not.
+  const std::string& Reason() const { return m_reason; }
   const std::string& Path() const { return m_path; }
 
- private:
-  COutputFile(int fd, std::string path, bool created);
-  bool Flush();
+ protected:
+  explicit COutput(std::string path) : m_path(std::move(path)) {}
+  // Remembers the first failure only.
+  void Fail(std::string reason) {
+    if (m_reason.empty()) m_reason = std::move(reason);
+  }
 
-  int m_fd;
+ private:
   std::string m_path;
-  bool m_created;  // the file did not exist before
-  dev_t m_device = 0;
-  ino_t m_inode = 0;
-  bool m_regular = false;
-  bool m_failed = false;
-  std::vector<std::uint8_t> m_buffer;
+  std::string m_reason;
+};
+
+class COutputTarget {
+ public:
+  virtual ~COutputTarget() = default;
+  // A new output for `path`, or null when none can be made there; then
+  // `*reason` (when given) says why.
+  virtual std::unique_ptr<COutput> Create(const std::string& path, std::string* reason) = 0;
+};
+
+// The system calls a disk output makes, so that a test can fail any of them.
+class CFileSystem {
+ public:
+  virtual ~CFileSystem() = default;
+  virtual ssize_t Write(int fd, const void* data, std::size_t size);
+  virtual ssize_t WriteAt(int fd, const void* data, std::size_t size, off_t offset);
+  virtual int Sync(int fd);
+  virtual int Close(int fd);
+  virtual int Rename(const char* from, const char* to);
+
+  // The calls of the real system.
+  static CFileSystem& System();
+};
+
+// Outputs on disk. An existing destination that is not a regular file (a
+// directory, FIFO or device) is refused before anything is written, and
+// nothing is ever renamed over one. A destination that is a symbolic link
+// is replaced where the link points, so the link stays.
+class CFileTarget : public COutputTarget {
+ public:
+  explicit CFileTarget(CFileSystem& system = CFileSystem::System()) : m_system(system) {}
+  std::unique_ptr<COutput> Create(const std::string& path, std::string* reason) override;
+
+  // The target every run uses unless it is given another.
+  static CFileTarget& Disk();
+
+ private:
+  CFileSystem& m_system;
+};
+
+// Outputs in memory, for tests and the fuzzer: committed files by path.
+class CMemoryTarget : public COutputTarget {
+ public:
+  std::unique_ptr<COutput> Create(const std::string& path, std::string* reason) override;
+
+  const std::map<std::string, std::vector<std::uint8_t>>& Files() const { return m_files; }
+  void Clear() { m_files.clear(); }
+
+ private:
+  friend class CMemoryOutput;
+  std::map<std::string, std::vector<std::uint8_t>> m_files;
 };
 
 class CInputFile {
  public:
-  // Opens a regular file for reading; null when that fails.
-  static std::unique_ptr<CInputFile> Open(const std::string& path);
+  // Opens `path` for reading without blocking (a FIFO never hangs the
+  // program) and only when it is a regular file; null otherwise, with
+  // `*reason` (when given) saying why.
+  static std::unique_ptr<CInputFile> Open(const std::string& path, std::string* reason = nullptr);
   ~CInputFile();
 
   CInputFile(const CInputFile&) = delete;
@@ -65,18 +118,20 @@ class CInputFile {
 
   std::uint64_t Length() const { return m_length; }
   // Reads up to `size` bytes; returns how many arrived (fewer at the end or on error).
-  // Reads ahead in blocks, so small sequential reads cost no system call each.
   std::size_t Read(void* data, std::size_t size);
 
  private:
   CInputFile(int fd, std::uint64_t length) : m_fd(fd), m_length(length) {}
-  std::size_t ReadDirect(std::uint8_t* data, std::size_t size);
 
   int m_fd;
   std::uint64_t m_length;
-  std::vector<std::uint8_t> m_buffer;
-  std::size_t m_next = 0;  // first unread byte of m_buffer
 };
+
+// The system's words for errno value `error`.
+std::string SystemReason(int error);
+
+// Whether `a` and `b` name one file (the same path, or the same inode).
+bool SameFile(const std::string& a, const std::string& b);
 
 }  // namespace tarvex
 

@@ -1,6 +1,7 @@
 #include "engine/orvikb_transfer.h"
 
-#include "engine/plu_except.h"
+#include <algorithm>
+
 #include "fields/little_endian.h"
 
 namespace tarvex {
@@ -18,18 +19,17 @@ bool ProducesEntry(const OrvikBDescriptor& d) {
 
 }  // namespace
 
-COrvikBTransfer::COrvikBTransfer(const std::string& sourcePath, const std::string& destinationPath,
+COrvikBTransfer::COrvikBTransfer(std::span<const std::uint8_t> image, COutput* destination,
                                  std::uint8_t itemSeparator, std::uint8_t stringSeparator,
                                  std::uint8_t lineEnd)
-    : m_itemSeparator(itemSeparator), m_lineEnd(lineEnd), m_stringSeparator(stringSeparator) {
-  if (sourcePath.empty()) throw CPLUexcept(kFileOpenError);
-  m_source = CInputFile::Open(sourcePath);
-  if (!m_source) return;
-
-  m_remaining = m_source->Length();
+    : m_itemSeparator(itemSeparator),
+      m_lineEnd(lineEnd),
+      m_stringSeparator(stringSeparator),
+      m_image(image),
+      m_destination(destination) {
+  m_remaining = image.size();
   if (m_remaining < kHeaderStart) return;
-  std::uint8_t start[kHeaderStart];
-  if (m_source->Read(start, sizeof start) != sizeof start) return;
+  const std::uint8_t* start = image.data();
   if (LoadLe32(start) != kOrvikBTag || LoadLe32(start + 4) != 0) return;
   m_fieldCount = LoadLe32(start + 8);
   if (m_fieldCount == 0) return;
@@ -39,13 +39,12 @@ COrvikBTransfer::COrvikBTransfer(const std::string& sourcePath, const std::strin
   m_remaining -= kHeaderStart;
   const std::uint64_t descriptorBytes = kDescriptorSize * m_fieldCount;
   if (m_remaining < descriptorBytes) return;
-  std::vector<std::uint8_t> raw(descriptorBytes);
-  if (m_source->Read(raw.data(), raw.size()) != raw.size()) return;
+  const std::uint8_t* raw = start + kHeaderStart;
   m_descriptors.resize(m_fieldCount);
   std::uint64_t offset = 0;
   bool addressable = true;
   for (std::uint32_t i = 0; i < m_fieldCount; ++i) {
-    const std::uint8_t* p = &raw[kDescriptorSize * i];
+    const std::uint8_t* p = raw + kDescriptorSize * i;
     m_descriptors[i] = {LoadLe16(p), LoadLe16(p + 2), LoadLe16(p + 4)};
     if (ProducesEntry(m_descriptors[i]) &&
         (offset > kMaxEntryByte || m_descriptors[i].size > kMaxEntryByte)) {
@@ -57,23 +56,20 @@ COrvikBTransfer::COrvikBTransfer(const std::string& sourcePath, const std::strin
   m_recordSize = offset;
 
   if (m_remaining < kCountSize) return;
-  std::uint8_t count[kCountSize];
-  if (m_source->Read(count, sizeof count) != sizeof count) return;
-  m_recordCount = LoadLe32(count);
+  m_recordCount = LoadLe32(raw + descriptorBytes);
   m_remaining -= kCountSize;
+  m_next = kHeaderStart + descriptorBytes + kCountSize;
 
+  // A record of no bytes would make any record count fit. A record whose
+  // fields lie beyond the reach of a layout entry cannot be exported.
   std::uint64_t expected = 0;
-  if (__builtin_mul_overflow(m_recordSize, std::uint64_t{m_recordCount}, &expected) ||
+  if (m_recordSize == 0 ||
+      __builtin_mul_overflow(m_recordSize, std::uint64_t{m_recordCount}, &expected) ||
       expected != m_remaining || !addressable) {
-    // A record whose fields lie beyond the reach of a layout entry cannot be exported.
     m_recordCount = 0;
     return;
   }
 
-  if (!destinationPath.empty()) {
-    m_destination = COutputFile::Create(destinationPath);
-    if (!m_destination) throw CPLUexcept(kFileOpenError);
-  }
   // With at least one record, the record fits in the file just checked.
   if (m_recordCount > 0) m_record.resize(m_recordSize);
   m_codec = std::make_unique<CFieldCodec>(m_record.data(), m_record.size());
@@ -129,14 +125,14 @@ Result COrvikBTransfer::TransferRecord() {
   if (m_remaining == 0) return kResultDone;
   // A file that was not accepted has nothing to transfer.
   if (!m_codec || m_recordSize == 0) return kResultBadData;
-  if (m_source->Read(m_record.data(), m_record.size()) != m_record.size()) return kResultReadError;
+  if (m_next > m_image.size() || m_image.size() - m_next < m_record.size()) return kResultReadError;
+  std::copy_n(m_image.data() + m_next, m_record.size(), m_record.begin());
+  m_next += m_record.size();
   const std::string line = FormatLine();
   if (m_destination && !m_destination->Write(line.data(), line.size())) return kResultWriteError;
   m_remaining -= m_recordSize;
   ++m_recordsDone;
   return m_remaining % m_recordSize != 0 ? kResultBadData : kRecordMoved;
 }
-
-bool COrvikBTransfer::CloseDestination() { return !m_destination || m_destination->Close(); }
 
 }  // namespace tarvex

@@ -1,12 +1,13 @@
 // COrvikBTransfer: exports a self-describing OrvikB file (type 19) as CSV
 // (type 17), one line per record, with the fields in the order its header
-// lists them. It reads the file itself, record by record, and neither uses
+// lists them. It reads the file's image record by record, and neither uses
 // the PLURecord nor the catalogue rules.
 #ifndef TARVEX_ENGINE_ORVIKB_TRANSFER_H_
 #define TARVEX_ENGINE_ORVIKB_TRANSFER_H_
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,10 @@ namespace tarvex {
 
 class COrvikBTransfer {
  public:
-  // Opens and checks `sourcePath`. Afterwards RecordCount() is above 0 when
-  // the file was accepted. With a non-empty `destinationPath` the CSV file is
-  // created. Throws CPLUexcept(kFileOpenError) for an empty source path or a
-  // destination that cannot be created.
-  COrvikBTransfer(const std::string& sourcePath, const std::string& destinationPath,
+  // Checks the header of `image`, which must outlive the transfer.
+  // Afterwards RecordCount() is above 0 when the file was accepted. Lines go
+  // to `destination` (none: the file is only checked).
+  COrvikBTransfer(std::span<const std::uint8_t> image, COutput* destination,
                   std::uint8_t itemSeparator, std::uint8_t stringSeparator, std::uint8_t lineEnd);
   ~COrvikBTransfer();
 
@@ -37,10 +37,11 @@ class COrvikBTransfer {
   // written) or kResultBadData (the bytes left are no whole record).
   Result TransferRecord();
 
+  // Where the lines go from now on (none: nowhere).
+  void SetDestination(COutput* destination) { m_destination = destination; }
+
   std::uint32_t RecordCount() const { return m_recordCount; }
   std::uint32_t RecordsDone() const { return m_recordsDone; }
-  // Flushes and closes the destination; false when a write or the close failed.
-  bool CloseDestination();
 
  private:
   void BuildLayout();
@@ -51,8 +52,9 @@ class COrvikBTransfer {
   std::uint8_t m_itemSeparator;
   std::uint8_t m_lineEnd;
   std::uint8_t m_stringSeparator;
-  std::unique_ptr<CInputFile> m_source;
-  std::unique_ptr<COutputFile> m_destination;
+  std::span<const std::uint8_t> m_image;
+  COutput* m_destination;
+  std::uint64_t m_next = 0;  // offset of the next record in the image
   std::uint64_t m_remaining = 0;
   std::uint32_t m_fieldCount = 0;
   std::vector<OrvikBDescriptor> m_descriptors;

@@ -42,11 +42,14 @@ std::unique_ptr<CPLUTable> CPLUTable::OpenSource(const CountryRules& rules, int 
 
 std::unique_ptr<CPLUTable> CPLUTable::OpenDestination(const CountryRules& rules, int type,
                                                       const std::string& path,
-                                                      const TextOptions& options) {
-  std::unique_ptr<COutputFile> file = COutputFile::Create(path);
+                                                      const TextOptions& options,
+                                                      COutputTarget& target,
+                                                      std::string* reason) {
+  std::unique_ptr<COutput> file = target.Create(path, reason);
   if (!file) throw CPLUexcept(kFileOpenError);
   std::unique_ptr<CPLUTable> table(new CPLUTable(rules, type, options.decimalCount));
   table->m_file = std::move(file);
+  table->m_target = &target;
   table->m_recordBuffer = std::make_unique<std::uint8_t[]>(kRecordBufferSize);
   table->m_data = table->m_recordBuffer.get();
   table->m_codec = MakeCodec(type, table->m_data, kRecordBufferSize, options);
@@ -56,19 +59,35 @@ std::unique_ptr<CPLUTable> CPLUTable::OpenDestination(const CountryRules& rules,
   return table;
 }
 
-CPLUTable::~CPLUTable() {
-  try {
-    Close();
-  } catch (...) {
-    // Finalizing after a failure may fail again; the file is still closed below.
+// Outputs that were not published are discarded with their tables.
+CPLUTable::~CPLUTable() = default;
+
+bool CPLUTable::Check(const COutput& output) {
+  if (!output.Failed()) return true;
+  if (m_failureReason.empty()) {
+    m_failureReason = output.Reason();
+    m_failurePath = output.Path();
   }
+  return false;
 }
 
-bool CPLUTable::Close() {
-  if (!m_isDestination || m_closed) return !m_file || !m_file->Failed();
-  m_closed = true;  // finalized once, even when finalizing fails
-  RunFinalizeMethod();
-  return m_file->Close();
+bool CPLUTable::Finish() {
+  if (!m_isDestination) return false;
+  if (!m_finished) {
+    m_finished = true;  // finalized once, even when finalizing fails
+    RunFinalizeMethod();
+  }
+  Check(*m_file);
+  if (m_definition) Check(*m_definition);
+  return m_failureReason.empty();
+}
+
+bool CPLUTable::Publish() {
+  if (!Finish()) return false;
+  if (m_recordsDone == 0) return true;  // an empty conversion leaves no destination behind
+  // The definition file first: a destination is never published without it.
+  if (m_definition && !m_definition->Commit()) return Check(*m_definition);
+  return m_file->Commit() || Check(*m_file);
 }
 
 void CPLUTable::FetchProtocol() {

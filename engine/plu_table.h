@@ -1,12 +1,14 @@
 // CPLUTable: one side of a conversion.
 //
 // A source table reads records from a file image held in memory into the
-// PLURecord its caller passes; a destination table creates a file and appends
-// records to it one by one. Both consult the CountryRules they were opened
-// with, which must outlive them. Each table owns its layout (fetched at
-// the first record), its field codec and, for a destination, its file and a
+// PLURecord its caller passes; a destination table writes records one by one
+// to an output (engine/file_io.h) that replaces the destination file only
+// when the run publishes it. Both consult the CountryRules they were opened
+// with, which must outlive them. Each table owns its layout (fetched at the
+// first record), its field codec and, for a destination, its outputs and a
 // 1024-byte record buffer. A destination is completed by its type's finalize
-// method when it is closed or destroyed, whatever ended the run.
+// method in Finish; one destroyed without Publish leaves no file behind and
+// the old one as it was.
 #ifndef TARVEX_ENGINE_PLU_TABLE_H_
 #define TARVEX_ENGINE_PLU_TABLE_H_
 
@@ -34,10 +36,14 @@ class CPLUTable {
   static std::unique_ptr<CPLUTable> OpenSource(const CountryRules& rules, int type,
                                                std::span<const std::uint8_t> image,
                                                const TextOptions& options);
-  // Creates `path`; throws CPLUexcept(kFileOpenError) when it cannot.
+  // A destination for `path` made by `target`; throws
+  // CPLUexcept(kFileOpenError) when the target refuses it, and then says why
+  // in `*reason` when given.
   static std::unique_ptr<CPLUTable> OpenDestination(const CountryRules& rules, int type,
                                                     const std::string& path,
-                                                    const TextOptions& options);
+                                                    const TextOptions& options,
+                                                    COutputTarget& target,
+                                                    std::string* reason = nullptr);
   ~CPLUTable();
 
   CPLUTable(const CPLUTable&) = delete;
@@ -54,9 +60,16 @@ class CPLUTable {
   int RecordCount() const { return m_recordCount; }
   std::uint32_t RecordsDone() const { return m_recordsDone; }
 
-  // Finalizes and closes a destination (once). Returns false when a write of
-  // the destination or its closing failed.
-  bool Close();
+  // Finalizes a destination (once). Returns false when any write of the
+  // destination or its definition file failed.
+  bool Finish();
+  // Finishes, then replaces the destination (and "head.out") with what was
+  // written; a destination that received no record publishes nothing.
+  // Returns false when that failed; the old files are then as they were.
+  bool Publish();
+  // Why writing or publishing failed, and the file it was; empty if it did not.
+  const std::string& FailureReason() const { return m_failureReason; }
+  const std::string& FailurePath() const { return m_failurePath; }
 
   // The initialize and finalize methods of the table's type; see table_methods.cc.
   bool RunInitializeMethod();
@@ -71,6 +84,7 @@ class CPLUTable {
   bool AppendRecordCount();
   bool PatchOrvikBCount();
   bool WriteDefinitionFile(bool commented);
+  bool Check(const COutput& output);
 
   const CountryRules& m_rules;
   std::unique_ptr<CFieldCodec> m_codec;
@@ -83,11 +97,15 @@ class CPLUTable {
   int m_recordCount = 0;
   std::uint32_t m_recordsDone = 0;
   std::int8_t m_decimalCount;
-  std::unique_ptr<COutputFile> m_file;
+  COutputTarget* m_target = nullptr;
+  std::unique_ptr<COutput> m_file;
+  std::unique_ptr<COutput> m_definition;  // "head.out", when the type writes one
+  std::string m_failureReason;
+  std::string m_failurePath;
   const std::uint8_t* m_data = nullptr;
   std::unique_ptr<std::uint8_t[]> m_recordBuffer;
   std::int32_t m_position = 0;
-  bool m_closed = false;
+  bool m_finished = false;
 };
 
 }  // namespace tarvex

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 #include "engine/catalogue.h"
 #include "engine/file_io.h"
@@ -25,26 +26,25 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 }  // namespace
 
 LoadResult LoadSourceImage(const std::string& path, std::vector<std::uint8_t>* image,
-                           std::size_t* size) {
+                           std::size_t* size, std::string* reason) {
   image->clear();
   *size = 0;
-  std::unique_ptr<CInputFile> file = CInputFile::Open(path);
+  std::unique_ptr<CInputFile> file = CInputFile::Open(path, reason);
   if (!file) return LoadResult::kCannotOpen;
   if (file->Length() > kMaxSourceSize) return LoadResult::kTooLong;
   const auto length = static_cast<std::size_t>(file->Length());
   image->assign(length + 1, 0);
   if (file->Read(image->data(), length) != length) {
     image->clear();
+    if (reason) *reason = SystemReason(EIO);
     return LoadResult::kCannotOpen;
   }
   *size = length;
   return length > 0 ? LoadResult::kLoaded : LoadResult::kEmpty;
 }
 
-std::uint32_t OrvikBSourceRecords(const std::string& path, const CsvOptions& options) {
-  if (path.empty()) return 0;
-  COrvikBTransfer probe(path, std::string(), options.itemSeparator, options.stringSeparator,
-                        CsvOptions::kLineEnd);
+std::uint32_t OrvikBRecordCount(std::span<const std::uint8_t> image) {
+  const COrvikBTransfer probe(image, nullptr, ';', 0, CsvOptions::kLineEnd);
   return probe.RecordCount();
 }
 
@@ -66,23 +66,48 @@ bool SourceAnalysis::Recognises(int type) const {
                      [type](const SourceTypeMatch& m) { return m.type == type; });
 }
 
+namespace {
+
+// Probes and scans the image an analysis holds.
+void Recognise(const CountryRules& rules, const CsvOptions& options, SourceAnalysis& analysis) {
+  if (const std::uint32_t records = OrvikBRecordCount(analysis.Image()); records > 0) {
+    analysis.status = SourceStatus::kOrvikB;
+    analysis.matches.push_back({kOrvikBType, static_cast<int>(records)});
+    return;
+  }
+  analysis.status = SourceStatus::kImage;
+  analysis.matches = ScanSourceTypes(rules, analysis.Image(), options);
+}
+
+}  // namespace
+
 SourceAnalysis AnalyseSource(const CountryRules& rules, const std::string& path,
                              const CsvOptions& options) {
   SourceAnalysis analysis;
-  if (const std::uint32_t records = OrvikBSourceRecords(path, options); records > 0) {
-    analysis.status = SourceStatus::kOrvikB;
-    analysis.matches.push_back({kOrvikBType, static_cast<int>(records)});
-    return analysis;
-  }
-  switch (LoadSourceImage(path, &analysis.image, &analysis.size)) {
+  switch (LoadSourceImage(path, &analysis.image, &analysis.size, &analysis.reason)) {
     case LoadResult::kCannotOpen: analysis.status = SourceStatus::kCannotOpen; break;
     case LoadResult::kTooLong: analysis.status = SourceStatus::kTooLong; break;
     case LoadResult::kEmpty: analysis.status = SourceStatus::kEmpty; break;
-    case LoadResult::kLoaded:
-      analysis.status = SourceStatus::kImage;
-      analysis.matches = ScanSourceTypes(rules, analysis.Image(), options);
-      break;
+    case LoadResult::kLoaded: Recognise(rules, options, analysis); break;
   }
+  return analysis;
+}
+
+SourceAnalysis AnalyseImage(const CountryRules& rules, std::span<const std::uint8_t> bytes,
+                            const CsvOptions& options) {
+  SourceAnalysis analysis;
+  if (bytes.size() > kMaxSourceSize) {
+    analysis.status = SourceStatus::kTooLong;
+    return analysis;
+  }
+  analysis.image.assign(bytes.begin(), bytes.end());
+  analysis.image.push_back(0);
+  analysis.size = bytes.size();
+  if (bytes.empty()) {
+    analysis.status = SourceStatus::kEmpty;
+    return analysis;
+  }
+  Recognise(rules, options, analysis);
   return analysis;
 }
 

@@ -26,13 +26,14 @@ inline constexpr int kScannedTypeIds = 256;
 enum class LoadResult { kLoaded, kEmpty, kCannotOpen, kTooLong };
 
 // Reads the whole file at `path` into `image`, followed by one zero byte that
-// is not part of the image's size (`*size`). A file over kMaxSourceSize is
-// refused before anything is read.
+// is not part of the image's size (`*size`). Only a regular file is opened,
+// without blocking; one over kMaxSourceSize is refused before anything is
+// read or allocated. `*reason` (when given) says why a file could not be opened.
 LoadResult LoadSourceImage(const std::string& path, std::vector<std::uint8_t>* image,
-                           std::size_t* size);
+                           std::size_t* size, std::string* reason = nullptr);
 
-// The number of records of an acceptable OrvikB file at `path`, else 0.
-std::uint32_t OrvikBSourceRecords(const std::string& path, const CsvOptions& options);
+// The number of records of `image` when it is an acceptable OrvikB file, else 0.
+std::uint32_t OrvikBRecordCount(std::span<const std::uint8_t> image);
 
 struct SourceTypeMatch {
   int type;
@@ -60,15 +61,21 @@ struct SourceAnalysis {
   // kImage: the file and one zero byte after it, which is not part of Image().
   std::vector<std::uint8_t> image;
   std::size_t size = 0;
+  std::string reason;  // kCannotOpen: why, in the system's words
 
   std::span<const std::uint8_t> Image() const { return std::span(image).first(size); }
   // Whether `type` is among the matches.
   bool Recognises(int type) const;
 };
 
-// Probes `path` as an OrvikB file; otherwise reads it whole and scans it.
+// Reads `path` whole (within the size limit), then probes it as an OrvikB
+// file and, when it is none, scans it.
 SourceAnalysis AnalyseSource(const CountryRules& rules, const std::string& path,
                              const CsvOptions& options);
+
+// The same for bytes already in memory (at most kMaxSourceSize of them).
+SourceAnalysis AnalyseImage(const CountryRules& rules, std::span<const std::uint8_t> bytes,
+                            const CsvOptions& options);
 
 // The destination path proposed for `path` and destination `type`. Acts on
 // the file name only, so the proposal stays in the folder of `path`; never

@@ -48,7 +48,7 @@ bool CPLUTable::RunFinalizeMethod() {
   if (!m_isDestination) return false;
   if (m_recordsDone == 0) {
     // An empty conversion leaves no destination behind.
-    m_file->CloseAndDelete();
+    m_file->Discard();
     return true;
   }
   switch (FinalizeMethod(m_rules, m_type)) {
@@ -90,12 +90,18 @@ bool CPLUTable::PatchOrvikBCount() {
 }
 
 bool CPLUTable::WriteDefinitionFile(bool commented) {
-  std::unique_ptr<COutputFile> file =
-      COutputFile::Create(DirectoryOf(m_path) + kDefinitionFileName);
-  if (!file) return false;
+  const std::string path = DirectoryOf(m_path) + kDefinitionFileName;
+  std::string reason;
+  m_definition = m_target->Create(path, &reason);
+  if (!m_definition) {
+    if (m_failureReason.empty()) {
+      m_failureReason = reason;
+      m_failurePath = path;
+    }
+    return false;
+  }
   const std::string contents = DefinitionFileContents(commented);
-  file->Write(contents.data(), contents.size());
-  return file->Close();
+  return m_definition->Write(contents.data(), contents.size());
 }
 
 }  // namespace tarvex

@@ -2,10 +2,15 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -23,29 +28,24 @@ std::string Upper(std::string_view text) {
   return upper;
 }
 
-// Whether `name` matches "nomu_??.dll" the way the wildcard search of the
-// original platform does: letter case ignored, and a trailing "?" before the
-// extension may also match nothing, so "nomu_S.dll" is a match too.
+// Whether `name` matches "nomu_??.dll" with letter case ignored, each "?"
+// standing for exactly one character.
 bool MatchesModulePattern(std::string_view name) {
   const std::string upper = Upper(name);
-  if (upper.size() < kPrefix.size() + kExtension.size()) return false;
-  if (upper.compare(0, kPrefix.size(), kPrefix) != 0) return false;
-  if (upper.compare(upper.size() - kExtension.size(), kExtension.size(), kExtension) != 0) {
-    return false;
-  }
-  const std::size_t middle = upper.size() - kPrefix.size() - kExtension.size();
-  return middle <= 2;
+  return upper.size() == kNameLength && upper.compare(0, kPrefix.size(), kPrefix) == 0 &&
+         upper.compare(kNameLength - kExtension.size(), kExtension.size(), kExtension) == 0;
 }
 
 // The names of the directory's entries that match the pattern.
 std::vector<std::string> FindModuleFiles(const std::string& directory) {
   std::vector<std::string> found;
-  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+  DIR* dir = opendir(directory.c_str());
   if (!dir) return found;
   while (const dirent* entry = readdir(dir)) {
     if (MatchesModulePattern(entry->d_name)) found.emplace_back(entry->d_name);
   }
   closedir(dir);
+  std::sort(found.begin(), found.end());
   return found;
 }
 
@@ -54,6 +54,96 @@ bool IsValidModuleName(const std::string& name) {
   const std::string upper = Upper(name);
   return upper.size() == kNameLength && upper.compare(0, kPrefix.size(), kPrefix) == 0 &&
          upper.find(kExtension) == kNameLength - kExtension.size();
+}
+
+bool ReadAt(int fd, void* data, std::size_t size, std::uint64_t offset) {
+  auto* bytes = static_cast<std::uint8_t*>(data);
+  while (size > 0) {
+    const ssize_t n = ::pread(fd, bytes, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+// Whether `offset` + `count` x `entrySize` bytes lie within a file of `size` bytes.
+bool Within(std::uint64_t offset, std::uint64_t count, std::uint64_t entrySize,
+            std::uint64_t size) {
+  std::uint64_t bytes = 0;
+  return !__builtin_mul_overflow(count, entrySize, &bytes) && offset <= size &&
+         bytes <= size - offset;
+}
+
+// Checks that a file of `size` bytes holds every segment and section its ELF
+// headers name, so that mapping it cannot fault on a missing page. Returns
+// why not, or "" for a sound file.
+std::string CheckElf(int fd, std::uint64_t size) {
+  constexpr char kDamaged[] = "truncated or damaged (its headers reach past its end)";
+  Elf64_Ehdr header;
+  if (size < sizeof header || !ReadAt(fd, &header, sizeof header, 0)) {
+    return "not a shared library (too short)";
+  }
+  if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0) return "not a shared library";
+  if (header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_ident[EI_DATA] != ELFDATA2LSB ||
+      header.e_type != ET_DYN) {
+    return "not a shared library for this system";
+  }
+  if (header.e_phnum > 0) {
+    if (header.e_phentsize != sizeof(Elf64_Phdr) ||
+        !Within(header.e_phoff, header.e_phnum, sizeof(Elf64_Phdr), size)) {
+      return kDamaged;
+    }
+    std::vector<Elf64_Phdr> segments(header.e_phnum);
+    if (!ReadAt(fd, segments.data(), segments.size() * sizeof(Elf64_Phdr), header.e_phoff)) {
+      return kDamaged;
+    }
+    for (const Elf64_Phdr& segment : segments) {
+      if (!Within(segment.p_offset, segment.p_filesz, 1, size)) return kDamaged;
+    }
+  }
+  if (header.e_shoff != 0) {
+    if (header.e_shentsize != sizeof(Elf64_Shdr)) return kDamaged;
+    std::uint64_t count = header.e_shnum;
+    if (count == 0) {
+      // More sections than the header can count: section 0 holds the number.
+      Elf64_Shdr first;
+      if (!Within(header.e_shoff, 1, sizeof first, size) ||
+          !ReadAt(fd, &first, sizeof first, header.e_shoff)) {
+        return kDamaged;
+      }
+      count = first.sh_size;
+    }
+    if (!Within(header.e_shoff, count, sizeof(Elf64_Shdr), size)) return kDamaged;
+    std::vector<Elf64_Shdr> sections(count);
+    if (!ReadAt(fd, sections.data(), sections.size() * sizeof(Elf64_Shdr), header.e_shoff)) {
+      return kDamaged;
+    }
+    for (const Elf64_Shdr& section : sections) {
+      if (section.sh_type != SHT_NOBITS && !Within(section.sh_offset, section.sh_size, 1, size)) {
+        return kDamaged;
+      }
+    }
+  }
+  return {};
+}
+
+// Opens `path` without blocking and checks it is a sound shared library.
+// Returns why it is not, or "".
+std::string CheckModuleFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return "cannot be opened: " + std::string(std::strerror(errno));
+  struct stat info;
+  std::string problem;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    problem = "not a regular file";
+  } else {
+    problem = CheckElf(fd, static_cast<std::uint64_t>(info.st_size));
+  }
+  ::close(fd);
+  return problem;
 }
 
 template <typename Fn>
@@ -91,27 +181,55 @@ CountryRules LoadCountryModule(const std::string& directory, BindingReport* repo
   BindingReport ignored;
   if (!report) report = &ignored;
   *report = BindingReport{};
+  // Without a known program directory there is no module: never the current one.
+  if (directory.empty()) return CountryRules{};
   const std::vector<std::string> found = FindModuleFiles(directory);
-  if (found.size() != 1 || !IsValidModuleName(found.front())) return CountryRules{};
+  if (found.empty()) return CountryRules{};
 
+  std::string folder = directory;
+  if (folder.back() != '/') folder += '/';
+  if (folder.front() != '/') folder = "./" + folder;
+  if (found.size() != 1) {
+    report->path = folder + found.front();
+    report->problem = "not used: " + std::to_string(found.size()) +
+                      " module files stand beside the program, only one may";
+    return CountryRules{};
+  }
   // The file found is loaded by its full path, never looked up elsewhere.
-  std::string path = directory;
-  if (!path.empty() && path.back() != '/') path += '/';
-  path += found.front();
-  if (path.front() != '/') path = "./" + path;
+  const std::string path = folder + found.front();
   report->path = path;
+  if (!IsValidModuleName(found.front())) {
+    report->problem = "not used: the name is not nomu_ + two characters + .dll";
+    return CountryRules{};
+  }
+  if (std::string problem = CheckModuleFile(path); !problem.empty()) {
+    report->problem = "not used: " + problem;
+    return CountryRules{};
+  }
 
-  // A module stays loaded for the life of the program.
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) return CountryRules{};
+  if (!handle) {
+    const char* why = dlerror();
+    report->problem = std::string("not used: cannot be loaded") + (why ? ": " : "") +
+                      (why ? why : "");
+    return CountryRules{};
+  }
   report->loaded = true;
 
+  // A module that is refused is unloaded again and leaves no hook behind.
   const auto countryCode = Lookup<ImportCountryCodeFn>(handle, "ImportCountryCode");
-  if (!countryCode) return CountryRules{};
+  std::optional<std::string> caption;
+  if (countryCode) caption = CaptionForCountryCode(countryCode(0));
+  if (!caption) {
+    dlclose(handle);
+    report->loaded = false;
+    report->problem = countryCode ? "not used: its country code is not valid"
+                                  : "not used: it exports no ImportCountryCode";
+    return CountryRules{};
+  }
   const CountryCode code = countryCode(0);
-  std::optional<std::string> caption = CaptionForCountryCode(code);
-  if (!caption) return CountryRules{};
 
+  // A module stays loaded for the life of the program.
   ModuleHooks hooks;
   hooks.ImportSupportedConversion =
       Lookup<ImportSupportedConversionFn>(handle, "ImportSupportedConversion");

@@ -3,9 +3,12 @@
 //
 // The program's directory is that of the running executable, as the system
 // reports it. Exactly one file named "nomu_" + two characters + ".dll"
-// (letter case ignored) may stand there; it is loaded by its full path, its
-// country code validated, and its hooks bound. Every failure is silent: the
-// program then runs with the built-in rules.
+// (letter case ignored) may stand there. It is opened without blocking and
+// checked (a regular file, a shared library whose headers lie within the
+// file) before it is loaded by its full path; then its country code is
+// validated and its hooks bound. A module that fails any step is unloaded
+// again and the program runs with the built-in rules; the BindingReport
+// says which file failed and why.
 #ifndef TARVEX_MODULES_LOADER_MODULE_BINDING_H_
 #define TARVEX_MODULES_LOADER_MODULE_BINDING_H_
 
@@ -23,7 +26,8 @@ std::string ProgramDirectory();
 // What a search found, beside the rules it gave.
 struct BindingReport {
   std::string path;     // the module file tried, empty when none was
-  bool loaded = false;  // the file was loaded, whether or not it was then bound
+  bool loaded = false;  // the file is loaded (then it is also bound)
+  std::string problem;  // why a file found was not used, one line; empty when none
 };
 
 // Searches `directory` for the module and returns the rules it binds when

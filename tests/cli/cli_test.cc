@@ -63,10 +63,10 @@ class CliTest : public ::testing::Test {
   TempDir m_dir;
 };
 
-TEST_F(CliTest, VersionIsTheCaption) {
+TEST_F(CliTest, VersionNamesTheProgramAndTheCaption) {
   const CliResult r = Run("--version");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "Tarvex ver.2.00 EN\n");
+  EXPECT_EQ(r.out, "tarvex-cli (Tarvex) 2.00\nTarvex ver.2.00 EN\n");
 }
 
 TEST_F(CliTest, TypesListsAllTwentyWithTheirDirections) {
@@ -195,7 +195,8 @@ TEST_F(CliTest, CommandLineMistakesAreUsageErrors) {
 
 TEST_F(CliTest, TheModuleBesideTheProgramTakesEffect) {
   const CliResult version = RunWithModule("SK", "--version");
-  EXPECT_EQ(version.out, "Tarveks ver.2.00 SK\n");
+  EXPECT_EQ(version.out, "tarvex-cli (Tarvex) 2.00\nTarveks ver.2.00 SK\ncountry module: " +
+                             (m_dir.path() / "with-SK/nomu_SK.dll").string() + "\n");
   const CliResult missing = RunWithModule("SK", "convert -f 0 -t 9 missing.csv");
   EXPECT_EQ(missing.status, 9);
   EXPECT_EQ(missing.err, "Nemožem otvoriť vstupný súbor!!\n");  // CP1250 text shown as UTF-8
@@ -206,7 +207,7 @@ TEST_F(CliTest, TheModuleBesideTheProgramTakesEffect) {
   const CliResult types = RunWithModule("PL", "types");
   EXPECT_NE(types.out.find("2\tLedvik Plexa (rev 1)\tread\twrite\t*.plu\n"), std::string::npos);
   EXPECT_NE(types.out.find("0\tLedvik K3\t-\t-\t*.plu\n"), std::string::npos);
-  EXPECT_EQ(RunWithModule("PL", "--version").out, "Tarvex ver.2.00 PL\n");
+  EXPECT_NE(RunWithModule("PL", "--version").out.find("\nTarvex ver.2.00 PL\n"), std::string::npos);
 }
 
 }  // namespace

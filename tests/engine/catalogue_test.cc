@@ -346,8 +346,13 @@ TEST_F(CatalogueProtocolTest, MinusThreeSelectsTheAlternativeRegisterLayout) {
 
 TEST_F(CatalogueProtocolTest, OtherAnswersAreTheModulesOwnLayout) {
   Use({3});
+  m_buffer[2] = ProtocolEntry{};  // the module's terminator
   EXPECT_EQ(GetProtocol(m_module, 10, m_buffer, kProtocolBufferEntries), 3);
   EXPECT_EQ(m_buffer[0].width, 99);
+  // Without a terminator among the entries it claims, a writer would count
+  // records it never writes: no layout.
+  Use({3});
+  EXPECT_EQ(GetProtocol(m_module, 10, m_buffer, kProtocolBufferEntries), 0);
   Use({0});
   EXPECT_EQ(GetProtocol(m_module, 0, m_buffer, kProtocolBufferEntries), 0);
 }

@@ -146,7 +146,7 @@ int WideCsvLayout(std::int32_t type, ProtocolEntry* entries, std::int32_t) {
   return 27;
 }
 
-TEST_F(ConversionRunTest, CodecFailureIsCriticalAndTheDestinationStays) {
+TEST_F(ConversionRunTest, CodecFailureIsCriticalAndPublishesNothing) {
   std::vector<PLURecord> records = testing::NumberedRecords(3);
   records[1] = MakeRecord(2, std::string(50, 'L'), 0, 0, "");
   const std::vector<std::uint8_t> image = WriteImage(6, records);
@@ -157,9 +157,7 @@ TEST_F(ConversionRunTest, CodecFailureIsCriticalAndTheDestinationStays) {
   EXPECT_EQ(outcome.result, kResultCriticalError);
   EXPECT_EQ(LoadLocalizedString(module, ResultMessageId(outcome.result)),
             "Critical conversion error!!");
-  const std::string written = ReadFileText(m_dir.Path("out"));
-  EXPECT_EQ(written.find("1;Item 1;Item 1;"), 0u);
-  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1);
+  EXPECT_FALSE(std::filesystem::exists(m_dir.Path("out")));
 }
 
 TEST_F(ConversionRunTest, FullDiskIsAWriteError) {

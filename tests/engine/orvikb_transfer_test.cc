@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/conversion_run.h"
-#include "engine/plu_except.h"
+#include "engine/source_analysis.h"
 #include "tests/support/plu_fixtures.h"
 #include "tests/support/temp_dir.h"
 
@@ -62,25 +62,23 @@ struct RawOrvikB {
 
 class OrvikBTransferTest : public ::testing::Test {
  protected:
-  std::string Source(const std::vector<std::uint8_t>& bytes) {
-    const std::string path = m_dir.Path("source.plu");
-    WriteFileBytes(path, bytes);
-    return path;
-  }
   // Exports the file and returns the CSV text, or the result code as text on failure.
-  std::string Export(const std::vector<std::uint8_t>& bytes, std::uint8_t stringSeparator = 0) {
-    COrvikBTransfer transfer(Source(bytes), m_dir.Path("out.csv"), ';', stringSeparator, 13);
+  static std::string Export(const std::vector<std::uint8_t>& bytes,
+                            std::uint8_t stringSeparator = 0) {
+    CMemoryTarget memory;
+    std::unique_ptr<COutput> out = memory.Create("out.csv", nullptr);
+    COrvikBTransfer transfer(bytes, out.get(), ';', stringSeparator, 13);
     int result;
-    while ((result = transfer.TransferRecord()) == 0) {
+    while ((result = transfer.TransferRecord()) == kRecordMoved) {
     }
-    EXPECT_TRUE(transfer.CloseDestination());
-    if (result != 1) return "result " + std::to_string(result);
-    return ReadFileText(m_dir.Path("out.csv"));
+    EXPECT_TRUE(out->Commit());
+    if (result != kResultDone) return "result " + std::to_string(result);
+    const std::vector<std::uint8_t>& text = memory.Files().at("out.csv");
+    return std::string(text.begin(), text.end());
   }
-  std::uint32_t Records(const std::vector<std::uint8_t>& bytes) {
-    return COrvikBTransfer(Source(bytes), std::string(), ';', 0, 13).RecordCount();
+  static std::uint32_t Records(const std::vector<std::uint8_t>& bytes) {
+    return COrvikBTransfer(bytes, nullptr, ';', 0, 13).RecordCount();
   }
-  TempDir m_dir;
 };
 
 TEST_F(OrvikBTransferTest, ExportsTheFieldsInHeaderOrder) {
@@ -135,19 +133,19 @@ TEST_F(OrvikBTransferTest, MalformedHeadersAreNotAccepted) {
       RawOrvikB{{}, {}, 0}.Bytes()};
   for (const auto& bytes : cases) EXPECT_EQ(Records(bytes), 0u);
   EXPECT_EQ(Records(good), 1u);
-  EXPECT_EQ(COrvikBTransfer(m_dir.Path("missing"), "", ';', 0, 13).RecordCount(), 0u);
+}
+
+TEST_F(OrvikBTransferTest, RecordsOfNoBytesAreNotAccepted) {
+  // Descriptors of size 0 fit any record count: 0xFFFFFFFF records of 0 bytes.
+  const std::vector<std::uint8_t> bytes = RawOrvikB{{0, 5, 0}, {}, 0xFFFFFFFF}.Bytes();
+  EXPECT_EQ(Records(bytes), 0u);
+  EXPECT_EQ(OrvikBRecordCount(bytes), 0u);
 }
 
 TEST_F(OrvikBTransferTest, ZeroRecordsIsReadButNotAccepted) {
   const std::vector<std::uint8_t> empty = RawOrvikB{{0, 5, 4}, {}, 0}.Bytes();
   EXPECT_EQ(Records(empty), 0u);
   EXPECT_EQ(Export(empty), "");
-}
-
-TEST_F(OrvikBTransferTest, ProbingCreatesNoFile) {
-  Records(WriteImage(19, {Rozok()}));
-  EXPECT_FALSE(std::filesystem::exists(m_dir.Path("out.csv")));
-  EXPECT_THROW(COrvikBTransfer("", "", ';', 0, 13), CPLUexcept);
 }
 
 TEST_F(OrvikBTransferTest, DescriptorsChooseColumnsKindsAndDecimals) {
@@ -175,27 +173,37 @@ TEST_F(OrvikBTransferTest, WideIntegerFieldIsACodecError) {
   ConversionJob job;
   job.sourceType = 19;
   job.destinationType = 17;
-  job.sourcePath = Source(file.Bytes());
-  job.destinationPath = m_dir.Path("out.csv");
+  const std::vector<std::uint8_t> bytes = file.Bytes();
+  job.sourceImage = bytes;
+  CMemoryTarget memory;
+  job.output = &memory;
+  job.destinationPath = "out.csv";
   ConversionObserver observer;
   EXPECT_EQ(RunConversion(BuiltinCountryRules(), job, observer).result, kResultCriticalError);
+  EXPECT_TRUE(memory.Files().empty());
 }
 
 TEST_F(OrvikBTransferTest, RunExportsAndReportsProgress) {
   ConversionJob job;
   job.sourceType = 19;
   job.destinationType = 17;
-  job.sourcePath = Source(WriteImage(19, {Rozok(), Rozok()}));
-  job.destinationPath = m_dir.Path("run.csv");
+  const std::vector<std::uint8_t> image = WriteImage(19, {Rozok(), Rozok()});
+  job.sourceImage = image;
+  CMemoryTarget memory;
+  job.output = &memory;
+  job.destinationPath = "run.csv";
   ConversionObserver observer;
   const ConversionOutcome outcome = RunConversion(BuiltinCountryRules(), job, observer);
   EXPECT_EQ(outcome.result, kResultDone);
   EXPECT_EQ(outcome.recordsWritten, 2u);
-  const std::string text = ReadFileText(job.destinationPath);
+  const std::vector<std::uint8_t>& text = memory.Files().at("run.csv");
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
 
-  job.sourcePath = Source({1, 2, 3});  // no longer an OrvikB file
+  memory.Clear();
+  const std::vector<std::uint8_t> other = {1, 2, 3};  // no OrvikB file
+  job.sourceImage = other;
   EXPECT_EQ(RunConversion(BuiltinCountryRules(), job, observer).result, kResultBadData);
+  EXPECT_TRUE(memory.Files().empty());
 }
 
 }  // namespace

@@ -121,8 +121,10 @@ TEST(PLUTableTest, DefinitionFileGoesBesideTheDestination) {
   const std::string path = dir.Path("out/data.out");
   const PLURecord record = MakeRecord(7, "Rozok", 150, 10000, "8590000000017");
   {
-    auto table = CPLUTable::OpenDestination(BuiltinCountryRules(), 18, path, TextOptions{});
+    auto table = CPLUTable::OpenDestination(BuiltinCountryRules(), 18, path, TextOptions{},
+                                            CFileTarget::Disk());
     ASSERT_EQ(table->WriteRecord(record), kRecordMoved);
+    ASSERT_TRUE(table->Publish());
   }
   EXPECT_EQ(testing::ReadFileText(path),
             "7;000008590000000017;Rozok;1.5000;10.0000;3;2;2;3;4;1;1;0\r\n");
@@ -134,28 +136,35 @@ TEST(PLUTableTest, DefinitionFileGoesBesideTheDestination) {
   CountryRules module;
   module.hooks.ImportFinalizeMethod = FinalizeCommented;
   {
-    auto table = CPLUTable::OpenDestination(module, 18, path, TextOptions{});
+    auto table =
+        CPLUTable::OpenDestination(module, 18, path, TextOptions{}, CFileTarget::Disk());
     ASSERT_EQ(table->WriteRecord(record), kRecordMoved);
+    ASSERT_TRUE(table->Publish());
   }
   EXPECT_EQ(testing::ReadFileText(dir.Path("out/head.out")).size(), 689u);
 }
 
-TEST(PLUTableTest, EmptyDestinationsAreDeletedOnlyIfCreatedHere) {
+TEST(PLUTableTest, EmptyDestinationsLeaveNoFileAndTheOldOneAsItWas) {
   TempDir dir;
   const std::string fresh = dir.Path("fresh.plu");
-  CPLUTable::OpenDestination(BuiltinCountryRules(), 0, fresh, TextOptions{}).reset();
+  ASSERT_TRUE(CPLUTable::OpenDestination(BuiltinCountryRules(), 0, fresh, TextOptions{},
+                                         CFileTarget::Disk())
+                  ->Publish());
   EXPECT_FALSE(std::filesystem::exists(fresh));
 
   const std::string existing = dir.Path("existing.plu");
   testing::WriteFileText(existing, "old");
-  CPLUTable::OpenDestination(BuiltinCountryRules(), 0, existing, TextOptions{}).reset();
-  EXPECT_TRUE(std::filesystem::exists(existing));
+  ASSERT_TRUE(CPLUTable::OpenDestination(BuiltinCountryRules(), 0, existing, TextOptions{},
+                                         CFileTarget::Disk())
+                  ->Publish());
+  EXPECT_EQ(testing::ReadFileText(existing), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
 
 TEST(PLUTableTest, DestinationInMissingDirectoryCannotBeOpened) {
   TempDir dir;
   try {
-    CPLUTable::OpenDestination(BuiltinCountryRules(), 0, dir.Path("missing/x.plu"), TextOptions{});
+    CPLUTable::OpenDestination(BuiltinCountryRules(), 0, dir.Path("missing/x.plu"), TextOptions{}, CFileTarget::Disk());
     FAIL() << "opened";
   } catch (const CPLUexcept& e) {
     EXPECT_EQ(e.code(), kFileOpenError);
@@ -191,7 +200,7 @@ TEST(PLUTableTest, TypesWithoutLayoutOrHooksCannotBeWritten) {
   TempDir dir;
   const std::string path = dir.Path("out.csv");
   {
-    auto table = CPLUTable::OpenDestination(module, 17, path, TextOptions{});
+    auto table = CPLUTable::OpenDestination(module, 17, path, TextOptions{}, CFileTarget::Disk());
     EXPECT_EQ(table->WriteRecord(PLURecord{}), kResultUnsupported);
   }
   EXPECT_FALSE(std::filesystem::exists(path));
@@ -221,7 +230,7 @@ TEST(PLUTableTest, ModuleRecordHooksStandInForALayout) {
 
   // A hook that claims more than the 1024-byte buffer has failed.
   TempDir dir;
-  auto table = CPLUTable::OpenDestination(module, 10, dir.Path("x"), TextOptions{});
+  auto table = CPLUTable::OpenDestination(module, 10, dir.Path("x"), TextOptions{}, CFileTarget::Disk());
   EXPECT_EQ(table->WriteRecord(PLURecord{}), kResultUnsupported);
 }
 

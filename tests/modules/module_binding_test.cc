@@ -82,12 +82,14 @@ TEST_F(ModuleBindingTest, NamesDifferingInLetterCaseBindAlike) {
   EXPECT_EQ(r.at("string2005"), "Ledvik Plexa (rev 4+)");  // type names stay the program's
 }
 
-TEST_F(ModuleBindingTest, OnlyTwoCharactersBetweenPrefixAndExtension) {
+TEST_F(ModuleBindingTest, ExactlyTwoCharactersBetweenPrefixAndExtension) {
   Place(Delivered("SK"), "nomu_S.dll");
+  Place(Delivered("RO"), "nomu_.dll");
   EXPECT_EQ(Probe().at("loaded"), "0");
-  // The short name still counts as a match: beside it, a good module is not bound.
+  // Each "?" of the pattern is one character: the stray files do not keep a
+  // good module from being bound.
   Place(Delivered("PL"), "nomu_PL.dll");
-  EXPECT_EQ(Probe().at("caption"), "Tarvex ver.2.00 EN");
+  EXPECT_EQ(Probe().at("caption"), "Tarvex ver.2.00 PL");
 }
 
 TEST_F(ModuleBindingTest, OtherFilesAreNotModules) {
@@ -119,7 +121,7 @@ TEST_F(ModuleBindingTest, CountryCodesDecideTheBinding) {
     Place(Fixture(c.fixture), "nomu_XX.dll");
     const Report r = Probe("5000");
     EXPECT_EQ(r.at("caption"), c.caption);
-    EXPECT_EQ(r.at("loaded"), "1");
+    EXPECT_EQ(r.at("loaded"), c.bound);  // a refused module is unloaded again
     EXPECT_EQ(r.at("bound"), c.bound);
     EXPECT_EQ(r.at("selector"), c.selector);
     EXPECT_EQ(r.at("string5000"), "Error");

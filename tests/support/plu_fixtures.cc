@@ -65,17 +65,14 @@ std::string BarcodeOf(const PLURecord& record) {
 
 std::vector<std::uint8_t> WriteImage(int type, const std::vector<PLURecord>& records,
                                      const CountryRules& rules) {
-  TempDir dir;
-  const std::string path = dir.Path("image");
-  {
-    auto table = CPLUTable::OpenDestination(rules, type, path, TextOptions{});
-    for (const PLURecord& record : records) {
-      if (table->WriteRecord(record) != kRecordMoved)
-        throw std::runtime_error("fixture not written");
-    }
-    if (!table->Close()) throw std::runtime_error("fixture not closed");
+  CMemoryTarget memory;
+  auto table = CPLUTable::OpenDestination(rules, type, "image", TextOptions{}, memory);
+  for (const PLURecord& record : records) {
+    if (table->WriteRecord(record) != kRecordMoved) throw std::runtime_error("fixture not written");
   }
-  return ReadFileBytes(path);
+  if (!table->Publish()) throw std::runtime_error("fixture not published");
+  const auto written = memory.Files().find("image");
+  return written == memory.Files().end() ? std::vector<std::uint8_t>() : written->second;
 }
 
 std::vector<PLURecord> ReadImage(int type, const std::vector<std::uint8_t>& image,
