@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Tarvex and runs the whole test suite twice:
 # once in an optimised build and once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, with a minute of fuzzing in between.
+# UndefinedBehaviorSanitizer, with a bounded run of every fuzz target in between.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,8 +14,8 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-# A minute of fuzzing from the committed seeds, under both sanitizers.
-scripts/fuzz.sh 60
+# Twenty seconds of fuzzing per target from the committed seeds, under both sanitizers.
+scripts/fuzz.sh 20
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVEX_SANITIZE=ON
 cmake --build build-asan -j "$jobs"

@@ -1,11 +1,17 @@
 // Runs the real tarvex-cli executable and checks its output and exit status.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
+#include "fields/little_endian.h"
 #include "tests/support/plu_fixtures.h"
 #include "tests/support/temp_dir.h"
 
@@ -31,6 +37,14 @@ class CliTest : public ::testing::Test {
   CliResult Run(const std::string& arguments) { return RunProgram(TARVEX_CLI_PATH, arguments); }
 
   // Runs a copy of tarvex-cli with the country module `code` beside it.
+  // A folder with a copy of tarvex-cli, for module files of a test's making.
+  std::string ProgramFolder(const std::string& name) {
+    const std::filesystem::path folder = m_dir.path() / name;
+    std::filesystem::create_directory(folder);
+    std::filesystem::copy_file(TARVEX_CLI_PATH, folder / "tarvex-cli");
+    return folder.string();
+  }
+
   CliResult RunWithModule(const std::string& code, const std::string& arguments) {
     const std::filesystem::path folder = m_dir.path() / ("with-" + code);
     if (!std::filesystem::exists(folder)) {
@@ -208,6 +222,130 @@ TEST_F(CliTest, TheModuleBesideTheProgramTakesEffect) {
   EXPECT_NE(types.out.find("2\tLedvik Plexa (rev 1)\tread\twrite\t*.plu\n"), std::string::npos);
   EXPECT_NE(types.out.find("0\tLedvik K3\t-\t-\t*.plu\n"), std::string::npos);
   EXPECT_NE(RunWithModule("PL", "--version").out.find("\nTarvex ver.2.00 PL\n"), std::string::npos);
+}
+
+TEST_F(CliTest, AnExistingDestinationSurvivesAFailedRun) {
+  WriteFileBytes(Path("items.csv"), WriteImage(9, {MakeRecord(99999999, "Big", 1, 0, "")}));
+  for (const char* type : {"0", "1", "5", "11", "13", "14", "16"}) {
+    WriteFileText(Path("user.out"), "PRECIOUS\n");
+    const CliResult r = Run(std::string("convert -f 9 -t ") + type + " -o user.out items.csv");
+    EXPECT_EQ(r.status, 6) << type;
+    EXPECT_EQ(ReadFileText(Path("user.out")), "PRECIOUS\n") << type;
+  }
+}
+
+TEST_F(CliTest, TheDefinitionFileMayNotReplaceTheSource) {
+  WriteCsv("head.out", 2);
+  const std::string before = ReadFileText(Path("head.out"));
+  const CliResult r = Run("convert -f 9 -t 18 -o data.out head.out");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.err, "Can not open destination file!!\n");
+  EXPECT_EQ(ReadFileText(Path("head.out")), before);
+  EXPECT_FALSE(Exists("data.out"));
+}
+
+TEST_F(CliTest, FifosNeitherBlockNorReceiveAnything) {
+  WriteCsv("items.csv", 2);
+  ASSERT_EQ(::mkfifo(Path("in.fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(Path("out.fifo").c_str(), 0600), 0);
+  // Under a time limit: a blocking open would hang the test otherwise.
+  const std::string limit = "timeout 20 '" + std::string(TARVEX_CLI_PATH) + "' ";
+  EXPECT_EQ(RunProgram("/bin/sh", "-c \"" + limit + "detect in.fifo\"").status, 9);
+  EXPECT_EQ(RunProgram("/bin/sh", "-c \"" + limit + "convert -f 9 -t 0 in.fifo\"").status, 9);
+  const CliResult out =
+      RunProgram("/bin/sh", "-c \"" + limit + "convert -f 9 -t 9 -o out.fifo items.csv\"");
+  EXPECT_EQ(out.status, 3);
+  EXPECT_EQ(out.err, "File open error!!\n");
+  EXPECT_TRUE(std::filesystem::is_fifo(Path("out.fifo")));
+}
+
+TEST_F(CliTest, UnusableModuleFilesAreReportedAndSkipped) {
+  const std::vector<std::uint8_t> sk =
+      testing::ReadFileBytes(std::string(TARVEX_MODULE_DIR) + "/nomu_SK.dll");
+  struct Case {
+    std::string name;
+    std::string problem;
+  };
+  std::vector<Case> cases = {{"fifo", "not used: not a regular file"},
+                             {"two", "not used: 2 module files stand beside the program"}};
+  for (const std::size_t cut : {1024, 4096, 8192, 12288}) {
+    cases.push_back({"cut" + std::to_string(cut), "not used: truncated or damaged"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = ProgramFolder(c.name);
+    const std::string module = folder + "/nomu_SK.dll";
+    if (c.name == "fifo") {
+      ASSERT_EQ(::mkfifo(module.c_str(), 0600), 0);
+    } else if (c.name == "two") {
+      WriteFileBytes(module, sk);
+      WriteFileBytes(folder + "/nomu_PL.dll", sk);
+    } else {
+      const std::size_t cut = std::stoul(c.name.substr(3));
+      WriteFileBytes(module, std::vector<std::uint8_t>(sk.begin(), sk.begin() + cut));
+    }
+    const CliResult r =
+        RunProgram("/bin/sh", "-c \"timeout 20 '" + folder + "/tarvex-cli' --version\"");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "tarvex-cli (Tarvex) 2.00\nTarvex ver.2.00 EN\n");
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.rfind("tarvex-cli: " + folder + "/nomu_", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.problem), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(CliTest, TheSizeLimitComesBeforeTheOrvikBProbe) {
+  // A valid OrvikB header at the start of a sparse file of 1 GiB.
+  std::vector<std::uint8_t> bytes = WriteImage(19, {MakeRecord(1, "A", 1, 0, "")});
+  WriteFileBytes(Path("huge.plu"), bytes);
+  std::filesystem::resize_file(Path("huge.plu"), std::uintmax_t{1} << 30);
+  const CliResult r = Run("detect huge.plu");
+  EXPECT_EQ(r.status, 9);
+  EXPECT_EQ(r.err, "Bad source file\n(file too long)\n");
+}
+
+// Starts tarvex-cli with `arguments`, sends `signal` after `delay`, and
+// returns its wait status.
+int RunAndSignal(const std::string& folder, const std::vector<std::string>& arguments, int signal,
+                 std::chrono::milliseconds delay) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(TARVEX_CLI_PATH));
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(TARVEX_CLI_PATH, argv.data());
+    _exit(127);
+  }
+  std::this_thread::sleep_for(delay);
+  kill(child, signal);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+TEST_F(CliTest, AStopBySignalCompletesTheDestinationAndSaysSo) {
+  WriteCsv("big.csv", 27000);
+  int stopped = 0;
+  for (const int signal : {SIGTERM, SIGINT}) {
+    for (const int ms : {30, 60, 10}) {
+      std::filesystem::remove(Path("big.plu"));
+      const int status = RunAndSignal(m_dir.path().string(),
+                                      {"convert", "-f", "9", "-t", "19", "-o", "big.plu", "big.csv"},
+                                      signal, std::chrono::milliseconds(ms));
+      ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+      if (WEXITSTATUS(status) == 0) continue;  // it was done before the signal came
+      EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+      // The file is complete: its record count matches its records.
+      const std::vector<std::uint8_t> file = testing::ReadFileBytes(Path("big.plu"));
+      ASSERT_GE(file.size(), 94u);
+      EXPECT_EQ(file.size(), 94u + 56u * LoadLe32(file.data() + 90));
+      ++stopped;
+      break;
+    }
+  }
+  if (stopped == 0) GTEST_SKIP() << "every run ended before its signal arrived";
 }
 
 }  // namespace

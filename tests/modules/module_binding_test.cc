@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "modules/loader/module_binding.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvex {
@@ -121,7 +122,9 @@ TEST_F(ModuleBindingTest, CountryCodesDecideTheBinding) {
     Place(Fixture(c.fixture), "nomu_XX.dll");
     const Report r = Probe("5000");
     EXPECT_EQ(r.at("caption"), c.caption);
-    EXPECT_EQ(r.at("loaded"), c.bound);  // a refused module is unloaded again
+    EXPECT_EQ(r.at("loaded"), c.bound);
+    EXPECT_EQ(r.at("mapped"), c.bound);  // a refused module is unloaded again
+    EXPECT_EQ(r.at("problem").empty(), c.bound[0] == '1');
     EXPECT_EQ(r.at("bound"), c.bound);
     EXPECT_EQ(r.at("selector"), c.selector);
     EXPECT_EQ(r.at("string5000"), "Error");
@@ -139,6 +142,19 @@ TEST_F(ModuleBindingTest, ModuleTextsAndTheirRefusals) {
   EXPECT_EQ(r.at("string5004"), std::string(512, 'x'));  // read up to the buffer's end only
   EXPECT_EQ(r.at("string5005"), "Modul 5");
   EXPECT_EQ(r.at("string4999"), "");
+}
+
+TEST_F(ModuleBindingTest, NoProgramDirectoryMeansNoModule) {
+  // Even with a good module in the current directory.
+  Place(Delivered("SK"), "nomu_SK.dll");
+  const fs::path before = fs::current_path();
+  fs::current_path(m_dir.path());
+  BindingReport report;
+  const CountryRules rules = LoadCountryModule("", &report);
+  fs::current_path(before);
+  EXPECT_FALSE(rules.IsModuleBound());
+  EXPECT_TRUE(report.path.empty());
+  EXPECT_TRUE(LoadCountryModule(m_dir.path().string()).IsModuleBound());
 }
 
 }  // namespace

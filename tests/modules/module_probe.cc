@@ -3,16 +3,29 @@
 // into a folder with the module files of a case.
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "modules/loader/module_binding.h"
 #include "text/localized_strings.h"
+
+// Whether any module file is mapped into this process.
+bool ModuleMapped() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    if (line.find("/nomu_") != std::string::npos) return true;
+  }
+  return false;
+}
 
 int main(int argc, char** argv) {
   tarvex::BindingReport report;
   const tarvex::CountryRules rules = tarvex::InitCountryModule(&report);
   std::printf("caption=%s\n", rules.caption.c_str());
   std::printf("loaded=%d\n", report.loaded);
+  std::printf("mapped=%d\n", ModuleMapped());
+  std::printf("problem=%s\n", report.problem.c_str());
   std::printf("bound=%d\n", rules.IsModuleBound());
   std::printf("selector=%d\n", rules.charMap.Selector());
   for (int i = 1; i < argc; ++i) {
