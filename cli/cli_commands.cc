@@ -1,12 +1,14 @@
 #include "cli/cli_commands.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <span>
 #include <vector>
 
 #include "engine/catalogue.h"
 #include "engine/conversion_run.h"
 #include "engine/source_analysis.h"
+#include "engine/type_bids.h"
 #include "text/localized_strings.h"
 #include "text/text_encoding.h"
 
@@ -22,27 +24,6 @@ std::string TypeName(const CountryRules& rules, int type) {
   return Text(rules, kStrTypeNameBase + static_cast<std::uint32_t>(type));
 }
 
-// A JSON string literal of `text`.
-std::string Json(const std::string& text) {
-  std::string quoted = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += static_cast<char>(c);
-    } else if (c < 0x20) {
-      static const char kHex[] = "0123456789abcdef";
-      quoted += "\\u00";
-      quoted += kHex[c >> 4];
-      quoted += kHex[c & 15];
-    } else {
-      quoted += static_cast<char>(c);
-    }
-  }
-  return quoted + '"';
-}
-
-const char* Bool(bool b) { return b ? "true" : "false"; }
-
 // A type the destination list would hold.
 bool IsWritable(const CountryRules& rules, int type) {
   const std::vector<int> writable = WritableTypes(rules);
@@ -52,6 +33,22 @@ bool IsWritable(const CountryRules& rules, int type) {
 int Refuse(const CountryRules& rules, std::ostream& err, std::uint32_t message, int status) {
   err << Text(rules, message) << '\n';
   return status;
+}
+
+// JSON text of `value`; bytes that are not UTF-8 become U+FFFD.
+std::string Dump(const nlohmann::ordered_json& value) {
+  return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+// One line when the file looks separated by the other item separator.
+void SayLooksSeparated(const SourceAnalysis& source, std::ostream& err) {
+  switch (source.suggestedItemSeparator) {
+    case ',': err << "tarvex-cli: the file looks comma-separated (--item-separator comma)\n"; break;
+    case ';':
+      err << "tarvex-cli: the file looks semicolon-separated (--item-separator semicolon)\n";
+      break;
+    default: break;
+  }
 }
 
 // The refusal of a source that AnalyseSource could not read, or 0.
@@ -75,21 +72,23 @@ class StopFlagObserver : public ConversionObserver {
 }  // namespace
 
 int ListTypes(const CountryRules& rules, bool json, std::ostream& out) {
-  if (json) out << '[';
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (int type = 0; type < kConversionTypeCount; ++type) {
     const bool readable = SupportedConversion(rules, type, kAsSource);
     const bool writable = SupportedConversion(rules, type, kAsDestination);
     const std::string mask(DefaultFileMask(type));
     if (json) {
-      out << (type ? "," : "") << "{\"type\":" << type
-          << ",\"name\":" << Json(TypeName(rules, type)) << ",\"readable\":" << Bool(readable)
-          << ",\"writable\":" << Bool(writable) << ",\"mask\":" << Json(mask) << '}';
+      list.push_back({{"type", type},
+                      {"name", TypeName(rules, type)},
+                      {"readable", readable},
+                      {"writable", writable},
+                      {"mask", mask}});
     } else {
       out << type << '\t' << TypeName(rules, type) << '\t' << (readable ? "read" : "-") << '\t'
           << (writable ? "write" : "-") << '\t' << mask << '\n';
     }
   }
-  if (json) out << "]\n";
+  if (json) out << Dump(list) << '\n';
   return kExitOk;
 }
 
@@ -99,27 +98,31 @@ int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOpt
   if (const std::uint32_t refusal = RefusalOf(source.status)) {
     return Refuse(rules, err, refusal, kExitRefusedSource);
   }
-  const std::vector<SourceTypeMatch>& matches = source.matches;
+  const SourceTypeMatch* best = source.Best();
   if (json) {
-    out << '[';
-    for (std::size_t i = 0; i < matches.size(); ++i) {
-      out << (i ? "," : "") << "{\"type\":" << matches[i].type
-          << ",\"name\":" << Json(TypeName(rules, matches[i].type))
-          << ",\"records\":" << matches[i].records << '}';
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const SourceTypeMatch& m : source.matches) {
+      nlohmann::ordered_json entry = {{"type", m.type},
+                                      {"name", TypeName(rules, m.type)},
+                                      {"records", m.records},
+                                      {"confidence", m.confidence}};
+      if (&m == best) entry["best"] = true;
+      list.push_back(std::move(entry));
     }
-    out << "]\n";
+    out << Dump(list) << '\n';
   } else {
-    for (const SourceTypeMatch& m : matches) {
-      out << m.type << '\t' << m.records << '\t' << TypeName(rules, m.type) << '\n';
+    for (const SourceTypeMatch& m : source.matches) {
+      out << m.type << '\t' << m.records << '\t' << TypeName(rules, m.type) << '\t'
+          << m.confidence << '\n';
     }
   }
+  SayLooksSeparated(source, err);
   return kExitOk;
 }
 
 int Convert(const CountryRules& rules, const ConvertOptions& options, const std::atomic<bool>& stop,
             std::ostream& err) {
   ConversionJob job;
-  job.sourceType = options.from;
   job.destinationType = options.to;
   job.sourcePath = options.source;
   job.options = options.csv;
@@ -129,15 +132,33 @@ int Convert(const CountryRules& rules, const ConvertOptions& options, const std:
   if (const std::uint32_t refusal = RefusalOf(source.status)) {
     return Refuse(rules, err, refusal, kExitRefusedSource);
   }
+  if (options.verbose) SayLooksSeparated(source, err);
+  int from = options.from;
+  if (from < 0) {
+    // Without --from: the type that bids best, when it is confident enough.
+    const SourceTypeMatch* best = source.Best();
+    if (!best || best->confidence < kConfidentBid) {
+      if (!options.verbose) SayLooksSeparated(source, err);
+      return Refuse(rules, err, kStrBadSource, kExitRefusedSource);
+    }
+    from = best->type;
+    if (options.verbose) {
+      err << "tarvex-cli: reading the source as type " << from << " \"" << TypeName(rules, from)
+          << "\": confidence " << best->confidence << " of 100, the best of "
+          << source.matches.size() << " recognising type" << (source.matches.size() == 1 ? "" : "s")
+          << '\n';
+    }
+  }
+  job.sourceType = from;
   if (source.status == SourceStatus::kOrvikB) {
     // An OrvikB file is locked to its export into CSV.
-    if (options.from != kOrvikBType) return Refuse(rules, err, kStrBadSource, kExitRefusedSource);
+    if (from != kOrvikBType) return Refuse(rules, err, kStrBadSource, kExitRefusedSource);
     if (options.to != ExportTypeOf(kOrvikBType)) {
       return Refuse(rules, err, kStrUnsupportedConversion, kResultUnsupported);
     }
     job.sourceImage = source.Image();
   } else {
-    if (source.status == SourceStatus::kEmpty || !source.Recognises(options.from)) {
+    if (source.status == SourceStatus::kEmpty || !source.Recognises(from)) {
       return Refuse(rules, err, kStrBadSource, kExitRefusedSource);
     }
     if (!IsWritable(rules, options.to)) {

@@ -21,7 +21,7 @@ inline constexpr int kExitUsage = 64;
 inline constexpr int kExitSignalBase = 128;
 
 struct ConvertOptions {
-  int from = 0;
+  int from = -1;  // -1: the type with the best bid
   int to = 0;
   std::string source;
   std::string destination;  // empty: the proposed name

@@ -86,7 +86,8 @@ int Main(const tarvex::CountryRules& rules, const tarvex::BindingReport& report,
 
   tarvex::cli::ConvertOptions convert;
   auto* convertCommand = app.add_subcommand("convert", "Convert a PLU table");
-  convertCommand->add_option("-f,--from", convert.from, "Source type id")->required();
+  convertCommand->add_option("-f,--from", convert.from,
+                             "Source type id (default: the type that fits the file best)");
   convertCommand->add_option("-t,--to", convert.to, "Destination type id")->required();
   convertCommand->add_option("-o,--output", convert.destination,
                              "Destination file (default: proposed from the source and type)");

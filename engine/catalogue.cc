@@ -85,16 +85,24 @@ int CountWithTrailer(std::span<const std::uint8_t> image, std::uint16_t length) 
   return trailer == records ? static_cast<int>(trailer) : 0;
 }
 
+// Lines end with CR LF, CR or LF, each one line end; a last line that is not
+// empty counts even without one. Any other control byte means no text.
 int CountTextLines(std::span<const std::uint8_t> image) {
   int lines = 0;
-  for (std::uint8_t byte : image) {
-    if (byte == '\r') {
+  bool open = false;  // bytes since the last line end
+  for (std::size_t i = 0; i < image.size(); ++i) {
+    const std::uint8_t byte = image[i];
+    if (byte == '\r' || byte == '\n') {
       ++lines;
-    } else if ((byte < 0x20 && byte != '\t' && byte != '\n') || byte == 0xFF) {
+      open = false;
+      if (byte == '\r' && i + 1 < image.size() && image[i + 1] == '\n') ++i;
+    } else if ((byte < 0x20 && byte != '\t') || byte == 0xFF) {
       return 0;
+    } else {
+      open = true;
     }
   }
-  return lines;
+  return lines + (open ? 1 : 0);
 }
 
 int CountWholeRecords(std::span<const std::uint8_t> image, std::uint16_t length) {

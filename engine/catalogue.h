@@ -29,7 +29,7 @@ enum class Support { kNeither, kSourceOnly, kDestinationOnly, kBoth };
 enum class RecordCountRule {
   kFixedSizes,    // the image is record length x one of the size classes
   kCountTrailer,  // records followed by a 16-bit record count
-  kTextLines,     // text; one record per carriage return
+  kTextLines,     // text; one record per line (CR LF, CR or LF, or a last line without)
   kWholeRecords,  // any whole number of records
   kUntestable,    // the type cannot be tested (-1)
 };

@@ -8,6 +8,7 @@
 #include "engine/file_io.h"
 #include "engine/orvikb_transfer.h"
 #include "engine/plu_table.h"
+#include "engine/type_bids.h"
 
 namespace tarvex {
 namespace {
@@ -50,33 +51,74 @@ std::uint32_t OrvikBRecordCount(std::span<const std::uint8_t> image) {
 
 std::vector<SourceTypeMatch> ScanSourceTypes(const CountryRules& rules,
                                              std::span<const std::uint8_t> image,
-                                             const CsvOptions& options) {
+                                             const CsvOptions& options,
+                                             std::string_view fileName) {
   std::vector<SourceTypeMatch> matches;
   const TextOptions text = TextOptions::ForSource(options);
   for (int type = 0; type < kScannedTypeIds; ++type) {
     const int records = CPLUTable::OpenSource(rules, type, image, text)->RecordCount();
     if (records == -1) break;
-    if (records > 0) matches.push_back({type, records});
+    if (records > 0) {
+      matches.push_back({type, records, BidFor(rules, type, image, options, fileName)});
+    }
   }
   return matches;
 }
 
-bool SourceAnalysis::Recognises(int type) const {
-  return std::any_of(matches.begin(), matches.end(),
-                     [type](const SourceTypeMatch& m) { return m.type == type; });
+bool SourceAnalysis::Recognises(int type) const { return MatchOf(type) != nullptr; }
+
+const SourceTypeMatch* SourceAnalysis::MatchOf(int type) const {
+  const auto found = std::find_if(matches.begin(), matches.end(),
+                                  [type](const SourceTypeMatch& m) { return m.type == type; });
+  return found == matches.end() ? nullptr : &*found;
+}
+
+const SourceTypeMatch* SourceAnalysis::Best() const {
+  const SourceTypeMatch* best = nullptr;
+  for (const SourceTypeMatch& m : matches) {
+    if (!best || m.confidence > best->confidence) best = &m;
+  }
+  return best;
 }
 
 namespace {
 
+bool IsTextType(int type) {
+  const ConversionTypeInfo* info = BuiltinTypeInfo(type);
+  return info && info->countRule == RecordCountRule::kTextLines;
+}
+
+// The other item separator, when the text types bid low with the chosen one
+// and high with it; else 0.
+std::uint8_t SuggestSeparator(const CountryRules& rules, const SourceAnalysis& analysis,
+                              const CsvOptions& options, std::string_view fileName) {
+  int chosen = -1;
+  for (const SourceTypeMatch& m : analysis.matches) {
+    if (IsTextType(m.type)) chosen = std::max(chosen, m.confidence);
+  }
+  if (chosen < 0 || chosen >= kConfidentBid) return 0;
+  CsvOptions other = options;
+  other.itemSeparator = options.itemSeparator == ',' ? ';' : ',';
+  for (const SourceTypeMatch& m : analysis.matches) {
+    if (IsTextType(m.type) &&
+        BidFor(rules, m.type, analysis.Image(), other, fileName) >= kConfidentBid) {
+      return other.itemSeparator;
+    }
+  }
+  return 0;
+}
+
 // Probes and scans the image an analysis holds.
-void Recognise(const CountryRules& rules, const CsvOptions& options, SourceAnalysis& analysis) {
+void Recognise(const CountryRules& rules, const CsvOptions& options, std::string_view fileName,
+               SourceAnalysis& analysis) {
   if (const std::uint32_t records = OrvikBRecordCount(analysis.Image()); records > 0) {
     analysis.status = SourceStatus::kOrvikB;
-    analysis.matches.push_back({kOrvikBType, static_cast<int>(records)});
+    analysis.matches.push_back({kOrvikBType, static_cast<int>(records), 100});
     return;
   }
   analysis.status = SourceStatus::kImage;
-  analysis.matches = ScanSourceTypes(rules, analysis.Image(), options);
+  analysis.matches = ScanSourceTypes(rules, analysis.Image(), options, fileName);
+  analysis.suggestedItemSeparator = SuggestSeparator(rules, analysis, options, fileName);
 }
 
 }  // namespace
@@ -88,13 +130,13 @@ SourceAnalysis AnalyseSource(const CountryRules& rules, const std::string& path,
     case LoadResult::kCannotOpen: analysis.status = SourceStatus::kCannotOpen; break;
     case LoadResult::kTooLong: analysis.status = SourceStatus::kTooLong; break;
     case LoadResult::kEmpty: analysis.status = SourceStatus::kEmpty; break;
-    case LoadResult::kLoaded: Recognise(rules, options, analysis); break;
+    case LoadResult::kLoaded: Recognise(rules, options, path, analysis); break;
   }
   return analysis;
 }
 
 SourceAnalysis AnalyseImage(const CountryRules& rules, std::span<const std::uint8_t> bytes,
-                            const CsvOptions& options) {
+                            const CsvOptions& options, std::string_view fileName) {
   SourceAnalysis analysis;
   if (bytes.size() > kMaxSourceSize) {
     analysis.status = SourceStatus::kTooLong;
@@ -107,7 +149,7 @@ SourceAnalysis AnalyseImage(const CountryRules& rules, std::span<const std::uint
     analysis.status = SourceStatus::kEmpty;
     return analysis;
   }
-  Recognise(rules, options, analysis);
+  Recognise(rules, options, fileName, analysis);
   return analysis;
 }
 

@@ -38,13 +38,16 @@ std::uint32_t OrvikBRecordCount(std::span<const std::uint8_t> image);
 struct SourceTypeMatch {
   int type;
   int records;
+  int confidence = 0;  // how well the image fits the type, 0-100 (engine/type_bids.h)
 };
 
 // Offers `image` to type ids 0-255 in ascending order, stopping at the first
-// type that cannot be tested; lists each type that counts records in it.
+// type that cannot be tested; lists each type that counts records in it,
+// with its bid. `fileName` (the source's path) only counts for the bids.
 std::vector<SourceTypeMatch> ScanSourceTypes(const CountryRules& rules,
                                              std::span<const std::uint8_t> image,
-                                             const CsvOptions& options);
+                                             const CsvOptions& options,
+                                             std::string_view fileName = {});
 
 enum class SourceStatus {
   kOrvikB,      // an accepted OrvikB file: exported to CSV only
@@ -63,9 +66,16 @@ struct SourceAnalysis {
   std::size_t size = 0;
   std::string reason;  // kCannotOpen: why, in the system's words
 
+  // When the text types bid low with the chosen item separator but one bids
+  // at least kConfidentBid with the other: that separator (',' or ';'), else 0.
+  std::uint8_t suggestedItemSeparator = 0;
+
   std::span<const std::uint8_t> Image() const { return std::span(image).first(size); }
   // Whether `type` is among the matches.
   bool Recognises(int type) const;
+  // The match with the highest bid (the first of equal bids), or null.
+  const SourceTypeMatch* Best() const;
+  const SourceTypeMatch* MatchOf(int type) const;
 };
 
 // Reads `path` whole (within the size limit), then probes it as an OrvikB
@@ -73,9 +83,10 @@ struct SourceAnalysis {
 SourceAnalysis AnalyseSource(const CountryRules& rules, const std::string& path,
                              const CsvOptions& options);
 
-// The same for bytes already in memory (at most kMaxSourceSize of them).
+// The same for bytes already in memory (at most kMaxSourceSize of them);
+// `fileName` only counts for the bids.
 SourceAnalysis AnalyseImage(const CountryRules& rules, std::span<const std::uint8_t> bytes,
-                            const CsvOptions& options);
+                            const CsvOptions& options, std::string_view fileName = {});
 
 // The destination path proposed for `path` and destination `type`. Acts on
 // the file name only, so the proposal stays in the folder of `path`; never

@@ -5,11 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "fields/little_endian.h"
 #include "tests/support/plu_fixtures.h"
@@ -101,13 +104,21 @@ TEST_F(CliTest, DetectListsTheRecognisingTypes) {
   const CliResult r = Run("detect items.csv");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
-            "6\t2\tTxtPlexa (Orvik-K3 & Orvik-K5 Plexa)\n7\t2\tTxtPlexa (Orvik-K7a)\n"
-            "8\t2\tTxtPlexa (Orvik-K2 Pokko)\n9\t2\tCSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\n");
-  EXPECT_EQ(Run("detect --json items.csv").out.substr(0, 69),
-            "[{\"type\":6,\"name\":\"TxtPlexa (Orvik-K3 & Orvik-K5 Plexa)\",\"records\":2}");
+            "6\t2\tTxtPlexa (Orvik-K3 & Orvik-K5 Plexa)\t0\n7\t2\tTxtPlexa (Orvik-K7a)\t0\n"
+            "8\t2\tTxtPlexa (Orvik-K2 Pokko)\t0\n9\t2\tCSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\t100\n");
+  const nlohmann::json json = nlohmann::json::parse(Run("detect --json items.csv").out);
+  ASSERT_EQ(json.size(), 4u);
+  const nlohmann::json first = {{"type", 6},
+                                {"name", "TxtPlexa (Orvik-K3 & Orvik-K5 Plexa)"},
+                                {"records", 2},
+                                {"confidence", 0}};
+  EXPECT_EQ(json[0], first);
+  EXPECT_EQ(json[3]["confidence"], 100);
+  EXPECT_EQ(json[3]["best"], true);
+  EXPECT_FALSE(json[0].contains("best"));
 
   WriteFileBytes(Path("orvikb.plu"), WriteImage(19, {MakeRecord(1, "A", 1, 1, "")}));
-  EXPECT_EQ(Run("detect orvikb.plu").out, "19\t1\tOrvikB\n");
+  EXPECT_EQ(Run("detect orvikb.plu").out, "19\t1\tOrvikB\t100\n");
 
   WriteFileText(Path("empty"), "");
   WriteFileText(Path("noise"), "\x01\x02\x03");
@@ -196,7 +207,7 @@ TEST_F(CliTest, RunFailuresExitWithTheirResultCode) {
 
 TEST_F(CliTest, CommandLineMistakesAreUsageErrors) {
   WriteCsv("items.csv", 1);
-  for (const char* arguments : {"", "convert -f x -t 0 items.csv", "convert -t 0 items.csv",
+  for (const char* arguments : {"", "convert -f x -t 0 items.csv", "convert -f 9 items.csv",
                                 "convert -f 9 -t 0 --decimals 4 items.csv",
                                 "convert -f 9 -t 0 --item-separator tab items.csv", "frobnicate"}) {
     const CliResult r = Run(arguments);
@@ -329,7 +340,7 @@ TEST_F(CliTest, AStopBySignalCompletesTheDestinationAndSaysSo) {
   WriteCsv("big.csv", 27000);
   int stopped = 0;
   for (const int signal : {SIGTERM, SIGINT}) {
-    for (const int ms : {30, 60, 10}) {
+    for (const int ms : {60, 120, 30}) {
       std::filesystem::remove(Path("big.plu"));
       const int status = RunAndSignal(m_dir.path().string(),
                                       {"convert", "-f", "9", "-t", "19", "-o", "big.plu", "big.csv"},
@@ -337,7 +348,9 @@ TEST_F(CliTest, AStopBySignalCompletesTheDestinationAndSaysSo) {
       ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
       if (WEXITSTATUS(status) == 0) continue;  // it was done before the signal came
       EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
-      // The file is complete: its record count matches its records.
+      // Stopped before its first record, the run publishes nothing.
+      if (!Exists("big.plu")) continue;
+      // Else the file is complete: its record count matches its records.
       const std::vector<std::uint8_t> file = testing::ReadFileBytes(Path("big.plu"));
       ASSERT_GE(file.size(), 94u);
       EXPECT_EQ(file.size(), 94u + 56u * LoadLe32(file.data() + 90));
@@ -346,6 +359,52 @@ TEST_F(CliTest, AStopBySignalCompletesTheDestinationAndSaysSo) {
     }
   }
   if (stopped == 0) GTEST_SKIP() << "every run ended before its signal arrived";
+}
+
+// The files a user makes: CSV with CR LF and with LF line ends, with commas,
+// and with a quoted name that holds the item separator.
+TEST_F(CliTest, DetectionBidsAndPicksTheTypeThatFits) {
+  const std::string crlf =
+      "1;Rozok;0.15;0;0;1;1;1;1;1;1;8;2;0;8590000000017;25.000\r\n"
+      "2;Chlieb;1.20;0;0;1;1;1;1;1;1;8;2;0;8590000000024;7.500\r\n";
+  std::string lf = crlf;
+  std::erase(lf, '\r');
+  std::string comma = crlf;
+  std::replace(comma.begin(), comma.end(), ';', ',');
+  WriteFileText(Path("items.csv"), crlf);
+  WriteFileText(Path("lf.csv"), lf);
+  WriteFileText(Path("comma.csv"), comma);
+
+  for (const char* name : {"items.csv", "lf.csv"}) {
+    SCOPED_TRACE(name);
+    const CliResult detect = Run(std::string("detect ") + name);
+    EXPECT_NE(detect.out.find("9\t2\tCSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\t100\n"),
+              std::string::npos);
+    EXPECT_NE(detect.out.find("6\t2\tTxtPlexa (Orvik-K3 & Orvik-K5 Plexa)\t0\n"),
+              std::string::npos);
+    // Without --from the best bid is read: the same bytes as with --from 9.
+    const CliResult best = Run(std::string("convert -v -t 13 -o best.plu ") + name);
+    EXPECT_EQ(best.status, 0) << best.err;
+    EXPECT_NE(best.err.find("reading the source as type 9"), std::string::npos) << best.err;
+    ASSERT_EQ(Run(std::string("convert -f 9 -t 13 -o nine.plu ") + name).status, 0);
+    EXPECT_EQ(testing::ReadFileBytes(Path("best.plu")), testing::ReadFileBytes(Path("nine.plu")));
+    EXPECT_EQ(testing::ReadFileBytes(Path("best.plu")).size(), 2u * 42);
+  }
+
+  const CliResult wrongSeparator = Run("detect comma.csv");
+  EXPECT_EQ(wrongSeparator.err,
+            "tarvex-cli: the file looks comma-separated (--item-separator comma)\n");
+  const CliResult refused = Run("convert -t 13 comma.csv");
+  EXPECT_EQ(refused.status, 9);
+  EXPECT_NE(refused.err.find("Bad or unsuported source file"), std::string::npos);
+  EXPECT_EQ(Run("convert -t 13 --item-separator comma -o c.plu comma.csv").status, 0);
+
+  // A name holding the separator splits its line; the other lines still fit.
+  std::string quoted = crlf + crlf + crlf;
+  quoted.replace(quoted.find("Rozok"), 5, "\"Rozok; big\"");
+  WriteFileText(Path("quoted.csv"), quoted);
+  EXPECT_NE(Run("detect quoted.csv").out.find("\t6\tCSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\t85\n"),
+            std::string::npos);
 }
 
 }  // namespace

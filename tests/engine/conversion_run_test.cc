@@ -102,7 +102,7 @@ TEST_F(ConversionRunTest, PluNumberAboveTheMaximumEndsTheRun) {
 }
 
 TEST_F(ConversionRunTest, EmptySourceLeavesNoDestination) {
-  const std::vector<std::uint8_t> image = {'a', 'b', 'c'};  // no complete line
+  const std::vector<std::uint8_t> image = {'a', 'b', '\x01'};  // no text at all
   Recorder progress;
   EXPECT_EQ(RunConversion(BuiltinCountryRules(), Job(image, 9, 5), progress).result, kResultDone);
   EXPECT_FALSE(std::filesystem::exists(m_dir.Path("out")));

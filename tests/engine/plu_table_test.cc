@@ -172,13 +172,15 @@ TEST(PLUTableTest, DestinationInMissingDirectoryCannotBeOpened) {
 }
 
 TEST(PLUTableTest, SourcesStopAtTheirRecordCount) {
-  // A last line without a carriage return is not a record.
+  // A last line without a line end is a record too; nothing after it is read.
   const std::string text =
-      "1;A;1.00;0;0;0;0;0;1;1;0;8;0;0;0;1.000\r\n2;B;2.00;0;0;0;0;0;1;1;0;8;0;0;0;2.000";
-  const std::vector<std::uint8_t> image(text.begin(), text.end());
+      "1;A;1.00;0;0;0;0;0;1;1;0;8;0;0;0;1.000\n2;B;2.00;0;0;0;0;0;1;1;0;8;0;0;0;2.000";
+  std::vector<std::uint8_t> image(text.begin(), text.end());
   const std::vector<PLURecord> records = ReadImage(9, image);
-  ASSERT_EQ(records.size(), 1u);
+  ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(NameOf(records[0]), "A");
+  EXPECT_EQ(NameOf(records[1]), "B");
+  EXPECT_EQ(records[1].stock, 2000);
 
   // A type-5 trailer is never read as a record.
   const std::vector<std::uint8_t> type5 = WriteImage(5, SampleRecords());

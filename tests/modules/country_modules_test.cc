@@ -195,7 +195,8 @@ TEST_F(CountryModuleTest, GreekTypeTwoSizeClasses) {
   EXPECT_EQ(m_rules.caption, "Tarvex ver.2.00 GR");
   EXPECT_EQ(DestinationTypes(), (std::vector<int>{2, 9}));
   EXPECT_EQ(RecordsAs(2, std::vector<std::uint8_t>(138600, ' ')), 2200);
-  EXPECT_TRUE(SourceTypes(std::vector<std::uint8_t>(138601, ' ')).empty());
+  // One byte more is no type-2 image, only a line of text.
+  EXPECT_EQ(SourceTypes(std::vector<std::uint8_t>(138601, ' ')), std::vector<int>{9});
   EXPECT_FALSE(SupportedConversion(m_rules, 0, kAsSource));
   EXPECT_EQ(Convert(9, testing::NumberedRecords(1), 2).size(), 63u * 2200);
   EXPECT_EQ(Convert(9, testing::NumberedRecords(2200), 2).size(), 63u * 2200);

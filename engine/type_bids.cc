@@ -1,0 +1,274 @@
+#include "engine/type_bids.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "engine/catalogue.h"
+#include "engine/file_io.h"
+#include "engine/plu_table.h"
+#include "fields/little_endian.h"
+
+namespace tarvex {
+namespace {
+
+constexpr int kCertain = 100;
+constexpr int kNoLayoutBid = 50;
+constexpr int kSizeMatchPoints = 30;
+constexpr int kTextLinePoints = 90;
+constexpr std::size_t kLinesExamined = 2000;
+constexpr std::uint32_t kRecordsExamined = 64;
+
+bool IsNumberByte(char c) {
+  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == ',' || c == ' ';
+}
+
+std::string_view BaseName(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
+// What a line of a text type holds, as the type's own writer makes one.
+struct LineShape {
+  std::size_t items = 0;
+  std::size_t nameItem = 0;
+};
+
+LineShape ShapeOf(const CountryRules& rules, int type, const CsvOptions& options) {
+  PLURecord sample;
+  ClearRecord(sample);
+  sample.pluNumber = 1;
+  sample.name[0] = 'N';
+  sample.barcode[0] = '1';
+  sample.price = 100;
+  sample.stock = 1000;
+  sample.salesUnit = sample.department = sample.priceRegulation = 1;
+  CMemoryTarget memory;
+  LineShape shape;
+  try {
+    auto table = CPLUTable::OpenDestination(rules, type, "sample",
+                                            TextOptions::ForDestination(options), memory);
+    if (table->WriteRecord(sample) != kRecordMoved || !table->Publish()) return shape;
+  } catch (const std::exception&) {
+    return shape;
+  }
+  const auto written = memory.Files().find("sample");
+  if (written == memory.Files().end()) return shape;
+  const std::vector<std::string_view> lines = SplitLines(written->second);
+  if (lines.empty()) return shape;
+  const std::vector<std::string_view> items =
+      SplitItems(lines.front(), options.itemSeparator, options.stringSeparator);
+  shape.items = items.size();
+  const std::string quoted = options.stringSeparator
+                                 ? std::string(1, static_cast<char>(options.stringSeparator)) +
+                                       "N" + static_cast<char>(options.stringSeparator)
+                                 : std::string("N");
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i] == "N" || items[i] == quoted) shape.nameItem = i;
+  }
+  return shape;
+}
+
+int TextBid(const CountryRules& rules, int type, std::span<const std::uint8_t> image,
+            const CsvOptions& options) {
+  const LineShape shape = ShapeOf(rules, type, options);
+  if (shape.items == 0) return 0;
+  const std::vector<std::string_view> lines = SplitLines(image);
+  std::size_t examined = 0;
+  std::size_t good = 0;
+  for (const std::string_view line : lines) {
+    if (examined == kLinesExamined) break;
+    ++examined;
+    const std::vector<std::string_view> items =
+        SplitItems(line, options.itemSeparator, options.stringSeparator);
+    if (items.size() != shape.items) continue;
+    bool numbers = true;
+    for (std::size_t i = 0; i < items.size() && numbers; ++i) {
+      if (i == shape.nameItem) continue;
+      numbers = std::all_of(items[i].begin(), items[i].end(), IsNumberByte);
+    }
+    if (numbers) ++good;
+  }
+  if (examined == 0) return 0;
+  return static_cast<int>(std::lround(kTextLinePoints * static_cast<double>(good) /
+                                      static_cast<double>(examined)));
+}
+
+enum class Check { kNotTelling, kImplausible, kPlausible };
+
+Check Verdict(bool plausible) { return plausible ? Check::kPlausible : Check::kImplausible; }
+
+// The PLU number a field-1 entry holds in a record, or -1 when its bytes are
+// no number at all.
+std::int64_t PluNumberOf(const ProtocolEntry& entry, std::span<const std::uint8_t> bytes) {
+  if (entry.kind == kKindSigned || entry.kind == kKindUnsigned) {
+    return entry.width <= 8 ? static_cast<std::int64_t>(LoadLittleEndian(bytes.data(), entry.width))
+                            : -1;
+  }
+  std::int64_t value = 0;
+  bool digits = false;
+  for (const std::uint8_t b : bytes) {
+    if (b == ' ' || b == 0) continue;
+    if (b < '0' || b > '9' || value > 100'000'000) return -1;
+    value = value * 10 + (b - '0');
+    digits = true;
+  }
+  return digits ? value : -1;
+}
+
+// Whether the bytes of one field of a record look like the entry's kind;
+// kNotTelling for fields that any bytes fit.
+Check CheckField(const ProtocolEntry& entry, std::span<const std::uint8_t> record) {
+  if (entry.delimiter != kDelimFixed) return Check::kNotTelling;
+  const std::size_t begin = entry.offset;
+  if (entry.kind == kKindBits) {
+    const std::size_t bytes = (static_cast<std::size_t>(entry.decimals) + entry.width + 7) / 8;
+    if (begin + bytes > record.size() || bytes > 8 || entry.width >= 63) return Check::kNotTelling;
+    // Only a range narrower than the field tells anything.
+    const std::int64_t values = std::int64_t{1} << entry.width;
+    if (entry.maximum == 0 || entry.maximum - entry.minimum + 1 >= values) {
+      return Check::kNotTelling;
+    }
+    const std::uint64_t raw = LoadLittleEndian(record.data() + begin, bytes);
+    const auto stored = static_cast<std::int64_t>((raw >> entry.decimals) &
+                                                  static_cast<std::uint64_t>(values - 1));
+    const std::int64_t value = stored - entry.bias;
+    return Verdict(value >= entry.minimum && value <= entry.maximum);
+  }
+  if (begin + entry.width > record.size() || entry.width == 0) return Check::kNotTelling;
+  const std::span<const std::uint8_t> bytes = record.subspan(begin, entry.width);
+  if (entry.fieldId == kFieldPluNumber) {
+    const std::int64_t plu = PluNumberOf(entry, bytes);
+    return Verdict(plu >= 1 && plu <= MaxPluNumber(entry));
+  }
+  switch (entry.kind) {
+    case kKindText:
+    case kKindSpacePadded:
+    case kKindZeroPadded:
+    case kKindQuantity:
+      return Verdict(std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) {
+        return b == 0 || IsNumberByte(static_cast<char>(b));
+      }));
+    case kKindWindowsText:
+    case kKindDosText: {
+      const auto end = std::find(bytes.begin(), bytes.end(), 0);
+      return Verdict(
+          std::all_of(bytes.begin(), end, [](std::uint8_t b) { return b >= 0x20 && b != 0x7F; }));
+    }
+    case kKindBcd:
+      return Verdict(std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) {
+        return (b >> 4) <= 9 && (b & 15) <= 9;
+      }));
+    default: return Check::kNotTelling;
+  }
+}
+
+// The share of plausible fields of one record, or nothing when no field of
+// the layout tells; a record whose PLU number is implausible is implausible.
+std::optional<double> RecordPlausibility(std::span<const ProtocolEntry> layout,
+                                         std::span<const std::uint8_t> record) {
+  int checked = 0;
+  int plausible = 0;
+  for (const ProtocolEntry& entry : layout) {
+    if (entry.kind == kKindEnd) break;
+    const Check check = CheckField(entry, record);
+    if (check == Check::kNotTelling) continue;
+    if (entry.fieldId == kFieldPluNumber && check == Check::kImplausible) return 0.0;
+    ++checked;
+    if (check == Check::kPlausible) ++plausible;
+  }
+  if (checked == 0) return std::nullopt;
+  return static_cast<double>(plausible) / checked;
+}
+
+int FixedSizeBid(const CountryRules& rules, int type, std::span<const std::uint8_t> image) {
+  const int length = GetPLUlen(rules, type);
+  ProtocolEntry layout[kProtocolBufferEntries];
+  const int entries = GetProtocol(rules, type, layout, kProtocolBufferEntries);
+  if (length <= 0 || entries <= 0) return kNoLayoutBid;
+  const auto recordLength = static_cast<std::size_t>(length);
+  const std::size_t examined = std::min<std::size_t>(image.size() / recordLength, kRecordsExamined);
+  double total = 0;
+  int telling = 0;
+  for (std::size_t r = 0; r < examined; ++r) {
+    const std::optional<double> share = RecordPlausibility(
+        std::span(layout, static_cast<std::size_t>(entries)),
+        image.subspan(r * recordLength, recordLength));
+    if (!share) continue;
+    total += *share;
+    ++telling;
+  }
+  if (telling == 0) return kNoLayoutBid;
+  return kSizeMatchPoints +
+         static_cast<int>(std::lround((kCertain - kSizeMatchPoints) * total / telling));
+}
+
+}  // namespace
+
+std::vector<std::string_view> SplitLines(std::span<const std::uint8_t> image) {
+  std::vector<std::string_view> lines;
+  const char* text = reinterpret_cast<const char*>(image.data());
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < image.size(); ++i) {
+    const char c = text[i];
+    if (c != '\r' && c != '\n') continue;
+    lines.emplace_back(text + start, i - start);
+    if (c == '\r' && i + 1 < image.size() && text[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < image.size()) lines.emplace_back(text + start, image.size() - start);
+  return lines;
+}
+
+std::vector<std::string_view> SplitItems(std::string_view line, std::uint8_t itemSeparator,
+                                         std::uint8_t stringSeparator) {
+  std::vector<std::string_view> items;
+  const char separator = static_cast<char>(itemSeparator);
+  const char quote = static_cast<char>(stringSeparator);
+  std::size_t start = 0;
+  std::size_t i = 0;
+  for (;;) {
+    if (stringSeparator != 0 && i < line.size() && line[i] == quote) {
+      const std::size_t close = line.find(quote, i + 1);
+      i = close == std::string_view::npos ? line.size() : close + 1;
+    }
+    while (i < line.size() && line[i] != separator) ++i;
+    items.push_back(line.substr(start, i - start));
+    if (i >= line.size()) break;
+    start = ++i;
+  }
+  return items;
+}
+
+bool MatchesFileMask(int type, std::string_view fileName) {
+  const std::string_view mask = DefaultFileMask(type);
+  const std::string_view name = BaseName(fileName);
+  if (mask.empty() || name.empty()) return false;
+  if (mask.front() == '*') {
+    const std::string_view extension = mask.substr(1);
+    return name.size() > extension.size() &&
+           EqualIgnoringCase(name.substr(name.size() - extension.size()), extension);
+  }
+  return EqualIgnoringCase(name, mask);
+}
+
+int BidFor(const CountryRules& rules, int type, std::span<const std::uint8_t> image,
+           const CsvOptions& options, std::string_view fileName) {
+  const ConversionTypeInfo* info = BuiltinTypeInfo(type);
+  if (info && info->countRule == RecordCountRule::kTextLines && GetPLUlen(rules, type) == 0) {
+    const int mask = MatchesFileMask(type, fileName) ? kCertain - kTextLinePoints : 0;
+    return TextBid(rules, type, image, options) + mask;
+  }
+  return FixedSizeBid(rules, type, image);
+}
+
+}  // namespace tarvex

@@ -1,0 +1,52 @@
+// How well a source image fits each type that recognised it: a bid of 0-100.
+//
+// The scan decides which types recognise an image (their record counts);
+// the bid says how much of the image looks like that type beyond the bare
+// count, so that a program can preselect the likeliest type:
+// - text types: the share of lines whose item count matches what the type's
+//   own writer produces and whose items, but for the name, hold only what a
+//   number may hold (90 points), and whether the file name matches the
+//   type's mask (10 points);
+// - fixed-size and whole-record types: the size matched (30 points) and the
+//   share of plausible fields in the first records: digits where numbers are
+//   written as text, printable names, valid BCD digits, PLU numbers and bit
+//   fields within their ranges (70 points);
+// - an accepted OrvikB header is certain (100).
+#ifndef TARVEX_ENGINE_TYPE_BIDS_H_
+#define TARVEX_ENGINE_TYPE_BIDS_H_
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/country_rules.h"
+#include "engine/csv_options.h"
+
+namespace tarvex {
+
+// A bid of at least this much is a confident recognition.
+inline constexpr int kConfidentBid = 50;
+
+// The bid of `type`, which recognised `image` with `records` records.
+// `fileName` is the source's file name (any folder is ignored).
+int BidFor(const CountryRules& rules, int type, std::span<const std::uint8_t> image,
+           const CsvOptions& options, std::string_view fileName);
+
+// The items of one text line split at `itemSeparator` the way the readers
+// split it: an item that starts with `stringSeparator` (when not 0) runs to
+// the closing one; bytes from 0x80 on never separate.
+std::vector<std::string_view> SplitItems(std::string_view line, std::uint8_t itemSeparator,
+                                         std::uint8_t stringSeparator);
+
+// The lines of a text image; a line end is CR LF, CR or LF.
+std::vector<std::string_view> SplitLines(std::span<const std::uint8_t> image);
+
+// Whether `fileName` matches the type's file mask ("*.csv" or a fixed name),
+// letter case ignored.
+bool MatchesFileMask(int type, std::string_view fileName);
+
+}  // namespace tarvex
+
+#endif  // TARVEX_ENGINE_TYPE_BIDS_H_
