@@ -80,7 +80,7 @@ void CConverterDlg::UpdateData(bool in) {
   m_platform.SetListSelection(kCtlDestTypes, m_destSel);
   m_platform.SetPath(kCtlSourcePath, m_sourcePath);
   m_platform.SetPath(kCtlDestPath, m_destPath);
-  m_platform.SetText(kCtlStatusLabel, m_statusLabel);
+  m_platform.SetText(kCtlStatusLabel, m_statusLabel + m_statusHint);
 }
 
 void CConverterDlg::ShowError(std::uint32_t message, bool errorIcon) {
@@ -97,6 +97,7 @@ void CConverterDlg::OnBrowseSource() {
   UpdateData(false);
   m_platform.EnableControl(kCtlConvert, !m_sourcePath.empty());
   m_source = AnalyseSource(m_rules, m_sourcePath, m_csvConfig.Options());
+  ShowSeparatorHint();
   switch (m_source.status) {
     case SourceStatus::kOrvikB: ShowOrvikBSource(); return;
     case SourceStatus::kImage:
@@ -130,15 +131,18 @@ int CConverterDlg::FillSourceTypes() {
   m_platform.ClearList(kCtlSourceTypes);
   m_sourceTypeAt.fill(-1);
   int n = 0;
+  int best = 0;
+  const SourceTypeMatch* bestMatch = m_source.Best();
   for (const SourceTypeMatch& match : m_source.matches) {
     if (n == kListCapacity) break;
+    if (&match == bestMatch) best = n;
     m_platform.AddListEntry(
         kCtlSourceTypes,
         TypeName(match.type) + "   (" + std::to_string(match.records) + " " + Text(kStrPlus) + ")");
     m_sourceTypeAt[static_cast<std::size_t>(n++)] = match.type;
   }
   if (n > 0) {
-    EnableSourceTypes();
+    EnableSourceTypes(best);
   } else {
     ClearSelection();
   }
@@ -176,11 +180,20 @@ void CConverterDlg::ClearSelection() {
   UpdateData(false);
 }
 
-void CConverterDlg::EnableSourceTypes() {
+void CConverterDlg::EnableSourceTypes(int selection) {
   UpdateData(true);
   m_platform.EnableControl(kCtlSourceTypes, true);
-  m_sourceSel = 0;
+  m_sourceSel = selection;
   UpdateData(false);
+}
+
+void CConverterDlg::ShowSeparatorHint() {
+  switch (m_source.suggestedItemSeparator) {
+    case ',': m_statusHint = "  the file looks comma-separated"; break;
+    case ';': m_statusHint = "  the file looks semicolon-separated"; break;
+    default: m_statusHint.clear(); break;
+  }
+  m_platform.SetText(kCtlStatusLabel, m_statusLabel + m_statusHint);
 }
 
 void CConverterDlg::OnDestTypeChanged() {

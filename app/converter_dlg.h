@@ -56,7 +56,10 @@ class CConverterDlg {
   int FillSourceTypes();
   void FillDestTypes();
   void ClearSelection();
-  void EnableSourceTypes();
+  // Enables the source list with entry `selection` chosen: the best bid.
+  void EnableSourceTypes(int selection);
+  // The status line says when the file looks separated by the other item separator.
+  void ShowSeparatorHint();
   // in: controls to members; out: members to controls.
   void UpdateData(bool in);
   void ShowError(std::uint32_t message, bool errorIcon = true);
@@ -77,6 +80,7 @@ class CConverterDlg {
   std::string m_destPath;
   std::string m_sourcePath;
   std::string m_statusLabel;
+  std::string m_statusHint;  // what the status line adds about the chosen file
 };
 
 }  // namespace tarvex

@@ -93,8 +93,10 @@ TEST_F(ConverterDlgTest, TypesFoundListsSourcesWithCountsAndEveryDestination) {
   EXPECT_EQ(m_platform.lists[kCtlSourceTypes], expected);
   EXPECT_EQ(m_dialog.SourceTypeAt(3), 9);
   EXPECT_EQ(m_dialog.SourceTypeAt(4), -1);
-  EXPECT_EQ(m_platform.selection[kCtlSourceTypes], 0);
+  // Every recognising type is listed in scan order; the best bid is chosen.
+  EXPECT_EQ(m_platform.selection[kCtlSourceTypes], 3);
   EXPECT_TRUE(m_platform.Enabled(kCtlSourceTypes));
+  EXPECT_EQ(m_platform.texts[kCtlStatusLabel], "Conversion Status:");
 
   std::vector<std::string> writable;
   for (int type = 0; type < kConversionTypeCount; ++type) {
@@ -286,6 +288,16 @@ TEST_F(ConverterDlgTest, HelpConfigAndAboutReachTheirDialogs) {
   EXPECT_EQ(m_platform.helpRequests, 1);
   EXPECT_EQ(m_platform.csvDialogs, 1);
   EXPECT_EQ(m_platform.aboutDialogs, 2);
+}
+
+TEST_F(ConverterDlgTest, ACommaSeparatedFileIsPointedOut) {
+  std::string text = "1;Rozok;0.15;0;0;1;1;1;1;1;1;8;2;0;8590000000017;25.000\n";
+  std::replace(text.begin(), text.end(), ';', ',');
+  Choose(WriteSource("comma.csv", std::vector<std::uint8_t>(text.begin(), text.end())));
+  EXPECT_EQ(m_platform.texts[kCtlStatusLabel],
+            "Conversion Status:  the file looks comma-separated");
+  Choose(WriteSource("items.csv", WriteImage(9, testing::NumberedRecords(2))));
+  EXPECT_EQ(m_platform.texts[kCtlStatusLabel], "Conversion Status:");
 }
 
 }  // namespace

@@ -57,8 +57,9 @@ void QtDialogsTest::mainDialogAnalysesAndConverts() {
   QTest::mouseClick(dialog.Button(kCtlBrowseSource), Qt::LeftButton);
   QCOMPARE(dialog.PathEdit(kCtlSourcePath)->text(), QString::fromStdString(source));
   QCOMPARE(dialog.List(kCtlSourceTypes)->count(), 4);
+  // The type that bids best is chosen.
   QCOMPARE(dialog.List(kCtlSourceTypes)->currentText(),
-           QString("TxtPlexa (Orvik-K3 & Orvik-K5 Plexa)   (2 PLUs)"));
+           QString("CSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)   (2 PLUs)"));
   QVERIFY(dialog.List(kCtlDestTypes)->isEnabled());
   QCOMPARE(dialog.PathEdit(kCtlDestPath)->text(), QString::fromStdString(dir.Path("items.plu")));
   QVERIFY(dialog.Button(kCtlConvert)->isEnabled());
@@ -72,7 +73,6 @@ void QtDialogsTest::mainDialogAnalysesAndConverts() {
   QCOMPARE(dialog.PathEdit(kCtlDestPath)->text(),
            QString::fromStdString(dir.Path("items.new.csv")));
 
-  dialog.List(kCtlSourceTypes)->setCurrentIndex(3);  // read it as CSV too
   QTest::mouseClick(dialog.Button(kCtlConvert), Qt::LeftButton);
   QVERIFY(messages.empty());
   QCOMPARE(dialog.Progress()->value(), 0);
