@@ -7,9 +7,12 @@
 
 #include "engine/catalogue.h"
 #include "engine/conversion_run.h"
+#include "engine/plu_table.h"
+#include "engine/record_members.h"
 #include "engine/source_analysis.h"
 #include "engine/type_bids.h"
 #include "text/localized_strings.h"
+#include "text/record_text.h"
 #include "text/text_encoding.h"
 
 namespace tarvex::cli {
@@ -69,7 +72,106 @@ class StopFlagObserver : public ConversionObserver {
   const std::atomic<bool>& m_stop;
 };
 
+// The source type to read: `from`, or the best bid when it is -1 and that bid
+// is confident. Returns -1 after saying why the source is refused.
+int ChooseSourceType(const CountryRules& rules, const SourceAnalysis& source, int from,
+                     bool verbose, std::ostream& err) {
+  if (verbose) SayLooksSeparated(source, err);
+  if (from >= 0) return from;
+  const SourceTypeMatch* best = source.Best();
+  if (!best || best->confidence < kConfidentBid) {
+    if (!verbose) SayLooksSeparated(source, err);
+    Refuse(rules, err, kStrBadSource, kExitRefusedSource);
+    return -1;
+  }
+  if (verbose) {
+    err << "tarvex-cli: reading the source as type " << best->type << " \""
+        << TypeName(rules, best->type) << "\": confidence " << best->confidence
+        << " of 100, the best of " << source.matches.size() << " recognising type"
+        << (source.matches.size() == 1 ? "" : "s") << '\n';
+  }
+  return best->type;
+}
+
+// The width of `text` on a terminal: its UTF-8 code points.
+std::size_t DisplayWidth(const std::string& text) {
+  return static_cast<std::size_t>(std::count_if(
+      text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 }  // namespace
+
+int ShowRecords(const CountryRules& rules, const ShowOptions& options, std::ostream& out,
+                std::ostream& err) {
+  const SourceAnalysis source = AnalyseSource(rules, options.source, options.csv);
+  if (const std::uint32_t refusal = RefusalOf(source.status)) {
+    return Refuse(rules, err, refusal, kExitRefusedSource);
+  }
+  const int from = ChooseSourceType(rules, source, options.from, false, err);
+  if (from < 0) return kExitRefusedSource;
+  if (source.status != SourceStatus::kImage || !source.Recognises(from)) {
+    // An OrvikB file has no records of the canonical kind: it is exported.
+    return Refuse(rules, err, kStrBadSource, kExitRefusedSource);
+  }
+  SayLooksSeparated(source, err);
+
+  const int limit = options.limit >= 0 ? options.limit : (options.json ? -1 : 20);
+  auto table = CPLUTable::OpenSource(rules, from, source.Image(), TextOptions::ForSource(options.csv));
+  std::vector<PLURecord> records;
+  PLURecord record{};
+  while ((limit < 0 || records.size() < static_cast<std::size_t>(limit)) &&
+         table->ReadRecord(record) == kRecordMoved) {
+    records.push_back(record);
+  }
+
+  if (options.json) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const PLURecord& r : records) {
+      nlohmann::ordered_json object;
+      for (const RecordMember& member : RecordMembers()) {
+        switch (member.kind) {
+          case MemberKind::kText: object[member.name] = MemberTextUtf8(rules, r, member); break;
+          case MemberKind::kReal: object[member.name] = RealOf(r, member); break;
+          case MemberKind::kInteger: object[member.name] = IntegerOf(r, member); break;
+        }
+      }
+      list.push_back(std::move(object));
+    }
+    out << Dump(list) << '\n';
+    return kExitOk;
+  }
+
+  // The table: the members the source type carries, the main ones first.
+  const std::vector<ProtocolEntry> layout = LayoutOf(rules, from);
+  std::vector<const RecordMember*> columns;
+  for (const RecordMember& member : RecordMembers()) {
+    if (member.ids[0] == 0) continue;
+    if (layout.empty() || Carries(layout, member)) columns.push_back(&member);
+  }
+  std::vector<std::vector<std::string>> cells(records.size() + 1);
+  for (const RecordMember* member : columns) cells[0].emplace_back(member->name);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    for (const RecordMember* member : columns) {
+      cells[i + 1].push_back(MemberDisplay(rules, records[i], *member, options.csv.DecimalCount()));
+    }
+  }
+  std::vector<std::size_t> widths(columns.size(), 0);
+  for (const auto& row : cells) {
+    for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], DisplayWidth(row[c]));
+  }
+  for (const auto& row : cells) {
+    std::string line;
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      const bool number = columns[c]->kind != MemberKind::kText;
+      const std::string pad(widths[c] - DisplayWidth(row[c]), ' ');
+      if (c) line += "  ";
+      line += number && &row != &cells[0] ? pad + row[c] : row[c] + pad;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out << line << '\n';
+  }
+  return kExitOk;
+}
 
 int ListTypes(const CountryRules& rules, bool json, std::ostream& out) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
@@ -132,23 +234,8 @@ int Convert(const CountryRules& rules, const ConvertOptions& options, const std:
   if (const std::uint32_t refusal = RefusalOf(source.status)) {
     return Refuse(rules, err, refusal, kExitRefusedSource);
   }
-  if (options.verbose) SayLooksSeparated(source, err);
-  int from = options.from;
-  if (from < 0) {
-    // Without --from: the type that bids best, when it is confident enough.
-    const SourceTypeMatch* best = source.Best();
-    if (!best || best->confidence < kConfidentBid) {
-      if (!options.verbose) SayLooksSeparated(source, err);
-      return Refuse(rules, err, kStrBadSource, kExitRefusedSource);
-    }
-    from = best->type;
-    if (options.verbose) {
-      err << "tarvex-cli: reading the source as type " << from << " \"" << TypeName(rules, from)
-          << "\": confidence " << best->confidence << " of 100, the best of "
-          << source.matches.size() << " recognising type" << (source.matches.size() == 1 ? "" : "s")
-          << '\n';
-    }
-  }
+  const int from = ChooseSourceType(rules, source, options.from, options.verbose, err);
+  if (from < 0) return kExitRefusedSource;
   job.sourceType = from;
   if (source.status == SourceStatus::kOrvikB) {
     // An OrvikB file is locked to its export into CSV.

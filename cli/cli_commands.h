@@ -33,6 +33,18 @@ int ListTypes(const CountryRules& rules, bool json, std::ostream& out);
 int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOptions& csv,
                 bool json, std::ostream& out, std::ostream& err);
 // `stop` is set (for example by SIGINT) to end the run between records.
+struct ShowOptions {
+  int from = -1;      // -1: the type with the best bid
+  int limit = -1;     // -1: all records for JSON, 20 for the table
+  bool json = false;
+  std::string source;
+  CsvOptions csv;
+};
+
+// Prints the records of a source as a conversion would read them.
+int ShowRecords(const CountryRules& rules, const ShowOptions& options, std::ostream& out,
+                std::ostream& err);
+
 int Convert(const CountryRules& rules, const ConvertOptions& options, const std::atomic<bool>& stop,
             std::ostream& err);
 

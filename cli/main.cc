@@ -84,6 +84,17 @@ int Main(const tarvex::CountryRules& rules, const tarvex::BindingReport& report,
   AddCsvOptions(*detect, csv);
   detect->add_option("FILE", detectPath, "Source file")->required();
 
+  tarvex::cli::ShowOptions show;
+  auto* showCommand = app.add_subcommand("show", "Print the records of a source file");
+  showCommand->add_option("-f,--from", show.from,
+                          "Source type id (default: the type that fits the file best)");
+  showCommand->add_option("--limit", show.limit,
+                          "Records to print (default: 20 in the table, all in JSON)")
+      ->check(CLI::NonNegativeNumber);
+  showCommand->add_flag("--json", show.json, "Print a JSON array of the records");
+  AddCsvOptions(*showCommand, show.csv);
+  showCommand->add_option("FILE", show.source, "Source file")->required();
+
   tarvex::cli::ConvertOptions convert;
   auto* convertCommand = app.add_subcommand("convert", "Convert a PLU table");
   convertCommand->add_option("-f,--from", convert.from,
@@ -105,6 +116,7 @@ int Main(const tarvex::CountryRules& rules, const tarvex::BindingReport& report,
   if (types->parsed()) return tarvex::cli::ListTypes(rules, json, std::cout);
   if (detect->parsed())
     return tarvex::cli::DetectTypes(rules, detectPath, csv, json, std::cout, std::cerr);
+  if (showCommand->parsed()) return tarvex::cli::ShowRecords(rules, show, std::cout, std::cerr);
 
   InstallStopHandlers();
   const int status = tarvex::cli::Convert(rules, convert, g_stopRequested, std::cerr);

@@ -1,0 +1,43 @@
+// The members of the PLURecord by name, with the field ids that carry each:
+// what the record preview shows and what the loss report compares.
+#ifndef TARVEX_ENGINE_RECORD_MEMBERS_H_
+#define TARVEX_ENGINE_RECORD_MEMBERS_H_
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/country_rules.h"
+#include "engine/plu_record.h"
+
+namespace tarvex {
+
+enum class MemberKind { kInteger, kText, kReal };
+
+struct RecordMember {
+  std::string_view name;            // the PLURecord member's name
+  MemberKind kind;
+  std::array<std::int8_t, 4> ids;   // the field ids that write the member (0: none)
+};
+
+// Every member but the reserved bytes, in record order.
+std::span<const RecordMember> RecordMembers();
+
+// The member's value as a number (kInteger: the integer; kReal: the double).
+std::int64_t IntegerOf(const PLURecord& record, const RecordMember& member);
+double RealOf(const PLURecord& record, const RecordMember& member);
+// The member's bytes up to the first zero (kText).
+std::string TextOf(const PLURecord& record, const RecordMember& member);
+
+// Whether `layout` (entries up to its terminator) holds a field of the member.
+bool Carries(std::span<const ProtocolEntry> layout, const RecordMember& member);
+
+// The layout of `type` under `rules` (terminator included); empty without one.
+std::vector<ProtocolEntry> LayoutOf(const CountryRules& rules, int type);
+
+}  // namespace tarvex
+
+#endif  // TARVEX_ENGINE_RECORD_MEMBERS_H_

@@ -1,0 +1,36 @@
+#include "text/record_text.h"
+
+#include <cstdio>
+
+#include "fields/number_text.h"
+#include "text/text_encoding.h"
+
+namespace tarvex {
+
+std::string MemberTextUtf8(const CountryRules& rules, const PLURecord& record,
+                           const RecordMember& member) {
+  std::string text = TextOf(record, member);
+  if (member.name == "name" && record.nameFromKind3 != 0) {
+    rules.charMap.Translate({reinterpret_cast<std::uint8_t*>(text.data()), text.size()}, true);
+  }
+  return WindowsTextToUtf8(rules, text);
+}
+
+std::string MemberDisplay(const CountryRules& rules, const PLURecord& record,
+                          const RecordMember& member, int priceDecimals) {
+  switch (member.kind) {
+    case MemberKind::kText: return MemberTextUtf8(rules, record, member);
+    case MemberKind::kReal: {
+      char buffer[64];
+      std::snprintf(buffer, sizeof buffer, "%g", RealOf(record, member));
+      return buffer;
+    }
+    case MemberKind::kInteger: break;
+  }
+  const std::int64_t value = IntegerOf(record, member);
+  if (member.name == "price") return FormatNumber(value, priceDecimals < 0 ? 0 : priceDecimals);
+  if (member.name == "stock") return FormatNumber(value, 3);
+  return std::to_string(value);
+}
+
+}  // namespace tarvex
