@@ -1,6 +1,7 @@
 #include "cli/cli_commands.h"
 
 #include <algorithm>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <span>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/source_analysis.h"
 #include "engine/type_bids.h"
 #include "text/localized_strings.h"
+#include "text/loss_report_text.h"
 #include "text/record_text.h"
 #include "text/text_encoding.h"
 
@@ -263,10 +265,25 @@ int Convert(const CountryRules& rules, const ConvertOptions& options, const std:
   }
 
   StopFlagObserver observer(stop);
+  LossReport report;
+  job.report = &report;
+  job.strict = options.strict;
   const ConversionOutcome outcome = RunConversion(rules, job, observer);
   if (options.verbose) {
     err << "read " << outcome.recordsRead << " records, wrote " << outcome.recordsWritten
         << " records to " << job.destinationPath << '\n';
+  }
+  for (const std::string& line : LossSummary(report)) err << "tarvex-cli: lost: " << line << '\n';
+  if (!options.reportPath.empty()) {
+    std::ofstream file(options.reportPath, std::ios::binary | std::ios::trunc);
+    file << JsonText(LossReportJson(rules, report), 1) << '\n';
+    if (!file.flush()) {
+      err << "tarvex-cli: " << options.reportPath << ": the report could not be written\n";
+    }
+  }
+  if (outcome.refusedForLosses) {
+    err << "tarvex-cli: nothing was written: the conversion loses data (--strict)\n";
+    return kExitLosses;
   }
   if (outcome.result == kResultDone || outcome.result == kResultStopped) return kExitOk;
   err << Text(rules, ResultMessageId(outcome.result)) << '\n';

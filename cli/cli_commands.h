@@ -17,6 +17,8 @@ namespace tarvex::cli {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitRefusedSource = 9;
 inline constexpr int kExitUsage = 64;
+// A --strict conversion met losses and published nothing.
+inline constexpr int kExitLosses = 10;
 // A stop by a signal: 128 + the signal's number, as the shell reports it.
 inline constexpr int kExitSignalBase = 128;
 
@@ -27,6 +29,8 @@ struct ConvertOptions {
   std::string destination;  // empty: the proposed name
   CsvOptions csv;
   bool verbose = false;
+  std::string reportPath;  // --report: the loss report as JSON
+  bool strict = false;     // --strict: any loss refuses the conversion
 };
 
 int ListTypes(const CountryRules& rules, bool json, std::ostream& out);

@@ -103,6 +103,10 @@ int Main(const tarvex::CountryRules& rules, const tarvex::BindingReport& report,
   convertCommand->add_option("-o,--output", convert.destination,
                              "Destination file (default: proposed from the source and type)");
   convertCommand->add_flag("-v,--verbose", convert.verbose, "Summarise the run on stderr");
+  convertCommand->add_option("--report", convert.reportPath,
+                             "Write what the conversion could not carry over as JSON");
+  convertCommand->add_flag("--strict", convert.strict,
+                           "Refuse the conversion, writing nothing, when it would lose data");
   AddCsvOptions(*convertCommand, convert.csv);
   convertCommand->add_option("SOURCE", convert.source, "Source file")->required();
 

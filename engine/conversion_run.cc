@@ -8,6 +8,8 @@
 #include "engine/orvikb_transfer.h"
 #include "engine/plu_except.h"
 #include "engine/plu_table.h"
+#include "engine/record_members.h"
+#include "engine/type_bids.h"
 #include "fields/codec_errors.h"
 
 namespace tarvex {
@@ -51,6 +53,11 @@ ConversionOutcome ExportOrvikB(const ConversionJob& job, ConversionObserver& obs
     observer.StepProgress(transfer.RecordsDone());
   }
   outcome.recordsRead = outcome.recordsWritten = transfer.RecordsDone();
+  if (job.report) {
+    job.report->sourceType = job.sourceType;
+    job.report->destinationType = job.destinationType;
+    job.report->recordsRead = job.report->recordsWritten = transfer.RecordsDone();
+  }
   outcome.result = AfterFinish(outcome.result, !destination->Failed());
   if (ResultKeepsDestination(outcome.result) && !destination->Commit()) {
     outcome.result = kResultWriteError;
@@ -61,6 +68,74 @@ ConversionOutcome ExportOrvikB(const ConversionJob& job, ConversionObserver& obs
   }
   return outcome;
 }
+
+// Collects what the loss report learns from the source side: lines that do
+// not fit a text layout, and members the destination does not carry.
+class LossWatch {
+ public:
+  LossWatch(const CountryRules& rules, const ConversionJob& job) : m_report(job.report) {
+    if (!m_report) return;
+    m_report->sourceType = job.sourceType;
+    m_report->destinationType = job.destinationType;
+    sourceLayout = LayoutOf(rules, job.sourceType);
+    const std::vector<ProtocolEntry> destinationLayout = LayoutOf(rules, job.destinationType);
+    for (const RecordMember& member : RecordMembers()) {
+      if (member.ids[0] == 0 || sourceLayout.empty() || !Carries(sourceLayout, member)) continue;
+      if (!destinationLayout.empty() && !Carries(destinationLayout, member)) {
+        m_dropped.push_back({&member, 0});
+      }
+    }
+    const ConversionTypeInfo* info = BuiltinTypeInfo(job.sourceType);
+    if (info && info->countRule == RecordCountRule::kTextLines) {
+      m_lines = CheckTextLines(rules, job.sourceType, job.sourceImage, job.options);
+    }
+  }
+
+  // A record was read; `ordinal` counts from 1.
+  void Read(const PLURecord& record, std::uint32_t ordinal) {
+    if (!m_report) return;
+    for (DroppedMember& d : m_dropped) {
+      const bool held = d.member->kind == MemberKind::kText ? !TextOf(record, *d.member).empty()
+                        : d.member->kind == MemberKind::kReal
+                            ? RealOf(record, *d.member) != 0.0
+                            : IntegerOf(record, *d.member) != 0;
+      if (held) ++d.values;
+    }
+    while (m_nextLine < m_lines.size() && m_lines[m_nextLine].line + 1 < ordinal) ++m_nextLine;
+    if (m_nextLine < m_lines.size() && m_lines[m_nextLine].line + 1 == ordinal) {
+      const LineProblem& problem = m_lines[m_nextLine];
+      LossEvent event;
+      event.record = ordinal;
+      event.pluNumber = record.pluNumber;
+      event.kind = problem.kind == LineProblem::kFieldCount ? LossEvent::kFieldCount
+                                                             : LossEvent::kNotANumber;
+      event.before = record;
+      event.after = record;
+      event.line = problem.text;
+      m_report->events.push_back(std::move(event));
+    }
+  }
+
+  void Complete(std::uint32_t read, std::uint32_t written, std::uint32_t padding) {
+    m_report->recordsRead = read;
+    m_report->recordsWritten = written;
+    m_report->paddingRecords = padding;
+    for (const DroppedMember& d : m_dropped) {
+      if (d.values > 0) m_report->dropped.push_back(d);
+    }
+    // Source lines first, in record order with the written records' losses.
+    std::stable_sort(m_report->events.begin(), m_report->events.end(),
+                     [](const LossEvent& a, const LossEvent& b) { return a.record < b.record; });
+  }
+
+  std::vector<ProtocolEntry> sourceLayout;
+
+ private:
+  LossReport* m_report;
+  std::vector<DroppedMember> m_dropped;
+  std::vector<LineProblem> m_lines;
+  std::size_t m_nextLine = 0;
+};
 
 ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& job,
                                 ConversionObserver& observer) {
@@ -79,24 +154,37 @@ ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& 
     outcome.failurePath = job.destinationPath;
     return outcome;
   }
+  LossWatch watch(rules, job);
+  if (job.report) {
+    destination->CheckLosses(&job.report->events, watch.sourceLayout, job.options.itemSeparator);
+  }
   observer.SetProgressRange(static_cast<std::uint32_t>(std::max(source->RecordCount(), 0)));
+  std::uint32_t written = 0;
   for (;;) {
     outcome.result = source->ReadRecord(record);
     if (outcome.result != kRecordMoved) break;
+    watch.Read(record, source->RecordsDone());
     if (observer.StopRequested()) {
       outcome.result = kResultStopped;
       break;
     }
     outcome.result = destination->WriteRecord(record);
     if (outcome.result != kRecordMoved) break;
+    ++written;
     observer.StepProgress(source->RecordsDone());
   }
   outcome.recordsRead = source->RecordsDone();
   outcome.result = AfterFinish(outcome.result, destination->Finish());
-  if (ResultKeepsDestination(outcome.result) && !destination->Publish()) {
+  outcome.recordsWritten = destination->RecordsDone();
+  if (job.report) {
+    watch.Complete(outcome.recordsRead, written, outcome.recordsWritten - written);
+    outcome.refusedForLosses = job.strict && job.report->Any() &&
+                               ResultKeepsDestination(outcome.result);
+  }
+  if (ResultKeepsDestination(outcome.result) && !outcome.refusedForLosses &&
+      !destination->Publish()) {
     outcome.result = kResultWriteError;
   }
-  outcome.recordsWritten = destination->RecordsDone();
   outcome.failurePath = destination->FailurePath();
   outcome.failureReason = destination->FailureReason();
   return outcome;

@@ -14,6 +14,7 @@
 #include "engine/country_rules.h"
 #include "engine/csv_options.h"
 #include "engine/file_io.h"
+#include "engine/loss_report.h"
 #include "engine/result.h"
 
 namespace tarvex {
@@ -26,6 +27,8 @@ struct ConversionJob {
   std::string destinationPath;
   CsvOptions options;
   COutputTarget* output = nullptr;  // where files are written; null: the disk
+  LossReport* report = nullptr;     // filled with what the run could not carry over
+  bool strict = false;              // any loss in the report: publish nothing
 
   // Type 19 into its export type 17 is the OrvikB export, which reads the
   // source file itself.
@@ -51,6 +54,7 @@ struct ConversionOutcome {
   // For a write or open failure: the file, and why in the system's words.
   std::string failurePath;
   std::string failureReason;
+  bool refusedForLosses = false;  // a strict run met losses and published nothing
 };
 
 // Whether a run ending with `result` publishes its destination: a normal

@@ -166,9 +166,31 @@ Result CPLUTable::WriteRecord(const PLURecord& record) {
     if (!IsTransferable(entry)) continue;
     if (WriteField(entry, context, outgoing) != 0) return kResultMaxPlu;
   }
+  if (m_lossEvents && !m_padding) {
+    // Read the record back with the same layout and compare.
+    PLURecord back;
+    ClearRecord(back);
+    std::int32_t position = 0;
+    const TransferContext readBack{*m_codec, &position, m_recordsDone, m_decimalCount,
+                                   m_rules.charMap};
+    for (int i = 0; i < m_entryCount && m_protocol[i].kind != kKindEnd; ++i) {
+      if (IsTransferable(m_protocol[i])) ReadField(m_protocol[i], readBack, back);
+    }
+    CompareWritten(record, back, m_sourceLayout,
+                   std::span(m_protocol.get(), static_cast<std::size_t>(m_entryCount)),
+                   m_rules.charMap, m_itemSeparator, m_decimalCount, m_recordsDone + 1,
+                   *m_lossEvents);
+  }
   ++m_recordCount;
   ++m_recordsDone;
   return kRecordMoved;
+}
+
+void CPLUTable::CheckLosses(std::vector<LossEvent>* events, std::vector<ProtocolEntry> sourceLayout,
+                            std::uint8_t itemSeparator) {
+  m_lossEvents = events;
+  m_sourceLayout = std::move(sourceLayout);
+  m_itemSeparator = itemSeparator;
 }
 
 }  // namespace tarvex

@@ -20,6 +20,7 @@
 #include "engine/country_rules.h"
 #include "engine/csv_options.h"
 #include "engine/file_io.h"
+#include "engine/loss_report.h"
 #include "engine/plu_record.h"
 #include "engine/result.h"
 #include "engine/transfer_rules.h"
@@ -67,6 +68,12 @@ class CPLUTable {
   // written; a destination that received no record publishes nothing.
   // Returns false when that failed; the old files are then as they were.
   bool Publish();
+  // From now on every record written (but padding) is read back and compared
+  // with the record that was written; losses go to `events` (see
+  // engine/loss_report.h). `sourceLayout` empty: the source carries every member.
+  void CheckLosses(std::vector<LossEvent>* events, std::vector<ProtocolEntry> sourceLayout,
+                   std::uint8_t itemSeparator);
+
   // Why writing or publishing failed, and the file it was; empty if it did not.
   const std::string& FailureReason() const { return m_failureReason; }
   const std::string& FailurePath() const { return m_failurePath; }
@@ -106,6 +113,10 @@ class CPLUTable {
   std::unique_ptr<std::uint8_t[]> m_recordBuffer;
   std::int32_t m_position = 0;
   bool m_finished = false;
+  bool m_padding = false;  // finalization is writing padding records
+  std::vector<LossEvent>* m_lossEvents = nullptr;
+  std::vector<ProtocolEntry> m_sourceLayout;
+  std::uint8_t m_itemSeparator = ';';
 };
 
 }  // namespace tarvex

@@ -67,6 +67,7 @@ bool CPLUTable::PadToFinalCount() {
   const int target = GetNextFinalPLUCount(m_rules, m_type, m_recordsDone);
   if (target < 1) return false;
   PLURecord record = PaddingRecord();
+  m_padding = true;
   while (m_recordsDone < static_cast<std::uint32_t>(target)) {
     record.pluNumber = m_recordsDone + 1;
     const std::string name = "PLU " + std::to_string(record.pluNumber);

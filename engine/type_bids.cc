@@ -78,27 +78,31 @@ LineShape ShapeOf(const CountryRules& rules, int type, const CsvOptions& options
   return shape;
 }
 
+// The problem of one line, or kNone.
+LineProblem::Kind ProblemOf(std::string_view line, const LineShape& shape,
+                            const CsvOptions& options) {
+  const std::vector<std::string_view> items =
+      SplitItems(line, options.itemSeparator, options.stringSeparator);
+  if (items.size() != shape.items) return LineProblem::kFieldCount;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i != shape.nameItem && !std::all_of(items[i].begin(), items[i].end(), IsNumberByte)) {
+      return LineProblem::kNotANumber;
+    }
+  }
+  return LineProblem::kNone;
+}
+
 int TextBid(const CountryRules& rules, int type, std::span<const std::uint8_t> image,
             const CsvOptions& options) {
   const LineShape shape = ShapeOf(rules, type, options);
   if (shape.items == 0) return 0;
   const std::vector<std::string_view> lines = SplitLines(image);
-  std::size_t examined = 0;
-  std::size_t good = 0;
-  for (const std::string_view line : lines) {
-    if (examined == kLinesExamined) break;
-    ++examined;
-    const std::vector<std::string_view> items =
-        SplitItems(line, options.itemSeparator, options.stringSeparator);
-    if (items.size() != shape.items) continue;
-    bool numbers = true;
-    for (std::size_t i = 0; i < items.size() && numbers; ++i) {
-      if (i == shape.nameItem) continue;
-      numbers = std::all_of(items[i].begin(), items[i].end(), IsNumberByte);
-    }
-    if (numbers) ++good;
-  }
+  const std::size_t examined = std::min(lines.size(), kLinesExamined);
   if (examined == 0) return 0;
+  std::size_t good = 0;
+  for (std::size_t i = 0; i < examined; ++i) {
+    if (ProblemOf(lines[i], shape, options) == LineProblem::kNone) ++good;
+  }
   return static_cast<int>(std::lround(kTextLinePoints * static_cast<double>(good) /
                                       static_cast<double>(examined)));
 }
@@ -259,6 +263,20 @@ bool MatchesFileMask(int type, std::string_view fileName) {
            EqualIgnoringCase(name.substr(name.size() - extension.size()), extension);
   }
   return EqualIgnoringCase(name, mask);
+}
+
+std::vector<LineProblem> CheckTextLines(const CountryRules& rules, int type,
+                                        std::span<const std::uint8_t> image,
+                                        const CsvOptions& options) {
+  std::vector<LineProblem> problems;
+  const LineShape shape = ShapeOf(rules, type, options);
+  if (shape.items == 0) return problems;
+  const std::vector<std::string_view> lines = SplitLines(image);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const LineProblem::Kind kind = ProblemOf(lines[i], shape, options);
+    if (kind != LineProblem::kNone) problems.push_back({i, kind, std::string(lines[i])});
+  }
+  return problems;
 }
 
 int BidFor(const CountryRules& rules, int type, std::span<const std::uint8_t> image,

@@ -26,6 +26,20 @@
 
 namespace tarvex {
 
+// What is wrong with one line of a text source.
+struct LineProblem {
+  enum Kind { kNone, kFieldCount, kNotANumber };
+  std::size_t line;  // 0-based, which is also the record's index
+  Kind kind;
+  std::string text;  // the line, in the source's bytes
+};
+
+// The lines of a text image of `type` whose item count differs from what the
+// type's writer makes, or that hold other characters where numbers belong.
+std::vector<LineProblem> CheckTextLines(const CountryRules& rules, int type,
+                                        std::span<const std::uint8_t> image,
+                                        const CsvOptions& options);
+
 // A bid of at least this much is a confident recognition.
 inline constexpr int kConfidentBid = 50;
 

@@ -407,5 +407,103 @@ TEST_F(CliTest, DetectionBidsAndPicksTheTypeThatFits) {
             std::string::npos);
 }
 
+TEST_F(CliTest, ShowPrintsTheRecordsAsAConversionReadsThem) {
+  const std::string crlf =
+      "1;Rozok;0.15;0;0;1;1;1;1;1;1;8;2;0;8590000000017;25.000\r\n"
+      "2;Chlieb;1.20;0;0;1;1;1;1;1;1;8;2;0;8590000000024;7.500\r\n";
+  WriteFileText(Path("items.csv"), crlf);
+  const CliResult table = Run("show items.csv");
+  EXPECT_EQ(table.status, 0);
+  EXPECT_EQ(table.out.substr(0, table.out.find('\n')),
+            "pluNumber  name    barcode        price  stock   flag6  flag7  printStockInReport  "
+            "allowNegativeStock  allowFractions  salesUnit  vatLevel  department  saleMode  "
+            "priceRegulation  extraNumber");
+  EXPECT_NE(table.out.find("\n        2  Chlieb  8590000000024   1.20   7.500  "), std::string::npos);
+  EXPECT_EQ(Run("show --limit 1 items.csv").out.find("Chlieb"), std::string::npos);
+
+  const nlohmann::json records = nlohmann::json::parse(Run("show --json items.csv").out);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[1]["name"], "Chlieb");
+  EXPECT_EQ(records[1]["price"], 120);
+  EXPECT_EQ(records[1]["stock"], 7500);
+  EXPECT_EQ(records[1]["barcode"], "8590000000024");
+  EXPECT_EQ(records[1].size(), 22u);  // every member, carried or not
+  EXPECT_EQ(Run("show -f 19 items.csv").status, 9);
+}
+
+// What show --json prints of every readable type is what a conversion to
+// CSV then carries.
+TEST_F(CliTest, ShowAgreesWithAConversionToCsv) {
+  PLURecord national = MakeRecord(7, "M\xFCsli", 150, 2500, "8590000000017");
+  WriteFileBytes(Path("items.csv"), WriteImage(9, {national, MakeRecord(8, "Ab", 99, 0, "1")}));
+  for (const int type : {0, 1, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16}) {
+    SCOPED_TRACE(type);
+    const std::string name = "t" + std::to_string(type);
+    ASSERT_EQ(Run("convert -f 9 -t " + std::to_string(type) + " -o " + name + " items.csv").status,
+              0);
+    ASSERT_EQ(Run("convert -f " + std::to_string(type) + " -t 9 -o " + name + ".csv " + name).status,
+              0);
+    const nlohmann::json shown =
+        nlohmann::json::parse(Run("show --json -f " + std::to_string(type) + " " + name).out);
+    const nlohmann::json carried =
+        nlohmann::json::parse(Run("show --json -f 9 " + name + ".csv").out);
+    ASSERT_EQ(shown.size(), carried.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      for (const char* member : {"pluNumber", "name", "price", "stock", "department", "vatLevel"}) {
+        EXPECT_EQ(shown[i][member], carried[i][member]) << member << " of record " << i;
+      }
+    }
+  }
+}
+
+TEST_F(CliTest, LossesAreSummarisedReportedAndRefusedWhenStrict) {
+  // A comma-separated file read with the default semicolon, and a quoted name
+  // holding the separator.
+  const std::string line = "1;Rozok s makom a syrom;0.15;0;0;1;1;1;1;1;1;8;2;0;8590000000017;25.000\r\n";
+  WriteFileText(Path("long.csv"), line + "2;\"Ro;zok\";0.15;0;0;1;1;1;1;1;1;8;2;0;1;1.000\r\n");
+  WriteFileText(Path("user.plu"), "PRECIOUS\n");
+
+  const CliResult lossy = Run("convert -f 9 -t 13 -o out.plu --report report.json long.csv");
+  EXPECT_EQ(lossy.status, 0);
+  EXPECT_NE(lossy.err.find("tarvex-cli: lost: line: field count in 1 record (PLU 2)\n"),
+            std::string::npos) << lossy.err;
+  EXPECT_NE(lossy.err.find("tarvex-cli: lost: name cut in 1 record (PLU 1)\n"), std::string::npos);
+  const nlohmann::json report = nlohmann::json::parse(testing::ReadFileText(Path("report.json")));
+  EXPECT_EQ(report["sourceType"], 9);
+  EXPECT_EQ(report["destinationType"], 13);
+  EXPECT_EQ(report["recordsRead"], 2);
+  EXPECT_EQ(report["recordsWritten"], 2);
+  EXPECT_EQ(report["paddingRecords"], 0);
+  bool cut = false;
+  for (const nlohmann::json& event : report["events"]) {
+    if (event["field"] == "name" && event["kind"] == "cut") {
+      cut = true;
+      EXPECT_EQ(event["pluNumber"], 1);
+      EXPECT_EQ(event["before"], "Rozok s makom a syrom");
+      EXPECT_EQ(event["after"], "Rozok s makom a syro");  // 20 characters in type 13
+    }
+  }
+  EXPECT_TRUE(cut);
+
+  // Type 1 carries no stock: one line for the field, not one per record.
+  const CliResult toOne = Run("convert -f 9 -t 1 -o one.plu --report one.json long.csv");
+  EXPECT_NE(toOne.err.find("stock: not carried by type 1, 2 values\n"), std::string::npos)
+      << toOne.err;
+
+  // --strict publishes nothing and says so.
+  const CliResult strict = Run("convert -f 9 -t 13 -o user.plu --strict long.csv");
+  EXPECT_EQ(strict.status, 10);
+  EXPECT_EQ(ReadFileText(Path("user.plu")), "PRECIOUS\n");
+  WriteCsv("clean.csv", 3);
+  EXPECT_EQ(Run("convert -f 9 -t 9 -o clean.out --strict clean.csv").status, 0);
+
+  // Names with quotes, backslashes, control bytes and bytes outside UTF-8
+  // still make valid JSON.
+  WriteFileBytes(Path("odd.csv"), WriteImage(9, {MakeRecord(3, "a\"b\\c\t\x81\xFE", 1, 0, "")}));
+  EXPECT_EQ(Run("convert -f 9 -t 13 -o odd.plu --report odd.json odd.csv").status, 0);
+  EXPECT_NO_THROW(nlohmann::json::parse(testing::ReadFileText(Path("odd.json"))));
+  EXPECT_NO_THROW(nlohmann::json::parse(Run("show --json -f 9 odd.csv").out));
+}
+
 }  // namespace
 }  // namespace tarvex

@@ -1,0 +1,143 @@
+#include "engine/loss_report.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace tarvex {
+namespace {
+
+// The destination's entry for `member` (the first that writes it), or null.
+const ProtocolEntry* EntryFor(std::span<const ProtocolEntry> layout, const RecordMember& member) {
+  for (const ProtocolEntry& entry : layout) {
+    if (entry.kind == kKindEnd) break;
+    for (const std::int8_t id : member.ids) {
+      if (id != 0 && entry.fieldId == id) return &entry;
+    }
+  }
+  return nullptr;
+}
+
+std::int64_t Scale(std::int64_t v, int power) {
+  std::uint64_t u = static_cast<std::uint64_t>(v);
+  for (int i = 0; i < power; ++i) u *= 10;
+  return static_cast<std::int64_t>(u);
+}
+
+std::string_view WithoutLeadingZeros(std::string_view digits) {
+  const std::size_t first = digits.find_first_not_of('0');
+  return first == std::string_view::npos ? std::string_view{} : digits.substr(first);
+}
+
+LossEvent Event(const PLURecord& written, const PLURecord& back, const RecordMember& member,
+                LossEvent::Kind kind, std::uint32_t recordNumber) {
+  LossEvent event;
+  event.record = recordNumber;
+  event.pluNumber = written.pluNumber;
+  event.member = &member;
+  event.kind = kind;
+  event.before = written;
+  event.after = back;
+  return event;
+}
+
+// The name as the destination should hold it: moved to the destination's
+// character set. `*unmappable` is set when a byte has no counterpart there.
+std::string ExpectedName(const PLURecord& written, const ProtocolEntry& entry,
+                         const CCharMap& charMap, const RecordMember& member, bool* unmappable) {
+  std::string text = TextOf(written, member);
+  const bool toDos = entry.kind == kKindDosText;
+  if ((written.nameFromKind3 != 0) == toDos) return text;
+  const CharMap& map = charMap.Bytes();
+  const std::size_t half = toDos ? 256 : 0;
+  for (const char c : text) {
+    if (map[half + static_cast<std::uint8_t>(c)] == 0) *unmappable = true;
+  }
+  charMap.Translate({reinterpret_cast<std::uint8_t*>(text.data()), text.size()}, !toDos);
+  return text;
+}
+
+}  // namespace
+
+const char* LossKindName(LossEvent::Kind kind) {
+  switch (kind) {
+    case LossEvent::kChanged: return "changed";
+    case LossEvent::kCut: return "cut";
+    case LossEvent::kUnmappable: return "not in the code page";
+    case LossEvent::kSplit: return "split at the item separator";
+    case LossEvent::kFieldCount: return "field count";
+    case LossEvent::kNotANumber: return "not a number";
+  }
+  return "changed";
+}
+
+void CompareWritten(const PLURecord& written, const PLURecord& back,
+                    std::span<const ProtocolEntry> sourceLayout,
+                    std::span<const ProtocolEntry> destinationLayout, const CCharMap& charMap,
+                    std::uint8_t itemSeparator, int runDecimals, std::uint32_t recordNumber,
+                    std::vector<LossEvent>& events) {
+  for (const RecordMember& member : RecordMembers()) {
+    if (member.ids[0] == 0) continue;
+    const ProtocolEntry* entry = EntryFor(destinationLayout, member);
+    if (!entry || entry->kind == kKindOrdinal) continue;
+    if (!sourceLayout.empty() && !Carries(sourceLayout, member)) continue;
+
+    if (member.kind == MemberKind::kText) {
+      bool unmappable = false;
+      const std::string expected = member.name == "name"
+                                       ? ExpectedName(written, *entry, charMap, member, &unmappable)
+                                       : TextOf(written, member);
+      const std::string got = TextOf(back, member);
+      bool same = got == expected;
+      if (!same && member.name == "barcode") {
+        same = WithoutLeadingZeros(got) == WithoutLeadingZeros(expected);
+      }
+      if (!same) {
+        const std::size_t separator = expected.find(static_cast<char>(itemSeparator));
+        LossEvent::Kind kind = LossEvent::kChanged;
+        if (separator != std::string::npos && got == expected.substr(0, separator)) {
+          kind = LossEvent::kSplit;
+        } else if (expected.compare(0, got.size(), got) == 0) {
+          kind = LossEvent::kCut;
+        }
+        events.push_back(Event(written, back, member, kind, recordNumber));
+      } else if (unmappable) {
+        events.push_back(Event(written, back, member, LossEvent::kUnmappable, recordNumber));
+      }
+      continue;
+    }
+
+    if (member.kind == MemberKind::kReal) {
+      if (RealOf(written, member) != RealOf(back, member)) {
+        events.push_back(Event(written, back, member, LossEvent::kChanged, recordNumber));
+      }
+      continue;
+    }
+
+    std::int64_t expected = IntegerOf(written, member);
+    if (member.name == "stock" && (entry->minimum == 9 || entry->maximum == 9)) {
+      // 9 marks the stock's limit of +-999,999,999 units here, not a range a
+      // reader applies: what was written is the stock, or 0 beyond the limit.
+      constexpr std::int64_t kLimit = 999'999'999;
+      const bool zeroed = (entry->minimum == 9 && expected < -kLimit) ||
+                          (entry->maximum == 9 && expected > kLimit);
+      if (zeroed) {
+        PLURecord after = back;
+        after.stock = 0;
+        events.push_back(Event(written, after, member, LossEvent::kChanged, recordNumber));
+      }
+      continue;
+    }
+    if (entry->decimals == 4 && member.name == "price" && runDecimals >= 0 && runDecimals <= 3) {
+      expected = Scale(expected, 4 - runDecimals);
+    } else if (entry->decimals == 4 && member.name == "stock") {
+      expected = Scale(expected, 1);
+    }
+    const std::int64_t got = IntegerOf(back, member);
+    if (got == expected) continue;
+    // Where the record held nothing, the destination's own default is no loss.
+    if (expected == 0 && got == entry->defaultValue) continue;
+    events.push_back(Event(written, back, member, LossEvent::kChanged, recordNumber));
+  }
+}
+
+}  // namespace tarvex

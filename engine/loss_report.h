@@ -1,0 +1,70 @@
+// What a conversion could not carry over.
+//
+// After a destination record is encoded it is read back with the
+// destination's own layout and compared, member by member, with the record
+// that was written, for the members both the source and the destination
+// carry: every difference is a loss event (a name cut short, a character
+// the destination's code page cannot hold, a number outside its field, a
+// name split at the item separator). Members the source carries and the
+// destination does not are counted once per member, over the records that
+// held a value other than zero. Text lines of the source whose item count
+// differs from the layout's, or that hold other characters where numbers
+// belong, are losses too. Padding records and the values the destination
+// fills in where the record held zero are not.
+#ifndef TARVEX_ENGINE_LOSS_REPORT_H_
+#define TARVEX_ENGINE_LOSS_REPORT_H_
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/char_map.h"
+#include "engine/plu_record.h"
+#include "engine/record_members.h"
+
+namespace tarvex {
+
+struct LossEvent {
+  enum Kind { kChanged, kCut, kUnmappable, kSplit, kFieldCount, kNotANumber };
+  std::uint32_t record = 0;  // 1-based position in the source
+  std::uint32_t pluNumber = 0;
+  const RecordMember* member = nullptr;  // null for a whole source line
+  Kind kind = kChanged;
+  PLURecord before{};  // the record as read
+  PLURecord after{};   // as the destination holds it (read back)
+  std::string line;    // a source line's bytes, for kFieldCount and kNotANumber
+};
+
+struct DroppedMember {
+  const RecordMember* member;
+  std::uint32_t values;  // records that held a value other than zero
+};
+
+struct LossReport {
+  int sourceType = -1;
+  int destinationType = -1;
+  std::uint32_t recordsRead = 0;
+  std::uint32_t recordsWritten = 0;
+  std::uint32_t paddingRecords = 0;
+  std::vector<LossEvent> events;
+  std::vector<DroppedMember> dropped;
+
+  bool Any() const { return !events.empty() || !dropped.empty(); }
+};
+
+// The name of an event kind, as the report writes it.
+const char* LossKindName(LossEvent::Kind kind);
+
+// Compares `written` with `back`, the same record read back from the
+// destination, for the members both layouts carry, and appends the losses.
+// `sourceLayout` empty means the source carries every member.
+void CompareWritten(const PLURecord& written, const PLURecord& back,
+                    std::span<const ProtocolEntry> sourceLayout,
+                    std::span<const ProtocolEntry> destinationLayout, const CCharMap& charMap,
+                    std::uint8_t itemSeparator, int runDecimals, std::uint32_t recordNumber,
+                    std::vector<LossEvent>& events);
+
+}  // namespace tarvex
+
+#endif  // TARVEX_ENGINE_LOSS_REPORT_H_

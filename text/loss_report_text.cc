@@ -1,0 +1,95 @@
+#include "text/loss_report_text.h"
+
+#include <map>
+#include <utility>
+
+#include "text/record_text.h"
+#include "text/text_encoding.h"
+
+namespace tarvex {
+namespace {
+
+nlohmann::ordered_json ValueOf(const CountryRules& rules, const PLURecord& record,
+                               const RecordMember& member) {
+  switch (member.kind) {
+    case MemberKind::kText: return MemberTextUtf8(rules, record, member);
+    case MemberKind::kReal: return RealOf(record, member);
+    case MemberKind::kInteger: break;
+  }
+  return IntegerOf(record, member);
+}
+
+std::string What(const LossEvent& event) {
+  const std::string kind = LossKindName(event.kind);
+  return event.member ? std::string(event.member->name) + " " + kind : "line: " + kind;
+}
+
+}  // namespace
+
+std::vector<std::string> LossSummary(const LossReport& report) {
+  struct Group {
+    std::size_t count = 0;
+    std::vector<std::uint32_t> plus;
+  };
+  std::vector<std::pair<std::string, Group>> groups;  // in order of first appearance
+  std::map<std::string, std::size_t> index;
+  for (const LossEvent& event : report.events) {
+    const std::string what = What(event);
+    auto [at, added] = index.emplace(what, groups.size());
+    if (added) groups.push_back({what, {}});
+    Group& group = groups[at->second].second;
+    ++group.count;
+    if (group.plus.size() < 3) group.plus.push_back(event.pluNumber);
+  }
+  std::vector<std::string> lines;
+  for (const auto& [what, group] : groups) {
+    std::string line = what + " in " + std::to_string(group.count) + " record" +
+                       (group.count == 1 ? "" : "s") + " (PLU ";
+    for (std::size_t i = 0; i < group.plus.size(); ++i) {
+      line += (i ? ", " : "") + std::to_string(group.plus[i]);
+    }
+    lines.push_back(line + (group.count > group.plus.size() ? ", ...)" : ")"));
+  }
+  for (const DroppedMember& d : report.dropped) {
+    lines.push_back(std::string(d.member->name) + ": not carried by type " +
+                    std::to_string(report.destinationType) + ", " + std::to_string(d.values) +
+                    " value" + (d.values == 1 ? "" : "s"));
+  }
+  return lines;
+}
+
+nlohmann::ordered_json LossReportJson(const CountryRules& rules, const LossReport& report) {
+  nlohmann::ordered_json events = nlohmann::ordered_json::array();
+  for (const LossEvent& event : report.events) {
+    nlohmann::ordered_json item = {{"record", event.record}, {"pluNumber", event.pluNumber}};
+    if (event.member) {
+      item["field"] = event.member->name;
+      item["kind"] = LossKindName(event.kind);
+      item["before"] = ValueOf(rules, event.before, *event.member);
+      item["after"] = ValueOf(rules, event.after, *event.member);
+    } else {
+      item["field"] = nullptr;
+      item["kind"] = LossKindName(event.kind);
+      item["before"] = WindowsTextToUtf8(rules, event.line);
+      item["after"] = nullptr;
+    }
+    events.push_back(std::move(item));
+  }
+  nlohmann::ordered_json dropped = nlohmann::ordered_json::array();
+  for (const DroppedMember& d : report.dropped) {
+    dropped.push_back({{"field", d.member->name}, {"values", d.values}});
+  }
+  return {{"sourceType", report.sourceType},
+          {"destinationType", report.destinationType},
+          {"recordsRead", report.recordsRead},
+          {"recordsWritten", report.recordsWritten},
+          {"paddingRecords", report.paddingRecords},
+          {"events", std::move(events)},
+          {"droppedFields", std::move(dropped)}};
+}
+
+std::string JsonText(const nlohmann::ordered_json& value, int indent) {
+  return value.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace tarvex

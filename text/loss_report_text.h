@@ -1,0 +1,30 @@
+// The loss report for people and programs: a short summary, one line per
+// member and kind, and the whole report as JSON.
+#ifndef TARVEX_TEXT_LOSS_REPORT_TEXT_H_
+#define TARVEX_TEXT_LOSS_REPORT_TEXT_H_
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/country_rules.h"
+#include "engine/loss_report.h"
+
+namespace tarvex {
+
+// One line per member and kind: "name cut in 12 records (PLU 3, 7, 9, ...)",
+// then one per member the destination does not carry.
+std::vector<std::string> LossSummary(const LossReport& report);
+
+// {"sourceType", "destinationType", "recordsRead", "recordsWritten",
+//  "paddingRecords", "events": [{"record", "pluNumber", "field", "kind",
+//  "before", "after"}], "droppedFields": [{"field", "values"}]}; values as
+// `tarvex-cli show --json` prints them (texts in UTF-8).
+nlohmann::ordered_json LossReportJson(const CountryRules& rules, const LossReport& report);
+
+// JSON text; bytes that are not UTF-8 become U+FFFD.
+std::string JsonText(const nlohmann::ordered_json& value, int indent = -1);
+
+}  // namespace tarvex
+
+#endif  // TARVEX_TEXT_LOSS_REPORT_TEXT_H_
