@@ -6,6 +6,9 @@
 #include "engine/conversion_run.h"
 #include "engine/source_analysis.h"
 #include "text/localized_strings.h"
+#include "text/loss_report_text.h"
+#include "text/record_table.h"
+#include "text/text_encoding.h"
 
 namespace tarvex {
 namespace {
@@ -103,6 +106,7 @@ void CConverterDlg::OnBrowseSource() {
     case SourceStatus::kImage:
       FillSourceTypes();
       FillDestTypes();
+      UpdatePreview();
       return;
     case SourceStatus::kCannotOpen: ShowError(kStrCannotOpenSource); break;
     case SourceStatus::kTooLong: ShowError(kStrSourceTooLong); break;
@@ -113,6 +117,7 @@ void CConverterDlg::OnBrowseSource() {
 
 void CConverterDlg::ShowOrvikBSource() {
   UpdateData(true);
+  m_platform.ShowPreview(PlatformTable{});  // an OrvikB file is exported, not read
   m_platform.ClearList(kCtlSourceTypes);
   m_platform.ClearList(kCtlDestTypes);
   m_platform.AddListEntry(kCtlSourceTypes, TypeName(kOrvikBType));
@@ -171,6 +176,7 @@ void CConverterDlg::FillDestTypes() {
 
 void CConverterDlg::ClearSelection() {
   UpdateData(true);
+  m_platform.ShowPreview(PlatformTable{});
   m_platform.EnableControl(kCtlSourceTypes, false);
   m_sourceSel = -1;
   m_platform.EnableControl(kCtlDestTypes, false);
@@ -194,6 +200,62 @@ void CConverterDlg::ShowSeparatorHint() {
     default: m_statusHint.clear(); break;
   }
   m_platform.SetText(kCtlStatusLabel, m_statusLabel + m_statusHint);
+}
+
+void CConverterDlg::OnSourceTypeChanged() {
+  if (m_runState != kIdle) {
+    // The run reads what was chosen when it started.
+    m_platform.SetListSelection(kCtlSourceTypes, m_sourceSel);
+    return;
+  }
+  UpdateData(true);
+  UpdatePreview();
+}
+
+void CConverterDlg::UpdatePreview() {
+  if (m_sourceSel < 0 || m_sourceSel >= kListCapacity ||
+      m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)] < 0) {
+    m_platform.ShowPreview(PlatformTable{});
+    return;
+  }
+  const TextTable table =
+      RecordPreview(m_rules, m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)],
+                    m_source.Image(), m_csvConfig.Options(), kPreviewRecords);
+  m_platform.ShowPreview(PlatformTable{table.columns, table.rows, table.numeric});
+}
+
+void CConverterDlg::ShowRunStatus(const ConversionOutcome& outcome) {
+  std::string text;
+  const std::string records = WithThousands(m_report.recordsWritten) + " PLU" +
+                              (m_report.recordsWritten == 1 ? "" : "s");
+  switch (outcome.result) {
+    case kResultDone: text = records + " converted to " + m_destPath; break;
+    case kResultStopped:
+      text = m_report.recordsWritten == 0
+                 ? "Stopped before the first PLU: nothing was written"
+                 : "Stopped: " + records + " converted to " + m_destPath;
+      break;
+    default:
+      text = WindowsTextToUtf8(m_rules, Text(ResultMessageId(outcome.result)));
+      if (outcome.result == kResultMaxPlu && outcome.recordsWritten > 0) {
+        text += " " + records + " converted to " + m_destPath;
+      }
+      if (!outcome.failurePath.empty()) {
+        text += " " + outcome.failurePath + ": " + outcome.failureReason;
+      }
+      break;
+  }
+  std::size_t losses = m_report.events.size() + m_report.dropped.size();
+  if (losses > 0) {
+    text += "; " + WithThousands(losses) + (losses == 1 ? " loss" : " losses");
+  }
+  m_platform.SetRunStatus(text, losses > 0);
+}
+
+void CConverterDlg::OnLossDetails() {
+  const TextTable table = LossTable(m_rules, m_report, m_csvConfig.Options().DecimalCount());
+  m_platform.ShowLossDetails(PlatformTable{table.columns, table.rows, table.numeric},
+                             JsonText(LossReportJson(m_rules, m_report), 1));
 }
 
 void CConverterDlg::OnDestTypeChanged() {
@@ -231,22 +293,29 @@ void CConverterDlg::OnConvert() {
     job.sourceImage = m_source.Image();
   }
 
-  int result = kResultUnsupported;
+  ConversionOutcome outcome;
+  outcome.result = kResultUnsupported;
+  m_report = LossReport{};
+  job.report = &m_report;
+  bool refused = false;
   try {
     if (WritesOverSource(m_rules, job)) {
       // Neither the destination nor its definition file may replace the source.
       ShowError(kStrCannotOpenDestination);
-      result = kResultStopped;
+      refused = true;
     } else if (job.sourceType >= 0 && job.destinationType >= 0) {
       DialogProgress progress(m_platform, m_runState);
-      result = RunConversion(m_rules, job, progress).result;
+      outcome = RunConversion(m_rules, job, progress);
     }
   } catch (...) {
     // Whatever ended the run, the dialog leaves the running state.
-    result = kResultCriticalError;
+    outcome.result = kResultCriticalError;
   }
-  if (const std::uint32_t message = ResultMessageId(result)) {
-    ShowError(message, ResultShowsErrorIcon(result));
+  if (!refused) {
+    if (const std::uint32_t message = ResultMessageId(outcome.result)) {
+      ShowError(message, ResultShowsErrorIcon(outcome.result));
+    }
+    ShowRunStatus(outcome);
   }
   m_platform.SetButtonIcon(kCtlExit, kIconExit);
   m_runState = kIdle;

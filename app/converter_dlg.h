@@ -15,7 +15,9 @@
 
 #include "app/csv_config_dlg.h"
 #include "app/dialog_platform.h"
+#include "engine/conversion_run.h"
 #include "engine/country_rules.h"
+#include "engine/loss_report.h"
 #include "engine/source_analysis.h"
 
 namespace tarvex {
@@ -42,6 +44,12 @@ class CConverterDlg {
   void OnHelp();
   void OnAbout();
   void OnDestTypeChanged();
+  void OnSourceTypeChanged();
+  void OnLossDetails();
+
+  // How many records the preview shows: only they are decoded.
+  static constexpr std::size_t kPreviewRecords = 20;
+  const LossReport& LastReport() const { return m_report; }
 
   int RunStateValue() const { return m_runState; }
   const std::string& DestPath() const { return m_destPath; }
@@ -60,6 +68,9 @@ class CConverterDlg {
   void EnableSourceTypes(int selection);
   // The status line says when the file looks separated by the other item separator.
   void ShowSeparatorHint();
+  void UpdatePreview();
+  // The line under the progress bar after a run that ended with `result`.
+  void ShowRunStatus(const ConversionOutcome& outcome);
   // in: controls to members; out: members to controls.
   void UpdateData(bool in);
   void ShowError(std::uint32_t message, bool errorIcon = true);
@@ -81,6 +92,7 @@ class CConverterDlg {
   std::string m_sourcePath;
   std::string m_statusLabel;
   std::string m_statusHint;  // what the status line adds about the chosen file
+  LossReport m_report;       // of the last run
 };
 
 }  // namespace tarvex

@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarvex {
 
@@ -32,6 +33,18 @@ enum MainControl : int {
   kCtlInputGroup = 1048,
   kCtlOutputGroup = 1049,
   kCtlStatusLabel = 1050,
+  // Added here: the record preview, the line that says how the last run
+  // ended, and the button that shows its losses.
+  kCtlPreview = 1100,
+  kCtlRunStatus = 1101,
+  kCtlLossDetails = 1102,
+};
+
+// A table of UTF-8 cells for the platform to show.
+struct PlatformTable {
+  std::vector<std::string> columns;
+  std::vector<std::vector<std::string>> rows;
+  std::vector<bool> numeric;  // per column: right-aligned
 };
 
 // Icon resources.
@@ -77,6 +90,13 @@ class CMainDialogPlatform {
   virtual void OpenHelp() = 0;
   // Closes the dialog, ending the program.
   virtual void EndDialog() = 0;
+  // Shows `table` as the preview of the chosen source (an empty one clears it).
+  virtual void ShowPreview(const PlatformTable& table) = 0;
+  // Says how the last run ended (UTF-8); `lossDetails` shows the Details button.
+  virtual void SetRunStatus(const std::string& utf8Text, bool lossDetails) = 0;
+  // A window with the loss events, sortable and copyable, that can save
+  // `json` (the report) to a file the user chooses.
+  virtual void ShowLossDetails(const PlatformTable& table, const std::string& json) = 0;
 };
 
 // Controls of the CSV options dialog (template 135).

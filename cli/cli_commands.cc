@@ -14,6 +14,7 @@
 #include "engine/type_bids.h"
 #include "text/localized_strings.h"
 #include "text/loss_report_text.h"
+#include "text/record_table.h"
 #include "text/record_text.h"
 #include "text/text_encoding.h"
 
@@ -118,15 +119,15 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options, std::ostr
   SayLooksSeparated(source, err);
 
   const int limit = options.limit >= 0 ? options.limit : (options.json ? -1 : 20);
-  auto table = CPLUTable::OpenSource(rules, from, source.Image(), TextOptions::ForSource(options.csv));
-  std::vector<PLURecord> records;
-  PLURecord record{};
-  while ((limit < 0 || records.size() < static_cast<std::size_t>(limit)) &&
-         table->ReadRecord(record) == kRecordMoved) {
-    records.push_back(record);
-  }
-
   if (options.json) {
+    auto table =
+        CPLUTable::OpenSource(rules, from, source.Image(), TextOptions::ForSource(options.csv));
+    std::vector<PLURecord> records;
+    PLURecord record{};
+    while ((limit < 0 || records.size() < static_cast<std::size_t>(limit)) &&
+           table->ReadRecord(record) == kRecordMoved) {
+      records.push_back(record);
+    }
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const PLURecord& r : records) {
       nlohmann::ordered_json object;
@@ -144,34 +145,25 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options, std::ostr
   }
 
   // The table: the members the source type carries, the main ones first.
-  const std::vector<ProtocolEntry> layout = LayoutOf(rules, from);
-  std::vector<const RecordMember*> columns;
-  for (const RecordMember& member : RecordMembers()) {
-    if (member.ids[0] == 0) continue;
-    if (layout.empty() || Carries(layout, member)) columns.push_back(&member);
+  const TextTable table = RecordPreview(rules, from, source.Image(), options.csv,
+                                        static_cast<std::size_t>(limit));
+  std::vector<std::size_t> widths(table.columns.size(), 0);
+  for (std::size_t c = 0; c < table.columns.size(); ++c) {
+    widths[c] = DisplayWidth(table.columns[c]);
+    for (const auto& row : table.rows) widths[c] = std::max(widths[c], DisplayWidth(row[c]));
   }
-  std::vector<std::vector<std::string>> cells(records.size() + 1);
-  for (const RecordMember* member : columns) cells[0].emplace_back(member->name);
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    for (const RecordMember* member : columns) {
-      cells[i + 1].push_back(MemberDisplay(rules, records[i], *member, options.csv.DecimalCount()));
-    }
-  }
-  std::vector<std::size_t> widths(columns.size(), 0);
-  for (const auto& row : cells) {
-    for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], DisplayWidth(row[c]));
-  }
-  for (const auto& row : cells) {
+  auto print = [&](const std::vector<std::string>& cells, bool header) {
     std::string line;
-    for (std::size_t c = 0; c < row.size(); ++c) {
-      const bool number = columns[c]->kind != MemberKind::kText;
-      const std::string pad(widths[c] - DisplayWidth(row[c]), ' ');
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      const std::string pad(widths[c] - DisplayWidth(cells[c]), ' ');
       if (c) line += "  ";
-      line += number && &row != &cells[0] ? pad + row[c] : row[c] + pad;
+      line += table.numeric[c] && !header ? pad + cells[c] : cells[c] + pad;
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
     out << line << '\n';
-  }
+  };
+  print(table.columns, true);
+  for (const auto& row : table.rows) print(row, false);
   return kExitOk;
 }
 

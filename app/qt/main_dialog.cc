@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,12 +14,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTableWidget>
 
 #include "app/qt/about_dialog.h"
 #include "app/qt/csv_config_dialog.h"
 #include "app/qt/dialog_units.h"
 #include "app/qt/help_window.h"
 #include "app/qt/icons.h"
+#include "app/qt/loss_details_dialog.h"
 #include "app/qt/qt_text.h"
 
 namespace tarvex {
@@ -64,22 +67,36 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   m_outputGroup = new QGroupBox(this);
   m_destPath = PathField(this);
   m_destTypes = new QComboBox(this);
+  m_preview = new QTableWidget(this);
+  m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_preview->verticalHeader()->setVisible(false);
+  m_preview->setFocusPolicy(Qt::NoFocus);
+  m_runStatus = new QLabel(this);
+  m_runStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  m_lossDetails = new QPushButton(tr("Details..."), this);
+  m_lossDetails->setAutoDefault(false);
+  m_lossDetails->hide();
 
+  // The record preview lies under the source list; everything below moves down.
+  constexpr int kPreview = 70;
   const DialogUnits du(*this);
-  setFixedSize(du.X(268), du.Y(145));
+  setFixedSize(du.X(268), du.Y(145 + kPreview + 16));
   du.Place(m_help, 242, 7, 21, 19);
   du.Place(m_config, 242, 35, 21, 19);
   du.Place(m_convert, 242, 63, 21, 19);
   du.Place(m_exit, 242, 94, 21, 19);
-  du.Place(m_progress, 7, 125, 256, 13);
-  du.Place(m_status, 7, 116, 211, 8);
-  du.Place(m_inputGroup, 7, 7, 231, 54);
+  du.Place(m_progress, 7, 125 + kPreview, 256, 13);
+  du.Place(m_status, 7, 116 + kPreview, 211, 8);
+  du.Place(m_inputGroup, 7, 7, 231, 54 + kPreview);
   du.Place(m_browse, 213, 14, 21, 19);
   du.Place(m_sourcePath, 13, 17, 196, 12);
   du.Place(m_sourceTypes, 13, 33, 222, 12);
-  du.Place(m_outputGroup, 7, 63, 231, 54);
-  du.Place(m_destPath, 13, 73, 196, 12);
-  du.Place(m_destTypes, 13, 89, 196, 12);
+  du.Place(m_preview, 13, 49, 222, kPreview - 2);
+  du.Place(m_outputGroup, 7, 63 + kPreview, 231, 54);
+  du.Place(m_destPath, 13, 73 + kPreview, 196, 12);
+  du.Place(m_destTypes, 13, 89 + kPreview, 196, 12);
+  du.Place(m_runStatus, 7, 142 + kPreview, 205, 10);
+  du.Place(m_lossDetails, 213, 140 + kPreview, 50, 14);
   // The group boxes frame the rows but lie behind them.
   m_inputGroup->lower();
   m_outputGroup->lower();
@@ -98,6 +115,8 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   connect(m_exit, &QPushButton::clicked, this, [this] { m_logic.OnExitOrStop(); });
   connect(m_help, &QPushButton::clicked, this, [this] { m_logic.OnHelp(); });
   connect(m_destTypes, &QComboBox::activated, this, [this] { m_logic.OnDestTypeChanged(); });
+  connect(m_sourceTypes, &QComboBox::activated, this, [this] { m_logic.OnSourceTypeChanged(); });
+  connect(m_lossDetails, &QPushButton::clicked, this, [this] { m_logic.OnLossDetails(); });
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
   connect(f1, &QShortcut::activated, this, [this] { m_logic.OnHelp(); });
 
@@ -143,6 +162,23 @@ void CQtMainDialog::SetText(int control, const std::string& localText) {
   } else if (auto* label = qobject_cast<QLabel*>(Control(control))) {
     label->setText(text);
   }
+}
+
+void CQtMainDialog::ShowPreview(const PlatformTable& table) { FillTable(*m_preview, table); }
+
+void CQtMainDialog::SetRunStatus(const std::string& utf8Text, bool lossDetails) {
+  m_runStatus->setText(QString::fromStdString(utf8Text));
+  m_runStatus->setToolTip(m_runStatus->text());
+  m_lossDetails->setVisible(lossDetails);
+}
+
+void CQtMainDialog::ShowLossDetails(const PlatformTable& table, const std::string& json) {
+  if (m_lossLog) {
+    *m_lossLog = table;
+    return;
+  }
+  CQtLossDetailsDialog dialog(table, json, this);
+  dialog.exec();
 }
 
 void CQtMainDialog::SetPath(int control, const std::string& utf8Path) {

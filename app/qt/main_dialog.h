@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QTableWidget;
 
 namespace tarvex {
 
@@ -73,6 +74,14 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   void RunAboutDialog() override;
   void OpenHelp() override;
   void EndDialog() override;
+  void ShowPreview(const PlatformTable& table) override;
+  void SetRunStatus(const std::string& utf8Text, bool lossDetails) override;
+  void ShowLossDetails(const PlatformTable& table, const std::string& json) override;
+
+  QTableWidget* Preview() const { return m_preview; }
+  QLabel* RunStatus() const { return m_runStatus; }
+  // Test seam: loss details are recorded instead of shown.
+  void RecordLossDetailsInto(PlatformTable* table) { m_lossLog = table; }
 
  protected:
   void reject() override;
@@ -100,6 +109,10 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   QGroupBox* m_outputGroup;
   QLineEdit* m_destPath;
   QComboBox* m_destTypes;
+  QTableWidget* m_preview;
+  QLabel* m_runStatus;
+  QPushButton* m_lossDetails;
+  PlatformTable* m_lossLog = nullptr;
 
   std::deque<std::optional<std::string>> m_fileAnswers;
   std::vector<ShownMessage>* m_messageLog = nullptr;

@@ -262,6 +262,53 @@ TEST_F(ConverterDlgTest, FailedRunsShowTheirMessage) {
   EXPECT_EQ(m_platform.messages[1].text, "File open error!!");
   EXPECT_TRUE(m_platform.messages[1].errorIcon);
   EXPECT_EQ(m_dialog.RunStateValue(), CConverterDlg::kIdle);
+  // The status line names the file and the system's reason.
+  EXPECT_EQ(m_platform.runStatus, "File open error!! " + m_dir.Path("blocked.plu") +
+                                      ": not a regular file");
+}
+
+TEST_F(ConverterDlgTest, ThePreviewShowsTheChosenTypesFirstRecords) {
+  Choose(WriteSource("items.csv", WriteImage(9, testing::NumberedRecords(30))));
+  // The best bid, CSV, is chosen: its records read as they should.
+  ASSERT_EQ(m_platform.preview.rows.size(), CConverterDlg::kPreviewRecords);
+  EXPECT_EQ(m_platform.preview.columns[0], "pluNumber");
+  EXPECT_EQ(m_platform.preview.columns[1], "name");
+  EXPECT_EQ(m_platform.preview.rows[2][1], "Item 3");
+  EXPECT_EQ(m_platform.preview.rows[2][3], "3.00");  // price
+
+  // Read as TxtPlexa the same file shows garbage before anything is written.
+  const PlatformTable csv = m_platform.preview;
+  m_platform.selection[kCtlSourceTypes] = 0;
+  m_dialog.OnSourceTypeChanged();
+  EXPECT_NE(m_platform.preview.rows[2], csv.rows[2]);
+
+  // An unreadable choice clears it.
+  Choose(WriteSource("noise.bin", {1, 2, 3}));
+  EXPECT_TRUE(m_platform.preview.rows.empty());
+}
+
+TEST_F(ConverterDlgTest, TheStatusLineSaysWhatTheRunDidAndWhatItLost) {
+  Choose(WriteSource("items.csv", WriteImage(9, testing::NumberedRecords(1234))));
+  m_platform.selection[kCtlDestTypes] = DestIndexOf(9);
+  m_dialog.OnDestTypeChanged();
+  m_dialog.OnConvert();
+  EXPECT_EQ(m_platform.runStatus, "1,234 PLUs converted to " + m_dir.Path("items.new.csv"));
+  EXPECT_FALSE(m_platform.detailsShown);
+
+  // Type 13 holds names of 20 characters: a longer one is cut.
+  Choose(WriteSource("long.csv",
+                     WriteImage(9, {MakeRecord(5, "A name of thirty characters...", 1, 0, "")})));
+  m_platform.selection[kCtlDestTypes] = DestIndexOf(13);
+  m_dialog.OnDestTypeChanged();
+  m_dialog.OnConvert();
+  EXPECT_EQ(m_platform.runStatus, "1 PLU converted to " + m_dir.Path("PLU___PR.000") + "; 1 loss");
+  EXPECT_TRUE(m_platform.detailsShown);
+  m_dialog.OnLossDetails();
+  ASSERT_EQ(m_platform.lossTable.rows.size(), 1u);
+  EXPECT_EQ(m_platform.lossTable.rows[0],
+            (std::vector<std::string>{"1", "5", "name", "cut", "A name of thirty characters...",
+                                      "A name of thirty cha"}));
+  EXPECT_NE(m_platform.lossJson.find("\"kind\": \"cut\""), std::string::npos);
 }
 
 TEST_F(ConverterDlgTest, TheScanUsesTheCsvOptions) {

@@ -60,6 +60,15 @@ class FakeMainPlatform : public CMainDialogPlatform {
   void RunAboutDialog() override { ++aboutDialogs; }
   void OpenHelp() override { ++helpRequests; }
   void EndDialog() override { ++ended; }
+  void ShowPreview(const PlatformTable& table) override { preview = table; }
+  void SetRunStatus(const std::string& utf8Text, bool lossDetails) override {
+    runStatus = utf8Text;
+    detailsShown = lossDetails;
+  }
+  void ShowLossDetails(const PlatformTable& table, const std::string& json) override {
+    lossTable = table;
+    lossJson = json;
+  }
 
   bool Enabled(int control) const {
     const auto it = enabledState.find(control);
@@ -83,6 +92,11 @@ class FakeMainPlatform : public CMainDialogPlatform {
   int aboutDialogs = 0;
   int helpRequests = 0;
   int ended = 0;
+  PlatformTable preview;
+  std::string runStatus;
+  bool detailsShown = false;
+  PlatformTable lossTable;
+  std::string lossJson;
 };
 
 class FakeCsvPlatform : public CCsvDialogPlatform {

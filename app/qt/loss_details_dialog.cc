@@ -1,0 +1,105 @@
+#include "app/qt/loss_details_dialog.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <map>
+
+namespace tarvex {
+namespace {
+
+// A cell that shows its text as it is and sorts by its number.
+class NumberItem : public QTableWidgetItem {
+ public:
+  using QTableWidgetItem::QTableWidgetItem;
+  bool operator<(const QTableWidgetItem& other) const override {
+    bool mine = false;
+    bool theirs = false;
+    const double a = text().toDouble(&mine);
+    const double b = other.text().toDouble(&theirs);
+    return mine && theirs ? a < b : QTableWidgetItem::operator<(other);
+  }
+};
+
+}  // namespace
+
+void FillTable(QTableWidget& widget, const PlatformTable& table) {
+  widget.setSortingEnabled(false);
+  widget.clear();
+  widget.setColumnCount(static_cast<int>(table.columns.size()));
+  widget.setRowCount(static_cast<int>(table.rows.size()));
+  QStringList titles;
+  for (const std::string& title : table.columns) titles << QString::fromStdString(title);
+  widget.setHorizontalHeaderLabels(titles);
+  for (std::size_t r = 0; r < table.rows.size(); ++r) {
+    for (std::size_t c = 0; c < table.rows[r].size(); ++c) {
+      const bool numeric = c < table.numeric.size() && table.numeric[c];
+      QTableWidgetItem* item = numeric ? new NumberItem : new QTableWidgetItem;
+      item->setText(QString::fromStdString(table.rows[r][c]));
+      item->setTextAlignment(numeric ? Qt::AlignRight | Qt::AlignVCenter
+                                     : Qt::AlignLeft | Qt::AlignVCenter);
+      item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+      widget.setItem(static_cast<int>(r), static_cast<int>(c), item);
+    }
+  }
+  widget.resizeColumnsToContents();
+}
+
+CQtLossDetailsDialog::CQtLossDetailsDialog(const PlatformTable& table, std::string json,
+                                           QWidget* parent)
+    : QDialog(parent), m_table(new QTableWidget(this)), m_json(std::move(json)) {
+  setWindowTitle(tr("Losses of the conversion"));
+  FillTable(*m_table, table);
+  m_table->setSortingEnabled(true);
+  m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  m_table->verticalHeader()->setVisible(false);
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  QPushButton* save = buttons->addButton(tr("Save report..."), QDialogButtonBox::ActionRole);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(save, &QPushButton::clicked, this, [this] {
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save report"), "report.json",
+                                                      tr("JSON files (*.json);;All files (*)"));
+    if (!path.isEmpty() && !SaveReport(path)) {
+      QMessageBox::critical(this, windowTitle(), tr("%1: the report could not be written").arg(path));
+    }
+  });
+  auto* copy = new QShortcut(QKeySequence::Copy, m_table);
+  connect(copy, &QShortcut::activated, this, [this] { CopySelection(); });
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(m_table);
+  layout->addWidget(buttons);
+  resize(720, 360);
+}
+
+void CQtLossDetailsDialog::CopySelection() const {
+  std::map<int, std::map<int, QString>> cells;
+  for (const QTableWidgetItem* item : m_table->selectedItems()) {
+    cells[item->row()][item->column()] = item->text();
+  }
+  QString text;
+  for (const auto& [row, columns] : cells) {
+    QStringList line;
+    for (const auto& [column, cell] : columns) line << cell;
+    text += line.join('\t') + '\n';
+  }
+  QApplication::clipboard()->setText(text);
+}
+
+bool CQtLossDetailsDialog::SaveReport(const QString& path) const {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  const QByteArray bytes(m_json.data(), static_cast<qsizetype>(m_json.size()));
+  return file.write(bytes) == bytes.size() && file.flush();
+}
+
+}  // namespace tarvex

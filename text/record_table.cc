@@ -1,0 +1,67 @@
+#include "text/record_table.h"
+
+#include "engine/plu_table.h"
+#include "engine/record_members.h"
+#include "text/loss_report_text.h"
+#include "text/record_text.h"
+#include "text/text_encoding.h"
+
+namespace tarvex {
+
+TextTable RecordPreview(const CountryRules& rules, int type, std::span<const std::uint8_t> image,
+                        const CsvOptions& options, std::size_t limit) {
+  TextTable table;
+  const std::vector<ProtocolEntry> layout = LayoutOf(rules, type);
+  std::vector<const RecordMember*> columns;
+  for (const RecordMember& member : RecordMembers()) {
+    if (member.ids[0] == 0) continue;
+    if (layout.empty() || Carries(layout, member)) columns.push_back(&member);
+  }
+  for (const RecordMember* member : columns) {
+    table.columns.emplace_back(member->name);
+    table.numeric.push_back(member->kind != MemberKind::kText);
+  }
+  auto source = CPLUTable::OpenSource(rules, type, image, TextOptions::ForSource(options));
+  PLURecord record{};
+  while (table.rows.size() < limit && source->ReadRecord(record) == kRecordMoved) {
+    std::vector<std::string>& row = table.rows.emplace_back();
+    for (const RecordMember* member : columns) {
+      row.push_back(MemberDisplay(rules, record, *member, options.DecimalCount()));
+    }
+  }
+  return table;
+}
+
+TextTable LossTable(const CountryRules& rules, const LossReport& report, int priceDecimals) {
+  TextTable table;
+  table.columns = {"record", "PLU", "field", "kind", "before", "after"};
+  table.numeric = {true, true, false, false, false, false};
+  for (const LossEvent& event : report.events) {
+    std::vector<std::string>& row = table.rows.emplace_back();
+    row.push_back(std::to_string(event.record));
+    row.push_back(std::to_string(event.pluNumber));
+    row.emplace_back(event.member ? event.member->name : "line");
+    row.emplace_back(LossKindName(event.kind));
+    if (event.member) {
+      row.push_back(MemberDisplay(rules, event.before, *event.member, priceDecimals));
+      row.push_back(MemberDisplay(rules, event.after, *event.member, priceDecimals));
+    } else {
+      row.push_back(WindowsTextToUtf8(rules, event.line));
+      row.emplace_back();
+    }
+  }
+  for (const DroppedMember& d : report.dropped) {
+    table.rows.push_back({"", "", std::string(d.member->name),
+                          "not carried by type " + std::to_string(report.destinationType),
+                          WithThousands(d.values) + " values", ""});
+  }
+  return table;
+}
+
+std::string WithThousands(std::uint64_t value) {
+  std::string digits = std::to_string(value);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+  return digits;
+}
+
+}  // namespace tarvex
