@@ -9,13 +9,11 @@
 #include "engine/plu_table.h"
 #include "engine/source_analysis.h"
 #include "tests/support/plu_fixtures.h"
-#include "tests/support/temp_dir.h"
 
 namespace tarvex {
 namespace {
 
 using testing::MakeRecord;
-using testing::TempDir;
 
 // `count` records; PLU numbers repeat after `maxPlu` so that every layout takes them.
 std::vector<PLURecord> Records(std::uint32_t count, std::uint32_t maxPlu = 10000) {
@@ -64,12 +62,12 @@ BENCHMARK(BM_ReadRecords)->Arg(4)->Arg(9)->Arg(11);
 
 void BM_WriteRecords(benchmark::State& state) {
   const int type = static_cast<int>(state.range(0));
-  TempDir dir;
   const PLURecord record = MakeRecord(7, "Mlieko", 1250, 2500, "8590000000017");
   std::int64_t records = 0;
   for (auto _ : state) {
+    CMemoryTarget memory;
     auto table =
-        CPLUTable::OpenDestination(BuiltinCountryRules(), type, dir.Path("out"), TextOptions{});
+        CPLUTable::OpenDestination(BuiltinCountryRules(), type, "out", TextOptions{}, memory);
     for (int i = 0; i < 10000; ++i) table->WriteRecord(record);
     records += 10000;
   }
@@ -77,28 +75,46 @@ void BM_WriteRecords(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteRecords)->Arg(5)->Arg(9)->Arg(13)->Arg(19);
 
+// A conversion into memory, so that the engine is timed and not the disk;
+// with range(2) set, the loss report is on.
 void BM_Convert(benchmark::State& state) {
-  TempDir dir;
+  CMemoryTarget memory;
   ConversionJob job;
   job.sourceType = static_cast<int>(state.range(0));
   job.destinationType = static_cast<int>(state.range(1));
-  job.sourceImage = Image(job.sourceType);
-  job.destinationPath = dir.Path("out");
+  const std::vector<std::uint8_t> image = Image(job.sourceType);
+  job.sourceImage = image;
+  job.destinationPath = "out";
+  job.output = &memory;
   ConversionObserver observer;
   std::int64_t records = 0;
-  for (auto _ : state) records += RunConversion(BuiltinCountryRules(), job, observer).recordsRead;
+  for (auto _ : state) {
+    LossReport report;
+    job.report = state.range(2) ? &report : nullptr;
+    records += RunConversion(BuiltinCountryRules(), job, observer).recordsRead;
+  }
   state.SetItemsProcessed(records);
 }
-BENCHMARK(BM_Convert)->Args({4, 9})->Args({9, 19})->Args({11, 5});
+BENCHMARK(BM_Convert)
+    ->ArgNames({"from", "to", "report"})
+    ->Args({4, 9, 0})
+    ->Args({4, 9, 1})
+    ->Args({9, 19, 0})
+    ->Args({9, 19, 1})
+    ->Args({9, 13, 0})
+    ->Args({9, 13, 1})
+    ->Args({11, 5, 0})
+    ->Args({11, 5, 1});
 
 void BM_OrvikBExport(benchmark::State& state) {
-  TempDir dir;
-  testing::WriteFileBytes(dir.Path("source.plu"), Image(19));
+  CMemoryTarget memory;
+  const std::vector<std::uint8_t> image = Image(19);
   ConversionJob job;
   job.sourceType = 19;
   job.destinationType = 17;
-  job.sourcePath = dir.Path("source.plu");
-  job.destinationPath = dir.Path("out.csv");
+  job.sourceImage = image;
+  job.destinationPath = "out.csv";
+  job.output = &memory;
   ConversionObserver observer;
   std::int64_t records = 0;
   for (auto _ : state) records += RunConversion(BuiltinCountryRules(), job, observer).recordsRead;

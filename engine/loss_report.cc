@@ -1,6 +1,7 @@
 #include "engine/loss_report.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace tarvex {
@@ -70,18 +71,35 @@ const char* LossKindName(LossEvent::Kind kind) {
   return "changed";
 }
 
-void CompareWritten(const PLURecord& written, const PLURecord& back,
-                    std::span<const ProtocolEntry> sourceLayout,
-                    std::span<const ProtocolEntry> destinationLayout, const CCharMap& charMap,
-                    std::uint8_t itemSeparator, int runDecimals, std::uint32_t recordNumber,
-                    std::vector<LossEvent>& events) {
+ComparePlan MakeComparePlan(std::span<const ProtocolEntry> sourceLayout,
+                            std::span<const ProtocolEntry> destinationLayout) {
+  ComparePlan plan;
   for (const RecordMember& member : RecordMembers()) {
     if (member.ids[0] == 0) continue;
     const ProtocolEntry* entry = EntryFor(destinationLayout, member);
     if (!entry || entry->kind == kKindOrdinal) continue;
     if (!sourceLayout.empty() && !Carries(sourceLayout, member)) continue;
+    plan.items.push_back({&member, *entry});
+  }
+  return plan;
+}
+
+void CompareWritten(const PLURecord& written, const PLURecord& back, const ComparePlan& plan,
+                    const CCharMap& charMap, std::uint8_t itemSeparator, int runDecimals,
+                    std::uint32_t recordNumber, std::vector<LossEvent>& events) {
+  for (const ComparePlan::Item& item : plan.items) {
+    const RecordMember& member = *item.member;
+    const ProtocolEntry* entry = &item.entry;
 
     if (member.kind == MemberKind::kText) {
+      const bool translated =
+          member.name == "name" && (written.nameFromKind3 != 0) != (entry->kind == kKindDosText);
+      if (!translated &&
+          std::memcmp(reinterpret_cast<const std::uint8_t*>(&written) + member.offset,
+                      reinterpret_cast<const std::uint8_t*>(&back) + member.offset,
+                      member.size) == 0) {
+        continue;  // the same bytes: nothing lost
+      }
       bool unmappable = false;
       const std::string expected = member.name == "name"
                                        ? ExpectedName(written, *entry, charMap, member, &unmappable)

@@ -56,14 +56,25 @@ struct LossReport {
 // The name of an event kind, as the report writes it.
 const char* LossKindName(LossEvent::Kind kind);
 
-// Compares `written` with `back`, the same record read back from the
-// destination, for the members both layouts carry, and appends the losses.
+// The members a comparison looks at, each with the destination entry that
+// writes it: those both layouts carry. Made once per destination.
+struct ComparePlan {
+  struct Item {
+    const RecordMember* member;
+    ProtocolEntry entry;
+  };
+  std::vector<Item> items;
+};
+
 // `sourceLayout` empty means the source carries every member.
-void CompareWritten(const PLURecord& written, const PLURecord& back,
-                    std::span<const ProtocolEntry> sourceLayout,
-                    std::span<const ProtocolEntry> destinationLayout, const CCharMap& charMap,
-                    std::uint8_t itemSeparator, int runDecimals, std::uint32_t recordNumber,
-                    std::vector<LossEvent>& events);
+ComparePlan MakeComparePlan(std::span<const ProtocolEntry> sourceLayout,
+                            std::span<const ProtocolEntry> destinationLayout);
+
+// Compares `written` with `back`, the same record read back from the
+// destination, for the members of `plan`, and appends the losses.
+void CompareWritten(const PLURecord& written, const PLURecord& back, const ComparePlan& plan,
+                    const CCharMap& charMap, std::uint8_t itemSeparator, int runDecimals,
+                    std::uint32_t recordNumber, std::vector<LossEvent>& events);
 
 }  // namespace tarvex
 

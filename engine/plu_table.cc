@@ -176,10 +176,13 @@ Result CPLUTable::WriteRecord(const PLURecord& record) {
     for (int i = 0; i < m_entryCount && m_protocol[i].kind != kKindEnd; ++i) {
       if (IsTransferable(m_protocol[i])) ReadField(m_protocol[i], readBack, back);
     }
-    CompareWritten(record, back, m_sourceLayout,
-                   std::span(m_protocol.get(), static_cast<std::size_t>(m_entryCount)),
-                   m_rules.charMap, m_itemSeparator, m_decimalCount, m_recordsDone + 1,
-                   *m_lossEvents);
+    if (!m_planned) {
+      m_comparePlan = MakeComparePlan(
+          m_sourceLayout, std::span(m_protocol.get(), static_cast<std::size_t>(m_entryCount)));
+      m_planned = true;
+    }
+    CompareWritten(record, back, m_comparePlan, m_rules.charMap, m_itemSeparator, m_decimalCount,
+                   m_recordsDone + 1, *m_lossEvents);
   }
   ++m_recordCount;
   ++m_recordsDone;

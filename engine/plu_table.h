@@ -116,6 +116,8 @@ class CPLUTable {
   bool m_padding = false;  // finalization is writing padding records
   std::vector<LossEvent>* m_lossEvents = nullptr;
   std::vector<ProtocolEntry> m_sourceLayout;
+  ComparePlan m_comparePlan;
+  bool m_planned = false;
   std::uint8_t m_itemSeparator = ';';
 };
 

@@ -1,6 +1,7 @@
 #include "engine/record_members.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -11,76 +12,73 @@ namespace {
 
 using enum MemberKind;
 
-constexpr RecordMember kMembers[] = {
-    {"pluNumber", kInteger, {kFieldPluNumber}},
-    {"nameFromKind3", kInteger, {}},
-    {"name", kText, {kFieldName}},
-    {"barcode", kText, {kFieldBarcode}},
-    {"price", kInteger, {kFieldPrice}},
-    {"stock", kInteger, {kFieldStock}},
-    {"flag6", kInteger, {kFieldFlag6}},
-    {"flag7", kInteger, {kFieldFlag7}},
-    {"printStockInReport", kInteger, {kFieldPrintStockInReport}},
-    {"allowNegativeStock", kInteger, {kFieldAllowNegativeStock}},
-    {"allowFractions", kInteger, {kFieldAllowFractions}},
-    {"salesUnit", kInteger, {kFieldSalesUnit}},
-    {"vatLevel", kInteger, {kFieldVatLevel}},
-    {"department", kInteger, {kFieldDepartment}},
-    {"saleMode", kInteger, {kFieldSaleModeBit0, kFieldSaleModeBit1, kFieldSaleMode}},
-    {"priceRegulation", kInteger, {kFieldPriceRegulation}},
-    {"extraNumber", kInteger, {kFieldExtra18, kFieldExtra19, kFieldExtra20, kFieldExtra21}},
-    {"amount22", kInteger, {kFieldAmount22}},
-    {"real23", kReal, {kFieldReal23}},
-    {"code24", kInteger, {kFieldCode24}},
-    {"code25", kInteger, {kFieldCode25}},
-    {"code26", kInteger, {kFieldCode26}},
-};
+#define TARVEX_MEMBER(member, kind, isSigned, ...)                                          \
+  RecordMember {                                                                            \
+    #member, kind, {__VA_ARGS__}, offsetof(PLURecord, member),                              \
+        sizeof(PLURecord::member), isSigned                                                 \
+  }
 
-template <typename T>
-T Load(const PLURecord& record, std::size_t offset) {
-  T value;
-  std::memcpy(&value, reinterpret_cast<const std::uint8_t*>(&record) + offset, sizeof value);
-  return value;
-}
+constexpr RecordMember kMembers[] = {
+    TARVEX_MEMBER(pluNumber, kInteger, false, kFieldPluNumber),
+    TARVEX_MEMBER(nameFromKind3, kInteger, false),
+    TARVEX_MEMBER(name, kText, false, kFieldName),
+    TARVEX_MEMBER(barcode, kText, false, kFieldBarcode),
+    TARVEX_MEMBER(price, kInteger, true, kFieldPrice),
+    TARVEX_MEMBER(stock, kInteger, true, kFieldStock),
+    TARVEX_MEMBER(flag6, kInteger, false, kFieldFlag6),
+    TARVEX_MEMBER(flag7, kInteger, false, kFieldFlag7),
+    TARVEX_MEMBER(printStockInReport, kInteger, false, kFieldPrintStockInReport),
+    TARVEX_MEMBER(allowNegativeStock, kInteger, false, kFieldAllowNegativeStock),
+    TARVEX_MEMBER(allowFractions, kInteger, false, kFieldAllowFractions),
+    TARVEX_MEMBER(salesUnit, kInteger, false, kFieldSalesUnit),
+    TARVEX_MEMBER(vatLevel, kInteger, false, kFieldVatLevel),
+    TARVEX_MEMBER(department, kInteger, false, kFieldDepartment),
+    TARVEX_MEMBER(saleMode, kInteger, false, kFieldSaleModeBit0, kFieldSaleModeBit1,
+                  kFieldSaleMode),
+    TARVEX_MEMBER(priceRegulation, kInteger, false, kFieldPriceRegulation),
+    TARVEX_MEMBER(extraNumber, kInteger, false, kFieldExtra18, kFieldExtra19, kFieldExtra20,
+                  kFieldExtra21),
+    TARVEX_MEMBER(amount22, kInteger, true, kFieldAmount22),
+    TARVEX_MEMBER(real23, kReal, false, kFieldReal23),
+    TARVEX_MEMBER(code24, kInteger, false, kFieldCode24),
+    TARVEX_MEMBER(code25, kInteger, false, kFieldCode25),
+    TARVEX_MEMBER(code26, kInteger, false, kFieldCode26),
+};
+#undef TARVEX_MEMBER
 
 }  // namespace
 
 std::span<const RecordMember> RecordMembers() { return kMembers; }
 
 std::int64_t IntegerOf(const PLURecord& record, const RecordMember& member) {
-  const std::string_view n = member.name;
   // Packed members are copied out, never referenced.
-  if (n == "pluNumber") return Load<std::uint32_t>(record, offsetof(PLURecord, pluNumber));
-  if (n == "nameFromKind3") return record.nameFromKind3;
-  if (n == "price") return Load<std::int64_t>(record, offsetof(PLURecord, price));
-  if (n == "stock") return Load<std::int64_t>(record, offsetof(PLURecord, stock));
-  if (n == "flag6") return record.flag6;
-  if (n == "flag7") return record.flag7;
-  if (n == "printStockInReport") return record.printStockInReport;
-  if (n == "allowNegativeStock") return record.allowNegativeStock;
-  if (n == "allowFractions") return record.allowFractions;
-  if (n == "salesUnit") return record.salesUnit;
-  if (n == "vatLevel") return record.vatLevel;
-  if (n == "department") return record.department;
-  if (n == "saleMode") return record.saleMode;
-  if (n == "priceRegulation") return record.priceRegulation;
-  if (n == "extraNumber") return Load<std::uint32_t>(record, offsetof(PLURecord, extraNumber));
-  if (n == "amount22") return Load<std::int64_t>(record, offsetof(PLURecord, amount22));
-  if (n == "code24") return record.code24;
-  if (n == "code25") return record.code25;
-  if (n == "code26") return record.code26;
-  return 0;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record) + member.offset;
+  switch (member.size) {
+    case 1: return bytes[0];
+    case 4: {
+      std::uint32_t v;
+      std::memcpy(&v, bytes, sizeof v);
+      return member.isSigned ? std::int64_t{static_cast<std::int32_t>(v)} : std::int64_t{v};
+    }
+    case 8: {
+      std::int64_t v;
+      std::memcpy(&v, bytes, sizeof v);
+      return v;
+    }
+    default: return 0;
+  }
 }
 
 double RealOf(const PLURecord& record, const RecordMember& member) {
-  return member.name == "real23" ? Load<double>(record, offsetof(PLURecord, real23)) : 0.0;
+  if (member.kind != MemberKind::kReal) return 0.0;
+  double v;
+  std::memcpy(&v, reinterpret_cast<const std::uint8_t*>(&record) + member.offset, sizeof v);
+  return v;
 }
 
 std::string TextOf(const PLURecord& record, const RecordMember& member) {
-  const auto* area = member.name == "name" ? record.name : record.barcode;
-  const std::size_t size = member.name == "name" ? sizeof record.name : sizeof record.barcode;
-  const auto* text = reinterpret_cast<const char*>(area);
-  return std::string(text, strnlen(text, size));
+  const auto* text = reinterpret_cast<const char*>(&record) + member.offset;
+  return std::string(text, strnlen(text, member.size));
 }
 
 bool Carries(std::span<const ProtocolEntry> layout, const RecordMember& member) {

@@ -18,9 +18,12 @@ namespace tarvex {
 enum class MemberKind { kInteger, kText, kReal };
 
 struct RecordMember {
-  std::string_view name;            // the PLURecord member's name
+  std::string_view name;           // the PLURecord member's name
   MemberKind kind;
-  std::array<std::int8_t, 4> ids;   // the field ids that write the member (0: none)
+  std::array<std::int8_t, 4> ids;  // the field ids that write the member (0: none)
+  std::uint8_t offset;             // in the record
+  std::uint8_t size;               // bytes (of the text area for kText)
+  bool isSigned;                   // kInteger: a signed number
 };
 
 // Every member but the reserved bytes, in record order.
