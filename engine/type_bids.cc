@@ -78,31 +78,45 @@ LineShape ShapeOf(const CountryRules& rules, int type, const CsvOptions& options
   return shape;
 }
 
-// The problem of one line, or kNone.
+// The problem of one line, or kNone; splits it the way SplitItems does,
+// without keeping the items.
 LineProblem::Kind ProblemOf(std::string_view line, const LineShape& shape,
                             const CsvOptions& options) {
-  const std::vector<std::string_view> items =
-      SplitItems(line, options.itemSeparator, options.stringSeparator);
-  if (items.size() != shape.items) return LineProblem::kFieldCount;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i != shape.nameItem && !std::all_of(items[i].begin(), items[i].end(), IsNumberByte)) {
-      return LineProblem::kNotANumber;
+  const char separator = static_cast<char>(options.itemSeparator);
+  const char quote = static_cast<char>(options.stringSeparator);
+  std::size_t item = 0;
+  std::size_t i = 0;
+  bool numbers = true;
+  for (;;) {
+    const std::size_t start = i;
+    if (options.stringSeparator != 0 && i < line.size() && line[i] == quote) {
+      const std::size_t close = line.find(quote, i + 1);
+      i = close == std::string_view::npos ? line.size() : close + 1;
     }
+    while (i < line.size() && line[i] != separator) ++i;
+    if (numbers && item != shape.nameItem) {
+      numbers = std::all_of(line.begin() + static_cast<std::ptrdiff_t>(start),
+                            line.begin() + static_cast<std::ptrdiff_t>(i), IsNumberByte);
+    }
+    ++item;
+    if (i >= line.size()) break;
+    ++i;
   }
-  return LineProblem::kNone;
+  if (item != shape.items) return LineProblem::kFieldCount;
+  return numbers ? LineProblem::kNone : LineProblem::kNotANumber;
 }
 
 int TextBid(const CountryRules& rules, int type, std::span<const std::uint8_t> image,
             const CsvOptions& options) {
   const LineShape shape = ShapeOf(rules, type, options);
   if (shape.items == 0) return 0;
-  const std::vector<std::string_view> lines = SplitLines(image);
-  const std::size_t examined = std::min(lines.size(), kLinesExamined);
-  if (examined == 0) return 0;
+  std::size_t examined = 0;
   std::size_t good = 0;
-  for (std::size_t i = 0; i < examined; ++i) {
-    if (ProblemOf(lines[i], shape, options) == LineProblem::kNone) ++good;
-  }
+  ForEachLine(image, [&](std::string_view line) {
+    if (ProblemOf(line, shape, options) == LineProblem::kNone) ++good;
+    return ++examined < kLinesExamined;
+  });
+  if (examined == 0) return 0;
   return static_cast<int>(std::lround(kTextLinePoints * static_cast<double>(good) /
                                       static_cast<double>(examined)));
 }
@@ -220,16 +234,10 @@ int FixedSizeBid(const CountryRules& rules, int type, std::span<const std::uint8
 
 std::vector<std::string_view> SplitLines(std::span<const std::uint8_t> image) {
   std::vector<std::string_view> lines;
-  const char* text = reinterpret_cast<const char*>(image.data());
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < image.size(); ++i) {
-    const char c = text[i];
-    if (c != '\r' && c != '\n') continue;
-    lines.emplace_back(text + start, i - start);
-    if (c == '\r' && i + 1 < image.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < image.size()) lines.emplace_back(text + start, image.size() - start);
+  ForEachLine(image, [&](std::string_view line) {
+    lines.push_back(line);
+    return true;
+  });
   return lines;
 }
 
@@ -271,11 +279,13 @@ std::vector<LineProblem> CheckTextLines(const CountryRules& rules, int type,
   std::vector<LineProblem> problems;
   const LineShape shape = ShapeOf(rules, type, options);
   if (shape.items == 0) return problems;
-  const std::vector<std::string_view> lines = SplitLines(image);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const LineProblem::Kind kind = ProblemOf(lines[i], shape, options);
-    if (kind != LineProblem::kNone) problems.push_back({i, kind, std::string(lines[i])});
-  }
+  std::size_t index = 0;
+  ForEachLine(image, [&](std::string_view line) {
+    const LineProblem::Kind kind = ProblemOf(line, shape, options);
+    if (kind != LineProblem::kNone) problems.push_back({index, kind, std::string(line)});
+    ++index;
+    return true;
+  });
   return problems;
 }
 

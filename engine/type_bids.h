@@ -57,6 +57,21 @@ std::vector<std::string_view> SplitItems(std::string_view line, std::uint8_t ite
 // The lines of a text image; a line end is CR LF, CR or LF.
 std::vector<std::string_view> SplitLines(std::span<const std::uint8_t> image);
 
+// Calls `visit(line)` for each line in turn while it returns true.
+template <typename Visit>
+void ForEachLine(std::span<const std::uint8_t> image, Visit visit) {
+  const char* text = reinterpret_cast<const char*>(image.data());
+  const char* const end = text + image.size();
+  const char* start = text;
+  for (const char* p = text; p < end; ++p) {
+    if (*p != '\r' && *p != '\n') continue;
+    if (!visit(std::string_view(start, static_cast<std::size_t>(p - start)))) return;
+    if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
+    start = p + 1;
+  }
+  if (start < end) visit(std::string_view(start, static_cast<std::size_t>(end - start)));
+}
+
 // Whether `fileName` matches the type's file mask ("*.csv" or a fixed name),
 // letter case ignored.
 bool MatchesFileMask(int type, std::string_view fileName);
