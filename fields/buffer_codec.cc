@@ -90,11 +90,6 @@ void CBufferCodec::SetWriteBuffer(std::uint8_t* buffer, std::size_t size) {
 
 const std::uint8_t* CBufferCodec::GetBuffer() const { return readBuffer; }
 
-std::uint8_t CBufferCodec::ByteAt(std::int64_t offset) const {
-  if (offset < 0 || static_cast<std::uint64_t>(offset) >= readSize) return 0;
-  return readBuffer[offset];
-}
-
 void CBufferCodec::RequireReadBuffer() const {
   if (!readBuffer) throw CMemoryErrors(kCodecNoBuffer);
 }
@@ -208,25 +203,28 @@ std::uint8_t CBufferCodec::WriteBits(int byteOffset, std::uint8_t bitPosition,
 std::string CBufferCodec::ReadDelimitedText(int offset, std::uint16_t maxLength, bool stopAtControl,
                                             std::uint8_t terminator) const {
   RequireReadBuffer();
-  std::string text;
-  for (std::int64_t at = offset;; ++at) {
-    if (maxLength != 0 && text.size() >= maxLength) break;
-    const std::uint8_t byte = ByteAt(at);
+  // Bytes past the end read as zero, which ends the text: the bounds are
+  // checked once, then the bytes are walked in place.
+  if (offset < 0 || static_cast<std::size_t>(offset) >= readSize) return {};
+  std::size_t limit = readSize - static_cast<std::size_t>(offset);
+  if (maxLength != 0) limit = std::min<std::size_t>(limit, maxLength);
+  const std::uint8_t* const begin = readBuffer + offset;
+  const std::uint8_t* const end = begin + limit;
+  const std::uint8_t* p = begin;
+  while (p < end) {
+    const std::uint8_t byte = *p;
     if (byte == 0 || byte == terminator || (stopAtControl && byte < 0x20)) break;
-    text.push_back(static_cast<char>(byte));
+    ++p;
   }
-  return text;
+  return std::string(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(p - begin));
 }
 
 std::string CBufferCodec::ReadFixedText(int offset, std::uint16_t length) const {
   RequireReadBuffer();
-  std::string text;
-  for (unsigned i = 0; i < length; ++i) {
-    const std::uint8_t byte = ByteAt(std::int64_t{offset} + i);
-    if (byte == 0) break;
-    text.push_back(static_cast<char>(byte));
-  }
-  return text;
+  if (offset < 0 || static_cast<std::size_t>(offset) >= readSize) return {};
+  const std::size_t limit = std::min<std::size_t>(readSize - static_cast<std::size_t>(offset), length);
+  const char* const begin = reinterpret_cast<const char*>(readBuffer + offset);
+  return std::string(begin, strnlen(begin, limit));
 }
 
 std::uint16_t CBufferCodec::WriteText(int offset, std::uint16_t length, std::string_view text,

@@ -90,7 +90,10 @@ class CBufferCodec {
 
  protected:
   // The byte at `offset` of the read buffer, zero outside it.
-  std::uint8_t ByteAt(std::int64_t offset) const;
+  std::uint8_t ByteAt(std::int64_t offset) const {
+    if (offset < 0 || static_cast<std::uint64_t>(offset) >= readSize) return 0;
+    return readBuffer[offset];
+  }
 
  private:
   void RequireReadBuffer() const;
