@@ -345,7 +345,14 @@ TEST_F(CliTest, AStopBySignalCompletesTheDestinationAndSaysSo) {
       const int status = RunAndSignal(m_dir.path().string(),
                                       {"convert", "-f", "9", "-t", "19", "-o", "big.plu", "big.csv"},
                                       signal, std::chrono::milliseconds(ms));
-      ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+      if (WIFSIGNALED(status)) {
+        // The signal came before the program was ready to stop a run: it
+        // ended as any program does, before it wrote anything.
+        EXPECT_EQ(WTERMSIG(status), signal);
+        EXPECT_FALSE(Exists("big.plu"));
+        continue;
+      }
+      ASSERT_TRUE(WIFEXITED(status));
       if (WEXITSTATUS(status) == 0) continue;  // it was done before the signal came
       EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
       // Stopped before its first record, the run publishes nothing.

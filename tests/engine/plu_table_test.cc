@@ -180,7 +180,7 @@ TEST(PLUTableTest, SourcesStopAtTheirRecordCount) {
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(NameOf(records[0]), "A");
   EXPECT_EQ(NameOf(records[1]), "B");
-  EXPECT_EQ(records[1].stock, 2000);
+  EXPECT_EQ(std::int64_t{records[1].stock}, 2000);
 
   // A type-5 trailer is never read as a record.
   const std::vector<std::uint8_t> type5 = WriteImage(5, SampleRecords());
