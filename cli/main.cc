@@ -117,15 +117,18 @@ int Main(const tarvex::CountryRules& rules, const tarvex::BindingReport& report,
     return status == 0 ? 0 : tarvex::cli::kExitUsage;
   }
 
-  if (types->parsed()) return tarvex::cli::ListTypes(rules, json, std::cout);
-  if (detect->parsed())
-    return tarvex::cli::DetectTypes(rules, detectPath, csv, json, std::cout, std::cerr);
-  if (showCommand->parsed()) return tarvex::cli::ShowRecords(rules, show, std::cout, std::cerr);
-
-  InstallStopHandlers();
-  const int status = tarvex::cli::Convert(rules, convert, g_stopRequested, std::cerr);
+  int status = tarvex::cli::kExitOk;
+  if (types->parsed()) {
+    status = tarvex::cli::ListTypes(rules, json, std::cout);
+  } else if (detect->parsed()) {
+    status = tarvex::cli::DetectTypes(rules, detectPath, csv, json, std::cout, std::cerr);
+  } else if (showCommand->parsed()) {
+    status = tarvex::cli::ShowRecords(rules, show, std::cout, std::cerr);
+  } else {
+    status = tarvex::cli::Convert(rules, convert, g_stopRequested, std::cerr);
+  }
   // A stopped run completed its destination; the exit status still tells a
-  // script that it did not run to its end.
+  // script that the command did not run to its end.
   if (g_stopSignal != 0 && status == tarvex::cli::kExitOk) {
     return tarvex::cli::kExitSignalBase + g_stopSignal;
   }
@@ -135,6 +138,9 @@ int Main(const tarvex::CountryRules& rules, const tarvex::BindingReport& report,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // From the start, so that a stop request is never lost: a conversion ends
+  // between records, any other command when it is done.
+  InstallStopHandlers();
   // The country module beside the program sets the caption, rules and texts.
   tarvex::BindingReport report;
   const tarvex::CountryRules rules = tarvex::InitCountryModule(&report);

@@ -340,7 +340,7 @@ TEST_F(CliTest, AStopBySignalCompletesTheDestinationAndSaysSo) {
   WriteCsv("big.csv", 27000);
   int stopped = 0;
   for (const int signal : {SIGTERM, SIGINT}) {
-    for (const int ms : {60, 120, 30}) {
+    for (const int ms : {60, 120, 250, 500, 30}) {
       std::filesystem::remove(Path("big.plu"));
       const int status = RunAndSignal(m_dir.path().string(),
                                       {"convert", "-f", "9", "-t", "19", "-o", "big.plu", "big.csv"},
