@@ -157,5 +157,24 @@ TEST_F(ModuleBindingTest, NoProgramDirectoryMeansNoModule) {
   EXPECT_TRUE(LoadCountryModule(m_dir.path().string()).IsModuleBound());
 }
 
+TEST_F(ModuleBindingTest, AFailedSecondBindingLeavesNoHookAndTheFirstRulesAsTheyWere) {
+  TempDir good;
+  fs::copy_file(Delivered("SK"), good.Path("nomu_SK.dll"));
+  const CountryRules first = LoadCountryModule(good.path().string());
+  ASSERT_TRUE(first.IsModuleBound());
+
+  Place(Fixture("fixture_lower_k"), "nomu_XX.dll");  // an invalid country code
+  BindingReport report;
+  const CountryRules second = LoadCountryModule(m_dir.path().string(), &report);
+  EXPECT_FALSE(second.IsModuleBound());
+  EXPECT_EQ(second.hooks.ImportLoadString, nullptr);
+  EXPECT_EQ(second.hooks.ImportFinalizeMethod, nullptr);
+  EXPECT_EQ(second.caption, "Tarvex ver.2.00 EN");
+  EXPECT_EQ(report.problem, "not used: its country code is not valid");
+  // The rules bound first are whole.
+  EXPECT_EQ(first.caption, "Tarveks ver.2.00 SK");
+  EXPECT_NE(first.hooks.ImportLoadString, nullptr);
+}
+
 }  // namespace
 }  // namespace tarvex
