@@ -156,7 +156,8 @@ ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& 
   }
   LossWatch watch(rules, job);
   if (job.report) {
-    destination->CheckLosses(&job.report->events, watch.sourceLayout, job.options.itemSeparator);
+    destination->CheckLosses(&job.report->events, watch.sourceLayout, job.options.itemSeparator,
+                             job.readBackEveryRecord);
   }
   observer.SetProgressRange(static_cast<std::uint32_t>(std::max(source->RecordCount(), 0)));
   std::uint32_t written = 0;

@@ -153,7 +153,12 @@ Result CPLUTable::WriteRecord(const PLURecord& record) {
   // The rules may translate the name or zero the stock on the way out.
   PLURecord outgoing = record;
   m_position = 0;
-  const TransferContext context = Context();
+  bool ruleInexact = false;
+  TransferContext context = Context();
+  if (m_lossEvents && !m_padding) {
+    context.inexact = &ruleInexact;
+    m_codec->ClearInexact();
+  }
   for (int i = 0; i < m_entryCount; ++i) {
     const ProtocolEntry& entry = m_protocol[i];
     if (entry.kind == kKindEnd) {
@@ -166,8 +171,9 @@ Result CPLUTable::WriteRecord(const PLURecord& record) {
     if (!IsTransferable(entry)) continue;
     if (WriteField(entry, context, outgoing) != 0) return kResultMaxPlu;
   }
-  if (m_lossEvents && !m_padding) {
-    // Read the record back with the same layout and compare.
+  // Read the record back with the same layout and compare, where the rules or
+  // the codec may not have stored what they were given (or always, when asked).
+  if (m_lossEvents && !m_padding && (m_checkEveryRecord || ruleInexact || m_codec->Inexact())) {
     PLURecord back;
     ClearRecord(back);
     std::int32_t position = 0;
@@ -190,8 +196,9 @@ Result CPLUTable::WriteRecord(const PLURecord& record) {
 }
 
 void CPLUTable::CheckLosses(std::vector<LossEvent>* events, std::vector<ProtocolEntry> sourceLayout,
-                            std::uint8_t itemSeparator) {
+                            std::uint8_t itemSeparator, bool everyRecord) {
   m_lossEvents = events;
+  m_checkEveryRecord = everyRecord;
   m_sourceLayout = std::move(sourceLayout);
   m_itemSeparator = itemSeparator;
 }

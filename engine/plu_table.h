@@ -71,8 +71,10 @@ class CPLUTable {
   // From now on every record written (but padding) is read back and compared
   // with the record that was written; losses go to `events` (see
   // engine/loss_report.h). `sourceLayout` empty: the source carries every member.
+  // Records are read back where the codec or the rules may have changed
+  // what was written, or all of them with `everyRecord`.
   void CheckLosses(std::vector<LossEvent>* events, std::vector<ProtocolEntry> sourceLayout,
-                   std::uint8_t itemSeparator);
+                   std::uint8_t itemSeparator, bool everyRecord = false);
 
   // Why writing or publishing failed, and the file it was; empty if it did not.
   const std::string& FailureReason() const { return m_failureReason; }
@@ -118,6 +120,7 @@ class CPLUTable {
   std::vector<ProtocolEntry> m_sourceLayout;
   ComparePlan m_comparePlan;
   bool m_planned = false;
+  bool m_checkEveryRecord = false;
   std::uint8_t m_itemSeparator = ';';
 };
 

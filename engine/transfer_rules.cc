@@ -11,6 +11,8 @@ namespace {
 // Result of WriteField when the layout cannot hold the record's PLU number.
 constexpr int kMaxPluExceeded = 6;
 constexpr std::int64_t kStockLimit = 999'999'999;
+// Amounts beyond this may overflow when scaled to four decimals.
+constexpr std::int64_t kScaleLimit = 100'000'000'000'000;
 
 // The one-byte member behind a small-number field id, or null.
 std::uint8_t* SmallMember(PLURecord& record, int fieldId) {
@@ -117,23 +119,40 @@ int WriteField(const ProtocolEntry& entry, const TransferContext& table, PLUReco
     }
     case kFieldName: {
       const bool toDos = entry.kind == kKindDosText;
-      if ((record.nameFromKind3 != 0) != toDos) table.charMap.Translate(record.name, !toDos);
+      if ((record.nameFromKind3 != 0) != toDos) {
+        if (table.inexact) {
+          // A character without a counterpart becomes '?'.
+          const std::uint8_t* half = table.charMap.Bytes().data() + (toDos ? 256 : 0);
+          for (std::size_t i = 0; i < sizeof record.name && record.name[i] != 0; ++i) {
+            if (half[record.name[i]] == 0) *table.inexact = true;
+          }
+        }
+        table.charMap.Translate(record.name, !toDos);
+      }
       codec.EncodeText(entry, cursor, TextOf(record.name));
       return 0;
     }
     case kFieldPrice: {
       const int d = table.decimalCount;
       const bool rescale = entry.decimals == 4 && d >= 0 && d <= 3;
+      if (rescale && table.inexact && (record.price > kScaleLimit || record.price < -kScaleLimit)) {
+        *table.inexact = true;
+      }
       codec.EncodeNumber(entry, cursor, rescale ? Scale(record.price, 4 - d) : record.price);
       return 0;
     }
     case kFieldBarcode: codec.EncodeText(entry, cursor, TextOf(record.barcode)); return 0;
-    case kFieldStock:
+    case kFieldStock: {
+      const std::int64_t stock = record.stock;
       if (entry.minimum == 9 && record.stock < -kStockLimit) record.stock = 0;
       if (entry.maximum == 9 && record.stock > kStockLimit) record.stock = 0;
+      if (table.inexact && (record.stock != stock || stock > kScaleLimit || stock < -kScaleLimit)) {
+        *table.inexact = true;
+      }
       codec.EncodeNumber(entry, cursor,
                          entry.decimals == 4 ? Scale(record.stock, 1) : record.stock);
       return 0;
+    }
     case kFieldSaleModeBit0: codec.EncodeNumber(entry, cursor, record.saleMode & 1); return 0;
     case kFieldSaleModeBit1:
       codec.EncodeNumber(entry, cursor, (record.saleMode >> 1) & 1);

@@ -23,6 +23,7 @@ struct TransferContext {
   std::uint32_t recordsDone;  // records already read from / written to the table
   int decimalCount;           // the run's decimal count (used when writing)
   const CCharMap& charMap;    // translates a name that changes character set
+  bool* inexact = nullptr;    // when given: set where a rule changes what is written
 };
 
 // Moves the entry's field from the record bytes into `record`.

@@ -177,10 +177,12 @@ int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, std::int32_t* cursor,
   if (IsTextKind(entry.kind)) {
     // PLU numbers and stock levels carry their own limits (transfer rules).
     const bool checkRange = entry.fieldId != kFieldPluNumber && entry.fieldId != kFieldStock;
+    if (checkRange && OutOfRange(entry, v)) inexact = true;
     v = ApplyWriteRange(entry, v, checkRange);
     char marker = 0;
     if (entry.kind == kKindQuantity) {
       std::int64_t m = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+      if (static_cast<std::int64_t>(v) != m || m < 0 || m >= kQuantityMarker) inexact = true;
       if (m <= -kQuantityMarker) {
         marker = '-';
         m = -kQuantityMarker - m;
@@ -198,15 +200,33 @@ int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, std::int32_t* cursor,
       PadFront(text, entry.width, '0');
       if (text.size() > entry.width) text.resize(entry.width);
     }
+    if (entry.width != 0 && text.size() > entry.width) inexact = true;
     return WriteItem(entry, cursor, text);
   }
   const int start = FieldStart(*cursor, entry);
+  const unsigned bits = 8u * entry.width;
   switch (entry.kind) {
-    case kKindBcd: return WriteBcd(start, entry.width, v, true);
+    case kKindBcd: {
+      std::uint64_t limit = 1;
+      for (unsigned i = 0; i < 2u * entry.width && limit <= UINT64_MAX / 10; ++i) limit *= 10;
+      if (value < 0 || entry.width > 9 || v >= limit) inexact = true;
+      return WriteBcd(start, entry.width, v, true);
+    }
     case kKindSigned:
-    case kKindUnsigned: return WriteInt(start, entry.width, v, false);
+      if (entry.width < 8 && (value < -(std::int64_t{1} << (bits - 1)) ||
+                              value >= (std::int64_t{1} << (bits - 1)))) {
+        inexact = true;
+      }
+      if (entry.width == 0 || entry.width > 8) inexact = true;
+      return WriteInt(start, entry.width, v, false);
+    case kKindUnsigned:
+      if (entry.width < 8 && (value < 0 || v >> bits != 0)) inexact = true;
+      if (entry.width == 0 || entry.width > 8) inexact = true;
+      return WriteInt(start, entry.width, v, false);
     case kKindBits:
+      if (OutOfRange(entry, v)) inexact = true;
       v = ApplyWriteRange(entry, v, true);
+      if (entry.width == 0 || entry.width >= 64 || v >> entry.width != 0) inexact = true;
       return WriteBits(start, entry.decimals, entry.width, v, false, false);
     case kKindDouble: return EncodeReal(entry, cursor, static_cast<double>(value));
     default: return 0;
@@ -215,7 +235,9 @@ int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, std::int32_t* cursor,
 
 int CFieldCodec::EncodeReal(const ProtocolEntry& entry, std::int32_t* cursor, double value) {
   if (entry.kind >= kKindText && entry.kind <= kKindBits) {
-    return EncodeNumber(entry, cursor, TruncateToInt64(value));
+    const std::int64_t whole = TruncateToInt64(value);
+    if (static_cast<double>(whole) != value) inexact = true;
+    return EncodeNumber(entry, cursor, whole);
   }
   if (entry.kind == kKindDouble) {
     return WriteInt(FieldStart(*cursor, entry), entry.width, std::bit_cast<std::uint64_t>(value),
@@ -227,6 +249,18 @@ int CFieldCodec::EncodeReal(const ProtocolEntry& entry, std::int32_t* cursor, do
 int CFieldCodec::EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
                             std::string_view text) {
   if (IsTextKind(entry.kind)) {
+    // A reader stops at a control byte and at the item separator, and drops
+    // the leading spaces of kind 4.
+    const char separator = static_cast<char>(itemSeparator);
+    const bool quoted = entry.delimiter == kDelimQuotedItem && stringSeparator != 0;
+    for (const char c : text) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == separator ||
+          (quoted && c == static_cast<char>(stringSeparator))) {
+        inexact = true;
+        break;
+      }
+    }
+    if (entry.kind == kKindSpacePadded && !text.empty() && text.front() == ' ') inexact = true;
     std::string item(text);
     if (entry.kind == kKindSpacePadded) PadFront(item, entry.width, ' ');
     if (entry.kind == kKindZeroPadded) {
@@ -236,9 +270,11 @@ int CFieldCodec::EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
           item.erase(0, 1);
         } else {
           item.resize(entry.width);
+          inexact = true;
         }
       }
     }
+    if (entry.width != 0 && item.size() > entry.width) inexact = true;
     if (entry.delimiter == kDelimQuotedItem && stringSeparator != 0) {
       const char quote = static_cast<char>(stringSeparator);
       item.insert(item.begin(), quote);
@@ -247,6 +283,13 @@ int CFieldCodec::EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
     return WriteItem(entry, cursor, item);
   }
   const int d = EntryDecimals(entry);
+  // A text stored as a number is exact only as plain digits that fit.
+  const bool digits = text.size() <= 18 && std::all_of(text.begin(), text.end(), [](char c) {
+    return c >= '0' && c <= '9';
+  });
+  const bool wholeNumber = entry.kind == kKindBcd ||
+                           ((entry.kind == kKindSigned || entry.kind == kKindUnsigned) && d == 0);
+  if (entry.kind != kKindEnd && !(digits && wholeNumber)) inexact = true;
   switch (entry.kind) {
     case kKindEnd: return entry.width;
     case kKindBcd: return EncodeNumber(entry, cursor, ParseNumber(text, d, true));

@@ -48,6 +48,14 @@ class CFieldCodec : public CBufferCodec {
   int EncodeReal(const ProtocolEntry& entry, std::int32_t* cursor, double value);
   int EncodeText(const ProtocolEntry& entry, std::int32_t* cursor, std::string_view text);
 
+  // Whether an Encode call since the last ClearInexact may have stored
+  // something a reader would not give back as it was handed in: a value
+  // outside the field's range or width, a text cut to its field or holding
+  // bytes a reader stops at. Never false where that happened; it may be true
+  // where it did not, so a caller that must know reads the field back.
+  bool Inexact() const { return inexact; }
+  void ClearInexact() { inexact = false; }
+
   // Numeric text of a field: amounts (fields 3, 5, 22, 23) with their
   // decimals, every other field as an integer. Field 2 and ids outside 1-27
   // throw CMemoryErrors(5).
@@ -79,6 +87,7 @@ class CFieldCodec : public CBufferCodec {
   std::uint8_t itemSeparator = ';';
   std::uint8_t lineEnd = '\r';
   std::uint8_t stringSeparator = 0;
+  bool inexact = false;
 };
 
 }  // namespace tarvex

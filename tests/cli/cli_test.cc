@@ -443,11 +443,17 @@ TEST_F(CliTest, ShowPrintsTheRecordsAsAConversionReadsThem) {
 TEST_F(CliTest, ShowAgreesWithAConversionToCsv) {
   PLURecord national = MakeRecord(7, "M\xFCsli", 150, 2500, "8590000000017");
   WriteFileBytes(Path("items.csv"), WriteImage(9, {national, MakeRecord(8, "Ab", 99, 0, "1")}));
-  for (const int type : {0, 1, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16}) {
+  for (const int type : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16}) {
     SCOPED_TRACE(type);
     const std::string name = "t" + std::to_string(type);
-    ASSERT_EQ(Run("convert -f 9 -t " + std::to_string(type) + " -o " + name + " items.csv").status,
-              0);
+    if (type >= 2 && type <= 4) {
+      // Types that are sources only: written by the test's own fixture writer.
+      WriteFileBytes(Path(name),
+                     WriteImage(type, {national, MakeRecord(8, "Ab", 99, 0, "1")}));
+    } else {
+      ASSERT_EQ(
+          Run("convert -f 9 -t " + std::to_string(type) + " -o " + name + " items.csv").status, 0);
+    }
     ASSERT_EQ(Run("convert -f " + std::to_string(type) + " -t 9 -o " + name + ".csv " + name).status,
               0);
     const nlohmann::json shown =

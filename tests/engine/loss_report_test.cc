@@ -1,0 +1,150 @@
+// The loss report reads back only the records where the codec or the rules
+// may have changed what they stored; it must find exactly what reading back
+// every record finds, for every pair of types and for values of every size.
+#include "engine/loss_report.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/catalogue.h"
+#include "engine/conversion_run.h"
+#include "engine/plu_table.h"
+#include "tests/support/plu_fixtures.h"
+
+namespace tarvex {
+namespace {
+
+using testing::MakeRecord;
+using testing::WriteImage;
+
+// Records with values of every size, texts with separators, control bytes
+// and bytes from the upper half, bar codes with letters.
+std::vector<PLURecord> Troublesome(std::uint32_t count) {
+  std::mt19937_64 random(20261216);
+  auto pick = [&](std::int64_t low, std::int64_t high) {
+    return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+  };
+  std::vector<PLURecord> records;
+  for (std::uint32_t i = 1; i <= count; ++i) {
+    std::string name;
+    const int length = static_cast<int>(pick(0, 40));
+    for (int c = 0; c < length; ++c) {
+      const int kind = static_cast<int>(pick(0, 9));
+      name.push_back(kind == 0   ? ';'
+                     : kind == 1 ? static_cast<char>(pick(0x80, 0xFE))
+                     : kind == 2 ? '\t'
+                                 : static_cast<char>(pick('A', 'z')));
+    }
+    std::string barcode;
+    const int digits = static_cast<int>(pick(0, 28));
+    for (int c = 0; c < digits; ++c) barcode.push_back(static_cast<char>(pick('0', '9')));
+    if (pick(0, 9) == 0) barcode += "X";
+    const std::int64_t scale = std::int64_t{1} << pick(0, 50);
+    PLURecord r = MakeRecord(static_cast<std::uint32_t>(pick(1, i % 7 == 0 ? 99'999'999 : 900)),
+                             name, pick(-scale, scale), pick(-scale, scale), barcode);
+    r.flag6 = static_cast<std::uint8_t>(pick(0, 2));
+    r.flag7 = static_cast<std::uint8_t>(pick(0, 1));
+    r.salesUnit = static_cast<std::uint8_t>(pick(0, 12));
+    r.department = static_cast<std::uint8_t>(pick(0, 40));
+    r.vatLevel = static_cast<std::uint8_t>(pick(0, 9));
+    r.saleMode = static_cast<std::uint8_t>(pick(0, 4));
+    r.priceRegulation = static_cast<std::uint8_t>(pick(0, 10));
+    const std::uint32_t extra = static_cast<std::uint32_t>(pick(0, i % 3 ? 99 : 4'000'000'000));
+    std::memcpy(reinterpret_cast<std::uint8_t*>(&r) + offsetof(PLURecord, extraNumber), &extra,
+                sizeof extra);
+    const std::int64_t amount = pick(-scale, scale);
+    std::memcpy(reinterpret_cast<std::uint8_t*>(&r) + offsetof(PLURecord, amount22), &amount,
+                sizeof amount);
+    const double real = static_cast<double>(pick(-1000, 1000)) / 8.0;
+    std::memcpy(reinterpret_cast<std::uint8_t*>(&r) + offsetof(PLURecord, real23), &real,
+                sizeof real);
+    r.nameFromKind3 = static_cast<std::uint8_t>(pick(0, 1));
+    records.push_back(r);
+  }
+  return records;
+}
+
+// The image of `records` as `type`, leaving out those the type cannot hold.
+std::vector<std::uint8_t> ImageOf(int type, const std::vector<PLURecord>& records) {
+  CMemoryTarget memory;
+  auto table = CPLUTable::OpenDestination(testing::EveryTypeWritable(), type, "image",
+                                          TextOptions{}, memory);
+  for (const PLURecord& record : records) table->WriteRecord(record);
+  EXPECT_TRUE(table->Publish());
+  return memory.Files().at("image");
+}
+
+using EventKey = std::tuple<std::uint32_t, std::string, int>;
+
+std::vector<EventKey> Keys(const LossReport& report) {
+  std::vector<EventKey> keys;
+  for (const LossEvent& e : report.events) {
+    keys.emplace_back(e.record, e.member ? std::string(e.member->name) : "line", e.kind);
+  }
+  return keys;
+}
+
+TEST(LossReportTest, DoubtfulRecordsAloneFindEveryLoss) {
+  const std::vector<PLURecord> records = Troublesome(400);
+  const CountryRules& rules = BuiltinCountryRules();
+  std::size_t events = 0;
+  std::size_t pairs = 0;
+  for (const int from : {0, 1, 5, 6, 9, 11, 13, 14, 16}) {
+    // Written as the source type (which lends it destination support), then read as such.
+    const std::vector<std::uint8_t> image = ImageOf(from, records);
+    for (const int to : WritableTypes(rules)) {
+      SCOPED_TRACE(std::to_string(from) + " -> " + std::to_string(to));
+      ConversionJob job;
+      job.sourceImage = image;
+      job.sourceType = from;
+      job.destinationType = to;
+      job.destinationPath = "out";
+      CMemoryTarget memory;
+      job.output = &memory;
+      ConversionObserver observer;
+      LossReport doubtful;
+      job.report = &doubtful;
+      const Result first = RunConversion(rules, job, observer).result;
+      LossReport every;
+      job.report = &every;
+      job.readBackEveryRecord = true;
+      EXPECT_EQ(RunConversion(rules, job, observer).result, first);
+      EXPECT_EQ(Keys(doubtful), Keys(every));
+      EXPECT_EQ(doubtful.dropped.size(), every.dropped.size());
+      events += every.events.size();
+      pairs += every.recordsRead > 0;
+    }
+  }
+  // The data does lose something in most pairs.
+  EXPECT_GT(events, 10'000u);
+  EXPECT_GT(pairs, 80u);
+}
+
+TEST(LossReportTest, ACleanConversionReadsNothingBack) {
+  // No losses are found, and none are looked for: nothing is doubtful.
+  const std::vector<std::uint8_t> csv = WriteImage(9, testing::NumberedRecords(50));
+  for (const int to : {0, 5, 6, 9, 11, 13, 14, 16, 18, 19}) {
+    SCOPED_TRACE(to);
+    ConversionJob job;
+    job.sourceImage = csv;
+    job.sourceType = 9;
+    job.destinationType = to;
+    job.destinationPath = "out";
+    CMemoryTarget memory;
+    job.output = &memory;
+    LossReport report;
+    job.report = &report;
+    ConversionObserver observer;
+    ASSERT_EQ(RunConversion(BuiltinCountryRules(), job, observer).result, kResultDone);
+    EXPECT_TRUE(report.events.empty()) << report.events.size();
+    EXPECT_EQ(report.recordsWritten, 50u);
+  }
+}
+
+}  // namespace
+}  // namespace tarvex
