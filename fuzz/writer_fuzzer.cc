@@ -1,6 +1,7 @@
 // Feeds records made of arbitrary bytes to the writer of every writable type,
-// with its initialisation and finalisation, in memory, and reads what was
-// written back with the same type where it is a source.
+// with its initialisation and finalisation and the loss report's read-back,
+// in memory, and reads what was written back with the same type where it is
+// a source.
 //
 // Byte 0 picks the destination type, byte 1 the CSV options; the rest are the
 // records. Padding a destination to a built-in size class writes up to 3,100
@@ -48,6 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     auto table = CPLUTable::OpenDestination(rules, type, "dir/out", TextOptions::ForDestination(csv),
                                             memory);
+    // Every record is read back and compared, as the loss report does.
+    std::vector<LossEvent> losses;
+    table->CheckLosses(&losses, {}, csv.itemSeparator, true);
     for (std::size_t at = 0; at < body.size(); at += sizeof(PLURecord)) {
       PLURecord record{};
       std::memcpy(&record, body.data() + at, std::min(sizeof record, body.size() - at));
