@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <span>
 #include <vector>
 
 #include "engine/catalogue.h"
 #include "engine/conversion_run.h"
+#include "engine/orvikb_format.h"
 #include "engine/plu_table.h"
 #include "engine/record_members.h"
 #include "engine/source_analysis.h"
@@ -55,6 +57,19 @@ void SayLooksSeparated(const SourceAnalysis& source, std::ostream& err) {
       break;
     default: break;
   }
+}
+
+// The source file, or standard input for "-" (read whole, at most one byte
+// over the size limit, so that a longer input is refused as too long).
+SourceAnalysis AnalyseNamedSource(const CountryRules& rules, const std::string& path,
+                                  const CsvOptions& csv) {
+  if (path != "-") return AnalyseSource(rules, path, csv);
+  std::vector<std::uint8_t> bytes;
+  std::vector<char> block(65536);
+  while (bytes.size() <= kMaxSourceSize && std::cin.read(block.data(), block.size()).gcount() > 0) {
+    bytes.insert(bytes.end(), block.begin(), block.begin() + std::cin.gcount());
+  }
+  return AnalyseImage(rules, bytes, csv);
 }
 
 // The refusal of a source that AnalyseSource could not read, or 0.
@@ -106,7 +121,7 @@ std::size_t DisplayWidth(const std::string& text) {
 
 int ShowRecords(const CountryRules& rules, const ShowOptions& options, std::ostream& out,
                 std::ostream& err) {
-  const SourceAnalysis source = AnalyseSource(rules, options.source, options.csv);
+  const SourceAnalysis source = AnalyseNamedSource(rules, options.source, options.csv);
   if (const std::uint32_t refusal = RefusalOf(source.status)) {
     return Refuse(rules, err, refusal, kExitRefusedSource);
   }
@@ -170,15 +185,19 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options, std::ostr
 int ListTypes(const CountryRules& rules, bool json, std::ostream& out) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (int type = 0; type < kConversionTypeCount; ++type) {
-    const bool readable = SupportedConversion(rules, type, kAsSource);
+    // A type that is only exported (OrvikB) is read too, into its one destination.
+    const bool readable =
+        SupportedConversion(rules, type, kAsSource) || ExportTypeOf(type) >= 0;
     const bool writable = SupportedConversion(rules, type, kAsDestination);
     const std::string mask(DefaultFileMask(type));
     if (json) {
-      list.push_back({{"type", type},
-                      {"name", TypeName(rules, type)},
-                      {"readable", readable},
-                      {"writable", writable},
-                      {"mask", mask}});
+      nlohmann::ordered_json entry = {{"type", type},
+                                      {"name", TypeName(rules, type)},
+                                      {"readable", readable},
+                                      {"writable", writable},
+                                      {"mask", mask}};
+      if (ExportTypeOf(type) >= 0) entry["onlyTo"] = ExportTypeOf(type);
+      list.push_back(std::move(entry));
     } else {
       out << type << '\t' << TypeName(rules, type) << '\t' << (readable ? "read" : "-") << '\t'
           << (writable ? "write" : "-") << '\t' << mask << '\n';
@@ -190,7 +209,7 @@ int ListTypes(const CountryRules& rules, bool json, std::ostream& out) {
 
 int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOptions& csv,
                 bool json, std::ostream& out, std::ostream& err) {
-  const SourceAnalysis source = AnalyseSource(rules, path, csv);
+  const SourceAnalysis source = AnalyseNamedSource(rules, path, csv);
   if (const std::uint32_t refusal = RefusalOf(source.status)) {
     return Refuse(rules, err, refusal, kExitRefusedSource);
   }
@@ -220,11 +239,23 @@ int Convert(const CountryRules& rules, const ConvertOptions& options, const std:
             std::ostream& err) {
   ConversionJob job;
   job.destinationType = options.to;
-  job.sourcePath = options.source;
+  job.sourcePath = options.source == "-" ? std::string() : options.source;
   job.options = options.csv;
 
+  const bool fromStdin = options.source == "-";
+  const bool toStdout = options.destination == "-";
+  if (fromStdin && options.destination.empty()) {
+    err << "tarvex-cli: a source from standard input needs -o (a file, or - for standard output)\n";
+    return kExitUsage;
+  }
+  if (toStdout && !DefinitionFilePath(rules, options.to, "-").empty()) {
+    err << "tarvex-cli: type " << options.to << " writes \"" << kDefinitionFileName
+        << "\" beside its destination and cannot go to standard output\n";
+    return kExitUsage;
+  }
+
   // The source is checked as the dialog checks a chosen file.
-  const SourceAnalysis source = AnalyseSource(rules, options.source, options.csv);
+  const SourceAnalysis source = AnalyseNamedSource(rules, options.source, options.csv);
   if (const std::uint32_t refusal = RefusalOf(source.status)) {
     return Refuse(rules, err, refusal, kExitRefusedSource);
   }
@@ -256,6 +287,11 @@ int Convert(const CountryRules& rules, const ConvertOptions& options, const std:
     return Refuse(rules, err, kStrCannotOpenDestination, kResultOpenError);
   }
 
+  // Standard output gets the whole destination once it is complete: some
+  // types patch their header at the end.
+  CMemoryTarget memory;
+  if (toStdout) job.output = &memory;
+
   StopFlagObserver observer(stop);
   LossReport report;
   job.report = &report;
@@ -271,6 +307,13 @@ int Convert(const CountryRules& rules, const ConvertOptions& options, const std:
     file << JsonText(LossReportJson(rules, report), 1) << '\n';
     if (!file.flush()) {
       err << "tarvex-cli: " << options.reportPath << ": the report could not be written\n";
+    }
+  }
+  if (toStdout) {
+    if (const auto written = memory.Files().find("-"); written != memory.Files().end()) {
+      std::cout.write(reinterpret_cast<const char*>(written->second.data()),
+                      static_cast<std::streamsize>(written->second.size()));
+      std::cout.flush();
     }
   }
   if (outcome.refusedForLosses) {

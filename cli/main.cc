@@ -4,7 +4,10 @@
 #include <csignal>
 #include <string>
 #include <iostream>
+#include <algorithm>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "cli/cli_commands.h"
 #include "engine/conversion_run.h"
@@ -41,30 +44,119 @@ std::string VersionText(const tarvex::CountryRules& rules, const tarvex::Binding
   return text;
 }
 
+// An option whose value is one of `choices` (word -> value), shown in the
+// help as {word,word}.
+template <typename Set>
+void AddChoice(CLI::App& command, const std::string& name,
+               std::vector<std::pair<std::string, int>> choices, Set set,
+               const std::string& description) {
+  std::vector<std::string> words;
+  for (const auto& choice : choices) words.push_back(choice.first);
+  command
+      .add_option_function<std::string>(
+          name,
+          [choices, set](const std::string& word) {
+            for (const auto& [w, value] : choices) {
+              if (w == word) set(value);
+            }
+          },
+          description)
+      ->check(CLI::IsMember(words).description(""))
+      ->type_name("{" + CLI::detail::join(words, ",") + "}");
+}
+
 void AddCsvOptions(CLI::App& command, tarvex::CsvOptions& csv) {
-  using Choices = std::map<std::string, int>;
-  command
-      .add_option_function<int>(
-          "--item-separator", [&csv](int c) { csv.itemSeparator = static_cast<std::uint8_t>(c); },
-          "Item separator of text and CSV files (default: semicolon)")
-      ->transform(CLI::CheckedTransformer(Choices{{"comma", ','}, {"semicolon", ';'}}));
-  command
-      .add_option_function<int>(
-          "--string-separator",
-          [&csv](int c) { csv.stringSeparator = static_cast<std::uint8_t>(c); },
-          "Characters around texts (default: none)")
-      ->transform(
-          CLI::CheckedTransformer(Choices{{"none", 0}, {"quotes", '"'}, {"apostrophe", '\''}}));
+  AddChoice(
+      command, "--item-separator", {{"comma", ','}, {"semicolon", ';'}},
+      [&csv](int c) { csv.itemSeparator = static_cast<std::uint8_t>(c); },
+      "Item separator of text and CSV files (default: semicolon)");
+  AddChoice(
+      command, "--string-separator", {{"none", 0}, {"quotes", '"'}, {"apostrophe", '\''}},
+      [&csv](int c) { csv.stringSeparator = static_cast<std::uint8_t>(c); },
+      "Characters around texts (default: none)");
   command
       .add_option_function<int>(
           "--decimals", [&csv](int d) { csv.decimalCount = static_cast<std::int8_t>(d); },
           "Decimal count of prices (default: 2)")
-      ->check(CLI::Range(0, 3));
-  command
-      .add_option_function<int>(
-          "--decimal-separator", [&csv](int use) { csv.ignoreDecimalSeparator = use == 0; },
-          "How a source's decimal separator is read (default: ignore)")
-      ->transform(CLI::CheckedTransformer(Choices{{"ignore", 0}, {"use", 1}}));
+      ->check(CLI::Range(0, 3).description(""))
+      ->type_name("{0,1,2,3}");
+  AddChoice(
+      command, "--decimal-separator", {{"ignore", 0}, {"use", 1}},
+      [&csv](int use) { csv.ignoreDecimalSeparator = use == 0; },
+      "How a source's decimal separator is read (default: ignore)");
+}
+
+// The edit distance of two words, to suggest what a mistyped one meant.
+std::size_t Distance(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// "; did you mean X?" for the closest of `known` when it is close enough.
+std::string Suggestion(const std::string& word, const std::vector<std::string>& known) {
+  std::string best;
+  std::size_t distance = word.size() / 2 + 2;
+  for (const std::string& k : known) {
+    if (const std::size_t d = Distance(word, k); d < distance) {
+      distance = d;
+      best = k;
+    }
+  }
+  return best.empty() ? std::string() : "; did you mean '" + best + "'?";
+}
+
+// The long and short option names of `command`, with their dashes.
+std::vector<std::string> OptionNames(const CLI::App& command) {
+  std::vector<std::string> names;
+  for (const CLI::Option* option : command.get_options()) {
+    for (const std::string& n : option->get_lnames()) names.push_back("--" + n);
+    for (const std::string& n : option->get_snames()) names.push_back("-" + n);
+  }
+  return names;
+}
+
+// A line naming the first argument that is no command or option of the
+// program, with the closest known one; empty when every argument is known.
+std::string UnknownArgument(const CLI::App& app, int argc, char** argv) {
+  const CLI::App* command = &app;
+  std::vector<std::string> subcommands;
+  for (const CLI::App* sub : app.get_subcommands({})) subcommands.push_back(sub->get_name());
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    if (argument == "-" || argument.empty()) continue;
+    if (argument == "--") break;
+    if (argument[0] != '-') {
+      if (command != &app) continue;  // a value or a file
+      const auto found = std::find(subcommands.begin(), subcommands.end(), argument);
+      if (found == subcommands.end()) {
+        return "tarvex-cli: unknown command '" + argument + "'" +
+               Suggestion(argument, subcommands);
+      }
+      command = app.get_subcommand(argument);
+      continue;
+    }
+    const std::string name = argument.substr(0, argument.find('='));
+    const std::vector<std::string> names = OptionNames(*command);
+    const bool known = std::find(names.begin(), names.end(), name) != names.end() ||
+                       (name.size() > 2 && name[1] != '-');  // short flags run together
+    if (!known) {
+      return "tarvex-cli: unknown option '" + name + "'" + Suggestion(name, names);
+    }
+    // The option's value is the next argument unless it takes none.
+    const CLI::Option* option = command->get_option_no_throw(name);
+    if (option && option->get_type_size() != 0 && argument.find('=') == std::string::npos) ++i;
+  }
+  return {};
 }
 
 int Main(const tarvex::CountryRules& rules, const tarvex::BindingReport& report, int argc,
@@ -82,34 +174,51 @@ int Main(const tarvex::CountryRules& rules, const tarvex::BindingReport& report,
   auto* detect = app.add_subcommand("detect", "List the types that recognise a source file");
   detect->add_flag("--json", json, "Print a JSON array");
   AddCsvOptions(*detect, csv);
-  detect->add_option("FILE", detectPath, "Source file")->required();
+  detect->add_option("FILE", detectPath, "Source file")->required()->type_name("");
 
   tarvex::cli::ShowOptions show;
   auto* showCommand = app.add_subcommand("show", "Print the records of a source file");
-  showCommand->add_option("-f,--from", show.from,
-                          "Source type id (default: the type that fits the file best)");
+  showCommand
+      ->add_option("-f,--from", show.from,
+                   "Source type id (default: the type that fits the file best)")
+      ->type_name("N");
   showCommand->add_option("--limit", show.limit,
                           "Records to print (default: 20 in the table, all in JSON)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::NonNegativeNumber.description(""))
+      ->type_name("K");
   showCommand->add_flag("--json", show.json, "Print a JSON array of the records");
   AddCsvOptions(*showCommand, show.csv);
-  showCommand->add_option("FILE", show.source, "Source file")->required();
+  showCommand->add_option("FILE", show.source, "Source file")->required()->type_name("");
 
   tarvex::cli::ConvertOptions convert;
   auto* convertCommand = app.add_subcommand("convert", "Convert a PLU table");
-  convertCommand->add_option("-f,--from", convert.from,
-                             "Source type id (default: the type that fits the file best)");
-  convertCommand->add_option("-t,--to", convert.to, "Destination type id")->required();
-  convertCommand->add_option("-o,--output", convert.destination,
-                             "Destination file (default: proposed from the source and type)");
+  convertCommand
+      ->add_option("-f,--from", convert.from,
+                   "Source type id (default: the type that fits the file best)")
+      ->type_name("N");
+  convertCommand->add_option("-t,--to", convert.to, "Destination type id")
+      ->required()
+      ->type_name("M");
+  convertCommand
+      ->add_option("-o,--output", convert.destination,
+                   "Destination file (default: proposed from the source and type)")
+      ->type_name("DEST");
   convertCommand->add_flag("-v,--verbose", convert.verbose, "Summarise the run on stderr");
-  convertCommand->add_option("--report", convert.reportPath,
-                             "Write what the conversion could not carry over as JSON");
+  convertCommand
+      ->add_option("--report", convert.reportPath,
+                   "Write what the conversion could not carry over as JSON")
+      ->type_name("FILE");
   convertCommand->add_flag("--strict", convert.strict,
                            "Refuse the conversion, writing nothing, when it would lose data");
   AddCsvOptions(*convertCommand, convert.csv);
-  convertCommand->add_option("SOURCE", convert.source, "Source file")->required();
+  convertCommand->add_option("SOURCE", convert.source, "Source file")
+      ->required()
+      ->type_name("");
 
+  if (const std::string unknown = UnknownArgument(app, argc, argv); !unknown.empty()) {
+    std::cerr << unknown << "\nRun with --help for more information.\n";
+    return tarvex::cli::kExitUsage;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -91,7 +91,8 @@ TEST_F(CliTest, TypesListsAllTwentyWithTheirDirections) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 20);
   EXPECT_NE(r.out.find("2\tLedvik Plexa (rev 1)\tread\t-\t*.plu\n"), std::string::npos);
-  EXPECT_NE(r.out.find("19\tOrvikB\t-\twrite\t*.plu\n"), std::string::npos);
+  // OrvikB is read too, into its one destination, CSV.
+  EXPECT_NE(r.out.find("19\tOrvikB\tread\twrite\t*.plu\n"), std::string::npos);
   const CliResult json = Run("types --json");
   EXPECT_EQ(json.out.find("[{\"type\":0,\"name\":\"Ledvik K3\",\"readable\":true,\"writable\":true,"
                           "\"mask\":\"*.plu\"},{\"type\":1,"),
@@ -214,8 +215,58 @@ TEST_F(CliTest, CommandLineMistakesAreUsageErrors) {
     EXPECT_EQ(r.status, 64) << arguments;
     EXPECT_FALSE(r.err.empty()) << arguments;
   }
-  EXPECT_EQ(Run("convert --help").status, 0);
-  EXPECT_NE(Run("convert --help").out.find("--item-separator"), std::string::npos);
+  const CliResult help = Run("convert --help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--item-separator {comma,semicolon}\n"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("--string-separator {none,quotes,apostrophe}\n"), std::string::npos);
+  EXPECT_EQ(help.out.find("->"), std::string::npos);  // no parser internals
+
+  // What was not understood is named, with the closest known word.
+  struct Mistake {
+    const char* arguments;
+    const char* message;
+  };
+  const Mistake mistakes[] = {
+      {"--versio", "tarvex-cli: unknown option '--versio'; did you mean '--version'?\n"},
+      {"bogus items.csv", "tarvex-cli: unknown command 'bogus'\n"},
+      {"detetc items.csv", "tarvex-cli: unknown command 'detetc'; did you mean 'detect'?\n"},
+      {"convert --frm 9 -t 0 items.csv",
+       "tarvex-cli: unknown option '--frm'; did you mean '--from'?\n"},
+  };
+  for (const Mistake& m : mistakes) {
+    const CliResult r = Run(m.arguments);
+    EXPECT_EQ(r.status, 64) << m.arguments;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), m.message) << m.arguments;
+  }
+}
+
+TEST_F(CliTest, StandardInputAndOutputStandForFiles) {
+  WriteCsv("items.csv", 3);
+  // A source of "-" is standard input; -o - writes the whole destination to standard output.
+  const CliResult piped =
+      RunProgram("/bin/sh", "-c \"cat items.csv | '" + std::string(TARVEX_CLI_PATH) +
+                                "' convert -f 9 -t 9 -o - -\"");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.out, ReadFileText(Path("items.csv")));
+  const CliResult shown = RunProgram(
+      "/bin/sh", "-c \"cat items.csv | '" + std::string(TARVEX_CLI_PATH) + "' show --json -\"");
+  EXPECT_EQ(nlohmann::json::parse(shown.out).size(), 3u);
+  EXPECT_FALSE(Exists("-"));
+
+  // A type that writes "head.out" beside its destination cannot go there.
+  const CliResult definition = Run("convert -f 9 -t 18 -o - items.csv");
+  EXPECT_EQ(definition.status, 64);
+  EXPECT_NE(definition.err.find("cannot go to standard output"), std::string::npos);
+  // Standard input needs a named destination; over 2 MiB it is too long.
+  EXPECT_EQ(RunProgram("/bin/sh", "-c \"cat items.csv | '" + std::string(TARVEX_CLI_PATH) +
+                                       "' convert -t 9 -\"")
+                .status,
+            64);
+  const CliResult big = RunProgram(
+      "/bin/sh", "-c \"head -c 2097153 /dev/zero | tr '\\\\0' ' ' | '" +
+                     std::string(TARVEX_CLI_PATH) + "' detect -\"");
+  EXPECT_EQ(big.status, 9);
+  EXPECT_EQ(big.err, "Bad source file\n(file too long)\n");
 }
 
 TEST_F(CliTest, TheModuleBesideTheProgramTakesEffect) {
