@@ -226,14 +226,13 @@ void CConverterDlg::UpdatePreview() {
 
 void CConverterDlg::ShowRunStatus(const ConversionOutcome& outcome) {
   std::string text;
-  const std::string records = WithThousands(m_report.recordsWritten) + " PLU" +
-                              (m_report.recordsWritten == 1 ? "" : "s");
+  const std::string records =
+      WithThousands(m_report.recordsWritten) + " PLU" + (m_report.recordsWritten == 1 ? "" : "s");
   switch (outcome.result) {
     case kResultDone: text = records + " converted to " + m_destPath; break;
     case kResultStopped:
-      text = m_report.recordsWritten == 0
-                 ? "Stopped before the first PLU: nothing was written"
-                 : "Stopped: " + records + " converted to " + m_destPath;
+      text = m_report.recordsWritten == 0 ? "Stopped before the first PLU: nothing was written"
+                                          : "Stopped: " + records + " converted to " + m_destPath;
       break;
     default:
       text = WindowsTextToUtf8(m_rules, Text(ResultMessageId(outcome.result)));

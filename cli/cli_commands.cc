@@ -113,8 +113,9 @@ int ChooseSourceType(const CountryRules& rules, const SourceAnalysis& source, in
 
 // The width of `text` on a terminal: its UTF-8 code points.
 std::size_t DisplayWidth(const std::string& text) {
-  return static_cast<std::size_t>(std::count_if(
-      text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  }));
 }
 
 }  // namespace
@@ -160,8 +161,8 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options, std::ostr
   }
 
   // The table: the members the source type carries, the main ones first.
-  const TextTable table = RecordPreview(rules, from, source.Image(), options.csv,
-                                        static_cast<std::size_t>(limit));
+  const TextTable table =
+      RecordPreview(rules, from, source.Image(), options.csv, static_cast<std::size_t>(limit));
   std::vector<std::size_t> widths(table.columns.size(), 0);
   for (std::size_t c = 0; c < table.columns.size(); ++c) {
     widths[c] = DisplayWidth(table.columns[c]);
@@ -186,8 +187,7 @@ int ListTypes(const CountryRules& rules, bool json, std::ostream& out) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (int type = 0; type < kConversionTypeCount; ++type) {
     // A type that is only exported (OrvikB) is read too, into its one destination.
-    const bool readable =
-        SupportedConversion(rules, type, kAsSource) || ExportTypeOf(type) >= 0;
+    const bool readable = SupportedConversion(rules, type, kAsSource) || ExportTypeOf(type) >= 0;
     const bool writable = SupportedConversion(rules, type, kAsDestination);
     const std::string mask(DefaultFileMask(type));
     if (json) {
@@ -227,8 +227,8 @@ int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOpt
     out << Dump(list) << '\n';
   } else {
     for (const SourceTypeMatch& m : source.matches) {
-      out << m.type << '\t' << m.records << '\t' << TypeName(rules, m.type) << '\t'
-          << m.confidence << '\n';
+      out << m.type << '\t' << m.records << '\t' << TypeName(rules, m.type) << '\t' << m.confidence
+          << '\n';
     }
   }
   SayLooksSeparated(source, err);

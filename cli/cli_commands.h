@@ -38,8 +38,8 @@ int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOpt
                 bool json, std::ostream& out, std::ostream& err);
 // `stop` is set (for example by SIGINT) to end the run between records.
 struct ShowOptions {
-  int from = -1;      // -1: the type with the best bid
-  int limit = -1;     // -1: all records for JSON, 20 for the table
+  int from = -1;   // -1: the type with the best bid
+  int limit = -1;  // -1: all records for JSON, 20 for the table
   bool json = false;
   std::string source;
   CsvOptions csv;

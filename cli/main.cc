@@ -1,11 +1,11 @@
 // tarvex-cli: the command-line front end. It runs the same conversions as
 // the desktop program and refuses what the program's dialog would not allow.
 #include <CLI/CLI.hpp>
-#include <csignal>
-#include <string>
-#include <iostream>
 #include <algorithm>
+#include <csignal>
+#include <iostream>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -139,8 +139,7 @@ std::string UnknownArgument(const CLI::App& app, int argc, char** argv) {
       if (command != &app) continue;  // a value or a file
       const auto found = std::find(subcommands.begin(), subcommands.end(), argument);
       if (found == subcommands.end()) {
-        return "tarvex-cli: unknown command '" + argument + "'" +
-               Suggestion(argument, subcommands);
+        return "tarvex-cli: unknown command '" + argument + "'" + Suggestion(argument, subcommands);
       }
       command = app.get_subcommand(argument);
       continue;
@@ -182,8 +181,9 @@ int Main(const tarvex::CountryRules& rules, const tarvex::BindingReport& report,
       ->add_option("-f,--from", show.from,
                    "Source type id (default: the type that fits the file best)")
       ->type_name("N");
-  showCommand->add_option("--limit", show.limit,
-                          "Records to print (default: 20 in the table, all in JSON)")
+  showCommand
+      ->add_option("--limit", show.limit,
+                   "Records to print (default: 20 in the table, all in JSON)")
       ->check(CLI::NonNegativeNumber.description(""))
       ->type_name("K");
   showCommand->add_flag("--json", show.json, "Print a JSON array of the records");
@@ -211,9 +211,7 @@ int Main(const tarvex::CountryRules& rules, const tarvex::BindingReport& report,
   convertCommand->add_flag("--strict", convert.strict,
                            "Refuse the conversion, writing nothing, when it would lose data");
   AddCsvOptions(*convertCommand, convert.csv);
-  convertCommand->add_option("SOURCE", convert.source, "Source file")
-      ->required()
-      ->type_name("");
+  convertCommand->add_option("SOURCE", convert.source, "Source file")->required()->type_name("");
 
   if (const std::string unknown = UnknownArgument(app, argc, argv); !unknown.empty()) {
     std::cerr << unknown << "\nRun with --help for more information.\n";

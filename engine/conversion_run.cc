@@ -95,10 +95,9 @@ class LossWatch {
   void Read(const PLURecord& record, std::uint32_t ordinal) {
     if (!m_report) return;
     for (DroppedMember& d : m_dropped) {
-      const bool held = d.member->kind == MemberKind::kText ? !TextOf(record, *d.member).empty()
-                        : d.member->kind == MemberKind::kReal
-                            ? RealOf(record, *d.member) != 0.0
-                            : IntegerOf(record, *d.member) != 0;
+      const bool held = d.member->kind == MemberKind::kText   ? !TextOf(record, *d.member).empty()
+                        : d.member->kind == MemberKind::kReal ? RealOf(record, *d.member) != 0.0
+                                                              : IntegerOf(record, *d.member) != 0;
       if (held) ++d.values;
     }
     while (m_nextLine < m_lines.size() && m_lines[m_nextLine].line + 1 < ordinal) ++m_nextLine;
@@ -108,7 +107,7 @@ class LossWatch {
       event.record = ordinal;
       event.pluNumber = record.pluNumber;
       event.kind = problem.kind == LineProblem::kFieldCount ? LossEvent::kFieldCount
-                                                             : LossEvent::kNotANumber;
+                                                            : LossEvent::kNotANumber;
       event.before = record;
       event.after = record;
       event.line = problem.text;
@@ -179,8 +178,8 @@ ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& 
   outcome.recordsWritten = destination->RecordsDone();
   if (job.report) {
     watch.Complete(outcome.recordsRead, written, outcome.recordsWritten - written);
-    outcome.refusedForLosses = job.strict && job.report->Any() &&
-                               ResultKeepsDestination(outcome.result);
+    outcome.refusedForLosses =
+        job.strict && job.report->Any() && ResultKeepsDestination(outcome.result);
   }
   if (ResultKeepsDestination(outcome.result) && !outcome.refusedForLosses &&
       !destination->Publish()) {
@@ -224,8 +223,7 @@ ConversionOutcome RunConversion(const CountryRules& rules, const ConversionJob& 
     return refused;
   }
   try {
-    return job.IsOrvikBExport() ? ExportOrvikB(job, observer)
-                                : ConvertTables(rules, job, observer);
+    return job.IsOrvikBExport() ? ExportOrvikB(job, observer) : ConvertTables(rules, job, observer);
   } catch (const CPLUexcept& e) {
     // Tables built so far were destroyed, and their outputs discarded, on the way here.
     ConversionOutcome outcome;

@@ -26,9 +26,9 @@ struct ConversionJob {
   std::string sourcePath;  // only to keep the run from writing over the source
   std::string destinationPath;
   CsvOptions options;
-  COutputTarget* output = nullptr;  // where files are written; null: the disk
-  LossReport* report = nullptr;     // filled with what the run could not carry over
-  bool strict = false;              // any loss in the report: publish nothing
+  COutputTarget* output = nullptr;   // where files are written; null: the disk
+  LossReport* report = nullptr;      // filled with what the run could not carry over
+  bool strict = false;               // any loss in the report: publish nothing
   bool readBackEveryRecord = false;  // the report reads back every record, not only the doubtful
 
   // Type 19 into its export type 17 is the OrvikB export, which reads the

@@ -136,8 +136,8 @@ void CompareWritten(const PLURecord& written, const PLURecord& back, const Compa
       // 9 marks the stock's limit of +-999,999,999 units here, not a range a
       // reader applies: what was written is the stock, or 0 beyond the limit.
       constexpr std::int64_t kLimit = 999'999'999;
-      const bool zeroed = (entry->minimum == 9 && expected < -kLimit) ||
-                          (entry->maximum == 9 && expected > kLimit);
+      const bool zeroed =
+          (entry->minimum == 9 && expected < -kLimit) || (entry->maximum == 9 && expected > kLimit);
       if (zeroed) {
         PLURecord after = back;
         after.stock = 0;

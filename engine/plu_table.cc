@@ -43,8 +43,7 @@ std::unique_ptr<CPLUTable> CPLUTable::OpenSource(const CountryRules& rules, int 
 std::unique_ptr<CPLUTable> CPLUTable::OpenDestination(const CountryRules& rules, int type,
                                                       const std::string& path,
                                                       const TextOptions& options,
-                                                      COutputTarget& target,
-                                                      std::string* reason) {
+                                                      COutputTarget& target, std::string* reason) {
   std::unique_ptr<COutput> file = target.Create(path, reason);
   if (!file) throw CPLUexcept(kFileOpenError);
   std::unique_ptr<CPLUTable> table(new CPLUTable(rules, type, options.decimalCount));

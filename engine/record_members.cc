@@ -12,10 +12,10 @@ namespace {
 
 using enum MemberKind;
 
-#define TARVEX_MEMBER(member, kind, isSigned, ...)                                          \
-  RecordMember {                                                                            \
-    #member, kind, {__VA_ARGS__}, offsetof(PLURecord, member),                              \
-        sizeof(PLURecord::member), isSigned                                                 \
+#define TARVEX_MEMBER(member, kind, isSigned, ...)                                       \
+  RecordMember {                                                                         \
+#member, kind,                                                                       \
+        {__VA_ARGS__ }, offsetof(PLURecord, member), sizeof(PLURecord::member), isSigned \
   }
 
 constexpr RecordMember kMembers[] = {

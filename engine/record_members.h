@@ -18,7 +18,7 @@ namespace tarvex {
 enum class MemberKind { kInteger, kText, kReal };
 
 struct RecordMember {
-  std::string_view name;           // the PLURecord member's name
+  std::string_view name;  // the PLURecord member's name
   MemberKind kind;
   std::array<std::int8_t, 4> ids;  // the field ids that write the member (0: none)
   std::uint8_t offset;             // in the record

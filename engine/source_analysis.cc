@@ -51,8 +51,7 @@ std::uint32_t OrvikBRecordCount(std::span<const std::uint8_t> image) {
 
 std::vector<SourceTypeMatch> ScanSourceTypes(const CountryRules& rules,
                                              std::span<const std::uint8_t> image,
-                                             const CsvOptions& options,
-                                             std::string_view fileName) {
+                                             const CsvOptions& options, std::string_view fileName) {
   std::vector<SourceTypeMatch> matches;
   const TextOptions text = TextOptions::ForSource(options);
   for (int type = 0; type < kScannedTypeIds; ++type) {

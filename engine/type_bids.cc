@@ -117,8 +117,8 @@ int TextBid(const CountryRules& rules, int type, std::span<const std::uint8_t> i
     return ++examined < kLinesExamined;
   });
   if (examined == 0) return 0;
-  return static_cast<int>(std::lround(kTextLinePoints * static_cast<double>(good) /
-                                      static_cast<double>(examined)));
+  return static_cast<int>(
+      std::lround(kTextLinePoints * static_cast<double>(good) / static_cast<double>(examined)));
 }
 
 enum class Check { kNotTelling, kImplausible, kPlausible };
@@ -157,8 +157,8 @@ Check CheckField(const ProtocolEntry& entry, std::span<const std::uint8_t> recor
       return Check::kNotTelling;
     }
     const std::uint64_t raw = LoadLittleEndian(record.data() + begin, bytes);
-    const auto stored = static_cast<std::int64_t>((raw >> entry.decimals) &
-                                                  static_cast<std::uint64_t>(values - 1));
+    const auto stored =
+        static_cast<std::int64_t>((raw >> entry.decimals) & static_cast<std::uint64_t>(values - 1));
     const std::int64_t value = stored - entry.bias;
     return Verdict(value >= entry.minimum && value <= entry.maximum);
   }
@@ -183,9 +183,8 @@ Check CheckField(const ProtocolEntry& entry, std::span<const std::uint8_t> recor
           std::all_of(bytes.begin(), end, [](std::uint8_t b) { return b >= 0x20 && b != 0x7F; }));
     }
     case kKindBcd:
-      return Verdict(std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) {
-        return (b >> 4) <= 9 && (b & 15) <= 9;
-      }));
+      return Verdict(std::all_of(bytes.begin(), bytes.end(),
+                                 [](std::uint8_t b) { return (b >> 4) <= 9 && (b & 15) <= 9; }));
     default: return Check::kNotTelling;
   }
 }
@@ -218,9 +217,9 @@ int FixedSizeBid(const CountryRules& rules, int type, std::span<const std::uint8
   double total = 0;
   int telling = 0;
   for (std::size_t r = 0; r < examined; ++r) {
-    const std::optional<double> share = RecordPlausibility(
-        std::span(layout, static_cast<std::size_t>(entries)),
-        image.subspan(r * recordLength, recordLength));
+    const std::optional<double> share =
+        RecordPlausibility(std::span(layout, static_cast<std::size_t>(entries)),
+                           image.subspan(r * recordLength, recordLength));
     if (!share) continue;
     total += *share;
     ++telling;

@@ -222,7 +222,8 @@ std::string CBufferCodec::ReadDelimitedText(int offset, std::uint16_t maxLength,
 std::string CBufferCodec::ReadFixedText(int offset, std::uint16_t length) const {
   RequireReadBuffer();
   if (offset < 0 || static_cast<std::size_t>(offset) >= readSize) return {};
-  const std::size_t limit = std::min<std::size_t>(readSize - static_cast<std::size_t>(offset), length);
+  const std::size_t limit =
+      std::min<std::size_t>(readSize - static_cast<std::size_t>(offset), length);
   const char* const begin = reinterpret_cast<const char*>(readBuffer + offset);
   return std::string(begin, strnlen(begin, limit));
 }

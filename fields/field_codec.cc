@@ -213,8 +213,8 @@ int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, std::int32_t* cursor,
       return WriteBcd(start, entry.width, v, true);
     }
     case kKindSigned:
-      if (entry.width < 8 && (value < -(std::int64_t{1} << (bits - 1)) ||
-                              value >= (std::int64_t{1} << (bits - 1)))) {
+      if (entry.width < 8 &&
+          (value < -(std::int64_t{1} << (bits - 1)) || value >= (std::int64_t{1} << (bits - 1)))) {
         inexact = true;
       }
       if (entry.width == 0 || entry.width > 8) inexact = true;
@@ -284,9 +284,8 @@ int CFieldCodec::EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
   }
   const int d = EntryDecimals(entry);
   // A text stored as a number is exact only as plain digits that fit.
-  const bool digits = text.size() <= 18 && std::all_of(text.begin(), text.end(), [](char c) {
-    return c >= '0' && c <= '9';
-  });
+  const bool digits = text.size() <= 18 && std::all_of(text.begin(), text.end(),
+                                                       [](char c) { return c >= '0' && c <= '9'; });
   const bool wholeNumber = entry.kind == kKindBcd ||
                            ((entry.kind == kKindSigned || entry.kind == kKindUnsigned) && d == 0);
   if (entry.kind != kKindEnd && !(digits && wholeNumber)) inexact = true;

@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   CMemoryTarget memory;
   {
-    auto table = CPLUTable::OpenDestination(rules, type, "dir/out", TextOptions::ForDestination(csv),
-                                            memory);
+    auto table = CPLUTable::OpenDestination(rules, type, "dir/out",
+                                            TextOptions::ForDestination(csv), memory);
     // Every record is read back and compared, as the loss report does.
     std::vector<LossEvent> losses;
     table->CheckLosses(&losses, {}, csv.itemSeparator, true);

@@ -79,12 +79,9 @@ nlohmann::ordered_json LossReportJson(const CountryRules& rules, const LossRepor
   for (const DroppedMember& d : report.dropped) {
     dropped.push_back({{"field", d.member->name}, {"values", d.values}});
   }
-  return {{"sourceType", report.sourceType},
-          {"destinationType", report.destinationType},
-          {"recordsRead", report.recordsRead},
-          {"recordsWritten", report.recordsWritten},
-          {"paddingRecords", report.paddingRecords},
-          {"events", std::move(events)},
+  return {{"sourceType", report.sourceType},         {"destinationType", report.destinationType},
+          {"recordsRead", report.recordsRead},       {"recordsWritten", report.recordsWritten},
+          {"paddingRecords", report.paddingRecords}, {"events", std::move(events)},
           {"droppedFields", std::move(dropped)}};
 }
 

@@ -69,7 +69,8 @@ CQtLossDetailsDialog::CQtLossDetailsDialog(const PlatformTable& table, std::stri
     const QString path = QFileDialog::getSaveFileName(this, tr("Save report"), "report.json",
                                                       tr("JSON files (*.json);;All files (*)"));
     if (!path.isEmpty() && !SaveReport(path)) {
-      QMessageBox::critical(this, windowTitle(), tr("%1: the report could not be written").arg(path));
+      QMessageBox::critical(this, windowTitle(),
+                            tr("%1: the report could not be written").arg(path));
     }
   });
   auto* copy = new QShortcut(QKeySequence::Copy, m_table);

@@ -210,8 +210,8 @@ CountryRules LoadCountryModule(const std::string& directory, BindingReport* repo
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* why = dlerror();
-    report->problem = std::string("not used: cannot be loaded") + (why ? ": " : "") +
-                      (why ? why : "");
+    report->problem =
+        std::string("not used: cannot be loaded") + (why ? ": " : "") + (why ? why : "");
     return CountryRules{};
   }
   report->loaded = true;

@@ -263,8 +263,8 @@ TEST_F(ConverterDlgTest, FailedRunsShowTheirMessage) {
   EXPECT_TRUE(m_platform.messages[1].errorIcon);
   EXPECT_EQ(m_dialog.RunStateValue(), CConverterDlg::kIdle);
   // The status line names the file and the system's reason.
-  EXPECT_EQ(m_platform.runStatus, "File open error!! " + m_dir.Path("blocked.plu") +
-                                      ": not a regular file");
+  EXPECT_EQ(m_platform.runStatus,
+            "File open error!! " + m_dir.Path("blocked.plu") + ": not a regular file");
 }
 
 TEST_F(ConverterDlgTest, ThePreviewShowsTheChosenTypesFirstRecords) {

@@ -8,11 +8,10 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <thread>
-#include <string>
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "fields/little_endian.h"
 #include "tests/support/plu_fixtures.h"
@@ -104,9 +103,10 @@ TEST_F(CliTest, DetectListsTheRecognisingTypes) {
   WriteCsv("items.csv", 2);
   const CliResult r = Run("detect items.csv");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out,
-            "6\t2\tTxtPlexa (Orvik-K3 & Orvik-K5 Plexa)\t0\n7\t2\tTxtPlexa (Orvik-K7a)\t0\n"
-            "8\t2\tTxtPlexa (Orvik-K2 Pokko)\t0\n9\t2\tCSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\t100\n");
+  EXPECT_EQ(
+      r.out,
+      "6\t2\tTxtPlexa (Orvik-K3 & Orvik-K5 Plexa)\t0\n7\t2\tTxtPlexa (Orvik-K7a)\t0\n"
+      "8\t2\tTxtPlexa (Orvik-K2 Pokko)\t0\n9\t2\tCSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\t100\n");
   const nlohmann::json json = nlohmann::json::parse(Run("detect --json items.csv").out);
   ASSERT_EQ(json.size(), 4u);
   const nlohmann::json first = {{"type", 6},
@@ -259,12 +259,12 @@ TEST_F(CliTest, StandardInputAndOutputStandForFiles) {
   EXPECT_NE(definition.err.find("cannot go to standard output"), std::string::npos);
   // Standard input needs a named destination; over 2 MiB it is too long.
   EXPECT_EQ(RunProgram("/bin/sh", "-c \"cat items.csv | '" + std::string(TARVEX_CLI_PATH) +
-                                       "' convert -t 9 -\"")
+                                      "' convert -t 9 -\"")
                 .status,
             64);
-  const CliResult big = RunProgram(
-      "/bin/sh", "-c \"head -c 2097153 /dev/zero | tr '\\\\0' ' ' | '" +
-                     std::string(TARVEX_CLI_PATH) + "' detect -\"");
+  const CliResult big =
+      RunProgram("/bin/sh", "-c \"head -c 2097153 /dev/zero | tr '\\\\0' ' ' | '" +
+                                std::string(TARVEX_CLI_PATH) + "' detect -\"");
   EXPECT_EQ(big.status, 9);
   EXPECT_EQ(big.err, "Bad source file\n(file too long)\n");
 }
@@ -393,9 +393,9 @@ TEST_F(CliTest, AStopBySignalCompletesTheDestinationAndSaysSo) {
   for (const int signal : {SIGTERM, SIGINT}) {
     for (const int ms : {60, 120, 250, 500, 30}) {
       std::filesystem::remove(Path("big.plu"));
-      const int status = RunAndSignal(m_dir.path().string(),
-                                      {"convert", "-f", "9", "-t", "19", "-o", "big.plu", "big.csv"},
-                                      signal, std::chrono::milliseconds(ms));
+      const int status = RunAndSignal(
+          m_dir.path().string(), {"convert", "-f", "9", "-t", "19", "-o", "big.plu", "big.csv"},
+          signal, std::chrono::milliseconds(ms));
       if (WIFSIGNALED(status)) {
         // The signal came before the program was ready to stop a run: it
         // ended as any program does, before it wrote anything.
@@ -476,7 +476,8 @@ TEST_F(CliTest, ShowPrintsTheRecordsAsAConversionReadsThem) {
             "pluNumber  name    barcode        price  stock   flag6  flag7  printStockInReport  "
             "allowNegativeStock  allowFractions  salesUnit  vatLevel  department  saleMode  "
             "priceRegulation  extraNumber");
-  EXPECT_NE(table.out.find("\n        2  Chlieb  8590000000024   1.20   7.500  "), std::string::npos);
+  EXPECT_NE(table.out.find("\n        2  Chlieb  8590000000024   1.20   7.500  "),
+            std::string::npos);
   EXPECT_EQ(Run("show --limit 1 items.csv").out.find("Chlieb"), std::string::npos);
 
   const nlohmann::json records = nlohmann::json::parse(Run("show --json items.csv").out);
@@ -499,14 +500,13 @@ TEST_F(CliTest, ShowAgreesWithAConversionToCsv) {
     const std::string name = "t" + std::to_string(type);
     if (type >= 2 && type <= 4) {
       // Types that are sources only: written by the test's own fixture writer.
-      WriteFileBytes(Path(name),
-                     WriteImage(type, {national, MakeRecord(8, "Ab", 99, 0, "1")}));
+      WriteFileBytes(Path(name), WriteImage(type, {national, MakeRecord(8, "Ab", 99, 0, "1")}));
     } else {
       ASSERT_EQ(
           Run("convert -f 9 -t " + std::to_string(type) + " -o " + name + " items.csv").status, 0);
     }
-    ASSERT_EQ(Run("convert -f " + std::to_string(type) + " -t 9 -o " + name + ".csv " + name).status,
-              0);
+    ASSERT_EQ(
+        Run("convert -f " + std::to_string(type) + " -t 9 -o " + name + ".csv " + name).status, 0);
     const nlohmann::json shown =
         nlohmann::json::parse(Run("show --json -f " + std::to_string(type) + " " + name).out);
     const nlohmann::json carried =
@@ -523,14 +523,16 @@ TEST_F(CliTest, ShowAgreesWithAConversionToCsv) {
 TEST_F(CliTest, LossesAreSummarisedReportedAndRefusedWhenStrict) {
   // A comma-separated file read with the default semicolon, and a quoted name
   // holding the separator.
-  const std::string line = "1;Rozok s makom a syrom;0.15;0;0;1;1;1;1;1;1;8;2;0;8590000000017;25.000\r\n";
+  const std::string line =
+      "1;Rozok s makom a syrom;0.15;0;0;1;1;1;1;1;1;8;2;0;8590000000017;25.000\r\n";
   WriteFileText(Path("long.csv"), line + "2;\"Ro;zok\";0.15;0;0;1;1;1;1;1;1;8;2;0;1;1.000\r\n");
   WriteFileText(Path("user.plu"), "PRECIOUS\n");
 
   const CliResult lossy = Run("convert -f 9 -t 13 -o out.plu --report report.json long.csv");
   EXPECT_EQ(lossy.status, 0);
   EXPECT_NE(lossy.err.find("tarvex-cli: lost: line: field count in 1 record (PLU 2)\n"),
-            std::string::npos) << lossy.err;
+            std::string::npos)
+      << lossy.err;
   EXPECT_NE(lossy.err.find("tarvex-cli: lost: name cut in 1 record (PLU 1)\n"), std::string::npos);
   const nlohmann::json report = nlohmann::json::parse(testing::ReadFileText(Path("report.json")));
   EXPECT_EQ(report["sourceType"], 9);

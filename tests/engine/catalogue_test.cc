@@ -88,10 +88,10 @@ TEST(CatalogueTest, TextFormatsCountTheLinesOfCleanText) {
   const Case cases[] = {
       {"1;a\r\n2;b\r\n", 2},
       {"1;a\r2;b\r", 2},
-      {"1;a\n2;b\n", 2},     // Linux line ends
-      {"1;a\r\n2;b", 2},     // a last line without a line end is a line too
-      {"1;a\n2;b\n\n", 3},  // an empty line counts as before
-      {"1\ta\n\r", 2},      // LF then CR: two line ends
+      {"1;a\n2;b\n", 2},        // Linux line ends
+      {"1;a\r\n2;b", 2},        // a last line without a line end is a line too
+      {"1;a\n2;b\n\n", 3},      // an empty line counts as before
+      {"1\ta\n\r", 2},          // LF then CR: two line ends
       {"caf\xE9 \xC8\r\n", 1},  // bytes 0x80-0xFE are text
       {"1;a\r\n\f", 0},         // form feed
       {"1;a\r\n\xFF", 0},

@@ -136,8 +136,7 @@ TEST(PLUTableTest, DefinitionFileGoesBesideTheDestination) {
   CountryRules module;
   module.hooks.ImportFinalizeMethod = FinalizeCommented;
   {
-    auto table =
-        CPLUTable::OpenDestination(module, 18, path, TextOptions{}, CFileTarget::Disk());
+    auto table = CPLUTable::OpenDestination(module, 18, path, TextOptions{}, CFileTarget::Disk());
     ASSERT_EQ(table->WriteRecord(record), kRecordMoved);
     ASSERT_TRUE(table->Publish());
   }
@@ -164,7 +163,8 @@ TEST(PLUTableTest, EmptyDestinationsLeaveNoFileAndTheOldOneAsItWas) {
 TEST(PLUTableTest, DestinationInMissingDirectoryCannotBeOpened) {
   TempDir dir;
   try {
-    CPLUTable::OpenDestination(BuiltinCountryRules(), 0, dir.Path("missing/x.plu"), TextOptions{}, CFileTarget::Disk());
+    CPLUTable::OpenDestination(BuiltinCountryRules(), 0, dir.Path("missing/x.plu"), TextOptions{},
+                               CFileTarget::Disk());
     FAIL() << "opened";
   } catch (const CPLUexcept& e) {
     EXPECT_EQ(e.code(), kFileOpenError);
@@ -232,7 +232,8 @@ TEST(PLUTableTest, ModuleRecordHooksStandInForALayout) {
 
   // A hook that claims more than the 1024-byte buffer has failed.
   TempDir dir;
-  auto table = CPLUTable::OpenDestination(module, 10, dir.Path("x"), TextOptions{}, CFileTarget::Disk());
+  auto table =
+      CPLUTable::OpenDestination(module, 10, dir.Path("x"), TextOptions{}, CFileTarget::Disk());
   EXPECT_EQ(table->WriteRecord(PLURecord{}), kResultUnsupported);
 }
 

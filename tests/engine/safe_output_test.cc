@@ -90,8 +90,7 @@ TEST_F(SafeOutputTest, AStopBeforeTheFirstRecordKeepsTheOldFile) {
   class StopAtOnce : public ConversionObserver {
     bool StopRequested() override { return true; }
   } observer;
-  EXPECT_EQ(RunConversion(BuiltinCountryRules(), Job(csv, 9, 0), observer).result,
-            kResultStopped);
+  EXPECT_EQ(RunConversion(BuiltinCountryRules(), Job(csv, 9, 0), observer).result, kResultStopped);
   EXPECT_EQ(ReadFileText(m_dir.Path("user.out")), kPrecious);
   EXPECT_TRUE(Leftovers({"user.out"}).empty());
 }
@@ -106,8 +105,7 @@ TEST_F(SafeOutputTest, AStopAndATooLargePluStillPublishTheRecordsBefore) {
   EXPECT_EQ(ReadFileBytes(m_dir.Path("user.out")).size(), 3u * 42);
 
   Stopper afterTwo(2);
-  EXPECT_EQ(RunConversion(BuiltinCountryRules(), Job(csv, 9, 13), afterTwo).result,
-            kResultStopped);
+  EXPECT_EQ(RunConversion(BuiltinCountryRules(), Job(csv, 9, 13), afterTwo).result, kResultStopped);
   EXPECT_EQ(ReadFileBytes(m_dir.Path("user.out")).size(), 2u * 42);
 }
 
@@ -268,13 +266,13 @@ struct FaultCase {
 
 TEST_F(SafeOutputTest, EveryFailingCallLeavesTheOldDestinationAndNoTemporaryFile) {
   const FaultCase cases[] = {
-      {9, 9, 3000},   // text, several buffers
-      {9, 0, 10},     // padded to its size class
-      {9, 5, 10},     // padded, with a count trailer
-      {9, 13, 20},    // whole records
-      {9, 18, 5},     // with "head.out"
-      {9, 19, 5},     // header patched at the end
-      {19, 17, 5},    // the OrvikB export
+      {9, 9, 3000},  // text, several buffers
+      {9, 0, 10},    // padded to its size class
+      {9, 5, 10},    // padded, with a count trailer
+      {9, 13, 20},   // whole records
+      {9, 18, 5},    // with "head.out"
+      {9, 19, 5},    // header patched at the end
+      {19, 17, 5},   // the OrvikB export
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));

@@ -1,5 +1,7 @@
 // Binding edge cases: a copy of the probe program in a temporary folder,
 // with the module files of each case beside it.
+#include "modules/loader/module_binding.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "modules/loader/module_binding.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvex {
