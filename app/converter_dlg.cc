@@ -86,8 +86,12 @@ void CConverterDlg::UpdateData(bool in) {
   m_platform.SetText(kCtlStatusLabel, m_statusLabel + m_statusHint);
 }
 
-void CConverterDlg::ShowError(std::uint32_t message, bool errorIcon) {
-  m_platform.ShowMessage(Text(message), Text(kStrError), errorIcon);
+void CConverterDlg::ShowError(std::uint32_t message, bool errorIcon, const std::string& detail) {
+  // The file and the system's reason go on a line of their own (they are
+  // UTF-8, the message is in the module's code page: both are shown as text).
+  std::string text = WindowsTextToUtf8(m_rules, Text(message));
+  if (!detail.empty()) text += "\n" + detail;
+  m_platform.ShowMessage(text, WindowsTextToUtf8(m_rules, Text(kStrError)), errorIcon);
 }
 
 void CConverterDlg::OnBrowseSource() {
@@ -96,7 +100,13 @@ void CConverterDlg::OnBrowseSource() {
   UpdateData(true);
   const std::optional<std::string> chosen = m_platform.ChooseSourceFile();
   if (!chosen) return;
-  m_sourcePath = *chosen;
+  OpenSource(*chosen);
+}
+
+void CConverterDlg::OpenSource(const std::string& path) {
+  if (m_runState != kIdle) return;
+  UpdateData(true);
+  m_sourcePath = path;
   UpdateData(false);
   m_platform.EnableControl(kCtlConvert, !m_sourcePath.empty());
   m_source = AnalyseSource(m_rules, m_sourcePath, m_csvConfig.Options());
@@ -108,7 +118,9 @@ void CConverterDlg::OnBrowseSource() {
       FillDestTypes();
       UpdatePreview();
       return;
-    case SourceStatus::kCannotOpen: ShowError(kStrCannotOpenSource); break;
+    case SourceStatus::kCannotOpen:
+      ShowError(kStrCannotOpenSource, true, m_sourcePath + ": " + m_source.reason);
+      break;
     case SourceStatus::kTooLong: ShowError(kStrSourceTooLong); break;
     case SourceStatus::kEmpty: break;
   }
@@ -312,7 +324,9 @@ void CConverterDlg::OnConvert() {
   }
   if (!refused) {
     if (const std::uint32_t message = ResultMessageId(outcome.result)) {
-      ShowError(message, ResultShowsErrorIcon(outcome.result));
+      ShowError(message, ResultShowsErrorIcon(outcome.result),
+                outcome.failurePath.empty() ? std::string()
+                                            : outcome.failurePath + ": " + outcome.failureReason);
     }
     ShowRunStatus(outcome);
   }

@@ -38,6 +38,9 @@ class CConverterDlg {
 
   // Handlers.
   void OnBrowseSource();
+  // Chooses `path` as the source as the file dialog would (the program's
+  // argument, a dropped file).
+  void OpenSource(const std::string& path);
   void OnConvert();
   void OnExitOrStop();  // Exit button, Esc, closing the window
   void OnConfig();
@@ -73,7 +76,8 @@ class CConverterDlg {
   void ShowRunStatus(const ConversionOutcome& outcome);
   // in: controls to members; out: members to controls.
   void UpdateData(bool in);
-  void ShowError(std::uint32_t message, bool errorIcon = true);
+  // `detail` (UTF-8): the file and the system's reason, on a second line.
+  void ShowError(std::uint32_t message, bool errorIcon = true, const std::string& detail = {});
 
   std::string Text(std::uint32_t id) const;
   std::string TypeName(int type) const;

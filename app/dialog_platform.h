@@ -78,7 +78,8 @@ class CMainDialogPlatform {
   virtual void PumpMessages() = 0;
 
   // A modal message box with an OK button; `errorIcon` shows the stop sign.
-  virtual void ShowMessage(const std::string& localText, const std::string& localCaption,
+  // Text and caption are UTF-8: a message may name a file.
+  virtual void ShowMessage(const std::string& utf8Text, const std::string& utf8Caption,
                            bool errorIcon) = 0;
   // The full path the user chose, or nothing when the dialog was cancelled.
   virtual std::optional<std::string> ChooseSourceFile() = 0;

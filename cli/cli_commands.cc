@@ -72,6 +72,14 @@ SourceAnalysis AnalyseNamedSource(const CountryRules& rules, const std::string& 
   return AnalyseImage(rules, bytes, csv);
 }
 
+// The message of a refused source, then which file and why.
+int RefuseSource(const CountryRules& rules, std::ostream& err, std::uint32_t message,
+                 const SourceAnalysis& source, const std::string& path) {
+  Refuse(rules, err, message, kExitRefusedSource);
+  if (!source.reason.empty()) err << "tarvex-cli: " << path << ": " << source.reason << '\n';
+  return kExitRefusedSource;
+}
+
 // The refusal of a source that AnalyseSource could not read, or 0.
 std::uint32_t RefusalOf(SourceStatus status) {
   switch (status) {
@@ -124,7 +132,7 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options, std::ostr
                 std::ostream& err) {
   const SourceAnalysis source = AnalyseNamedSource(rules, options.source, options.csv);
   if (const std::uint32_t refusal = RefusalOf(source.status)) {
-    return Refuse(rules, err, refusal, kExitRefusedSource);
+    return RefuseSource(rules, err, refusal, source, options.source);
   }
   const int from = ChooseSourceType(rules, source, options.from, false, err);
   if (from < 0) return kExitRefusedSource;
@@ -211,7 +219,7 @@ int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOpt
                 bool json, std::ostream& out, std::ostream& err) {
   const SourceAnalysis source = AnalyseNamedSource(rules, path, csv);
   if (const std::uint32_t refusal = RefusalOf(source.status)) {
-    return Refuse(rules, err, refusal, kExitRefusedSource);
+    return RefuseSource(rules, err, refusal, source, path);
   }
   const SourceTypeMatch* best = source.Best();
   if (json) {
@@ -257,7 +265,7 @@ int Convert(const CountryRules& rules, const ConvertOptions& options, const std:
   // The source is checked as the dialog checks a chosen file.
   const SourceAnalysis source = AnalyseNamedSource(rules, options.source, options.csv);
   if (const std::uint32_t refusal = RefusalOf(source.status)) {
-    return Refuse(rules, err, refusal, kExitRefusedSource);
+    return RefuseSource(rules, err, refusal, source, options.source);
   }
   const int from = ChooseSourceType(rules, source, options.from, options.verbose, err);
   if (from < 0) return kExitRefusedSource;
@@ -322,6 +330,9 @@ int Convert(const CountryRules& rules, const ConvertOptions& options, const std:
   }
   if (outcome.result == kResultDone || outcome.result == kResultStopped) return kExitOk;
   err << Text(rules, ResultMessageId(outcome.result)) << '\n';
+  if (!outcome.failurePath.empty()) {
+    err << "tarvex-cli: " << outcome.failurePath << ": " << outcome.failureReason << '\n';
+  }
   return outcome.result >= kResultUnsupported && outcome.result <= kResultCriticalError
              ? outcome.result
              : kResultCriticalError;

@@ -218,15 +218,15 @@ void CQtMainDialog::PumpMessages() {
   QCoreApplication::processEvents(QEventLoop::AllEvents, kPumpMilliseconds);
 }
 
-void CQtMainDialog::ShowMessage(const std::string& localText, const std::string& localCaption,
+void CQtMainDialog::ShowMessage(const std::string& utf8Text, const std::string& utf8Caption,
                                 bool errorIcon) {
+  const QString text = QString::fromStdString(utf8Text);
+  const QString caption = QString::fromStdString(utf8Caption);
   if (m_messageLog) {
-    m_messageLog->push_back({FromLocal(m_logic.Rules(), localText),
-                             FromLocal(m_logic.Rules(), localCaption), errorIcon});
+    m_messageLog->push_back({text, caption, errorIcon});
     return;
   }
-  QMessageBox box(errorIcon ? QMessageBox::Critical : QMessageBox::NoIcon,
-                  FromLocal(m_logic.Rules(), localCaption), FromLocal(m_logic.Rules(), localText),
+  QMessageBox box(errorIcon ? QMessageBox::Critical : QMessageBox::NoIcon, caption, text,
                   QMessageBox::Ok, this);
   box.exec();
 }

@@ -66,7 +66,7 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   void SetProgressRange(int maximum) override;
   void SetProgressPosition(int position) override;
   void PumpMessages() override;
-  void ShowMessage(const std::string& localText, const std::string& localCaption,
+  void ShowMessage(const std::string& utf8Text, const std::string& utf8Caption,
                    bool errorIcon) override;
   std::optional<std::string> ChooseSourceFile() override;
   void AddAboutEntry(const std::string& localText) override;

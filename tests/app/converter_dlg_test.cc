@@ -153,9 +153,17 @@ TEST_F(ConverterDlgTest, RejectedFilesShowTheirMessageAndKeepOldEntries) {
   ExpectConvertEnabled(false);
   EXPECT_EQ(m_dialog.SourceSize(), 0u);
 
+  // The message names the file and the system's reason on a line of its own.
   Choose(m_dir.Path("missing"));
   ASSERT_EQ(m_platform.messages.size(), 2u);
-  EXPECT_EQ(m_platform.messages[1].text, "Can not open source file!!");
+  EXPECT_EQ(m_platform.messages[1].text,
+            "Can not open source file!!\n" + m_dir.Path("missing") + ": No such file or directory");
+  std::filesystem::create_directory(m_dir.Path("folder"));
+  Choose(m_dir.Path("folder"));
+  ASSERT_EQ(m_platform.messages.size(), 3u);
+  EXPECT_EQ(m_platform.messages[2].text,
+            "Can not open source file!!\n" + m_dir.Path("folder") + ": Is a directory");
+  m_platform.messages.pop_back();
 
   Choose(WriteSource("empty", {}));
   EXPECT_EQ(m_platform.messages.size(), 2u);  // an empty file is refused silently
@@ -259,7 +267,8 @@ TEST_F(ConverterDlgTest, FailedRunsShowTheirMessage) {
   Choose(WriteSource("blocked.csv", WriteImage(9, testing::NumberedRecords(1))));
   m_dialog.OnConvert();
   ASSERT_EQ(m_platform.messages.size(), 2u);
-  EXPECT_EQ(m_platform.messages[1].text, "File open error!!");
+  EXPECT_EQ(m_platform.messages[1].text,
+            "File open error!!\n" + m_dir.Path("blocked.plu") + ": not a regular file");
   EXPECT_TRUE(m_platform.messages[1].errorIcon);
   EXPECT_EQ(m_dialog.RunStateValue(), CConverterDlg::kIdle);
   // The status line names the file and the system's reason.

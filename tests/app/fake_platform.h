@@ -44,9 +44,9 @@ class FakeMainPlatform : public CMainDialogPlatform {
     ++pumps;
     if (onPump) onPump();
   }
-  void ShowMessage(const std::string& localText, const std::string& localCaption,
+  void ShowMessage(const std::string& utf8Text, const std::string& utf8Caption,
                    bool errorIcon) override {
-    messages.push_back({localText, localCaption, errorIcon});
+    messages.push_back({utf8Text, utf8Caption, errorIcon});
   }
   std::optional<std::string> ChooseSourceFile() override {
     ++fileDialogs;

@@ -159,7 +159,8 @@ TEST_F(CliTest, RefusedSourcesCreateNothing) {
   const std::string bad =
       "Bad or unsuported source file, or bad selected source type for input file!!\n";
   const Case cases[] = {
-      {"convert -f 0 -t 9 missing.csv", 9, "Can not open source file!!\n"},
+      {"convert -f 0 -t 9 missing.csv", 9,
+       "Can not open source file!!\ntarvex-cli: missing.csv: No such file or directory\n"},
       {"convert -f 0 -t 9 big", 9, "Bad source file\n(file too long)\n"},
       {"convert -f 9 -t 0 empty", 9, bad},
       {"convert -f 0 -t 9 items.csv", 9, bad},
@@ -197,7 +198,8 @@ TEST_F(CliTest, RunFailuresExitWithTheirResultCode) {
 
   const CliResult openError = Run("convert -f 9 -t 0 -o missing/x.plu high.csv");
   EXPECT_EQ(openError.status, 3);
-  EXPECT_EQ(openError.err, "File open error!!\n");
+  EXPECT_EQ(openError.err,
+            "File open error!!\ntarvex-cli: missing/x.plu: No such file or directory\n");
 
   const std::string before = ReadFileText(Path("high.csv"));
   const CliResult ontoSource = Run("convert -f 9 -t 9 -o ./high.csv high.csv");
@@ -275,7 +277,9 @@ TEST_F(CliTest, TheModuleBesideTheProgramTakesEffect) {
                              (m_dir.path() / "with-SK/nomu_SK.dll").string() + "\n");
   const CliResult missing = RunWithModule("SK", "convert -f 0 -t 9 missing.csv");
   EXPECT_EQ(missing.status, 9);
-  EXPECT_EQ(missing.err, "Nemožem otvoriť vstupný súbor!!\n");  // CP1250 text shown as UTF-8
+  // CP1250 text shown as UTF-8, then the file and the system's reason.
+  EXPECT_EQ(missing.err,
+            "Nemožem otvoriť vstupný súbor!!\ntarvex-cli: missing.csv: No such file or directory\n");
   WriteFileBytes(Path("big"), std::vector<std::uint8_t>(2'097'153, ' '));
   EXPECT_EQ(RunWithModule("SK", "detect big").err,
             "Chybný vstupný súbor\n(súbor prekročil maximálnu podporovanú veľkosť)\n");
@@ -317,7 +321,7 @@ TEST_F(CliTest, FifosNeitherBlockNorReceiveAnything) {
   const CliResult out =
       RunProgram("/bin/sh", "-c \"" + limit + "convert -f 9 -t 9 -o out.fifo items.csv\"");
   EXPECT_EQ(out.status, 3);
-  EXPECT_EQ(out.err, "File open error!!\n");
+  EXPECT_EQ(out.err, "File open error!!\ntarvex-cli: out.fifo: not a regular file\n");
   EXPECT_TRUE(std::filesystem::is_fifo(Path("out.fifo")));
 }
 
@@ -388,10 +392,10 @@ int RunAndSignal(const std::string& folder, const std::vector<std::string>& argu
 }
 
 TEST_F(CliTest, AStopBySignalCompletesTheDestinationAndSaysSo) {
-  WriteCsv("big.csv", 27000);
+  WriteCsv("big.csv", 32000);
   int stopped = 0;
   for (const int signal : {SIGTERM, SIGINT}) {
-    for (const int ms : {60, 120, 250, 500, 30}) {
+    for (const int ms : {5, 15, 30, 60, 120, 250, 500}) {
       std::filesystem::remove(Path("big.plu"));
       const int status = RunAndSignal(
           m_dir.path().string(), {"convert", "-f", "9", "-t", "19", "-o", "big.plu", "big.csv"},
