@@ -20,14 +20,29 @@ constexpr std::uint32_t kStrOutputFile = 6022;
 
 // Moves the progress bar and keeps the dialog responsive between records;
 // the dialog's Exit command turns into a stop request meanwhile.
+// Repainting and event processing run at most once per `interval` (and
+// once at the end), while the stop request is looked at after every record.
 class DialogProgress : public ConversionObserver {
  public:
-  DialogProgress(CMainDialogPlatform& platform, const int& runState)
-      : m_platform(platform), m_runState(runState) {}
+  DialogProgress(CMainDialogPlatform& platform, const int& runState,
+                 const CConverterDlg::Clock& clock, std::chrono::milliseconds interval)
+      : m_platform(platform), m_runState(runState), m_clock(clock), m_interval(interval) {}
+  ~DialogProgress() override {
+    if (m_pending != 0) {
+      m_platform.SetProgressPosition(static_cast<int>(m_pending));
+      m_platform.PumpMessages();
+    }
+  }
   void SetProgressRange(std::uint32_t count) override {
     m_platform.SetProgressRange(static_cast<int>(count));
+    m_last = m_clock();
   }
   void StepProgress(std::uint32_t position) override {
+    m_pending = position;
+    const auto now = m_clock();
+    if (now - m_last < m_interval) return;
+    m_last = now;
+    m_pending = 0;
     m_platform.SetProgressPosition(static_cast<int>(position));
     m_platform.PumpMessages();
   }
@@ -36,6 +51,10 @@ class DialogProgress : public ConversionObserver {
  private:
   CMainDialogPlatform& m_platform;
   const int& m_runState;
+  const CConverterDlg::Clock& m_clock;
+  std::chrono::milliseconds m_interval;
+  std::chrono::steady_clock::time_point m_last;
+  std::uint32_t m_pending = 0;  // a position not shown yet
 };
 
 }  // namespace
@@ -315,7 +334,7 @@ void CConverterDlg::OnConvert() {
       ShowError(kStrCannotOpenDestination);
       refused = true;
     } else if (job.sourceType >= 0 && job.destinationType >= 0) {
-      DialogProgress progress(m_platform, m_runState);
+      DialogProgress progress(m_platform, m_runState, m_clock, kProgressInterval);
       outcome = RunConversion(m_rules, job, progress);
     }
   } catch (...) {

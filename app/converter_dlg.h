@@ -9,7 +9,9 @@
 #define TARVEX_APP_CONVERTER_DLG_H_
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,12 @@ class CConverterDlg {
   void OnDestTypeChanged();
   void OnSourceTypeChanged();
   void OnLossDetails();
+
+  using Clock = std::function<std::chrono::steady_clock::time_point()>;
+  // The progress bar and the window's events are served at most this often.
+  static constexpr std::chrono::milliseconds kProgressInterval{16};
+  // Test seam: the clock that paces the progress.
+  void SetClock(Clock clock) { m_clock = std::move(clock); }
 
   // How many records the preview shows: only they are decoded.
   static constexpr std::size_t kPreviewRecords = 20;
@@ -97,6 +105,7 @@ class CConverterDlg {
   std::string m_statusLabel;
   std::string m_statusHint;  // what the status line adds about the chosen file
   LossReport m_report;       // of the last run
+  Clock m_clock = [] { return std::chrono::steady_clock::now(); };
 };
 
 }  // namespace tarvex

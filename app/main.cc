@@ -1,5 +1,11 @@
 // tarvex: the desktop program. One modal dialog; the program ends with it.
+//   tarvex [FILE]      opens with FILE chosen as the source
+//   tarvex --help | --version
 #include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "app/csv_config_dlg.h"
 #include "app/qt/icons.h"
@@ -13,13 +19,51 @@ namespace tarvex {
 class CConverterApp {
  public:
   int Run(int argc, char** argv) {
+    // Answered without a display, before the toolkit starts.
+    std::string source;
+    for (int i = 1; i < argc; ++i) {
+      if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+        std::printf(
+            "Usage: tarvex [FILE]\n"
+            "Converts PLU tables of cash registers between file formats.\n"
+            "FILE, when given, is chosen as the source. tarvex-cli does the same on the "
+            "command line.\n");
+        return 0;
+      }
+      if (std::strcmp(argv[i], "--version") == 0) {
+        std::printf("tarvex (Tarvex) 2.00\n%s\n", InitCountryModule().caption.c_str());
+        return 0;
+      }
+      if (argv[i][0] != '-' || std::strcmp(argv[i], "-") == 0) source = argv[i];
+    }
+    if (!HasDisplay()) {
+      std::fprintf(stderr,
+                   "tarvex: no display to show the program on (DISPLAY and WAYLAND_DISPLAY are "
+                   "not set); tarvex-cli converts without one\n");
+      return 1;
+    }
+
     QApplication application(argc, argv);
+    QApplication::setApplicationName("tarvex");
+    QGuiApplication::setDesktopFileName("org.tarvex.Tarvex");
     QApplication::setWindowIcon(ProgramIcon(kIconApplication));
     const CountryRules rules = InitCountryModule();
     CCsvConfigDlg csvConfig(rules);
     CQtMainDialog dialog(rules, csvConfig);
+    if (!source.empty()) dialog.Logic().OpenSource(source);
     dialog.exec();
     return 0;
+  }
+
+ private:
+  // Whether the toolkit has somewhere to show windows: an X or Wayland
+  // display, or a platform chosen explicitly (such as offscreen).
+  static bool HasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+      const char* value = std::getenv(name);
+      if (value && *value) return true;
+    }
+    return false;
   }
 };
 

@@ -1,5 +1,6 @@
 #include "app/qt/help_window.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTextBrowser>
@@ -12,18 +13,28 @@ namespace tarvex {
 
 QString HelpStartPage() { return FromPath(ProgramDirectory() + "help/index.html"); }
 
+QString HelpStartPageInstalled() {
+  return FromPath(ProgramDirectory() + "../share/tarvex/help/index.html");
+}
+
 QWidget* ShowHelp(const std::string& caption) {
   static QPointer<QTextBrowser> window;
-  const QString page = HelpStartPage();
+  QString page = HelpStartPage();
+  if (!QFileInfo::exists(page)) page = HelpStartPageInstalled();
   if (!QFileInfo::exists(page)) return nullptr;
   if (!window) {
-    window = new QTextBrowser;
+    // A window of the modal dialog that asked for it, so that it takes input
+    // while that dialog is open; closing it never ends the program.
+    window = new QTextBrowser(QApplication::activeModalWidget());
+    window->setWindowFlag(Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setAttribute(Qt::WA_QuitOnClose, false);
     window->setOpenExternalLinks(true);
-    window->setWindowTitle(QString::fromStdString(caption));
+    window->setWindowTitle(QString::fromStdString(caption) + QString::fromUtf8(" \u2013 Help"));
+    window->resize(760, 600);
   }
   window->setSource(QUrl::fromLocalFile(page));
-  window->showMaximized();
+  window->show();
   window->raise();
   window->activateWindow();
   return window;

@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
@@ -23,6 +26,7 @@
 #include "app/qt/icons.h"
 #include "app/qt/loss_details_dialog.h"
 #include "app/qt/qt_text.h"
+#include "engine/catalogue.h"
 
 namespace tarvex {
 namespace {
@@ -120,7 +124,33 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
   connect(f1, &QShortcut::activated, this, [this] { m_logic.OnHelp(); });
 
+  setAcceptDrops(true);
   m_logic.OnInitDialog();
+}
+
+namespace {
+
+// The one local file a drag carries, or an empty string.
+QString DroppedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
+  const QUrl url = data->urls().front();
+  return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+}  // namespace
+
+void CQtMainDialog::dragEnterEvent(QDragEnterEvent* event) {
+  if (m_logic.RunStateValue() == CConverterDlg::kIdle &&
+      !DroppedFile(event->mimeData()).isEmpty()) {
+    event->acceptProposedAction();
+  }
+}
+
+void CQtMainDialog::dropEvent(QDropEvent* event) {
+  const QString path = DroppedFile(event->mimeData());
+  if (path.isEmpty()) return;
+  event->acceptProposedAction();
+  m_logic.OpenSource(ToPath(path));
 }
 
 CQtMainDialog::~CQtMainDialog() = default;
@@ -237,7 +267,15 @@ std::optional<std::string> CQtMainDialog::ChooseSourceFile() {
     m_fileAnswers.pop_front();
     return answer;
   }
-  const QString path = QFileDialog::getOpenFileName(this);
+  // The types' masks first, then every file.
+  QStringList masks;
+  for (int type = 0; type < kConversionTypeCount; ++type) {
+    const QString mask = QString::fromLatin1(DefaultFileMask(type).data(),
+                                             static_cast<qsizetype>(DefaultFileMask(type).size()));
+    if (!mask.isEmpty() && !masks.contains(mask)) masks << mask;
+  }
+  const QString filter = tr("PLU tables (%1)").arg(masks.join(' ')) + ";;" + tr("All files (*)");
+  const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), filter);
   if (path.isEmpty()) return std::nullopt;
   return ToPath(path);
 }

@@ -87,6 +87,9 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   void reject() override;
   void closeEvent(QCloseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // A file dropped on the dialog is chosen as the source.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   QWidget* Control(int control) const;

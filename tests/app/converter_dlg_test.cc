@@ -24,7 +24,11 @@ using testing::WriteImage;
 
 class ConverterDlgTest : public ::testing::Test {
  protected:
-  ConverterDlgTest() { m_dialog.OnInitDialog(); }
+  ConverterDlgTest() {
+    // Each look at the clock is 20 ms later: every record is shown.
+    m_dialog.SetClock([this] { return m_now += std::chrono::milliseconds(m_tick); });
+    m_dialog.OnInitDialog();
+  }
 
   // Chooses `path` in the file dialog.
   void Choose(const std::string& path) {
@@ -44,6 +48,8 @@ class ConverterDlgTest : public ::testing::Test {
   void ExpectConvertEnabled(bool enabled) { EXPECT_EQ(m_platform.Enabled(kCtlConvert), enabled); }
 
   TempDir m_dir;
+  std::chrono::steady_clock::time_point m_now;
+  int m_tick = 20;
   FakeMainPlatform m_platform;
   CCsvConfigDlg m_options;
   CConverterDlg m_dialog{m_platform, BuiltinCountryRules(), m_options};
@@ -212,6 +218,14 @@ TEST_F(ConverterDlgTest, ConvertRunsAndReturnsToIdle) {
   EXPECT_EQ(m_platform.icons[kCtlExit], kIconExit);
   EXPECT_EQ(m_dialog.RunStateValue(), CConverterDlg::kIdle);
   EXPECT_EQ(testing::ReadFileBytes(m_dir.Path("items.plu")).size(), 63000u);
+}
+
+TEST_F(ConverterDlgTest, ProgressIsShownAtMostEverySixteenMilliseconds) {
+  Choose(WriteSource("items.csv", WriteImage(9, testing::NumberedRecords(10))));
+  m_tick = 5;  // records come every 5 ms
+  m_dialog.OnConvert();
+  // Every fourth record, the last one at the end, then the bar goes back to 0.
+  EXPECT_EQ(m_platform.progressPositions, (std::vector<int>{4, 8, 10, 0}));
 }
 
 TEST_F(ConverterDlgTest, CommandsDuringARun) {

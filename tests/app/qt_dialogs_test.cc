@@ -1,12 +1,16 @@
 // The real Qt dialogs, driven with QtTest on the offscreen platform.
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QtTest>
 #include <filesystem>
 
@@ -25,6 +29,8 @@ class QtDialogsTest : public QObject {
  private slots:
   void mainDialogAnalysesAndConverts();
   void escapeClosesTheIdleDialog();
+  void helpIsUsableWhileTheDialogIsOpen();
+  void aDroppedFileIsChosenAsTheSource();
   void csvDialogOkStoresAndCancelKeeps();
   void aboutBoxShowsItsTexts();
   void slovakModuleTextsShowTheirLetters();
@@ -78,6 +84,52 @@ void QtDialogsTest::mainDialogAnalysesAndConverts() {
   QCOMPARE(dialog.Progress()->value(), 0);
   QVERIFY(std::filesystem::exists(dir.Path("items.new.csv")));
   QCOMPARE(testing::ReadFileText(dir.Path("items.new.csv")), testing::ReadFileText(source));
+}
+
+void QtDialogsTest::helpIsUsableWhileTheDialogIsOpen() {
+  CCsvConfigDlg options;
+  CQtMainDialog dialog(BuiltinCountryRules(), options);
+  QPointer<QWidget> help;
+  bool found = false;
+  bool dialogStillOpen = false;
+  QTimer::singleShot(0, &dialog, [&] {
+    dialog.Logic().OnHelp();  // as F1 or the question-mark button
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (w != &dialog && w->isVisible() && w->windowTitle().endsWith("Help")) help = w;
+    }
+    found = !help.isNull();
+    if (help) {
+      // A window of the modal dialog takes input while the dialog is open.
+      QCOMPARE(help->parentWidget(), static_cast<QWidget*>(&dialog));
+      QVERIFY(!help->testAttribute(Qt::WA_QuitOnClose));
+      QCOMPARE(help->windowTitle(), QString::fromUtf8("Tarvex ver.2.00 EN \u2013 Help"));
+      help->close();
+    }
+    dialogStillOpen = dialog.isVisible();
+    static_cast<QDialog&>(dialog).reject();
+  });
+  dialog.exec();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QVERIFY(found);
+  QVERIFY(dialogStillOpen);
+  QVERIFY(help.isNull());  // closed and gone, the program not ended by it
+}
+
+void QtDialogsTest::aDroppedFileIsChosenAsTheSource() {
+  testing::TempDir dir;
+  const std::string source = dir.Path("items.csv");
+  testing::WriteFileBytes(source, testing::WriteImage(9, testing::NumberedRecords(2)));
+  CCsvConfigDlg options;
+  CQtMainDialog dialog(BuiltinCountryRules(), options);
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QString::fromStdString(source))});
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&dialog, &enter);
+  QVERIFY(enter.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&dialog, &drop);
+  QCOMPARE(dialog.PathEdit(kCtlSourcePath)->text(), QString::fromStdString(source));
+  QCOMPARE(dialog.List(kCtlSourceTypes)->count(), 4);
 }
 
 void QtDialogsTest::escapeClosesTheIdleDialog() {
