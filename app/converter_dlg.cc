@@ -1,9 +1,12 @@
 #include "app/converter_dlg.h"
 
+#include <sys/stat.h>
+
 #include <span>
 
 #include "engine/catalogue.h"
 #include "engine/conversion_run.h"
+#include "engine/file_io.h"
 #include "engine/source_analysis.h"
 #include "text/localized_strings.h"
 #include "text/loss_report_text.h"
@@ -56,6 +59,13 @@ class DialogProgress : public ConversionObserver {
   std::chrono::steady_clock::time_point m_last;
   std::uint32_t m_pending = 0;  // a position not shown yet
 };
+
+// Whether `path` names a regular file (following links): what a run would
+// replace. Anything else is refused by the run itself.
+bool IsRegularFile(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
 
 }  // namespace
 
@@ -301,10 +311,30 @@ void CConverterDlg::OnDestTypeChanged() {
   UpdateData(false);
 }
 
+void CConverterDlg::OnBrowseDestination() {
+  if (m_runState != kIdle || m_destPath.empty()) return;
+  UpdateData(true);
+  const int type = m_destSel >= 0 && m_destSel < kListCapacity
+                       ? m_destTypeAt[static_cast<std::size_t>(m_destSel)]
+                       : -1;
+  const std::optional<std::string> chosen =
+      m_platform.ChooseDestinationFile(m_destPath, std::string(DefaultFileMask(type)));
+  if (!chosen) return;
+  m_destPath = *chosen;
+  UpdateData(false);
+}
+
 void CConverterDlg::OnConvert() {
   if (m_runState != kIdle) return;  // a second Convert during a run does nothing
-  m_platform.SetButtonIcon(kCtlExit, kIconStop);
   UpdateData(true);
+  // A file of the user's is replaced only when the user says so (the source
+  // itself is refused by the run).
+  if (IsRegularFile(m_destPath) && !SameFile(m_destPath, m_sourcePath) &&
+      !m_platform.AskYesNo(m_destPath + " exists already.\nDo you want to replace it?",
+                           m_rules.caption)) {
+    return;
+  }
+  m_platform.SetButtonIcon(kCtlExit, kIconStop);
   m_runState = kRunning;
 
   ConversionJob job;

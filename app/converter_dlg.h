@@ -40,6 +40,7 @@ class CConverterDlg {
 
   // Handlers.
   void OnBrowseSource();
+  void OnBrowseDestination();
   // Chooses `path` as the source as the file dialog would (the program's
   // argument, a dropped file).
   void OpenSource(const std::string& path);

@@ -38,6 +38,7 @@ enum MainControl : int {
   kCtlPreview = 1100,
   kCtlRunStatus = 1101,
   kCtlLossDetails = 1102,
+  kCtlBrowseDest = 1103,
 };
 
 // A table of UTF-8 cells for the platform to show.
@@ -83,6 +84,12 @@ class CMainDialogPlatform {
                            bool errorIcon) = 0;
   // The full path the user chose, or nothing when the dialog was cancelled.
   virtual std::optional<std::string> ChooseSourceFile() = 0;
+  // A save dialog starting at `proposal`, offering the files of `mask`
+  // ("*.csv") or that fixed name; the path chosen, or nothing.
+  virtual std::optional<std::string> ChooseDestinationFile(const std::string& proposal,
+                                                           const std::string& mask) = 0;
+  // A question with Yes and No, No the default; true for Yes. UTF-8 texts.
+  virtual bool AskYesNo(const std::string& utf8Text, const std::string& utf8Caption) = 0;
   // Adds the About entry (with a separator) to the dialog's window menu.
   virtual void AddAboutEntry(const std::string& localText) = 0;
 

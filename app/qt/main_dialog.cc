@@ -70,6 +70,7 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   m_sourceTypes = new QComboBox(this);
   m_outputGroup = new QGroupBox(this);
   m_destPath = PathField(this);
+  m_browseDest = IconButton(this, "Destination File");
   m_destTypes = new QComboBox(this);
   m_preview = new QTableWidget(this);
   m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -98,6 +99,7 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   du.Place(m_preview, 13, 49, 222, kPreview - 2);
   du.Place(m_outputGroup, 7, 63 + kPreview, 231, 54);
   du.Place(m_destPath, 13, 73 + kPreview, 196, 12);
+  du.Place(m_browseDest, 213, 70 + kPreview, 21, 19);
   du.Place(m_destTypes, 13, 89 + kPreview, 196, 12);
   du.Place(m_runStatus, 7, 142 + kPreview, 205, 10);
   du.Place(m_lossDetails, 213, 140 + kPreview, 50, 14);
@@ -105,7 +107,8 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   m_inputGroup->lower();
   m_outputGroup->lower();
   const QSize iconSize(du.X(21) - 8, du.Y(19) - 8);
-  for (QPushButton* b : {m_help, m_config, m_convert, m_exit, m_browse}) {
+  m_browseDest->setIcon(ProgramIcon(kIconFolder));
+  for (QPushButton* b : {m_help, m_config, m_convert, m_exit, m_browse, m_browseDest}) {
     b->setIconSize(iconSize);
     b->setAutoDefault(false);
   }
@@ -115,6 +118,7 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
 
   connect(m_convert, &QPushButton::clicked, this, [this] { m_logic.OnConvert(); });
   connect(m_browse, &QPushButton::clicked, this, [this] { m_logic.OnBrowseSource(); });
+  connect(m_browseDest, &QPushButton::clicked, this, [this] { m_logic.OnBrowseDestination(); });
   connect(m_config, &QPushButton::clicked, this, [this] { m_logic.OnConfig(); });
   connect(m_exit, &QPushButton::clicked, this, [this] { m_logic.OnExitOrStop(); });
   connect(m_help, &QPushButton::clicked, this, [this] { m_logic.OnHelp(); });
@@ -161,6 +165,7 @@ QWidget* CQtMainDialog::Control(int control) const {
     case kCtlExit: return m_exit;
     case kCtlConvert: return m_convert;
     case kCtlBrowseSource: return m_browse;
+    case kCtlBrowseDest: return m_browseDest;
     case kCtlSourcePath: return m_sourcePath;
     case kCtlDestPath: return m_destPath;
     case kCtlProgress: return m_progress;
@@ -278,6 +283,34 @@ std::optional<std::string> CQtMainDialog::ChooseSourceFile() {
   const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), filter);
   if (path.isEmpty()) return std::nullopt;
   return ToPath(path);
+}
+
+std::optional<std::string> CQtMainDialog::ChooseDestinationFile(const std::string& proposal,
+                                                                const std::string& mask) {
+  if (!m_destinationAnswers.empty()) {
+    std::optional<std::string> answer = std::move(m_destinationAnswers.front());
+    m_destinationAnswers.pop_front();
+    return answer;
+  }
+  const QString pattern = QString::fromStdString(mask);
+  const QString filter =
+      (pattern.isEmpty() ? QString() : tr("%1 (%1)").arg(pattern) + ";;") + tr("All files (*)");
+  // The question whether to replace a file is asked when the conversion starts.
+  const QString path = QFileDialog::getSaveFileName(this, QString(), FromPath(proposal), filter,
+                                                    nullptr, QFileDialog::DontConfirmOverwrite);
+  if (path.isEmpty()) return std::nullopt;
+  return ToPath(path);
+}
+
+bool CQtMainDialog::AskYesNo(const std::string& utf8Text, const std::string& utf8Caption) {
+  if (!m_yesNoAnswers.empty()) {
+    const bool yes = m_yesNoAnswers.front();
+    m_yesNoAnswers.pop_front();
+    return yes;
+  }
+  return QMessageBox::question(this, QString::fromStdString(utf8Caption),
+                               QString::fromStdString(utf8Text), QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
 }
 
 void CQtMainDialog::AddAboutEntry(const std::string& localText) {

@@ -69,6 +69,14 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   void ShowMessage(const std::string& utf8Text, const std::string& utf8Caption,
                    bool errorIcon) override;
   std::optional<std::string> ChooseSourceFile() override;
+  std::optional<std::string> ChooseDestinationFile(const std::string& proposal,
+                                                   const std::string& mask) override;
+  bool AskYesNo(const std::string& utf8Text, const std::string& utf8Caption) override;
+  // Test seams: answers for the next save dialogs and questions.
+  void QueueDestinationFileAnswer(std::optional<std::string> answer) {
+    m_destinationAnswers.push_back(std::move(answer));
+  }
+  void QueueYesNoAnswer(bool yes) { m_yesNoAnswers.push_back(yes); }
   void AddAboutEntry(const std::string& localText) override;
   void RunCsvConfigDialog() override;
   void RunAboutDialog() override;
@@ -107,6 +115,7 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   QLabel* m_status;
   QGroupBox* m_inputGroup;
   QPushButton* m_browse;
+  QPushButton* m_browseDest;
   QLineEdit* m_sourcePath;
   QComboBox* m_sourceTypes;
   QGroupBox* m_outputGroup;
@@ -118,6 +127,8 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   PlatformTable* m_lossLog = nullptr;
 
   std::deque<std::optional<std::string>> m_fileAnswers;
+  std::deque<std::optional<std::string>> m_destinationAnswers;
+  std::deque<bool> m_yesNoAnswers;
   std::vector<ShownMessage>* m_messageLog = nullptr;
   std::function<void()> m_csvRunner;
 };

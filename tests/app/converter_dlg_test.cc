@@ -370,5 +370,38 @@ TEST_F(ConverterDlgTest, ACommaSeparatedFileIsPointedOut) {
   EXPECT_EQ(m_platform.texts[kCtlStatusLabel], "Conversion Status:");
 }
 
+TEST_F(ConverterDlgTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
+  Choose(WriteSource("items.csv", WriteImage(9, testing::NumberedRecords(2))));
+  const std::string proposal = m_dialog.DestPath();
+  testing::WriteFileText(proposal, "PRECIOUS\n");
+  m_dialog.OnConvert();  // No is the default answer
+  ASSERT_EQ(m_platform.questions.size(), 1u);
+  EXPECT_EQ(m_platform.questions[0], proposal + " exists already.\nDo you want to replace it?");
+  EXPECT_EQ(testing::ReadFileText(proposal), "PRECIOUS\n");
+  EXPECT_EQ(m_dialog.RunStateValue(), CConverterDlg::kIdle);
+
+  m_platform.yesNoAnswers.push_back(true);
+  m_dialog.OnConvert();
+  EXPECT_EQ(testing::ReadFileBytes(proposal).size(), 63000u);
+}
+
+TEST_F(ConverterDlgTest, TheDestinationCanBeChosen) {
+  Choose(WriteSource("items.csv", WriteImage(9, testing::NumberedRecords(2))));
+  m_platform.selection[kCtlDestTypes] = DestIndexOf(9);
+  m_dialog.OnDestTypeChanged();
+  m_platform.destinationAnswers.push_back(m_dir.Path("elsewhere.csv"));
+  m_dialog.OnBrowseDestination();
+  ASSERT_EQ(m_platform.saveDialogs.size(), 1u);
+  EXPECT_EQ(m_platform.saveDialogs[0].second, "*.csv");  // the type's mask
+  EXPECT_EQ(m_dialog.DestPath(), m_dir.Path("elsewhere.csv"));
+  m_dialog.OnConvert();
+  EXPECT_TRUE(m_platform.questions.empty());  // a new file: nothing to ask
+  EXPECT_EQ(testing::ReadFileBytes(m_dir.Path("elsewhere.csv")),
+            testing::ReadFileBytes(m_dir.Path("items.csv")));
+
+  m_dialog.OnBrowseDestination();  // cancelled: the path stays
+  EXPECT_EQ(m_dialog.DestPath(), m_dir.Path("elsewhere.csv"));
+}
+
 }  // namespace
 }  // namespace tarvex

@@ -55,6 +55,21 @@ class FakeMainPlatform : public CMainDialogPlatform {
     fileAnswers.pop_front();
     return answer;
   }
+  std::optional<std::string> ChooseDestinationFile(const std::string& proposal,
+                                                   const std::string& mask) override {
+    saveDialogs.push_back({proposal, mask});
+    if (destinationAnswers.empty()) return std::nullopt;
+    std::optional<std::string> answer = destinationAnswers.front();
+    destinationAnswers.pop_front();
+    return answer;
+  }
+  bool AskYesNo(const std::string& utf8Text, const std::string&) override {
+    questions.push_back(utf8Text);
+    if (yesNoAnswers.empty()) return false;
+    const bool yes = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
+    return yes;
+  }
   void AddAboutEntry(const std::string& localText) override { aboutEntries.push_back(localText); }
   void RunCsvConfigDialog() override { ++csvDialogs; }
   void RunAboutDialog() override { ++aboutDialogs; }
@@ -87,6 +102,10 @@ class FakeMainPlatform : public CMainDialogPlatform {
   std::vector<Message> messages;
   std::deque<std::optional<std::string>> fileAnswers;
   int fileDialogs = 0;
+  std::vector<std::pair<std::string, std::string>> saveDialogs;  // proposal, mask
+  std::deque<std::optional<std::string>> destinationAnswers;
+  std::vector<std::string> questions;
+  std::deque<bool> yesNoAnswers;
   std::vector<std::string> aboutEntries;
   int csvDialogs = 0;
   int aboutDialogs = 0;
