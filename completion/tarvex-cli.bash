@@ -1,0 +1,36 @@
+# bash completion for tarvex-cli: commands, options, their choices and the
+# conversion types with their names.
+_tarvex_cli_types() {
+  tarvex-cli types 2>/dev/null | cut -f1
+}
+
+_tarvex_cli() {
+  local cur prev words cword
+  _init_completion || return
+  local commands="types detect show convert"
+  local csv="--item-separator --string-separator --decimals --decimal-separator"
+  case "$prev" in
+    --item-separator) COMPREPLY=($(compgen -W "comma semicolon" -- "$cur")); return ;;
+    --string-separator) COMPREPLY=($(compgen -W "none quotes apostrophe" -- "$cur")); return ;;
+    --decimals) COMPREPLY=($(compgen -W "0 1 2 3" -- "$cur")); return ;;
+    --decimal-separator) COMPREPLY=($(compgen -W "ignore use" -- "$cur")); return ;;
+    -f|--from|-t|--to) COMPREPLY=($(compgen -W "$(_tarvex_cli_types)" -- "$cur")); return ;;
+    --limit) return ;;
+    -o|--output|--report) _filedir; return ;;
+  esac
+  local command="" word
+  for word in "${words[@]:1:cword-1}"; do
+    case "$word" in types|detect|show|convert) command="$word"; break ;; esac
+  done
+  case "$command" in
+    "") COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur")) ;;
+    types) COMPREPLY=($(compgen -W "--json --help" -- "$cur")) ;;
+    detect) [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--json $csv --help" -- "$cur")) || _filedir ;;
+    show) [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--from --limit --json $csv --help" -- "$cur")) || _filedir ;;
+    convert)
+      [[ $cur == -* ]] &&
+        COMPREPLY=($(compgen -W "--from --to --output --verbose --report --strict $csv --help" -- "$cur")) ||
+        _filedir ;;
+  esac
+}
+complete -F _tarvex_cli tarvex-cli
