@@ -86,6 +86,13 @@ void AddCsvOptions(CLI::App& command, tarvex::CsvOptions& csv) {
       "How a source's decimal separator is read (default: ignore)");
 }
 
+// --from: the source type, when the best bid is not to be taken.
+void AddFromOption(CLI::App& command, int& from) {
+  command
+      .add_option("-f,--from", from, "Source type id (default: the type that fits the file best)")
+      ->type_name("N");
+}
+
 // The edit distance of two words, to suggest what a mistyped one meant.
 std::size_t Distance(const std::string& a, const std::string& b) {
   std::vector<std::size_t> row(b.size() + 1);
@@ -177,10 +184,7 @@ int Main(const tarvex::CountryRules& rules, const tarvex::BindingReport& report,
 
   tarvex::cli::ShowOptions show;
   auto* showCommand = app.add_subcommand("show", "Print the records of a source file");
-  showCommand
-      ->add_option("-f,--from", show.from,
-                   "Source type id (default: the type that fits the file best)")
-      ->type_name("N");
+  AddFromOption(*showCommand, show.from);
   showCommand
       ->add_option("--limit", show.limit,
                    "Records to print (default: 20 in the table, all in JSON)")
@@ -192,10 +196,7 @@ int Main(const tarvex::CountryRules& rules, const tarvex::BindingReport& report,
 
   tarvex::cli::ConvertOptions convert;
   auto* convertCommand = app.add_subcommand("convert", "Convert a PLU table");
-  convertCommand
-      ->add_option("-f,--from", convert.from,
-                   "Source type id (default: the type that fits the file best)")
-      ->type_name("N");
+  AddFromOption(*convertCommand, convert.from);
   convertCommand->add_option("-t,--to", convert.to, "Destination type id")
       ->required()
       ->type_name("M");

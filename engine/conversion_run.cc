@@ -200,10 +200,7 @@ std::string DefinitionFilePath(const CountryRules& rules, int type,
                                const std::string& destinationPath) {
   const int method = FinalizeMethod(rules, type);
   if (method != kFinalDefinitionFile && method != kFinalCommentedDefinitionFile) return {};
-  const std::size_t slash = destinationPath.rfind('/');
-  const std::string folder =
-      slash == std::string::npos ? std::string() : destinationPath.substr(0, slash + 1);
-  return folder + kDefinitionFileName;
+  return DefinitionFileBeside(destinationPath);
 }
 
 bool WritesOverSource(const CountryRules& rules, const ConversionJob& job) {

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/transfer_rules.h"
+
 namespace tarvex {
 namespace {
 
@@ -16,12 +18,6 @@ const ProtocolEntry* EntryFor(std::span<const ProtocolEntry> layout, const Recor
     }
   }
   return nullptr;
-}
-
-std::int64_t Scale(std::int64_t v, int power) {
-  std::uint64_t u = static_cast<std::uint64_t>(v);
-  for (int i = 0; i < power; ++i) u *= 10;
-  return static_cast<std::int64_t>(u);
 }
 
 std::string_view WithoutLeadingZeros(std::string_view digits) {
@@ -133,12 +129,9 @@ void CompareWritten(const PLURecord& written, const PLURecord& back, const Compa
 
     std::int64_t expected = IntegerOf(written, member);
     if (member.name == "stock" && (entry->minimum == 9 || entry->maximum == 9)) {
-      // 9 marks the stock's limit of +-999,999,999 units here, not a range a
-      // reader applies: what was written is the stock, or 0 beyond the limit.
-      constexpr std::int64_t kLimit = 999'999'999;
-      const bool zeroed =
-          (entry->minimum == 9 && expected < -kLimit) || (entry->maximum == 9 && expected > kLimit);
-      if (zeroed) {
+      // 9 marks the stock's limit here, not a range a reader applies: what was
+      // written is the stock, or 0 beyond the limit.
+      if (StockWithinLimit(*entry, expected) != expected) {
         PLURecord after = back;
         after.stock = 0;
         events.push_back(Event(written, after, member, LossEvent::kChanged, recordNumber));
@@ -146,9 +139,9 @@ void CompareWritten(const PLURecord& written, const PLURecord& back, const Compa
       continue;
     }
     if (entry->decimals == 4 && member.name == "price" && runDecimals >= 0 && runDecimals <= 3) {
-      expected = Scale(expected, 4 - runDecimals);
+      expected = ScaleByPowerOfTen(expected, 4 - runDecimals);
     } else if (entry->decimals == 4 && member.name == "stock") {
-      expected = Scale(expected, 1);
+      expected = ScaleByPowerOfTen(expected, 1);
     }
     const std::int64_t got = IntegerOf(back, member);
     if (got == expected) continue;

@@ -48,6 +48,13 @@ std::array<std::uint8_t, kOrvikBHeaderSize> OrvikBHeaderTemplate() {
   return header;
 }
 
+std::string DefinitionFileBeside(const std::string& destinationPath) {
+  const std::size_t slash = destinationPath.rfind('/');
+  const std::string folder =
+      slash == std::string::npos ? std::string() : destinationPath.substr(0, slash + 1);
+  return folder + kDefinitionFileName;
+}
+
 std::string DefinitionFileContents(bool commented) {
   std::string text;
   for (std::size_t i = 0; i < std::size(kOrvikBDescriptors); ++i) {

@@ -104,6 +104,8 @@ std::array<std::uint8_t, kOrvikBHeaderSize> OrvikBHeaderTemplate();
 // commented form adds a tab and a Slovak description to every line.
 inline constexpr char kDefinitionFileName[] = "head.out";
 std::string DefinitionFileContents(bool commented);
+// The path of the definition file in the folder of `destinationPath`.
+std::string DefinitionFileBeside(const std::string& destinationPath);
 
 }  // namespace tarvex
 

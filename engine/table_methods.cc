@@ -24,12 +24,6 @@ PLURecord PaddingRecord() {
   return record;
 }
 
-// The directory part of `path`, including its last '/'.
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
 }  // namespace
 
 bool CPLUTable::RunInitializeMethod() {
@@ -91,7 +85,7 @@ bool CPLUTable::PatchOrvikBCount() {
 }
 
 bool CPLUTable::WriteDefinitionFile(bool commented) {
-  const std::string path = DirectoryOf(m_path) + kDefinitionFileName;
+  const std::string path = DefinitionFileBeside(m_path);
   std::string reason;
   m_definition = m_target->Create(path, &reason);
   if (!m_definition) {

@@ -49,14 +49,19 @@ std::string TextOf(std::span<const std::uint8_t> area) {
 std::uint8_t LowByte(std::int64_t v) { return static_cast<std::uint8_t>(v); }
 std::uint32_t Low32(std::int64_t v) { return static_cast<std::uint32_t>(v); }
 
-// `v` times 10^power in wrapping 64-bit arithmetic.
-std::int64_t Scale(std::int64_t v, int power) {
+}  // namespace
+
+std::int64_t ScaleByPowerOfTen(std::int64_t v, int power) {
   std::uint64_t u = static_cast<std::uint64_t>(v);
   for (int i = 0; i < power; ++i) u *= 10;
   return static_cast<std::int64_t>(u);
 }
 
-}  // namespace
+std::int64_t StockWithinLimit(const ProtocolEntry& entry, std::int64_t stock) {
+  if (entry.minimum == 9 && stock < -kStockLimit) return 0;
+  if (entry.maximum == 9 && stock > kStockLimit) return 0;
+  return stock;
+}
 
 void ReadField(const ProtocolEntry& entry, const TransferContext& table, PLURecord& record) {
   CFieldCodec& codec = table.codec;
@@ -138,19 +143,19 @@ int WriteField(const ProtocolEntry& entry, const TransferContext& table, PLUReco
       if (rescale && table.inexact && (record.price > kScaleLimit || record.price < -kScaleLimit)) {
         *table.inexact = true;
       }
-      codec.EncodeNumber(entry, cursor, rescale ? Scale(record.price, 4 - d) : record.price);
+      codec.EncodeNumber(entry, cursor,
+                         rescale ? ScaleByPowerOfTen(record.price, 4 - d) : record.price);
       return 0;
     }
     case kFieldBarcode: codec.EncodeText(entry, cursor, TextOf(record.barcode)); return 0;
     case kFieldStock: {
       const std::int64_t stock = record.stock;
-      if (entry.minimum == 9 && record.stock < -kStockLimit) record.stock = 0;
-      if (entry.maximum == 9 && record.stock > kStockLimit) record.stock = 0;
+      record.stock = StockWithinLimit(entry, stock);
       if (table.inexact && (record.stock != stock || stock > kScaleLimit || stock < -kScaleLimit)) {
         *table.inexact = true;
       }
       codec.EncodeNumber(entry, cursor,
-                         entry.decimals == 4 ? Scale(record.stock, 1) : record.stock);
+                         entry.decimals == 4 ? ScaleByPowerOfTen(record.stock, 1) : record.stock);
       return 0;
     }
     case kFieldSaleModeBit0: codec.EncodeNumber(entry, cursor, record.saleMode & 1); return 0;

@@ -26,6 +26,14 @@ struct TransferContext {
   bool* inexact = nullptr;    // when given: set where a rule changes what is written
 };
 
+// `v` times 10^power in wrapping 64-bit arithmetic: how amounts are moved to
+// a field with four decimals.
+std::int64_t ScaleByPowerOfTen(std::int64_t v, int power);
+
+// The stock a field keeps: 0 beyond +-999,999,999 units where the entry's
+// minimum (below) or maximum (above) is 9, else `stock` itself.
+std::int64_t StockWithinLimit(const ProtocolEntry& entry, std::int64_t stock);
+
 // Moves the entry's field from the record bytes into `record`.
 void ReadField(const ProtocolEntry& entry, const TransferContext& table, PLURecord& record);
 
