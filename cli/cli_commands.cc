@@ -1,19 +1,28 @@
 #include "cli/cli_commands.h"
 
 #include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <span>
+#include <sstream>
+#include <thread>
 #include <vector>
 
 #include "engine/catalogue.h"
+#include "engine/file_io.h"
 #include "engine/conversion_run.h"
 #include "engine/orvikb_format.h"
 #include "engine/plu_table.h"
 #include "engine/record_members.h"
 #include "engine/source_analysis.h"
 #include "engine/type_bids.h"
+#include "modules/loader/country_setting.h"
 #include "text/localized_strings.h"
 #include "text/loss_report_text.h"
 #include "text/record_table.h"
@@ -243,8 +252,13 @@ int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOpt
   return kExitOk;
 }
 
-int Convert(const CountryRules& rules, const ConvertOptions& options, const std::atomic<bool>& stop,
-            std::ostream& err) {
+namespace {
+
+// One conversion of options.source into options.destination (or the
+// proposed name); what it has to say goes to `err`, the loss report (when
+// asked for) into `report`.
+int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
+                  ConversionObserver& observer, std::ostream& err, LossReport& report) {
   ConversionJob job;
   job.destinationType = options.to;
   job.sourcePath = options.source == "-" ? std::string() : options.source;
@@ -300,8 +314,6 @@ int Convert(const CountryRules& rules, const ConvertOptions& options, const std:
   CMemoryTarget memory;
   if (toStdout) job.output = &memory;
 
-  StopFlagObserver observer(stop);
-  LossReport report;
   job.report = &report;
   job.strict = options.strict;
   const ConversionOutcome outcome = RunConversion(rules, job, observer);
@@ -310,13 +322,6 @@ int Convert(const CountryRules& rules, const ConvertOptions& options, const std:
         << " records to " << job.destinationPath << '\n';
   }
   for (const std::string& line : LossSummary(report)) err << "tarvex-cli: lost: " << line << '\n';
-  if (!options.reportPath.empty()) {
-    std::ofstream file(options.reportPath, std::ios::binary | std::ios::trunc);
-    file << JsonText(LossReportJson(rules, report), 1) << '\n';
-    if (!file.flush()) {
-      err << "tarvex-cli: " << options.reportPath << ": the report could not be written\n";
-    }
-  }
   if (toStdout) {
     if (const auto written = memory.Files().find("-"); written != memory.Files().end()) {
       std::cout.write(reinterpret_cast<const char*>(written->second.data()),
@@ -336,6 +341,255 @@ int Convert(const CountryRules& rules, const ConvertOptions& options, const std:
   return outcome.result >= kResultUnsupported && outcome.result <= kResultCriticalError
              ? outcome.result
              : kResultCriticalError;
+}
+
+// Writes `report` as JSON to `path`; says so on `err` when it cannot.
+void WriteReport(const std::string& path, const nlohmann::ordered_json& report, std::ostream& err) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << JsonText(report, 1) << '\n';
+  if (!file.flush()) err << "tarvex-cli: " << path << ": the report could not be written\n";
+}
+
+// The file name of `path`, and that name without its extension.
+std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+std::string Stem(const std::string& path) {
+  const std::string name = BaseName(path);
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+// A batch's progress counters, shared by its workers and the progress bar.
+struct BatchProgress {
+  std::atomic<std::size_t> filesDone{0};
+  std::atomic<std::uint64_t> recordsDone{0};
+};
+
+// Adds a run's records to the batch's count, a few hundred at a time so
+// that the workers do not contend for it on every record.
+class BatchObserver : public ConversionObserver {
+ public:
+  BatchObserver(const std::atomic<bool>& stop, BatchProgress& progress)
+      : m_stop(stop), m_progress(progress) {}
+  ~BatchObserver() override { Flush(); }
+  void StepProgress(std::uint32_t) override {
+    if (++m_pending == kBatchSize) Flush();
+  }
+  bool StopRequested() override { return m_stop.load(std::memory_order_relaxed); }
+
+ private:
+  static constexpr std::uint64_t kBatchSize = 256;
+  void Flush() {
+    m_progress.recordsDone.fetch_add(m_pending, std::memory_order_relaxed);
+    m_pending = 0;
+  }
+  const std::atomic<bool>& m_stop;
+  BatchProgress& m_progress;
+  std::uint64_t m_pending = 0;
+};
+
+// The progress line of a batch: a bar of the files, and the records.
+std::string ProgressLine(std::size_t filesDone, std::size_t files, std::uint64_t records) {
+  constexpr std::size_t kWidth = 24;
+  const std::size_t filled = files ? filesDone * kWidth / files : kWidth;
+  return "\r[" + std::string(filled, '#') + std::string(kWidth - filled, '.') + "] " +
+         std::to_string(filesDone) + "/" + std::to_string(files) + " files, " +
+         WithThousands(records) + " records";
+}
+
+}  // namespace
+
+int Convert(const CountryRules& rules, const ConvertOptions& options, const std::atomic<bool>& stop,
+            std::ostream& err) {
+  StopFlagObserver observer(stop);
+  LossReport report;
+  const int status = ConvertSource(rules, options, observer, err, report);
+  if (!options.reportPath.empty()) {
+    WriteReport(options.reportPath, LossReportJson(rules, report), err);
+  }
+  return status;
+}
+
+std::vector<std::string> BatchDestinations(const CountryRules& rules, const ConvertOptions& options) {
+  std::vector<std::string> destinations;
+  std::string folder = options.destination;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  // A type with a fixed file name, or one that writes a definition file
+  // beside its destination, gets a folder per source: two sources would
+  // otherwise write the same file.
+  const std::string mask(DefaultFileMask(options.to));
+  const bool folderPerSource = (mask.empty() || (mask.front() != '*' && mask.front() != '.')) ||
+                               !DefinitionFilePath(rules, options.to, "x").empty();
+  for (const std::string& source : options.sources) {
+    const std::string base = folder.empty() ? source.substr(0, source.rfind('/') + 1) : folder;
+    const std::string within = folderPerSource ? base + Stem(source) + "/" : base;
+    destinations.push_back(MakeOutputName(within + BaseName(source), options.to, source));
+  }
+  return destinations;
+}
+
+int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
+                 const std::atomic<bool>& stop, std::ostream& err, bool progressBar) {
+  const std::size_t count = options.sources.size();
+  for (const std::string& source : options.sources) {
+    if (source == "-") {
+      err << "tarvex-cli: standard input can be the source of a single conversion only\n";
+      return kExitUsage;
+    }
+  }
+  if (options.destination == "-") {
+    err << "tarvex-cli: several sources cannot go to standard output\n";
+    return kExitUsage;
+  }
+  const std::vector<std::string> destinations = BatchDestinations(rules, options);
+  // Two sources proposing one destination would overwrite each other: refused
+  // before anything is written.
+  for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t j = i + 1; j < count; ++j) {
+      if (destinations[i] == destinations[j] || SameFile(options.sources[i], options.sources[j])) {
+        err << "tarvex-cli: " << options.sources[i] << " and " << options.sources[j]
+            << " would both be written to " << destinations[i] << "; nothing was converted\n";
+        return kExitUsage;
+      }
+    }
+  }
+
+  if (!options.destination.empty() && ::mkdir(options.destination.c_str(), 0777) != 0 &&
+      errno != EEXIST) {
+    err << Text(rules, kStrCannotOpenDestination) << "\ntarvex-cli: " << options.destination
+        << ": " << SystemReason(errno) << '\n';
+    return kResultOpenError;
+  }
+
+  struct FileResult {
+    int status = kExitOk;
+    std::string messages;
+    LossReport report;
+  };
+  std::vector<FileResult> results(count);
+  BatchProgress progress;
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < count;) {
+      ConvertOptions one = options;
+      one.source = options.sources[i];
+      one.destination = destinations[i];
+      std::ostringstream messages;
+      // A destination in a folder of its own gets that folder first; a
+      // folder made for a file that was not converted goes again.
+      const std::string folder = destinations[i].substr(0, destinations[i].rfind('/') + 1);
+      const bool made = !folder.empty() && ::mkdir(folder.c_str(), 0777) == 0;
+      if (!folder.empty() && !made && errno != EEXIST) {
+        messages << Text(rules, kStrCannotOpenDestination) << "\ntarvex-cli: " << folder << ": "
+                 << SystemReason(errno) << '\n';
+        results[i].status = kResultOpenError;
+      } else if (stop.load()) {
+        messages << "tarvex-cli: not converted: stopped before it began\n";
+        results[i].status = kExitSignalBase;
+      } else {
+        BatchObserver observer(stop, progress);
+        results[i].status = ConvertSource(rules, one, observer, messages, results[i].report);
+      }
+      if (made && results[i].status != kExitOk) ::rmdir(folder.c_str());
+      results[i].messages = messages.str();
+      progress.filesDone.fetch_add(1);
+    }
+  };
+
+  const std::size_t jobs =
+      std::min(count, static_cast<std::size_t>(options.jobs > 0 ? options.jobs
+                                                                 : std::max(1u, std::thread::hardware_concurrency())));
+  std::vector<std::thread> workers;
+  for (std::size_t t = 0; t < jobs; ++t) workers.emplace_back(work);
+  if (progressBar) {
+    // Redrawn at most ten times a second until every file is done.
+    while (progress.filesDone.load() < count) {
+      err << ProgressLine(progress.filesDone.load(), count, progress.recordsDone.load())
+          << std::flush;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  for (std::thread& worker : workers) worker.join();
+  if (progressBar) {
+    err << ProgressLine(count, count, progress.recordsDone.load()) << "\n";
+  }
+
+  // One entry per file that did not end cleanly or has something to say,
+  // then the summary; the exit status is the worst of the files'.
+  int worst = kExitOk;
+  std::size_t failed = 0;
+  nlohmann::ordered_json reports = nlohmann::ordered_json::array();
+  for (std::size_t i = 0; i < count; ++i) {
+    const FileResult& r = results[i];
+    worst = std::max(worst, r.status);
+    if (r.status != kExitOk) ++failed;
+    if (r.status != kExitOk || !r.messages.empty()) {
+      err << "tarvex-cli: " << options.sources[i] << " -> " << destinations[i] << ": "
+          << (r.status == kExitOk ? std::string("converted")
+                                  : "not converted (exit status " + std::to_string(r.status) + ")")
+          << '\n';
+      std::istringstream lines(r.messages);
+      for (std::string line; std::getline(lines, line);) err << "  " << line << '\n';
+    }
+    if (!options.reportPath.empty()) {
+      reports.push_back({{"source", options.sources[i]},
+                         {"destination", destinations[i]},
+                         {"status", r.status},
+                         {"report", LossReportJson(rules, r.report)}});
+    }
+  }
+  err << "tarvex-cli: " << count - failed << " of " << count << " files converted, " << failed
+      << " not; " << WithThousands(progress.recordsDone.load()) << " records read\n";
+  if (!options.reportPath.empty()) WriteReport(options.reportPath, reports, err);
+  return worst;
+}
+
+int ShowCountry(const CountryRules& rules, const CountryStatus& status, std::ostream& out) {
+  const BindingReport& report = status.report;
+  out << "country module: ";
+  if (rules.IsModuleBound()) {
+    out << report.path << " (" << CountryLetters(rules.code) << ", ";
+    out << (report.origin == ModuleOrigin::kBesideProgram
+                ? std::string("beside the program")
+                : "chosen " + status.chosenBy)
+        << ")\n";
+  } else {
+    out << "none: the built-in rules\n";
+  }
+  out << "caption: " << rules.caption << '\n';
+  out << "setting: " << (status.settingPath.empty() ? "(no settings folder)" : status.settingPath);
+  std::string problem;
+  const std::string setting = ReadCountrySetting(status.settingPath, &problem);
+  out << ": " << (!problem.empty() ? problem : setting.empty() ? "no country" : setting) << '\n';
+  out << "program folder: " << status.search.programDirectory << '\n';
+  out << "module folder: " << status.search.moduleDirectory << '\n';
+  if (!rules.IsModuleBound() && !report.problem.empty()) {
+    out << report.path << ": " << report.problem << '\n';
+  }
+  for (const ModuleCandidate& candidate : ListModuleCandidates(status.search, report)) {
+    if (!rules.IsModuleBound() && candidate.path == report.path) continue;  // said above
+    out << candidate.path << ": " << candidate.verdict << '\n';
+  }
+  return kExitOk;
+}
+
+int SetCountry(const std::string& settingPath, const std::string& country, std::ostream& out,
+               std::ostream& err) {
+  const std::string chosen = country == "none" ? std::string() : country;
+  if (!chosen.empty() && !NormalizeCountry(chosen)) {
+    err << "tarvex-cli: \"" << country << "\" is not a country: two letters, or none\n";
+    return kExitUsage;
+  }
+  if (const std::string problem = WriteCountrySetting(settingPath, chosen); !problem.empty()) {
+    err << "tarvex-cli: the setting could not be written: " << problem << '\n';
+    return kResultWriteError;
+  }
+  if (chosen.empty()) {
+    out << "no country chosen: the built-in rules, unless a module stands beside the program\n";
+  } else {
+    out << "country " << *NormalizeCountry(chosen) << " chosen for the next start ("
+        << settingPath << ")\n";
+  }
+  return kExitOk;
 }
 
 }  // namespace tarvex::cli

@@ -7,9 +7,11 @@
 #include <atomic>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/country_rules.h"
 #include "engine/csv_options.h"
+#include "modules/loader/module_binding.h"
 
 namespace tarvex::cli {
 
@@ -25,8 +27,10 @@ inline constexpr int kExitSignalBase = 128;
 struct ConvertOptions {
   int from = -1;  // -1: the type with the best bid
   int to = 0;
-  std::string source;
-  std::string destination;  // empty: the proposed name
+  std::string source;                // one conversion's source
+  std::vector<std::string> sources;  // a batch's sources
+  std::string destination;           // empty: the proposed name; a folder for a batch
+  int jobs = 0;                      // a batch's conversions at once; 0: one per core
   CsvOptions csv;
   bool verbose = false;
   std::string reportPath;  // --report: the loss report as JSON
@@ -51,6 +55,35 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options, std::ostr
 
 int Convert(const CountryRules& rules, const ConvertOptions& options, const std::atomic<bool>& stop,
             std::ostream& err);
+
+// Where a batch writes each of options.sources: in the folder
+// options.destination (or beside the source when it is empty) under the
+// proposed name; in a subfolder named after the source for types with a
+// fixed file name or a definition file.
+std::vector<std::string> BatchDestinations(const CountryRules& rules, const ConvertOptions& options);
+
+// Converts every one of options.sources, options.jobs at a time, into
+// BatchDestinations. Draws a progress bar on `err` when `progressBar`, then
+// reports each file that did not end cleanly and a summary. Returns the
+// worst exit status of the files; two sources with one destination are
+// refused before anything is written.
+int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
+                 const std::atomic<bool>& stop, std::ostream& err, bool progressBar);
+
+// What `tarvex-cli country` prints: the bound module, where it came from,
+// the setting, and every candidate module with why it is or is not used.
+struct CountryStatus {
+  ModuleSearch search;
+  BindingReport report;
+  std::string chosenBy;  // "with --country" or "in " + the setting's path
+  std::string settingPath;
+  std::string settingProblem;
+};
+int ShowCountry(const CountryRules& rules, const CountryStatus& status, std::ostream& out);
+
+// `tarvex-cli country set XX|none`.
+int SetCountry(const std::string& settingPath, const std::string& country, std::ostream& out,
+               std::ostream& err);
 
 }  // namespace tarvex::cli
 

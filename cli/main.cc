@@ -1,16 +1,22 @@
 // tarvex-cli: the command-line front end. It runs the same conversions as
 // the desktop program and refuses what the program's dialog would not allow.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <csignal>
 #include <iostream>
 #include <map>
+#include <optional>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "cli/cli_commands.h"
 #include "engine/conversion_run.h"
+#include "modules/loader/country_setting.h"
 #include "modules/loader/module_binding.h"
 #include "text/localized_strings.h"
 #include "text/text_encoding.h"
@@ -35,6 +41,13 @@ void InstallStopHandlers() {
   action.sa_flags = 0;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+}
+
+// Whether `path` names an existing folder, or ends in '/' (a folder to make).
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return !path.empty() && (path.back() == '/' || (::stat(path.c_str(), &info) == 0 &&
+                                                  S_ISDIR(info.st_mode)));
 }
 
 // What --version prints: the program, then the caption and the country module.
@@ -165,11 +178,33 @@ std::string UnknownArgument(const CLI::App& app, int argc, char** argv) {
   return {};
 }
 
-int Main(const tarvex::CountryRules& rules, const tarvex::BindingReport& report, int argc,
+// The country given with --country XX|none (anywhere on the command line),
+// or nothing. Read before the parser runs: the module binds first.
+std::optional<std::string> CountryArgument(int argc, char** argv) {
+  std::optional<std::string> country;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "--") break;
+    if (argument == "--country" && i + 1 < argc) {
+      country = argv[++i];
+    } else if (argument.starts_with("--country=")) {
+      country = std::string(argument.substr(10));
+    }
+  }
+  return country;
+}
+
+int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& country, int argc,
          char** argv) {
   CLI::App app{"Converts PLU tables of cash registers between file formats.", "tarvex-cli"};
-  app.set_version_flag("--version", VersionText(rules, report));
+  app.set_version_flag("--version", VersionText(rules, country.report));
   app.require_subcommand(1);
+  app.fallthrough();
+  std::string countryOption;
+  app.add_option("--country", countryOption,
+                 "Use this country's installed module for this command (two letters, or none); "
+                 "a module beside the program comes first")
+      ->type_name("XX");
 
   bool json = false;
   auto* types = app.add_subcommand("types", "List the conversion types");
@@ -212,7 +247,25 @@ int Main(const tarvex::CountryRules& rules, const tarvex::BindingReport& report,
   convertCommand->add_flag("--strict", convert.strict,
                            "Refuse the conversion, writing nothing, when it would lose data");
   AddCsvOptions(*convertCommand, convert.csv);
-  convertCommand->add_option("SOURCE", convert.source, "Source file")->required()->type_name("");
+  convertCommand
+      ->add_option("-j,--jobs", convert.jobs,
+                   "Conversions at once when there are several sources (default: one per core)")
+      ->check(CLI::PositiveNumber.description(""))
+      ->type_name("N");
+  convertCommand
+      ->add_option("SOURCE", convert.sources,
+                   "Source file; with several, -o names the folder they are written to")
+      ->required()
+      ->type_name("");
+
+  auto* countryCommand =
+      app.add_subcommand("country", "Show the country module and the candidates for it");
+  std::string newCountry;
+  auto* setCountry = countryCommand->add_subcommand(
+      "set", "Choose the country whose installed module the programs use from their next start");
+  setCountry->add_option("COUNTRY", newCountry, "Two letters (SK), or none")
+      ->required()
+      ->type_name("");
 
   if (const std::string unknown = UnknownArgument(app, argc, argv); !unknown.empty()) {
     std::cerr << unknown << "\nRun with --help for more information.\n";
@@ -232,7 +285,15 @@ int Main(const tarvex::CountryRules& rules, const tarvex::BindingReport& report,
     status = tarvex::cli::DetectTypes(rules, detectPath, csv, json, std::cout, std::cerr);
   } else if (showCommand->parsed()) {
     status = tarvex::cli::ShowRecords(rules, show, std::cout, std::cerr);
+  } else if (setCountry->parsed()) {
+    status = tarvex::cli::SetCountry(country.settingPath, newCountry, std::cout, std::cerr);
+  } else if (countryCommand->parsed()) {
+    status = tarvex::cli::ShowCountry(rules, country, std::cout);
+  } else if (convert.sources.size() > 1 || IsFolder(convert.destination)) {
+    status = tarvex::cli::ConvertBatch(rules, convert, g_stopRequested, std::cerr,
+                                       isatty(STDERR_FILENO) == 1);
   } else {
+    convert.source = convert.sources.front();
     status = tarvex::cli::Convert(rules, convert, g_stopRequested, std::cerr);
   }
   // A stopped run completed its destination; the exit status still tells a
@@ -250,13 +311,34 @@ int main(int argc, char** argv) {
   // between records, any other command when it is done.
   InstallStopHandlers();
   // The country module beside the program sets the caption, rules and texts.
-  tarvex::BindingReport report;
-  const tarvex::CountryRules rules = tarvex::InitCountryModule(&report);
+  // Without one, the country given with --country, else the one chosen in
+  // the setting.
+  tarvex::cli::CountryStatus country;
+  country.settingPath = tarvex::CountrySettingPath();
+  std::string chosen =
+      tarvex::ReadCountrySetting(country.settingPath, &country.settingProblem);
+  country.chosenBy = "in " + country.settingPath;
+  const std::optional<std::string> given = CountryArgument(argc, argv);
+  if (given) {
+    chosen = *given == "none" ? std::string() : *given;
+    country.chosenBy = "with --country";
+  }
+  country.search = tarvex::ProgramModuleSearch(chosen);
+  const tarvex::CountryRules rules = tarvex::BindCountryModule(country.search, &country.report);
+  const tarvex::BindingReport& report = country.report;
   if (!report.problem.empty()) {
-    std::cerr << "tarvex-cli: " << report.path << ": " << report.problem << '\n';
+    std::cerr << "tarvex-cli: " << (report.path.empty() ? "--country " + chosen : report.path)
+              << ": " << report.problem << '\n';
+    // A country asked for on this command line and not had is an error: the
+    // command would otherwise run under rules the user did not ask for.
+    if (given && report.origin == tarvex::ModuleOrigin::kChosenCountry) {
+      return tarvex::cli::kExitUsage;
+    }
+  } else if (!country.settingProblem.empty()) {
+    std::cerr << "tarvex-cli: " << country.settingPath << ": " << country.settingProblem << '\n';
   }
   try {
-    return Main(rules, report, argc, argv);
+    return Main(rules, country, argc, argv);
   } catch (const std::exception&) {
     // Out of memory or a failure of the system: the last resort message.
     std::cerr << tarvex::WindowsTextToUtf8(

@@ -7,7 +7,7 @@ _tarvex_cli_types() {
 _tarvex_cli() {
   local cur prev words cword
   _init_completion || return
-  local commands="types detect show convert"
+  local commands="types detect show convert country"
   local csv="--item-separator --string-separator --decimals --decimal-separator"
   case "$prev" in
     --item-separator) COMPREPLY=($(compgen -W "comma semicolon" -- "$cur")); return ;;
@@ -15,21 +15,28 @@ _tarvex_cli() {
     --decimals) COMPREPLY=($(compgen -W "0 1 2 3" -- "$cur")); return ;;
     --decimal-separator) COMPREPLY=($(compgen -W "ignore use" -- "$cur")); return ;;
     -f|--from|-t|--to) COMPREPLY=($(compgen -W "$(_tarvex_cli_types)" -- "$cur")); return ;;
-    --limit) return ;;
+    --limit|-j|--jobs) return ;;
+    --country) COMPREPLY=($(compgen -W "MK PL GR RO SK none" -- "$cur")); return ;;
     -o|--output|--report) _filedir; return ;;
   esac
   local command="" word
   for word in "${words[@]:1:cword-1}"; do
-    case "$word" in types|detect|show|convert) command="$word"; break ;; esac
+    case "$word" in types|detect|show|convert|country) command="$word"; break ;; esac
   done
   case "$command" in
-    "") COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur")) ;;
+    "") COMPREPLY=($(compgen -W "$commands --country --help --version" -- "$cur")) ;;
+    country)
+      if [[ $prev == set ]]; then
+        COMPREPLY=($(compgen -W "MK PL GR RO SK none" -- "$cur"))
+      else
+        COMPREPLY=($(compgen -W "set --help" -- "$cur"))
+      fi ;;
     types) COMPREPLY=($(compgen -W "--json --help" -- "$cur")) ;;
     detect) [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--json $csv --help" -- "$cur")) || _filedir ;;
     show) [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--from --limit --json $csv --help" -- "$cur")) || _filedir ;;
     convert)
       [[ $cur == -* ]] &&
-        COMPREPLY=($(compgen -W "--from --to --output --verbose --report --strict $csv --help" -- "$cur")) ||
+        COMPREPLY=($(compgen -W "--from --to --output --jobs --verbose --report --strict $csv --help" -- "$cur")) ||
         _filedir ;;
   esac
 }

@@ -11,8 +11,12 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 #include <vector>
+
+#include "engine/file_io.h"
+#include "modules/loader/country_setting.h"
 
 namespace tarvex {
 namespace {
@@ -177,54 +181,48 @@ std::optional<std::string> CaptionForCountryCode(CountryCode code) {
          static_cast<char>(second);
 }
 
-CountryRules LoadCountryModule(const std::string& directory, BindingReport* report) {
-  BindingReport ignored;
-  if (!report) report = &ignored;
-  *report = BindingReport{};
-  // Without a known program directory there is no module: never the current one.
-  if (directory.empty()) return CountryRules{};
-  const std::vector<std::string> found = FindModuleFiles(directory);
-  if (found.empty()) return CountryRules{};
+namespace {
 
-  std::string folder = directory;
-  if (folder.back() != '/') folder += '/';
-  if (folder.front() != '/') folder = "./" + folder;
-  if (found.size() != 1) {
-    report->path = folder + found.front();
-    report->problem = "not used: " + std::to_string(found.size()) +
-                      " module files stand beside the program, only one may";
-    return CountryRules{};
-  }
-  // The file found is loaded by its full path, never looked up elsewhere.
-  const std::string path = folder + found.front();
-  report->path = path;
-  if (!IsValidModuleName(found.front())) {
-    report->problem = "not used: the name is not nomu_ + two characters + .dll";
+// Checks, loads and binds the module file at `path` (a full path). On any
+// failure the file is unloaded again and `report` says why.
+CountryRules BindModuleFile(const std::string& path, const std::string& name,
+                            std::string_view expectedCountry, BindingReport& report) {
+  report.path = path;
+  if (!IsValidModuleName(name)) {
+    report.problem = "not used: the name is not nomu_ + two characters + .dll";
     return CountryRules{};
   }
   if (std::string problem = CheckModuleFile(path); !problem.empty()) {
-    report->problem = "not used: " + problem;
+    report.problem = "not used: " + problem;
     return CountryRules{};
   }
 
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
     const char* why = dlerror();
-    report->problem =
+    report.problem =
         std::string("not used: cannot be loaded") + (why ? ": " : "") + (why ? why : "");
     return CountryRules{};
   }
-  report->loaded = true;
+  report.loaded = true;
 
   // A module that is refused is unloaded again and leaves no hook behind.
   const auto countryCode = Lookup<ImportCountryCodeFn>(handle, "ImportCountryCode");
   std::optional<std::string> caption;
   if (countryCode) caption = CaptionForCountryCode(countryCode(0));
+  std::string refusal;
   if (!caption) {
+    refusal = countryCode ? "not used: its country code is not valid"
+                          : "not used: it exports no ImportCountryCode";
+  } else if (!expectedCountry.empty() && CountryLetters(countryCode(0)) != expectedCountry) {
+    // A chosen country must get that country's rules, whatever the file is called.
+    refusal = "not used: it is the module of " + CountryLetters(countryCode(0)) + ", not of " +
+              std::string(expectedCountry);
+  }
+  if (!refusal.empty()) {
     dlclose(handle);
-    report->loaded = false;
-    report->problem = countryCode ? "not used: its country code is not valid"
-                                  : "not used: it exports no ImportCountryCode";
+    report.loaded = false;
+    report.problem = std::move(refusal);
     return CountryRules{};
   }
   const CountryCode code = countryCode(0);
@@ -247,8 +245,129 @@ CountryRules LoadCountryModule(const std::string& directory, BindingReport* repo
   return CountryRules::FromHooks(hooks, code, std::move(*caption), handle);
 }
 
+// `directory` ending in '/', and never relative to nothing: "" stays "".
+std::string AsFolder(std::string directory) {
+  if (directory.empty()) return directory;
+  if (directory.back() != '/') directory += '/';
+  if (directory.front() != '/') directory = "./" + directory;
+  return directory;
+}
+
+}  // namespace
+
+std::string CountryLetters(CountryCode code) {
+  return {static_cast<char>((code >> 8) & 0xFF), static_cast<char>(code & 0xFF)};
+}
+
+std::optional<std::string> NormalizeCountry(std::string_view text) {
+  if (text.size() != 2) return std::nullopt;
+  std::string upper = Upper(text);
+  if (!IsCapitalLetter(static_cast<unsigned char>(upper[0])) ||
+      !IsCapitalLetter(static_cast<unsigned char>(upper[1]))) {
+    return std::nullopt;
+  }
+  return upper;
+}
+
+CountryRules LoadCountryModule(const std::string& directory, BindingReport* report) {
+  BindingReport ignored;
+  if (!report) report = &ignored;
+  *report = BindingReport{};
+  // Without a known program directory there is no module: never the current one.
+  if (directory.empty()) return CountryRules{};
+  const std::vector<std::string> found = FindModuleFiles(directory);
+  if (found.empty()) return CountryRules{};
+
+  const std::string folder = AsFolder(directory);
+  report->origin = ModuleOrigin::kBesideProgram;
+  if (found.size() != 1) {
+    report->path = folder + found.front();
+    report->problem = "not used: " + std::to_string(found.size()) +
+                      " module files stand beside the program, only one may";
+    return CountryRules{};
+  }
+  // The file found is loaded by its full path, never looked up elsewhere.
+  return BindModuleFile(folder + found.front(), found.front(), {}, *report);
+}
+
+CountryRules BindCountryModule(const ModuleSearch& search, BindingReport* report) {
+  BindingReport ignored;
+  if (!report) report = &ignored;
+  // The module beside the program comes first, whatever it makes of it.
+  CountryRules rules = LoadCountryModule(search.programDirectory, report);
+  if (report->origin == ModuleOrigin::kBesideProgram || search.country.empty() ||
+      search.moduleDirectory.empty()) {
+    return rules;
+  }
+  const std::optional<std::string> country = NormalizeCountry(search.country);
+  report->origin = ModuleOrigin::kChosenCountry;
+  if (!country) {
+    report->problem = "not a country: \"" + search.country + "\" is not two letters";
+    return CountryRules{};
+  }
+  // Only this one name in the installed folder: never a search elsewhere.
+  const std::string name = "nomu_" + *country + ".dll";
+  const std::string path = AsFolder(search.moduleDirectory) + name;
+  if (::access(path.c_str(), F_OK) != 0) {
+    report->path = path;
+    report->problem = "no module for " + *country + ": " + SystemReason(errno);
+    return CountryRules{};
+  }
+  return BindModuleFile(path, name, *country, *report);
+}
+
+std::vector<ModuleCandidate> ListModuleCandidates(const ModuleSearch& search,
+                                                  const BindingReport& bound) {
+  std::vector<ModuleCandidate> candidates;
+  auto verdictOf = [&](const std::string& path, std::string otherwise) {
+    if (path == bound.path) return bound.loaded ? std::string("used") : bound.problem;
+    return otherwise;
+  };
+  const bool beside = bound.origin == ModuleOrigin::kBesideProgram;
+  if (!search.programDirectory.empty()) {
+    const std::string folder = AsFolder(search.programDirectory);
+    for (const std::string& name : FindModuleFiles(search.programDirectory)) {
+      const std::string path = folder + name;
+      candidates.push_back({path, verdictOf(path, bound.problem)});
+    }
+  }
+  if (!search.moduleDirectory.empty()) {
+    const std::string folder = AsFolder(search.moduleDirectory);
+    const std::optional<std::string> country = NormalizeCountry(search.country);
+    for (const std::string& name : FindModuleFiles(search.moduleDirectory)) {
+      const std::string path = folder + name;
+      std::string why;
+      if (beside) {
+        why = "not used: a module beside the program comes first";
+      } else if (!country) {
+        why = "not used: no country is chosen";
+      } else {
+        why = "not used: the chosen country is " + *country;
+      }
+      candidates.push_back({path, verdictOf(path, why)});
+    }
+  }
+  return candidates;
+}
+
+std::string InstalledModuleDirectory() {
+  const std::string program = ProgramDirectory();
+  if (program.empty()) return program;
+  // The program's folder is a real path (links resolved), so ".." can be
+  // folded away by its text alone.
+  return (std::filesystem::path(program) / TARVEX_MODULE_DIR_FROM_PROGRAM / "")
+      .lexically_normal()
+      .string();
+}
+
+ModuleSearch ProgramModuleSearch(std::string country) {
+  return ModuleSearch{ProgramDirectory(), InstalledModuleDirectory(), std::move(country)};
+}
+
 CountryRules InitCountryModule(BindingReport* report) {
-  return LoadCountryModule(ProgramDirectory(), report);
+  std::string problem;
+  const std::string country = ReadCountrySetting(CountrySettingPath(), &problem);
+  return BindCountryModule(ProgramModuleSearch(country), report);
 }
 
 }  // namespace tarvex

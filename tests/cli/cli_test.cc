@@ -35,6 +35,9 @@ struct CliResult {
 
 class CliTest : public ::testing::Test {
  protected:
+  // Every run gets settings of its own, never the user's.
+  CliTest() { setenv("XDG_CONFIG_HOME", m_dir.Path("config").c_str(), 1); }
+
   // Runs tarvex-cli with `arguments` (already quoted where needed) in the temporary folder.
   CliResult Run(const std::string& arguments) { return RunProgram(TARVEX_CLI_PATH, arguments); }
 
@@ -358,6 +361,138 @@ TEST_F(CliTest, UnusableModuleFilesAreReportedAndSkipped) {
     EXPECT_EQ(r.err.rfind("tarvex-cli: " + folder + "/nomu_", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(c.problem), std::string::npos) << r.err;
   }
+}
+
+// An installed tree in miniature: the program in bin/, the modules where
+// the program looks for them when a country is chosen.
+TEST_F(CliTest, AChosenCountryBindsItsInstalledModule) {
+  const std::filesystem::path bin = m_dir.path() / "prefix/bin";
+  const std::filesystem::path modules =
+      (bin / TARVEX_MODULE_DIR_FROM_PROGRAM).lexically_normal();
+  std::filesystem::create_directories(bin);
+  std::filesystem::create_directories(modules);
+  std::filesystem::copy_file(TARVEX_CLI_PATH, bin / "tarvex-cli");
+  for (const char* code : {"SK", "PL"}) {
+    std::filesystem::copy_file(std::string(TARVEX_MODULE_DIR) + "/nomu_" + code + ".dll",
+                               modules / ("nomu_" + std::string(code) + ".dll"));
+  }
+  const std::string cli = (bin / "tarvex-cli").string();
+  auto caption = [&](const std::string& arguments) {
+    const CliResult r = RunProgram(cli, arguments + " --version");
+    const std::size_t line = r.out.find('\n');
+    return line == std::string::npos ? r.err : r.out.substr(line + 1, r.out.find('\n', line + 1) - line - 1);
+  };
+
+  // None chosen: the built-in rules, whatever is installed.
+  EXPECT_EQ(caption(""), "Tarvex ver.2.00 EN");
+  // For one command, in any letter case.
+  EXPECT_EQ(caption("--country sk"), "Tarveks ver.2.00 SK");
+  EXPECT_EQ(caption("--country=PL"), "Tarvex ver.2.00 PL");
+  // A country asked for and not had is an error, not a run under other rules.
+  for (const char* bad : {"GR", "S", "../SK", "none1"}) {
+    SCOPED_TRACE(bad);
+    const CliResult r = RunProgram(cli, std::string("--country '") + bad + "' types");
+    EXPECT_EQ(r.status, 64);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+
+  // Persisted: from the next start, until --country says otherwise.
+  const CliResult set = RunProgram(cli, "country set sk");
+  EXPECT_EQ(set.status, 0);
+  EXPECT_EQ(ReadFileText(Path("config/tarvex/country")), "SK\n");
+  EXPECT_EQ(caption(""), "Tarveks ver.2.00 SK");
+  EXPECT_EQ(caption("--country none"), "Tarvex ver.2.00 EN");
+  const CliResult shown = RunProgram(cli, "country");
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_EQ(shown.out.rfind("country module: " + (modules / "nomu_SK.dll").string() +
+                                " (SK, chosen in " + Path("config/tarvex/country") + ")\n",
+                            0),
+            0u)
+      << shown.out;
+  EXPECT_NE(shown.out.find((modules / "nomu_SK.dll").string() + ": used\n"), std::string::npos);
+  EXPECT_NE(shown.out.find((modules / "nomu_PL.dll").string() +
+                           ": not used: the chosen country is SK\n"),
+            std::string::npos);
+
+  // The module beside the program comes first, exactly as without a choice.
+  std::filesystem::copy_file(modules / "nomu_PL.dll", bin / "nomu_PL.dll");
+  EXPECT_EQ(caption(""), "Tarvex ver.2.00 PL");
+  EXPECT_EQ(caption("--country SK"), "Tarvex ver.2.00 PL");
+  EXPECT_NE(RunProgram(cli, "country").out.find(
+                (modules / "nomu_SK.dll").string() +
+                ": not used: a module beside the program comes first\n"),
+            std::string::npos);
+  std::filesystem::remove(bin / "nomu_PL.dll");
+
+  // A file under the chosen name must be that country's module.
+  std::filesystem::remove(modules / "nomu_SK.dll");
+  std::filesystem::copy_file(modules / "nomu_PL.dll", modules / "nomu_SK.dll");
+  const CliResult wrong = RunProgram(cli, "--version");
+  EXPECT_EQ(wrong.out, "tarvex-cli (Tarvex) 2.00\nTarvex ver.2.00 EN\n");
+  EXPECT_NE(wrong.err.find("not used: it is the module of PL, not of SK"), std::string::npos)
+      << wrong.err;
+
+  EXPECT_EQ(RunProgram(cli, "country set none").status, 0);
+  EXPECT_EQ(caption(""), "Tarvex ver.2.00 EN");
+  EXPECT_EQ(RunProgram(cli, "country set Slovakia").status, 64);
+  // A setting file holding something else chooses nothing, and says so.
+  WriteFileText(Path("config/tarvex/country"), "garbage\n");
+  const CliResult garbage = RunProgram(cli, "--version");
+  EXPECT_EQ(garbage.out, "tarvex-cli (Tarvex) 2.00\nTarvex ver.2.00 EN\n");
+  EXPECT_NE(garbage.err.find("not a country setting"), std::string::npos) << garbage.err;
+}
+
+TEST_F(CliTest, ABatchConvertsEverySourceIntoTheFolder) {
+  WriteCsv("a.csv", 3);
+  WriteCsv("b.csv", 5);
+  WriteCsv("c.txt", 2);
+  // The same bytes as one conversion at a time.
+  ASSERT_EQ(Run("convert -f 9 -t 0 -o single.plu b.csv").status, 0);
+
+  const CliResult r = Run("convert -f 9 -t 0 -j 2 -o out a.csv b.csv c.txt");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "tarvex-cli: 3 of 3 files converted, 0 not; 10 records read\n");
+  for (const char* name : {"out/a.plu", "out/b.plu", "out/c.plu"}) EXPECT_TRUE(Exists(name)) << name;
+  EXPECT_EQ(ReadFileText(Path("out/b.plu")), ReadFileText(Path("single.plu")));
+
+  // A fixed file name, and a definition file, get a folder per source.
+  EXPECT_EQ(Run("convert -f 9 -t 13 -o fixed a.csv b.csv").status, 0);
+  EXPECT_TRUE(Exists("fixed/a/PLU___PR.000"));
+  EXPECT_TRUE(Exists("fixed/b/PLU___PR.000"));
+  EXPECT_EQ(Run("convert -f 9 -t 18 -o defined a.csv b.csv").status, 0);
+  EXPECT_TRUE(Exists("defined/a/data.out"));
+  EXPECT_TRUE(Exists("defined/b/head.out"));
+
+  // One file that fails: the others are converted, the exit status is the
+  // worst, and no folder is left behind for it.
+  const CliResult failed = Run("convert -f 9 -t 13 -o mixed a.csv missing.csv");
+  EXPECT_EQ(failed.status, 9);
+  EXPECT_EQ(failed.err,
+            "tarvex-cli: missing.csv -> mixed/missing/PLU___PR.000: not converted (exit status "
+            "9)\n  Can not open source file!!\n  tarvex-cli: missing.csv: No such file or "
+            "directory\ntarvex-cli: 1 of 2 files converted, 1 not; 3 records read\n");
+  EXPECT_TRUE(Exists("mixed/a/PLU___PR.000"));
+  EXPECT_FALSE(Exists("mixed/missing"));
+
+  // Two sources with one destination name: refused before anything is written.
+  std::filesystem::create_directory(Path("other"));
+  WriteCsv("other/a.csv", 1);
+  const CliResult clash = Run("convert -f 9 -t 0 -o clash a.csv other/a.csv");
+  EXPECT_EQ(clash.status, 64);
+  EXPECT_NE(clash.err.find("would both be written to clash/a.plu"), std::string::npos);
+  EXPECT_FALSE(Exists("clash"));
+
+  // Several sources go to files, never to standard output or from standard input.
+  EXPECT_EQ(Run("convert -f 9 -t 0 -o - a.csv b.csv").status, 64);
+  EXPECT_EQ(Run("convert -f 9 -t 0 -o out2 a.csv -").status, 64);
+  // A batch's report holds each file's.
+  EXPECT_EQ(Run("convert -f 9 -t 0 -o out3 --report report.json a.csv b.csv").status, 0);
+  const auto report = nlohmann::json::parse(ReadFileText(Path("report.json")));
+  ASSERT_EQ(report.size(), 2u);
+  EXPECT_EQ(report[1]["source"], "b.csv");
+  EXPECT_EQ(report[1]["destination"], "out3/b.plu");
+  EXPECT_EQ(report[1]["status"], 0);
 }
 
 TEST_F(CliTest, TheSizeLimitComesBeforeTheOrvikBProbe) {

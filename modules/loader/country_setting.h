@@ -1,0 +1,27 @@
+// The country the user chose for the program, kept in one small file shared
+// by the desktop program and tarvex-cli: $XDG_CONFIG_HOME/tarvex/country (or
+// ~/.config/tarvex/country), holding the two letters and a line end.
+#ifndef TARVEX_MODULES_LOADER_COUNTRY_SETTING_H_
+#define TARVEX_MODULES_LOADER_COUNTRY_SETTING_H_
+
+#include <string>
+
+namespace tarvex {
+
+// The setting's file from the environment; empty when neither
+// XDG_CONFIG_HOME nor HOME names an absolute folder.
+std::string CountrySettingPath();
+
+// The chosen country ("SK"), or empty when none is chosen (no file, or an
+// empty one). A file holding anything else chooses nothing and `*problem`
+// says so.
+std::string ReadCountrySetting(const std::string& path, std::string* problem = nullptr);
+
+// Chooses `country` (two letters, any case), or no country for "". The file
+// is replaced whole, so a reader never sees half of it. Returns why it could
+// not be written, or "".
+std::string WriteCountrySetting(const std::string& path, const std::string& country);
+
+}  // namespace tarvex
+
+#endif  // TARVEX_MODULES_LOADER_COUNTRY_SETTING_H_
