@@ -8,6 +8,8 @@
 #include "engine/conversion_run.h"
 #include "engine/file_io.h"
 #include "engine/source_analysis.h"
+#include "modules/loader/country_setting.h"
+#include "modules/loader/module_binding.h"
 #include "text/localized_strings.h"
 #include "text/loss_report_text.h"
 #include "text/record_table.h"
@@ -71,7 +73,11 @@ bool IsRegularFile(const std::string& path) {
 
 CConverterDlg::CConverterDlg(CMainDialogPlatform& platform, const CountryRules& rules,
                              CCsvConfigDlg& csvConfig)
-    : m_platform(platform), m_rules(rules), m_csvConfig(csvConfig) {
+    : m_platform(platform),
+      m_rules(rules),
+      m_csvConfig(csvConfig),
+      m_moduleDirectory(InstalledModuleDirectory()),
+      m_settingPath(CountrySettingPath()) {
   m_sourceTypeAt.fill(-1);
   m_destTypeAt.fill(-1);
 }
@@ -401,5 +407,32 @@ void CConverterDlg::OnConfig() {
 void CConverterDlg::OnHelp() { m_platform.OpenHelp(); }
 
 void CConverterDlg::OnAbout() { m_platform.RunAboutDialog(); }
+
+void CConverterDlg::OnChooseCountry() {
+  const std::vector<std::string> countries = InstalledCountries(m_moduleDirectory);
+  std::string problem;
+  const std::string current = ReadCountrySetting(m_settingPath, &problem);
+  std::vector<std::string> choices = {"None: the built-in rules"};
+  int selected = 0;
+  for (const std::string& country : countries) {
+    if (country == current) selected = static_cast<int>(choices.size());
+    choices.push_back(country);
+  }
+  const std::optional<int> choice = m_platform.ChooseFromList(
+      "Country module",
+      "The country whose module Tarvex uses from its next start\n"
+      "(a country module beside the program comes first):",
+      choices, selected);
+  if (!choice || *choice < 0 || static_cast<std::size_t>(*choice) >= choices.size()) return;
+  const std::string country = *choice == 0 ? std::string() : choices[static_cast<std::size_t>(*choice)];
+  if (const std::string failure = WriteCountrySetting(m_settingPath, country); !failure.empty()) {
+    m_platform.ShowMessage("The country could not be saved.\n" + failure, m_rules.caption, true);
+    return;
+  }
+  m_platform.ShowMessage(country.empty() ? "From its next start Tarvex uses no country module."
+                                         : "From its next start Tarvex uses the module of " +
+                                               country + ".",
+                         m_rules.caption, false);
+}
 
 }  // namespace tarvex

@@ -49,6 +49,13 @@ class CConverterDlg {
   void OnConfig();
   void OnHelp();
   void OnAbout();
+  // The country whose installed module the program uses from its next start.
+  void OnChooseCountry();
+  // Test seam: where the installed modules and the setting are.
+  void SetCountryPlaces(std::string moduleDirectory, std::string settingPath) {
+    m_moduleDirectory = std::move(moduleDirectory);
+    m_settingPath = std::move(settingPath);
+  }
   void OnDestTypeChanged();
   void OnSourceTypeChanged();
   void OnLossDetails();
@@ -107,6 +114,8 @@ class CConverterDlg {
   std::string m_statusHint;  // what the status line adds about the chosen file
   LossReport m_report;       // of the last run
   Clock m_clock = [] { return std::chrono::steady_clock::now(); };
+  std::string m_moduleDirectory;
+  std::string m_settingPath;
 };
 
 }  // namespace tarvex

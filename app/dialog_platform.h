@@ -90,6 +90,12 @@ class CMainDialogPlatform {
                                                            const std::string& mask) = 0;
   // A question with Yes and No, No the default; true for Yes. UTF-8 texts.
   virtual bool AskYesNo(const std::string& utf8Text, const std::string& utf8Caption) = 0;
+  // A list of `choices` (UTF-8) with `current` selected; the index the user
+  // chose, or nothing when the dialog was cancelled.
+  virtual std::optional<int> ChooseFromList(const std::string& utf8Caption,
+                                            const std::string& utf8Label,
+                                            const std::vector<std::string>& choices,
+                                            int current) = 0;
   // Adds the About entry (with a separator) to the dialog's window menu.
   virtual void AddAboutEntry(const std::string& localText) = 0;
 

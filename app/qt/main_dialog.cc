@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -313,6 +314,20 @@ bool CQtMainDialog::AskYesNo(const std::string& utf8Text, const std::string& utf
                                QMessageBox::No) == QMessageBox::Yes;
 }
 
+std::optional<int> CQtMainDialog::ChooseFromList(const std::string& utf8Caption,
+                                                 const std::string& utf8Label,
+                                                 const std::vector<std::string>& choices,
+                                                 int current) {
+  QStringList items;
+  for (const std::string& choice : choices) items << QString::fromStdString(choice);
+  bool ok = false;
+  const QString item =
+      QInputDialog::getItem(this, QString::fromStdString(utf8Caption),
+                            QString::fromStdString(utf8Label), items, current, false, &ok);
+  if (!ok) return std::nullopt;
+  return static_cast<int>(items.indexOf(item));
+}
+
 void CQtMainDialog::AddAboutEntry(const std::string& localText) {
   // Linux windows have no system menu a program can extend: the entry lives
   // in the dialog's context menu.
@@ -324,6 +339,7 @@ void CQtMainDialog::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   menu.addSeparator();
   menu.addAction(m_aboutText, this, [this] { m_logic.OnAbout(); });
+  menu.addAction(tr("Country module..."), this, [this] { m_logic.OnChooseCountry(); });
   menu.exec(event->globalPos());
 }
 

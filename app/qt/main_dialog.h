@@ -77,6 +77,9 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
     m_destinationAnswers.push_back(std::move(answer));
   }
   void QueueYesNoAnswer(bool yes) { m_yesNoAnswers.push_back(yes); }
+  std::optional<int> ChooseFromList(const std::string& utf8Caption, const std::string& utf8Label,
+                                    const std::vector<std::string>& choices,
+                                    int current) override;
   void AddAboutEntry(const std::string& localText) override;
   void RunCsvConfigDialog() override;
   void RunAboutDialog() override;

@@ -350,6 +350,20 @@ std::vector<ModuleCandidate> ListModuleCandidates(const ModuleSearch& search,
   return candidates;
 }
 
+std::vector<std::string> InstalledCountries(const std::string& moduleDirectory) {
+  std::vector<std::string> countries;
+  if (moduleDirectory.empty()) return countries;
+  for (const std::string& name : FindModuleFiles(moduleDirectory)) {
+    if (!IsValidModuleName(name)) continue;
+    if (auto country = NormalizeCountry(std::string_view(name).substr(kPrefix.size(), 2))) {
+      countries.push_back(std::move(*country));
+    }
+  }
+  std::sort(countries.begin(), countries.end());
+  countries.erase(std::unique(countries.begin(), countries.end()), countries.end());
+  return countries;
+}
+
 std::string InstalledModuleDirectory() {
   const std::string program = ProgramDirectory();
   if (program.empty()) return program;

@@ -71,6 +71,10 @@ struct ModuleCandidate {
 std::vector<ModuleCandidate> ListModuleCandidates(const ModuleSearch& search,
                                                   const BindingReport& bound);
 
+// The countries whose modules are in `moduleDirectory`, by their file
+// names ("SK" for nomu_SK.dll), sorted.
+std::vector<std::string> InstalledCountries(const std::string& moduleDirectory);
+
 // The two letters of a packed country code ("SK").
 std::string CountryLetters(CountryCode code);
 // `text` as a country (two letters, upper case), or nothing.

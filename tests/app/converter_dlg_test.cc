@@ -18,8 +18,10 @@ namespace {
 
 using testing::FakeMainPlatform;
 using testing::MakeRecord;
+using testing::ReadFileText;
 using testing::TempDir;
 using testing::WriteFileBytes;
+using testing::WriteFileText;
 using testing::WriteImage;
 
 class ConverterDlgTest : public ::testing::Test {
@@ -358,6 +360,47 @@ TEST_F(ConverterDlgTest, HelpConfigAndAboutReachTheirDialogs) {
   EXPECT_EQ(m_platform.helpRequests, 1);
   EXPECT_EQ(m_platform.csvDialogs, 1);
   EXPECT_EQ(m_platform.aboutDialogs, 2);
+}
+
+TEST_F(ConverterDlgTest, TheCountryChosenIsKeptForTheNextStart) {
+  const std::string modules = m_dir.Path("modules");
+  const std::string setting = m_dir.Path("config/tarvex/country");
+  std::filesystem::create_directory(modules);
+  for (const char* name : {"nomu_SK.dll", "nomu_PL.dll", "nomu_S.dll", "readme"}) {
+    WriteFileText(modules + "/" + name, "");
+  }
+  m_dialog.SetCountryPlaces(modules, setting);
+
+  // Cancelled: nothing is written.
+  m_dialog.OnChooseCountry();
+  ASSERT_EQ(m_platform.listChoices.size(), 1u);
+  EXPECT_EQ(m_platform.listChoices[0],
+            (std::vector<std::string>{"None: the built-in rules", "PL", "SK"}));
+  EXPECT_EQ(m_platform.listCurrent[0], 0);
+  EXPECT_FALSE(std::filesystem::exists(setting));
+  EXPECT_TRUE(m_platform.messages.empty());
+
+  m_platform.listAnswer = 2;
+  m_dialog.OnChooseCountry();
+  EXPECT_EQ(ReadFileText(setting), "SK\n");
+  EXPECT_EQ(m_platform.listCurrent.back(), 0);
+  ASSERT_EQ(m_platform.messages.size(), 1u);
+  EXPECT_EQ(m_platform.messages[0].text, "From its next start Tarvex uses the module of SK.");
+
+  // The current choice is preselected; None clears it.
+  m_platform.listAnswer = 0;
+  m_dialog.OnChooseCountry();
+  EXPECT_EQ(m_platform.listCurrent.back(), 2);
+  EXPECT_EQ(ReadFileText(setting), "");
+
+  // A setting that cannot be written says where and why.
+  WriteFileText(m_dir.Path("blocked"), "");
+  m_dialog.SetCountryPlaces(modules, m_dir.Path("blocked/tarvex/country"));
+  m_platform.listAnswer = 1;
+  m_dialog.OnChooseCountry();
+  EXPECT_TRUE(m_platform.messages.back().errorIcon);
+  EXPECT_NE(m_platform.messages.back().text.find(m_dir.Path("blocked")), std::string::npos)
+      << m_platform.messages.back().text;
 }
 
 TEST_F(ConverterDlgTest, ACommaSeparatedFileIsPointedOut) {

@@ -70,6 +70,12 @@ class FakeMainPlatform : public CMainDialogPlatform {
     yesNoAnswers.pop_front();
     return yes;
   }
+  std::optional<int> ChooseFromList(const std::string&, const std::string&,
+                                    const std::vector<std::string>& choices, int current) override {
+    listChoices.push_back(choices);
+    listCurrent.push_back(current);
+    return listAnswer;
+  }
   void AddAboutEntry(const std::string& localText) override { aboutEntries.push_back(localText); }
   void RunCsvConfigDialog() override { ++csvDialogs; }
   void RunAboutDialog() override { ++aboutDialogs; }
@@ -107,6 +113,9 @@ class FakeMainPlatform : public CMainDialogPlatform {
   std::vector<std::string> questions;
   std::deque<bool> yesNoAnswers;
   std::vector<std::string> aboutEntries;
+  std::vector<std::vector<std::string>> listChoices;
+  std::vector<int> listCurrent;
+  std::optional<int> listAnswer;
   int csvDialogs = 0;
   int aboutDialogs = 0;
   int helpRequests = 0;
