@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/csv_config_dlg.h"
+#include "app/manual.h"
 #include "app/qt/icons.h"
 #include "app/qt/main_dialog.h"
 #include "modules/loader/module_binding.h"
@@ -27,7 +28,9 @@ class CConverterApp {
             "Usage: tarvex [FILE]\n"
             "Converts PLU tables of cash registers between file formats.\n"
             "FILE, when given, is chosen as the source. tarvex-cli does the same on the "
-            "command line.\n");
+            "command line.\n"
+            "The manual: %s\n",
+            ManualStartPage().empty() ? "(not found)" : ManualStartPage().c_str());
         return 0;
       }
       if (std::strcmp(argv[i], "--version") == 0) {

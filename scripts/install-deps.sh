@@ -10,6 +10,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libcli11-dev nlohmann-json3-dev
   clang libclang-rt-dev
   xvfb xauth
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

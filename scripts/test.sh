@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Tarvex and runs the whole test suite twice:
 # once in an optimised build and once under AddressSanitizer and
-# UndefinedBehaviorSanitizer, with a bounded run of every fuzz target in between.
+# UndefinedBehaviorSanitizer. In between: the install and Debian package
+# checks, and a bounded run of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +14,9 @@ jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The shipped build: installed tree, validators, Debian package.
+scripts/package.sh
 
 # Twenty seconds of fuzzing per target from the committed seeds, under both sanitizers.
 scripts/fuzz.sh 20

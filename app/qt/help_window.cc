@@ -1,27 +1,21 @@
 #include "app/qt/help_window.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
 
 #include "app/qt/qt_text.h"
-#include "modules/loader/module_binding.h"
+#include "app/manual.h"
 
 namespace tarvex {
 
-QString HelpStartPage() { return FromPath(ProgramDirectory() + "help/index.html"); }
-
-QString HelpStartPageInstalled() {
-  return FromPath(ProgramDirectory() + "../share/tarvex/help/index.html");
-}
+QString HelpStartPage() { return FromPath(ManualStartPage()); }
 
 QWidget* ShowHelp(const std::string& caption) {
   static QPointer<QTextBrowser> window;
-  QString page = HelpStartPage();
-  if (!QFileInfo::exists(page)) page = HelpStartPageInstalled();
-  if (!QFileInfo::exists(page)) return nullptr;
+  const QString page = HelpStartPage();
+  if (page.isEmpty()) return nullptr;
   if (!window) {
     // A window of the modal dialog that asked for it, so that it takes input
     // while that dialog is open; closing it never ends the program.

@@ -1,6 +1,6 @@
-// The program's manual: HTML pages shipped in the "help" folder beside the
-// program, shown from their start page in a window that always opens
-// maximised. Nothing is reported when the manual is missing.
+// The program's manual: HTML pages shipped with the program (see
+// app/manual.h), shown from their start page in a window of their own.
+// Nothing is reported when the manual is missing.
 #ifndef TARVEX_APP_QT_HELP_WINDOW_H_
 #define TARVEX_APP_QT_HELP_WINDOW_H_
 
@@ -11,11 +11,11 @@ class QWidget;
 
 namespace tarvex {
 
-// The start page of the manual beside the program.
+// The start page of the manual (see app/manual.h), or empty.
 QString HelpStartPage();
 
-// Opens (or brings back) the help window, maximised, with the program's
-// `caption` as its title; returns it, or null when the manual is missing.
+// Opens (or brings back) the help window, titled "<caption> – Help";
+// returns it, or null when the manual is missing.
 QWidget* ShowHelp(const std::string& caption);
 
 }  // namespace tarvex
