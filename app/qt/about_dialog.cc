@@ -1,11 +1,13 @@
 #include "app/qt/about_dialog.h"
 
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
+#include <QVBoxLayout>
 
-#include "app/qt/dialog_units.h"
 #include "app/qt/help_window.h"
 #include "app/qt/icons.h"
 #include "app/qt/qt_text.h"
@@ -28,21 +30,32 @@ CQtAboutDialog::CQtAboutDialog(const CountryRules& rules, QWidget* parent) : QDi
   m_version = new QLabel(QStringLiteral("ver. 2.00"), this);
   m_ok = new QPushButton(this);
 
-  const DialogUnits du(*this);
-  setFixedSize(du.X(151), du.Y(74));
-  du.Place(m_logo, 7, 8, 33, 17);
-  du.Place(m_subtitle, 42, 8, 102, 8);
-  du.Place(m_version, 71, 18, 29, 8);
-  du.Place(m_ok, 49, 53, 50, 14);
+  // Laid out by Qt so that the texts fit: the logo beside the subtitle and
+  // version, the OK button below in the platform's place.
   m_logo->setPixmap(ProgramLogo());
   m_subtitle->setAlignment(Qt::AlignHCenter);
+  m_version->setAlignment(Qt::AlignHCenter);
+  auto* texts = new QVBoxLayout;
+  texts->addWidget(m_subtitle);
+  texts->addWidget(m_version);
+  auto* top = new QHBoxLayout;
+  top->addWidget(m_logo, 0, Qt::AlignTop);
+  top->addLayout(texts, 1);
+  auto* buttons = new QDialogButtonBox(this);
+  buttons->addButton(m_ok, QDialogButtonBox::AcceptRole);
+  buttons->setCenterButtons(true);
+  auto* root = new QVBoxLayout(this);
+  root->addLayout(top);
+  root->addSpacing(fontMetrics().height());
+  root->addWidget(buttons);
+  root->setSizeConstraint(QLayout::SetFixedSize);
   m_ok->setDefault(true);
 
   m_subtitle->setText(FromLocal(rules, LoadLocalizedString(rules, kStrSubtitle)));
   setWindowTitle(FromLocal(rules, LoadLocalizedString(rules, kStrAboutCaption)));
   m_ok->setText(FromLocal(rules, LoadLocalizedString(rules, kStrOk)));
 
-  connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
   connect(f1, &QShortcut::activated, this, [caption = rules.caption] { ShowHelp(caption); });
 }

@@ -2,12 +2,14 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QVBoxLayout>
 
-#include "app/qt/dialog_units.h"
 #include "app/qt/help_window.h"
 #include "app/qt/qt_text.h"
 
@@ -32,27 +34,42 @@ CQtCsvConfigDialog::CQtCsvConfigDialog(CCsvConfigDlg& options, QWidget* parent)
   m_ignore = new QCheckBox(this);
   m_decimalGroup = new QGroupBox(this);
 
-  const DialogUnits du(*this);
-  setFixedSize(du.X(268), du.Y(110));
-  du.Place(m_ok, 7, 89, 50, 14);
-  du.Place(m_cancel, 211, 89, 50, 14);
-  du.Place(m_itemGroup, 12, 17, 76, 60);
-  du.Place(m_comma, 17, 34, 67, 8);
-  du.Place(m_semicolon, 17, 55, 67, 9);
-  du.Place(m_stringGroup, 93, 17, 69, 60);
-  du.Place(m_none, 99, 30, 56, 10);
-  du.Place(m_quotes, 99, 45, 56, 10);
-  du.Place(m_apostrophe, 99, 59, 56, 10);
-  du.Place(m_frame, 7, 3, 160, 82);
-  du.Place(m_decimals[0], 180, 17, 70, 10);
-  du.Place(m_decimals[1], 180, 28, 70, 10);
-  du.Place(m_decimals[2], 180, 40, 70, 10);
-  du.Place(m_decimals[3], 180, 51, 70, 10);
-  du.Place(m_ignore, 180, 60, 78, 22);
-  du.Place(m_decimalGroup, 171, 3, 90, 81);
-  for (QGroupBox* g : {m_itemGroup, m_stringGroup, m_decimalGroup}) g->lower();
-  m_frame->lower();
+  // Laid out by Qt so that every text fits: the frame with the item and
+  // string separator groups, the decimals group beside it, and OK and
+  // Cancel in the platform's order. The window takes the size its texts need.
+  auto* items = new QVBoxLayout(m_itemGroup);
+  items->addWidget(m_comma);
+  items->addWidget(m_semicolon);
+  items->addStretch(1);
+  auto* strings = new QVBoxLayout(m_stringGroup);
+  strings->addWidget(m_none);
+  strings->addWidget(m_quotes);
+  strings->addWidget(m_apostrophe);
+  strings->addStretch(1);
+  auto* separators = new QHBoxLayout(m_frame);
+  separators->addWidget(m_itemGroup);
+  separators->addWidget(m_stringGroup);
+  auto* decimals = new QVBoxLayout(m_decimalGroup);
+  for (QRadioButton* d : m_decimals) decimals->addWidget(d);
+  decimals->addWidget(m_ignore);
+  decimals->addStretch(1);
+  auto* groups = new QHBoxLayout;
+  groups->addWidget(m_frame);
+  groups->addWidget(m_decimalGroup);
+  auto* buttons = new QDialogButtonBox(this);
+  buttons->addButton(m_ok, QDialogButtonBox::AcceptRole);
+  buttons->addButton(m_cancel, QDialogButtonBox::RejectRole);
+  auto* root = new QVBoxLayout(this);
+  root->addLayout(groups);
+  root->addWidget(buttons);
+  root->setSizeConstraint(QLayout::SetFixedSize);
   m_ok->setDefault(true);
+
+  // The template's tab order.
+  QWidget* order[] = {m_ok,     m_cancel,      m_comma,       m_semicolon,   m_none,
+                      m_quotes, m_apostrophe,  m_decimals[0], m_decimals[1], m_decimals[2],
+                      m_decimals[3], m_ignore};
+  for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 
   for (QButtonGroup*& group : m_groups) group = new QButtonGroup(this);
   m_groups[CCsvConfigDlg::kItemGroup]->addButton(m_comma, 0);
@@ -62,8 +79,8 @@ CQtCsvConfigDialog::CQtCsvConfigDialog(CCsvConfigDlg& options, QWidget* parent)
   m_groups[CCsvConfigDlg::kStringGroup]->addButton(m_apostrophe, 2);
   for (int d = 0; d < 4; ++d) m_groups[CCsvConfigDlg::kDecimalsGroup]->addButton(m_decimals[d], d);
 
-  connect(m_ok, &QPushButton::clicked, this, &CQtCsvConfigDialog::accept);
-  connect(m_cancel, &QPushButton::clicked, this, &CQtCsvConfigDialog::reject);
+  connect(buttons, &QDialogButtonBox::accepted, this, &CQtCsvConfigDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &CQtCsvConfigDialog::reject);
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
   connect(f1, &QShortcut::activated, this, [this] { ShowHelp(m_options.Rules().caption); });
 

@@ -7,7 +7,9 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 #include "app/qt/about_dialog.h"
 #include "app/qt/csv_config_dialog.h"
@@ -83,36 +86,62 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   m_lossDetails->setAutoDefault(false);
   m_lossDetails->hide();
 
-  // The record preview lies under the source list; everything below moves down.
-  constexpr int kPreview = 70;
+  // Laid out by Qt, so that every text fits whatever the font and language:
+  // the template's arrangement (the command buttons in a column on the
+  // right, source and destination groups on the left, status, progress and
+  // the run's outcome below), with the record preview taking any extra room.
   const DialogUnits du(*this);
-  setFixedSize(du.X(268), du.Y(145 + kPreview + 16));
-  du.Place(m_help, 242, 7, 21, 19);
-  du.Place(m_config, 242, 35, 21, 19);
-  du.Place(m_convert, 242, 63, 21, 19);
-  du.Place(m_exit, 242, 94, 21, 19);
-  du.Place(m_progress, 7, 125 + kPreview, 256, 13);
-  du.Place(m_status, 7, 116 + kPreview, 211, 8);
-  du.Place(m_inputGroup, 7, 7, 231, 54 + kPreview);
-  du.Place(m_browse, 213, 14, 21, 19);
-  du.Place(m_sourcePath, 13, 17, 196, 12);
-  du.Place(m_sourceTypes, 13, 33, 222, 12);
-  du.Place(m_preview, 13, 49, 222, kPreview - 2);
-  du.Place(m_outputGroup, 7, 63 + kPreview, 231, 54);
-  du.Place(m_destPath, 13, 73 + kPreview, 196, 12);
-  du.Place(m_browseDest, 213, 70 + kPreview, 21, 19);
-  du.Place(m_destTypes, 13, 89 + kPreview, 196, 12);
-  du.Place(m_runStatus, 7, 142 + kPreview, 205, 10);
-  du.Place(m_lossDetails, 213, 140 + kPreview, 50, 14);
-  // The group boxes frame the rows but lie behind them.
-  m_inputGroup->lower();
-  m_outputGroup->lower();
-  const QSize iconSize(du.X(21) - 8, du.Y(19) - 8);
-  m_browseDest->setIcon(ProgramIcon(kIconFolder));
+  const QSize buttonSize(du.X(21), du.Y(19));
   for (QPushButton* b : {m_help, m_config, m_convert, m_exit, m_browse, m_browseDest}) {
-    b->setIconSize(iconSize);
+    b->setFixedSize(buttonSize);
+    b->setIconSize(buttonSize - QSize(8, 8));
     b->setAutoDefault(false);
   }
+  m_browseDest->setIcon(ProgramIcon(kIconFolder));
+  for (QComboBox* list : {m_sourceTypes, m_destTypes}) {
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  }
+  // Room for a path of some depth; the window can be widened for more.
+  m_sourcePath->setMinimumWidth(du.X(260));
+  m_destPath->setMinimumWidth(du.X(260));
+  m_preview->setMinimumHeight(du.Y(68));
+  m_status->setWordWrap(true);
+  m_runStatus->setWordWrap(true);
+
+  auto* input = new QGridLayout(m_inputGroup);
+  input->addWidget(m_sourcePath, 0, 0);
+  input->addWidget(m_browse, 0, 1);
+  input->addWidget(m_sourceTypes, 1, 0, 1, 2);
+  input->addWidget(m_preview, 2, 0, 1, 2);
+  input->setRowStretch(2, 1);
+  auto* output = new QGridLayout(m_outputGroup);
+  output->addWidget(m_destPath, 0, 0);
+  output->addWidget(m_browseDest, 0, 1);
+  output->addWidget(m_destTypes, 1, 0, 1, 2);
+
+  auto* commands = new QVBoxLayout;
+  for (QPushButton* b : {m_help, m_config, m_convert, m_exit}) commands->addWidget(b);
+  commands->addStretch(1);
+
+  auto* outcome = new QHBoxLayout;
+  outcome->addWidget(m_runStatus, 1);
+  outcome->addWidget(m_lossDetails, 0, Qt::AlignTop);
+
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(m_inputGroup, 0, 0);
+  grid->addWidget(m_outputGroup, 1, 0);
+  grid->addLayout(commands, 0, 1, 2, 1);
+  grid->addWidget(m_status, 2, 0, 1, 2);
+  grid->addWidget(m_progress, 3, 0, 1, 2);
+  grid->addLayout(outcome, 4, 0, 1, 2);
+  grid->setRowStretch(0, 1);
+  grid->setSizeConstraint(QLayout::SetMinimumSize);
+
+  // The template's tab order, whatever the layouts made of the widgets' parents.
+  QWidget* order[] = {m_help,       m_config,     m_convert,  m_exit,        m_browse,
+                      m_sourcePath, m_sourceTypes, m_destPath, m_browseDest, m_destTypes,
+                      m_lossDetails};
+  for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
   // Enter chooses a source file; it never converts or closes.
   m_browse->setDefault(true);
   m_browse->setAutoDefault(true);

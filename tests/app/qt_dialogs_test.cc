@@ -10,6 +10,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QGroupBox>
 #include <QTimer>
 #include <QtTest>
 #include <filesystem>
@@ -34,9 +37,54 @@ class QtDialogsTest : public QObject {
   void csvDialogOkStoresAndCancelKeeps();
   void aboutBoxShowsItsTexts();
   void slovakModuleTextsShowTheirLetters();
+  void everyTextFitsInEveryLanguage();
 };
 
 namespace {
+
+// The texts of `dialog` that do not show whole: each label, button, radio
+// button, check box, group title and list entry must fit the room its
+// layout gave it (a wrapping label: its height for its width).
+QStringList CutTexts(QWidget& dialog) {
+  dialog.show();
+  QApplication::processEvents();
+  QStringList cut;
+  auto check = [&](QWidget* widget, const QString& text, bool fits) {
+    if (!fits) {
+      cut << QString("%1 \"%2\": needs %3x%4, has %5x%6")
+                 .arg(widget->metaObject()->className(), text)
+                 .arg(widget->sizeHint().width())
+                 .arg(widget->sizeHint().height())
+                 .arg(widget->width())
+                 .arg(widget->height());
+    }
+  };
+  for (QWidget* w : dialog.findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(&dialog)) continue;
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      if (label->text().isEmpty()) continue;
+      check(label, label->text(),
+            label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
+                              : label->sizeHint().width() <= label->width());
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+      if (button->text().isEmpty()) continue;
+      check(button, button->text(), button->sizeHint().width() <= button->width());
+    } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+      check(group, group->title(), group->minimumSizeHint().width() <= group->width());
+    } else if (auto* list = qobject_cast<QComboBox*>(w)) {
+      // The list shows its entries at its own width.
+      for (int i = 0; i < list->count(); ++i) {
+        const int needed = list->fontMetrics().horizontalAdvance(list->itemText(i));
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                          QStyle::SC_ComboBoxEditField, list);
+        check(list, list->itemText(i), needed <= field.width());
+      }
+    }
+  }
+  return cut;
+}
 
 std::vector<PLURecord> TwoRecords() {
   return {testing::MakeRecord(1, "Rozok", 150, 1000, ""),
@@ -188,6 +236,46 @@ void QtDialogsTest::slovakModuleTextsShowTheirLetters() {
   QCOMPARE(dialog.IgnoreBox()->text(), QString::fromUtf8("Ignoruj desatinnú čiarku"));
   CQtAboutDialog about(rules);
   QCOMPARE(about.Subtitle()->text(), QString::fromUtf8("Univerálny Tarveks"));
+}
+
+void QtDialogsTest::everyTextFitsInEveryLanguage() {
+  testing::TempDir dir;
+  std::filesystem::create_directory(dir.Path("sk"));
+  std::filesystem::copy_file(std::string(TARVEX_MODULE_DIR) + "/nomu_SK.dll",
+                             dir.Path("sk/nomu_SK.dll"));
+  // A large source, so that the lists show five-digit record counts.
+  std::vector<PLURecord> records;
+  for (std::uint32_t i = 1; i <= 32280; ++i) {
+    records.push_back(testing::MakeRecord(i, "Item", 150, 1000, ""));
+  }
+  const std::string source = dir.Path("items.csv");
+  testing::WriteFileBytes(source, testing::WriteImage(9, records));
+
+  for (const CountryRules& rules : {BuiltinCountryRules(), LoadCountryModule(dir.Path("sk"))}) {
+    const QString language = QString::fromStdString(rules.caption);
+    CCsvConfigDlg options(rules);
+    {
+      CQtMainDialog dialog(rules, options);
+      dialog.QueueSourceFileAnswer(source);
+      dialog.Logic().OnBrowseSource();
+      QVERIFY(dialog.List(kCtlSourceTypes)->count() > 0);
+      dialog.SetRunStatus("Wrote 32,280 PLUs to " + dir.Path("items.plu") +
+                              "; 3 losses in 2 fields",
+                          true);
+      const QStringList cut = CutTexts(dialog);
+      QVERIFY2(cut.isEmpty(), qPrintable(language + ": " + cut.join("; ")));
+    }
+    {
+      CQtCsvConfigDialog dialog(options);
+      const QStringList cut = CutTexts(dialog);
+      QVERIFY2(cut.isEmpty(), qPrintable(language + ": " + cut.join("; ")));
+    }
+    {
+      CQtAboutDialog dialog(rules);
+      const QStringList cut = CutTexts(dialog);
+      QVERIFY2(cut.isEmpty(), qPrintable(language + ": " + cut.join("; ")));
+    }
+  }
 }
 
 }  // namespace tarvex
