@@ -357,6 +357,10 @@ void CConverterDlg::OnConvert() {
     job.sourceType = chosen ? m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)] : -1;
     job.destinationType = chosen ? m_destTypeAt[static_cast<std::size_t>(m_destSel)] : -1;
     job.sourceImage = m_source.Image();
+    // Counted when the source was analysed.
+    if (const SourceTypeMatch* match = m_source.MatchOf(job.sourceType)) {
+      job.sourceRecordCount = match->records;
+    }
   }
 
   ConversionOutcome outcome;

@@ -299,6 +299,7 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
       return Refuse(rules, err, kStrUnsupportedConversion, kResultUnsupported);
     }
     job.sourceImage = source.Image();
+    job.sourceRecordCount = source.MatchOf(from)->records;  // counted by the analysis
   }
 
   job.destinationPath = options.destination.empty()

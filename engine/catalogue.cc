@@ -85,17 +85,40 @@ int CountWithTrailer(std::span<const std::uint8_t> image, std::uint16_t length) 
   return trailer == records ? static_cast<int>(trailer) : 0;
 }
 
+// Whether any of the eight bytes of `word` is a control byte (below 0x20)
+// or 0xFF: the only bytes a text line count looks at one by one. Exact for
+// whether there is one, not for which.
+constexpr bool HasSpecialByte(std::uint64_t word) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+  const std::uint64_t below20 = (word - kOnes * 0x20) & ~word & kHighs;
+  const std::uint64_t isFF = (~word - kOnes) & word & kHighs;
+  return (below20 | isFF) != 0;
+}
+
 // Lines end with CR LF, CR or LF, each one line end; a last line that is not
 // empty counts even without one. Any other control byte means no text.
+// Plain text is skipped eight bytes at a time.
 int CountTextLines(std::span<const std::uint8_t> image) {
   int lines = 0;
   bool open = false;  // bytes since the last line end
-  for (std::size_t i = 0; i < image.size(); ++i) {
-    const std::uint8_t byte = image[i];
+  const std::uint8_t* p = image.data();
+  const std::uint8_t* const end = p + image.size();
+  while (p < end) {
+    if (end - p >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      if (!HasSpecialByte(word)) {
+        p += 8;
+        open = true;
+        continue;
+      }
+    }
+    const std::uint8_t byte = *p++;
     if (byte == '\r' || byte == '\n') {
       ++lines;
       open = false;
-      if (byte == '\r' && i + 1 < image.size() && image[i + 1] == '\n') ++i;
+      if (byte == '\r' && p < end && *p == '\n') ++p;
     } else if ((byte < 0x20 && byte != '\t') || byte == 0xFF) {
       return 0;
     } else {
@@ -164,6 +187,12 @@ int GetPLUlen(const CountryRules& rules, int type) {
 }
 
 int TestPLUs(const CountryRules& rules, int type, std::span<const std::uint8_t> image) {
+  ImageCounts counts;
+  return TestPLUs(rules, type, image, counts);
+}
+
+int TestPLUs(const CountryRules& rules, int type, std::span<const std::uint8_t> image,
+             ImageCounts& counts) {
   if (!SupportedConversion(rules, type, kAsSource)) return 0;
   if (rules.hooks.ImportTestPLUs) {
     const int answer =
@@ -176,7 +205,9 @@ int TestPLUs(const CountryRules& rules, int type, std::span<const std::uint8_t> 
   switch (info->countRule) {
     case kFixedSizes: return CountFixedSizes(*info, image.size());
     case kCountTrailer: return CountWithTrailer(image, length);
-    case kTextLines: return CountTextLines(image);
+    case kTextLines:
+      if (counts.textLines < 0) counts.textLines = CountTextLines(image);
+      return counts.textLines;
     case kWholeRecords: return CountWholeRecords(image, length);
     case kUntestable: return -1;
   }

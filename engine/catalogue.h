@@ -76,6 +76,17 @@ int GetPLUlen(const CountryRules& rules, int type);
 // it is not (or the type is no source); -1 when the type cannot be tested.
 int TestPLUs(const CountryRules& rules, int type, std::span<const std::uint8_t> image);
 
+// What testing one image for several types can share: its text lines are
+// counted once for all the text types.
+struct ImageCounts {
+  int textLines = -1;  // -1: not counted yet
+};
+
+// TestPLUs, taking the image's text line count from `counts` (and leaving
+// it there) instead of counting again.
+int TestPLUs(const CountryRules& rules, int type, std::span<const std::uint8_t> image,
+             ImageCounts& counts);
+
 // Module record hooks, used for types without a layout. -1 on failure or
 // when the type is not supported in that direction or the hook is absent.
 int DecodePLU(const CountryRules& rules, int type, PLURecord* record, const std::uint8_t* bytes,

@@ -142,7 +142,7 @@ ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& 
   PLURecord record;
   ClearRecord(record);
   auto source = CPLUTable::OpenSource(rules, job.sourceType, job.sourceImage,
-                                      TextOptions::ForSource(job.options));
+                                      TextOptions::ForSource(job.options), job.sourceRecordCount);
   std::unique_ptr<CPLUTable> destination;
   try {
     destination = CPLUTable::OpenDestination(rules, job.destinationType, job.destinationPath,

@@ -30,6 +30,9 @@ struct ConversionJob {
   LossReport* report = nullptr;      // filled with what the run could not carry over
   bool strict = false;               // any loss in the report: publish nothing
   bool readBackEveryRecord = false;  // the report reads back every record, not only the doubtful
+  // The source's record count as the analysis found it for sourceType (its
+  // SourceTypeMatch::records), so that the run need not count again; -1: count.
+  int sourceRecordCount = -1;
 
   // Type 19 into its export type 17 is the OrvikB export, which reads the
   // source file itself.

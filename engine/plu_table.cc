@@ -31,12 +31,12 @@ CPLUTable::CPLUTable(const CountryRules& rules, int type, std::int8_t decimalCou
 
 std::unique_ptr<CPLUTable> CPLUTable::OpenSource(const CountryRules& rules, int type,
                                                  std::span<const std::uint8_t> image,
-                                                 const TextOptions& options) {
+                                                 const TextOptions& options, int recordCount) {
   std::unique_ptr<CPLUTable> table(new CPLUTable(rules, type, options.decimalCount));
   table->m_data = image.data();
   table->m_size = image.size();
   table->m_codec = MakeCodec(type, image.data(), image.size(), options);
-  table->m_recordCount = TestPLUs(rules, type, image);
+  table->m_recordCount = recordCount >= 0 ? recordCount : TestPLUs(rules, type, image);
   return table;
 }
 

@@ -33,10 +33,12 @@ inline constexpr std::size_t kRecordBufferSize = 1024;
 class CPLUTable {
  public:
   // A source over `image`, which must outlive the table. Never fails; the
-  // record count is TestPLUs of the image (0 or -1 when it is no source).
+  // record count is TestPLUs of the image (0 or -1 when it is no source), or
+  // `recordCount` when the caller has it from an analysis of this image.
   static std::unique_ptr<CPLUTable> OpenSource(const CountryRules& rules, int type,
                                                std::span<const std::uint8_t> image,
-                                               const TextOptions& options);
+                                               const TextOptions& options,
+                                               int recordCount = -1);
   // A destination for `path` made by `target`; throws
   // CPLUexcept(kFileOpenError) when the target refuses it, and then says why
   // in `*reason` when given.

@@ -53,9 +53,9 @@ std::vector<SourceTypeMatch> ScanSourceTypes(const CountryRules& rules,
                                              std::span<const std::uint8_t> image,
                                              const CsvOptions& options, std::string_view fileName) {
   std::vector<SourceTypeMatch> matches;
-  const TextOptions text = TextOptions::ForSource(options);
+  ImageCounts counts;
   for (int type = 0; type < kScannedTypeIds; ++type) {
-    const int records = CPLUTable::OpenSource(rules, type, image, text)->RecordCount();
+    const int records = TestPLUs(rules, type, image, counts);
     if (records == -1) break;
     if (records > 0) {
       matches.push_back({type, records, BidFor(rules, type, image, options, fileName)});

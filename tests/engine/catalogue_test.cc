@@ -107,6 +107,43 @@ TEST(CatalogueTest, TextFormatsCountTheLinesOfCleanText) {
   }
 }
 
+// The line count skips plain text a word at a time: every arrangement of
+// line ends, tabs and refused bytes around the word boundaries must count as
+// the byte-by-byte rule above does.
+TEST(CatalogueTest, TextLineCountAgreesWithTheByteRuleAtEveryAlignment) {
+  auto byByte = [](const std::vector<std::uint8_t>& image) {
+    int lines = 0;
+    bool open = false;
+    for (std::size_t i = 0; i < image.size(); ++i) {
+      const std::uint8_t b = image[i];
+      if (b == '\r' || b == '\n') {
+        ++lines;
+        open = false;
+        if (b == '\r' && i + 1 < image.size() && image[i + 1] == '\n') ++i;
+      } else if ((b < 0x20 && b != '\t') || b == 0xFF) {
+        return 0;
+      } else {
+        open = true;
+      }
+    }
+    return lines + (open ? 1 : 0);
+  };
+  const std::uint8_t alphabet[] = {'a', '\r', '\n', '\t', 0x01, 0x1F, 0x20, 0x7F, 0x80, 0xFE, 0xFF};
+  std::uint32_t seed = 12345;
+  for (int round = 0; round < 20000; ++round) {
+    seed = seed * 1103515245u + 12345u;
+    std::vector<std::uint8_t> image((seed >> 16) % 41, 'x');
+    for (std::uint8_t& byte : image) {
+      seed = seed * 1103515245u + 12345u;
+      // Mostly plain text, so that whole words are skipped too.
+      const std::uint32_t pick = (seed >> 16) % 64;
+      if (pick < std::size(alphabet)) byte = alphabet[pick];
+    }
+    ASSERT_EQ(TestPLUs(BuiltinCountryRules(), 9, image), byByte(image))
+        << std::string(image.begin(), image.end());
+  }
+}
+
 TEST(CatalogueTest, RegisterImagesAreWholeRecords) {
   EXPECT_EQ(TestPLUs(BuiltinCountryRules(), 11, std::vector<std::uint8_t>(46 * 7)), 7);
   EXPECT_EQ(TestPLUs(BuiltinCountryRules(), 13, std::vector<std::uint8_t>(42 * 7 + 1)), 0);
