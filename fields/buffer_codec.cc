@@ -202,6 +202,12 @@ std::uint8_t CBufferCodec::WriteBits(int byteOffset, std::uint8_t bitPosition,
 
 std::string CBufferCodec::ReadDelimitedText(int offset, std::uint16_t maxLength, bool stopAtControl,
                                             std::uint8_t terminator) const {
+  return std::string(DelimitedTextView(offset, maxLength, stopAtControl, terminator));
+}
+
+std::string_view CBufferCodec::DelimitedTextView(int offset, std::uint16_t maxLength,
+                                                 bool stopAtControl,
+                                                 std::uint8_t terminator) const {
   RequireReadBuffer();
   // Bytes past the end read as zero, which ends the text: the bounds are
   // checked once, then the bytes are walked in place.
@@ -216,7 +222,7 @@ std::string CBufferCodec::ReadDelimitedText(int offset, std::uint16_t maxLength,
     if (byte == 0 || byte == terminator || (stopAtControl && byte < 0x20)) break;
     ++p;
   }
-  return std::string(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(p - begin));
+  return std::string_view(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(p - begin));
 }
 
 std::string CBufferCodec::ReadFixedText(int offset, std::uint16_t length) const {

@@ -80,6 +80,9 @@ class CBufferCodec {
   // bytes unless maxLength is 0.
   virtual std::string ReadDelimitedText(int offset, std::uint16_t maxLength, bool stopAtControl,
                                         std::uint8_t terminator) const;
+  // The same bytes as ReadDelimitedText, seen in place in the read buffer.
+  std::string_view DelimitedTextView(int offset, std::uint16_t maxLength, bool stopAtControl,
+                                     std::uint8_t terminator) const;
   // `length` bytes, ending early at a zero byte.
   virtual std::string ReadFixedText(int offset, std::uint16_t length) const;
   // length > 0: a fixed field (zero-filled when the text is shorter);

@@ -53,11 +53,6 @@ void PadFront(std::string& text, std::size_t width, char pad) {
   if (text.size() < width) text.insert(0, width - text.size(), pad);
 }
 
-void RemoveLeadingSpaces(std::string& text) {
-  text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size()
-                                                                 : text.find_first_not_of(' '));
-}
-
 }  // namespace
 
 std::int8_t CFieldCodec::SetTextOptions(std::int8_t newDecimals, std::uint8_t newUseSeparator,
@@ -77,14 +72,14 @@ int CFieldCodec::EntryDecimals(const ProtocolEntry& entry) const {
 
 std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, std::int32_t* cursor) const {
   if (IsTextKind(entry.kind)) {
-    std::string text = ReadItem(entry, cursor, false);
+    std::string_view text = ItemView(entry, cursor, false);
     std::uint64_t marker = 0;
     if (entry.kind == kKindQuantity && !text.empty()) {
       if (text.front() == '-') {
         marker = static_cast<std::uint64_t>(-kQuantityMarker);
       } else if (text.front() == '+') {
         marker = kQuantityMarker;
-        text.erase(0, 1);
+        text.remove_prefix(1);
       }
     }
     std::uint64_t v =
@@ -120,15 +115,35 @@ double CFieldCodec::DecodeReal(const ProtocolEntry& entry, std::int32_t* cursor)
 
 std::string CFieldCodec::ReadItem(const ProtocolEntry& entry, std::int32_t* cursor,
                                   bool quoted) const {
+  return std::string(ItemView(entry, cursor, quoted));
+}
+
+std::string_view CFieldCodec::ItemView(const ProtocolEntry& entry, std::int32_t* cursor,
+                                       bool quoted) const {
   const int start = FieldStart(*cursor, entry);
-  std::string text;
-  if (quoted && stringSeparator != 0 && ByteAt(start) == stringSeparator) {
-    text = ReadDelimitedText(start + 1, entry.width, true, stringSeparator);
-  } else {
-    text = ReadDelimitedText(start, entry.width, true, itemSeparator);
+  const bool openQuote = quoted && stringSeparator != 0 && ByteAt(start) == stringSeparator;
+  std::string_view text = openQuote
+                              ? DelimitedTextView(start + 1, entry.width, true, stringSeparator)
+                              : DelimitedTextView(start, entry.width, true, itemSeparator);
+  if (entry.delimiter != kDelimFixed) {
+    // The text stopped at the first control byte or item separator, and so
+    // before any byte the separator scan stops at: the scan goes on from
+    // there instead of walking the text again. Quotes and separators above
+    // 0x80 (which the scan never matches) take the full scan.
+    const std::uint8_t separator = entry.delimiter == kDelimLine ? lineEnd : itemSeparator;
+    const bool resumable = !openQuote && itemSeparator < 0x80 &&
+                           (separator == itemSeparator || separator < 0x20) &&
+                           (entry.delimiter == kDelimFixedWidth || entry.delimiter == kDelimItem ||
+                            entry.delimiter == kDelimLine);
+    *cursor += resumable ? ScanFieldAfter(start, static_cast<std::int32_t>(text.size()),
+                                          entry.delimiter == kDelimFixedWidth ? entry.width : 0,
+                                          separator)
+                         : SkipSeparator(start, entry.width, entry.delimiter);
   }
-  if (entry.delimiter != kDelimFixed) *cursor += SkipSeparator(start, entry.width, entry.delimiter);
-  if (entry.kind == kKindSpacePadded) RemoveLeadingSpaces(text);
+  if (entry.kind == kKindSpacePadded) {
+    const std::size_t first = text.find_first_not_of(' ');
+    text.remove_prefix(first == std::string_view::npos ? text.size() : first);
+  }
   return text;
 }
 
@@ -364,6 +379,17 @@ std::int32_t CFieldCodec::ScanField(std::int32_t start, std::uint16_t maxLength,
     ++n;
     if (maxLength != 0 && --maxLength == 0) return n;
   }
+}
+
+std::int32_t CFieldCodec::ScanFieldAfter(std::int32_t start, std::int32_t skipped,
+                                         std::uint16_t maxLength, std::uint8_t separator) const {
+  // The skipped bytes are no stop of the scan: each only counted, as the
+  // scan would, up to its length limit.
+  if (maxLength != 0 && skipped >= maxLength) return maxLength;
+  if (maxLength != 0) maxLength = static_cast<std::uint16_t>(maxLength - skipped);
+  const std::int64_t from = std::int64_t{start} + skipped;
+  if (from > std::numeric_limits<std::int32_t>::max()) return skipped;
+  return skipped + ScanField(static_cast<std::int32_t>(from), maxLength, separator, 0);
 }
 
 }  // namespace tarvex

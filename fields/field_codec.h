@@ -79,6 +79,13 @@ class CFieldCodec : public CBufferCodec {
   // leading spaces of kind 4. `quoted` lets the item be enclosed in the
   // string separator.
   std::string ReadItem(const ProtocolEntry& entry, std::int32_t* cursor, bool quoted) const;
+  // The same item seen in place in the read buffer, with one walk over its
+  // bytes where the separators allow.
+  std::string_view ItemView(const ProtocolEntry& entry, std::int32_t* cursor, bool quoted) const;
+  // ScanField from `start`, knowing that its first `skipped` bytes hold
+  // neither a control byte nor the item separator.
+  std::int32_t ScanFieldAfter(std::int32_t start, std::int32_t skipped, std::uint16_t maxLength,
+                              std::uint8_t separator) const;
   // Writes `text` by the entry's delimiter mode and advances the cursor.
   int WriteItem(const ProtocolEntry& entry, std::int32_t* cursor, std::string_view text);
 

@@ -1,6 +1,7 @@
 #include "fields/number_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -12,20 +13,28 @@ std::string FormatNumber(std::int64_t value, int decimals) {
   if (decimals < 0) throw CMemoryErrors(kCodecBadArgument);
   const bool negative = value < 0;
   // Unsigned negation forms the magnitude of every value, the smallest included.
-  std::uint64_t magnitude =
+  const std::uint64_t magnitude =
       negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-  std::string reversed;
-  for (int i = 0; i < decimals; ++i) {
-    reversed.push_back(static_cast<char>('0' + magnitude % 10));
-    magnitude /= 10;
+  char digits[24];
+  const auto count = static_cast<std::size_t>(
+      std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+  const auto fraction = static_cast<std::size_t>(decimals);
+  // At least one digit before the decimal point.
+  const std::size_t whole = count > fraction ? count - fraction : 0;
+  std::string text;
+  text.reserve(1 + std::max<std::size_t>(whole, 1) + 1 + fraction);
+  if (negative) text += '-';
+  if (whole > 0) {
+    text.append(digits, whole);
+  } else {
+    text += '0';
   }
-  if (decimals > 0) reversed.push_back('.');
-  do {
-    reversed.push_back(static_cast<char>('0' + magnitude % 10));
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (negative) reversed.push_back('-');
-  return std::string(reversed.rbegin(), reversed.rend());
+  if (fraction > 0) {
+    text += '.';
+    if (count < fraction) text.append(fraction - count, '0');
+    text.append(digits + whole, count - whole);
+  }
+  return text;
 }
 
 std::int64_t ParseNumber(std::string_view text, int decimals, bool useSeparator) {

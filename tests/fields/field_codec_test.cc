@@ -209,6 +209,36 @@ TEST(FieldCodecTest, DelimiterModesMoveTheCursor) {
   }
 }
 
+// Reading a text item walks it once and goes on scanning for the separator
+// from where the text stopped: the cursor must move exactly as the separate
+// full scan (SkipSeparator) moves it, whatever bytes surround the item.
+TEST(FieldCodecTest, ReadingAnItemMovesTheCursorAsTheFullScan) {
+  const char alphabet[] = {'a', '1', ';', ',', '\r', '\n', '\t', '\x01', ' ', '"', '\xE9', '\0'};
+  std::uint32_t seed = 2026;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 20000; ++round) {
+    std::string image(next() % 24, 'x');
+    for (char& c : image) {
+      if (const std::uint32_t pick = next() % 20; pick < std::size(alphabet)) c = alphabet[pick];
+    }
+    const auto delimiter = static_cast<DelimiterMode>(1 + next() % 4);
+    const auto width = static_cast<std::uint8_t>(next() % 4 == 0 ? 0 : next() % 9);
+    const auto start = static_cast<std::uint8_t>(next() % 4);
+    const char itemSeparator = next() % 2 ? ';' : ',';
+    const char quote = next() % 3 == 0 ? '"' : 0;
+    const bool quoted = next() % 2 == 0;
+    for (const CodecKind kind : {kKindText, kKindSpacePadded, kKindWindowsText}) {
+      Source source(image, 2, true, itemSeparator, quote);
+      const ProtocolEntry entry = Entry(kind, kFieldName, start, width, 0, delimiter);
+      std::int32_t cursor = 0;
+      source.codec().DecodeText(entry, &cursor, quoted);
+      ASSERT_EQ(cursor, source.codec().SkipSeparator(start, width, delimiter))
+          << "image \"" << image << "\" delimiter " << int{delimiter} << " width " << int{width}
+          << " start " << int{start};
+    }
+  }
+}
+
 TEST(FieldCodecTest, FixedWidthFlagsReadOneCharacterEach) {
   Source source("011");
   const ProtocolEntry flag = Entry(kKindText, kFieldFlag6, 0, 1, 0, kDelimFixedWidth, 0, 1);
