@@ -35,15 +35,26 @@ std::uint8_t* SmallMember(PLURecord& record, int fieldId) {
 
 // Clears `area` and copies at most `limit` bytes of `text` into it.
 void StoreText(std::span<std::uint8_t> area, std::size_t clearBytes, std::size_t limit,
-               const std::string& text) {
+               std::string_view text) {
   std::fill_n(area.begin(), std::min(clearBytes, area.size()), 0);
   std::memcpy(area.data(), text.data(), std::min({limit, text.size(), area.size()}));
 }
 
-// The zero-terminated text of a record area.
-std::string TextOf(std::span<const std::uint8_t> area) {
-  const auto end = std::find(area.begin(), area.end(), 0);
-  return std::string(area.begin(), end);
+// The zero-terminated text of a record area, in place.
+std::string_view TextOf(std::span<const std::uint8_t> area) {
+  const auto* text = reinterpret_cast<const char*>(area.data());
+  return std::string_view(text, strnlen(text, area.size()));
+}
+
+// A text field's item: in place for the text kinds, else the number as text.
+template <typename Store>
+void WithText(CFieldCodec& codec, const ProtocolEntry& entry, std::int32_t* cursor, Store store) {
+  const bool quoted = entry.delimiter == kDelimQuotedItem;
+  if (CFieldCodec::IsTextKind(entry.kind)) {
+    store(codec.DecodeTextView(entry, cursor, quoted));
+  } else {
+    store(codec.DecodeText(entry, cursor, quoted));
+  }
 }
 
 std::uint8_t LowByte(std::int64_t v) { return static_cast<std::uint8_t>(v); }
@@ -74,13 +85,15 @@ void ReadField(const ProtocolEntry& entry, const TransferContext& table, PLUReco
       return;
     case kFieldName:
       record.nameFromKind3 = entry.kind == kKindDosText ? 1 : 0;
-      StoreText(record.name, sizeof record.name, kMaxNameLength,
-                codec.DecodeText(entry, cursor, entry.delimiter == kDelimQuotedItem));
+      WithText(codec, entry, cursor, [&record](std::string_view text) {
+        StoreText(record.name, sizeof record.name, kMaxNameLength, text);
+      });
       return;
     case kFieldPrice: record.price = codec.DecodeNumber(entry, cursor); return;
     case kFieldBarcode:
-      StoreText(record.barcode, 30, kMaxBarcodeLength,
-                codec.DecodeText(entry, cursor, entry.delimiter == kDelimQuotedItem));
+      WithText(codec, entry, cursor, [&record](std::string_view text) {
+        StoreText(record.barcode, 30, kMaxBarcodeLength, text);
+      });
       return;
     case kFieldStock: record.stock = codec.DecodeNumber(entry, cursor); return;
     case kFieldSaleModeBit0:

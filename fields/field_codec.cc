@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <limits>
 
 #include "fields/codec_errors.h"
@@ -47,10 +48,19 @@ std::uint64_t ApplyWriteRange(const ProtocolEntry& entry, std::uint64_t v, bool 
   return v;
 }
 
-bool IsTextKind(int kind) { return kind >= kKindText && kind <= kKindQuantity; }
+constexpr auto IsTextKind = CFieldCodec::IsTextKind;
 
 void PadFront(std::string& text, std::size_t width, char pad) {
   if (text.size() < width) text.insert(0, width - text.size(), pad);
+}
+
+// The `length` characters at `text` moved right and padded in front to
+// `width`; returns the new length. `text` holds at least `width` characters.
+std::size_t PadFront(char* text, std::size_t length, std::size_t width, char pad) {
+  if (length >= width) return length;
+  std::memmove(text + (width - length), text, length);
+  std::fill_n(text, width - length, pad);
+  return width;
 }
 
 }  // namespace
@@ -208,15 +218,18 @@ int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, std::int32_t* cursor,
       }
       v = static_cast<std::uint64_t>(std::max<std::int64_t>(m, 0));
     }
-    std::string text = FormatNumber(static_cast<std::int64_t>(v), EntryDecimals(entry));
-    if (marker != 0) text.insert(text.begin(), marker);
-    if (entry.kind == kKindSpacePadded) PadFront(text, entry.width, ' ');
+    // Formatted in place: a marker, the number (at most 254 decimals) and
+    // padding up to a field of at most 255 bytes.
+    char text[1 + FormattedNumberLength(254) + 255];
+    std::size_t length = 0;
+    if (marker != 0) text[length++] = marker;
+    length += FormatNumberTo(text + length, static_cast<std::int64_t>(v), EntryDecimals(entry));
+    if (entry.kind == kKindSpacePadded) length = PadFront(text, length, entry.width, ' ');
     if (entry.kind == kKindZeroPadded) {
-      PadFront(text, entry.width, '0');
-      if (text.size() > entry.width) text.resize(entry.width);
+      length = std::min<std::size_t>(PadFront(text, length, entry.width, '0'), entry.width);
     }
-    if (entry.width != 0 && text.size() > entry.width) inexact = true;
-    return WriteItem(entry, cursor, text);
+    if (entry.width != 0 && length > entry.width) inexact = true;
+    return WriteItem(entry, cursor, std::string_view(text, length));
   }
   const int start = FieldStart(*cursor, entry);
   const unsigned bits = 8u * entry.width;
@@ -276,26 +289,39 @@ int CFieldCodec::EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
       }
     }
     if (entry.kind == kKindSpacePadded && !text.empty() && text.front() == ' ') inexact = true;
-    std::string item(text);
-    if (entry.kind == kKindSpacePadded) PadFront(item, entry.width, ' ');
+    // Built in place after room for a quote: the text padded to the width.
+    char local[512];
+    std::string spill;
+    const std::size_t capacity = 2 + std::max<std::size_t>(text.size(), entry.width);
+    char* buffer = local;
+    if (capacity > sizeof local) {
+      spill.resize(capacity);
+      buffer = spill.data();
+    }
+    char* item = buffer + 1;
+    std::copy(text.begin(), text.end(), item);
+    std::size_t length = text.size();
+    if (entry.kind == kKindSpacePadded) length = PadFront(item, length, entry.width, ' ');
     if (entry.kind == kKindZeroPadded) {
-      PadFront(item, entry.width, '0');
-      while (item.size() > entry.width) {
-        if (item.front() == '0') {
-          item.erase(0, 1);
-        } else {
-          item.resize(entry.width);
-          inexact = true;
-        }
+      length = PadFront(item, length, entry.width, '0');
+      // Leading zeros go first; what is still too long is cut.
+      std::size_t zeros = 0;
+      while (length - zeros > entry.width && item[zeros] == '0') ++zeros;
+      item += zeros;
+      length -= zeros;
+      if (length > entry.width) {
+        length = entry.width;
+        inexact = true;
       }
     }
-    if (entry.width != 0 && item.size() > entry.width) inexact = true;
+    if (entry.width != 0 && length > entry.width) inexact = true;
     if (entry.delimiter == kDelimQuotedItem && stringSeparator != 0) {
       const char quote = static_cast<char>(stringSeparator);
-      item.insert(item.begin(), quote);
-      item.push_back(quote);
+      *--item = quote;
+      item[++length] = quote;
+      ++length;
     }
-    return WriteItem(entry, cursor, item);
+    return WriteItem(entry, cursor, std::string_view(item, length));
   }
   const int d = EntryDecimals(entry);
   // A text stored as a number is exact only as plain digits that fit.

@@ -41,6 +41,13 @@ class CFieldCodec : public CBufferCodec {
   double DecodeReal(const ProtocolEntry& entry, std::int32_t* cursor) const;
   // `quoted` lets a delimiter-4 text start with the string separator.
   std::string DecodeText(const ProtocolEntry& entry, std::int32_t* cursor, bool quoted) const;
+  // Whether the entry's kind stores text (kinds 1-6): DecodeTextView reads it.
+  static bool IsTextKind(int kind) { return kind >= kKindText && kind <= kKindQuantity; }
+  // DecodeText of a text kind, seen in place in the read buffer.
+  std::string_view DecodeTextView(const ProtocolEntry& entry, std::int32_t* cursor,
+                                  bool quoted) const {
+    return ItemView(entry, cursor, quoted);
+  }
 
   // Each returns the count written (bytes, characters, or bits for kind 10);
   // 0 when nothing is written; EncodeText returns the record length for kind 0.

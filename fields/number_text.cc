@@ -9,7 +9,7 @@
 
 namespace tarvex {
 
-std::string FormatNumber(std::int64_t value, int decimals) {
+std::size_t FormatNumberTo(char* out, std::int64_t value, int decimals) {
   if (decimals < 0) throw CMemoryErrors(kCodecBadArgument);
   const bool negative = value < 0;
   // Unsigned negation forms the magnitude of every value, the smallest included.
@@ -21,19 +21,25 @@ std::string FormatNumber(std::int64_t value, int decimals) {
   const auto fraction = static_cast<std::size_t>(decimals);
   // At least one digit before the decimal point.
   const std::size_t whole = count > fraction ? count - fraction : 0;
-  std::string text;
-  text.reserve(1 + std::max<std::size_t>(whole, 1) + 1 + fraction);
-  if (negative) text += '-';
+  char* p = out;
+  if (negative) *p++ = '-';
   if (whole > 0) {
-    text.append(digits, whole);
+    p = std::copy_n(digits, whole, p);
   } else {
-    text += '0';
+    *p++ = '0';
   }
   if (fraction > 0) {
-    text += '.';
-    if (count < fraction) text.append(fraction - count, '0');
-    text.append(digits + whole, count - whole);
+    *p++ = '.';
+    if (count < fraction) p = std::fill_n(p, fraction - count, '0');
+    p = std::copy_n(digits + whole, count - whole, p);
   }
+  return static_cast<std::size_t>(p - out);
+}
+
+std::string FormatNumber(std::int64_t value, int decimals) {
+  if (decimals < 0) throw CMemoryErrors(kCodecBadArgument);
+  std::string text(FormattedNumberLength(decimals), '\0');
+  text.resize(FormatNumberTo(text.data(), value, decimals));
   return text;
 }
 

@@ -17,6 +17,15 @@ namespace tarvex {
 // FormatNumber(0, 0) == "0". Throws CMemoryErrors(5) for decimals below 0.
 std::string FormatNumber(std::int64_t value, int decimals);
 
+// The most characters FormatNumber writes for `decimals`.
+constexpr std::size_t FormattedNumberLength(int decimals) {
+  return 1 + 20 + 1 + static_cast<std::size_t>(decimals < 0 ? 0 : decimals);
+}
+
+// FormatNumber into `out`, which holds at least FormattedNumberLength(decimals)
+// characters; returns how many it wrote.
+std::size_t FormatNumberTo(char* out, std::int64_t value, int decimals);
+
 // ParseNumber("12,5", 2, true) == 1250; ParseNumber("12.5", 2, false) == 125
 // (every digit is a minor unit). Stops at the first unexpected character and
 // returns what was read; further fraction digits are cut off, never rounded.
