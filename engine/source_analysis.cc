@@ -26,7 +26,7 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 
 }  // namespace
 
-LoadResult LoadSourceImage(const std::string& path, std::vector<std::uint8_t>* image,
+LoadResult LoadSourceImage(const std::string& path, ImageBytes* image,
                            std::size_t* size, std::string* reason) {
   image->clear();
   *size = 0;
@@ -34,7 +34,9 @@ LoadResult LoadSourceImage(const std::string& path, std::vector<std::uint8_t>* i
   if (!file) return LoadResult::kCannotOpen;
   if (file->Length() > kMaxSourceSize) return LoadResult::kTooLong;
   const auto length = static_cast<std::size_t>(file->Length());
-  image->assign(length + 1, 0);
+  // The read fills the bytes; only the zero after them is set here.
+  image->resize(length + 1);
+  (*image)[length] = 0;
   if (file->Read(image->data(), length) != length) {
     image->clear();
     if (reason) *reason = SystemReason(EIO);

@@ -15,6 +15,7 @@
 
 #include "engine/country_rules.h"
 #include "engine/csv_options.h"
+#include "engine/image_bytes.h"
 
 namespace tarvex {
 
@@ -29,7 +30,7 @@ enum class LoadResult { kLoaded, kEmpty, kCannotOpen, kTooLong };
 // is not part of the image's size (`*size`). Only a regular file is opened,
 // without blocking; one over kMaxSourceSize is refused before anything is
 // read or allocated. `*reason` (when given) says why a file could not be opened.
-LoadResult LoadSourceImage(const std::string& path, std::vector<std::uint8_t>* image,
+LoadResult LoadSourceImage(const std::string& path, ImageBytes* image,
                            std::size_t* size, std::string* reason = nullptr);
 
 // The number of records of `image` when it is an acceptable OrvikB file, else 0.
@@ -62,7 +63,7 @@ struct SourceAnalysis {
   // kOrvikB: type 19 with its record count; kImage: every recognising type.
   std::vector<SourceTypeMatch> matches;
   // kImage: the file and one zero byte after it, which is not part of Image().
-  std::vector<std::uint8_t> image;
+  ImageBytes image;
   std::size_t size = 0;
   std::string reason;  // kCannotOpen: why, in the system's words
 

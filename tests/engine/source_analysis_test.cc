@@ -18,7 +18,7 @@ using testing::WriteImage;
 
 TEST(SourceImageTest, LoadsUpToTwoMebibytes) {
   TempDir dir;
-  std::vector<std::uint8_t> image;
+  ImageBytes image;
   std::size_t size = 1;
 
   WriteFileBytes(dir.Path("max"), std::vector<std::uint8_t>(kMaxSourceSize, 'x'));
