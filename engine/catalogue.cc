@@ -1,6 +1,10 @@
 #include "engine/catalogue.h"
 
+#include <bit>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/builtin_layouts.h"
 #include "fields/little_endian.h"
@@ -98,12 +102,46 @@ constexpr bool HasSpecialByte(std::uint64_t word) {
 
 // Lines end with CR LF, CR or LF, each one line end; a last line that is not
 // empty counts even without one. Any other control byte means no text.
-// Plain text is skipped eight bytes at a time.
+// Plain text is skipped sixteen (or eight) bytes at a time; only the bytes
+// that are line ends, tabs or refused are looked at one by one.
 int CountTextLines(std::span<const std::uint8_t> image) {
   int lines = 0;
   bool open = false;  // bytes since the last line end
   const std::uint8_t* p = image.data();
   const std::uint8_t* const end = p + image.size();
+  // One byte that HasSpecialByte flags; false when it refuses the image.
+  auto special = [&](const std::uint8_t* q) {
+    const std::uint8_t byte = *q;
+    p = q + 1;
+    if (byte == '\r' || byte == '\n') {
+      ++lines;
+      open = false;
+      if (byte == '\r' && p < end && *p == '\n') ++p;
+      return true;
+    }
+    open = true;
+    return byte == '\t';
+  };
+#if defined(__SSE2__)
+  const __m128i controlLimit = _mm_set1_epi8(0x1F);
+  const __m128i allOnes = _mm_set1_epi8(-1);
+  while (end - p >= 16) {
+    const std::uint8_t* const block = p;
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, controlLimit), bytes);
+    auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(bytes, allOnes))));
+    for (; mask != 0; mask &= mask - 1) {
+      const std::uint8_t* const q = block + std::countr_zero(mask);
+      if (q < p) continue;  // the LF of a CR LF, already taken
+      if (!special(q)) return 0;
+    }
+    if (p < block + 16) {
+      open = true;
+      p = block + 16;
+    }
+  }
+#endif
   while (p < end) {
     if (end - p >= 8) {
       std::uint64_t word;
@@ -114,15 +152,12 @@ int CountTextLines(std::span<const std::uint8_t> image) {
         continue;
       }
     }
-    const std::uint8_t byte = *p++;
-    if (byte == '\r' || byte == '\n') {
-      ++lines;
-      open = false;
-      if (byte == '\r' && p < end && *p == '\n') ++p;
-    } else if ((byte < 0x20 && byte != '\t') || byte == 0xFF) {
-      return 0;
+    const std::uint8_t byte = *p;
+    if (byte < 0x20 || byte == 0xFF) {
+      if (!special(p)) return 0;
     } else {
       open = true;
+      ++p;
     }
   }
   return lines + (open ? 1 : 0);

@@ -132,7 +132,7 @@ TEST(CatalogueTest, TextLineCountAgreesWithTheByteRuleAtEveryAlignment) {
   std::uint32_t seed = 12345;
   for (int round = 0; round < 20000; ++round) {
     seed = seed * 1103515245u + 12345u;
-    std::vector<std::uint8_t> image((seed >> 16) % 41, 'x');
+    std::vector<std::uint8_t> image((seed >> 16) % 81, 'x');
     for (std::uint8_t& byte : image) {
       seed = seed * 1103515245u + 12345u;
       // Mostly plain text, so that whole words are skipped too.
