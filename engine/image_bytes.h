@@ -1,9 +1,11 @@
 // ImageBytes: the bytes of a source file held in memory.
 //
 // A source of up to 2 MiB is read whole. A plain vector would zero every
-// byte first and then take a page fault on each page as the read fills it;
-// this one leaves the bytes uninitialised for the read to fill, and takes
-// large buffers straight from the system with their pages already present.
+// byte first and then take a page fault on each small page as the read fills
+// it, which on some virtual machines costs more than all the rest of a
+// conversion. This one leaves the bytes uninitialised for the read to fill,
+// and asks for large buffers in huge pages (one fault per 2 MiB) where the
+// system allows it; elsewhere they are ordinary pages.
 #ifndef TARVEX_ENGINE_IMAGE_BYTES_H_
 #define TARVEX_ENGINE_IMAGE_BYTES_H_
 
@@ -29,14 +31,24 @@ class ImageAllocator {
 
   T* allocate(std::size_t n) {
     if (!IsLarge(n)) return std::allocator<T>().allocate(n);
-    void* p = ::mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE,
-                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
+    // Mapped with room to start on a huge-page boundary; the rest is given back.
+    const std::size_t length = Rounded(n);
+    void* mapped = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    const auto base = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (base + kHugePage - 1) & ~std::uintptr_t{kHugePage - 1};
+    if (aligned > base) ::munmap(mapped, aligned - base);
+    if (const std::uintptr_t tail = base + length + kHugePage - (aligned + length); tail > 0) {
+      ::munmap(reinterpret_cast<void*>(aligned + length), tail);
+    }
+    auto* p = reinterpret_cast<void*>(aligned);
+    ::madvise(p, length, MADV_HUGEPAGE);  // advice only: ordinary pages without it
     return static_cast<T*>(p);
   }
   void deallocate(T* p, std::size_t n) {
     if (IsLarge(n)) {
-      ::munmap(p, n * sizeof(T));
+      ::munmap(p, Rounded(n));
     } else {
       std::allocator<T>().deallocate(p, n);
     }
@@ -58,9 +70,13 @@ class ImageAllocator {
   }
 
  private:
-  // From here on a buffer is mapped from the system (and given back whole).
+  // From here on a buffer is mapped from the system in whole huge pages.
   static constexpr std::size_t kLargeBytes = 256 * 1024;
+  static constexpr std::size_t kHugePage = 2 * 1024 * 1024;
   static bool IsLarge(std::size_t n) { return n * sizeof(T) >= kLargeBytes; }
+  static std::size_t Rounded(std::size_t n) {
+    return (n * sizeof(T) + kHugePage - 1) / kHugePage * kHugePage;
+  }
 };
 
 using ImageBytes = std::vector<std::uint8_t, ImageAllocator<std::uint8_t>>;

@@ -55,12 +55,14 @@ std::vector<SourceTypeMatch> ScanSourceTypes(const CountryRules& rules,
                                              std::span<const std::uint8_t> image,
                                              const CsvOptions& options, std::string_view fileName) {
   std::vector<SourceTypeMatch> matches;
+  // The line count and the sample of lines serve every text type.
   ImageCounts counts;
+  TextSample sample;
   for (int type = 0; type < kScannedTypeIds; ++type) {
     const int records = TestPLUs(rules, type, image, counts);
     if (records == -1) break;
     if (records > 0) {
-      matches.push_back({type, records, BidFor(rules, type, image, options, fileName)});
+      matches.push_back({type, records, BidFor(rules, type, image, options, fileName, &sample)});
     }
   }
   return matches;

@@ -1,6 +1,7 @@
 #include "engine/type_bids.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -21,7 +22,7 @@ constexpr int kTextLinePoints = 90;
 constexpr std::size_t kLinesExamined = 2000;
 constexpr std::uint32_t kRecordsExamined = 64;
 
-bool IsNumberByte(char c) {
+constexpr bool IsNumberByte(char c) {
   return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == ',' || c == ' ';
 }
 
@@ -78,47 +79,84 @@ LineShape ShapeOf(const CountryRules& rules, int type, const CsvOptions& options
   return shape;
 }
 
-// The problem of one line, or kNone; splits it the way SplitItems does,
-// without keeping the items.
-LineProblem::Kind ProblemOf(std::string_view line, const LineShape& shape,
-                            const CsvOptions& options) {
+// Bytes that may stand in an item that holds a number.
+constexpr std::array<bool, 256> kNumberBytes = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    table[static_cast<std::size_t>(c)] = IsNumberByte(static_cast<char>(c));
+  }
+  return table;
+}();
+
+// One line split the way SplitItems does, without keeping the items.
+LineSummary Summarise(std::string_view line, const CsvOptions& options) {
   const char separator = static_cast<char>(options.itemSeparator);
   const char quote = static_cast<char>(options.stringSeparator);
-  std::size_t item = 0;
+  LineSummary summary;
   std::size_t i = 0;
-  bool numbers = true;
   for (;;) {
     const std::size_t start = i;
     if (options.stringSeparator != 0 && i < line.size() && line[i] == quote) {
       const std::size_t close = line.find(quote, i + 1);
       i = close == std::string_view::npos ? line.size() : close + 1;
     }
-    while (i < line.size() && line[i] != separator) ++i;
-    if (numbers && item != shape.nameItem) {
-      numbers = std::all_of(line.begin() + static_cast<std::ptrdiff_t>(start),
-                            line.begin() + static_cast<std::ptrdiff_t>(i), IsNumberByte);
+    bool number = true;
+    for (std::size_t k = start; k < i; ++k) {
+      number = number && kNumberBytes[static_cast<unsigned char>(line[k])];
     }
-    ++item;
+    while (i < line.size() && line[i] != separator) {
+      number = number && kNumberBytes[static_cast<unsigned char>(line[i])];
+      ++i;
+    }
+    if (!number) {
+      if (summary.items < 64) {
+        summary.nonNumeric |= std::uint64_t{1} << summary.items;
+      } else {
+        summary.nonNumericBeyond = true;
+      }
+    }
+    ++summary.items;
     if (i >= line.size()) break;
     ++i;
   }
-  if (item != shape.items) return LineProblem::kFieldCount;
-  return numbers ? LineProblem::kNone : LineProblem::kNotANumber;
+  return summary;
+}
+
+// The problem a summarised line has for a type of `shape`, or kNone.
+LineProblem::Kind Verdict(const LineSummary& summary, const LineShape& shape) {
+  if (summary.items != shape.items) return LineProblem::kFieldCount;
+  std::uint64_t others = summary.nonNumeric;
+  if (shape.nameItem < 64) others &= ~(std::uint64_t{1} << shape.nameItem);
+  return others == 0 && !summary.nonNumericBeyond ? LineProblem::kNone
+                                                   : LineProblem::kNotANumber;
+}
+
+// The problem of one line, or kNone.
+LineProblem::Kind ProblemOf(std::string_view line, const LineShape& shape,
+                            const CsvOptions& options) {
+  return Verdict(Summarise(line, options), shape);
 }
 
 int TextBid(const CountryRules& rules, int type, std::span<const std::uint8_t> image,
-            const CsvOptions& options) {
+            const CsvOptions& options, TextSample* shared) {
   const LineShape shape = ShapeOf(rules, type, options);
   if (shape.items == 0) return 0;
-  std::size_t examined = 0;
-  std::size_t good = 0;
-  ForEachLine(image, [&](std::string_view line) {
-    if (ProblemOf(line, shape, options) == LineProblem::kNone) ++good;
-    return ++examined < kLinesExamined;
-  });
-  if (examined == 0) return 0;
-  return static_cast<int>(
-      std::lround(kTextLinePoints * static_cast<double>(good) / static_cast<double>(examined)));
+  TextSample own;
+  TextSample& sample = shared ? *shared : own;
+  if (!sample.ready) {
+    sample.ready = true;
+    ForEachLine(image, [&](std::string_view line) {
+      sample.lines.push_back(Summarise(line, options));
+      return sample.lines.size() < kLinesExamined;
+    });
+  }
+  if (sample.lines.empty()) return 0;
+  const auto good = static_cast<std::size_t>(
+      std::count_if(sample.lines.begin(), sample.lines.end(), [&shape](const LineSummary& line) {
+        return Verdict(line, shape) == LineProblem::kNone;
+      }));
+  return static_cast<int>(std::lround(kTextLinePoints * static_cast<double>(good) /
+                                      static_cast<double>(sample.lines.size())));
 }
 
 enum class Check { kNotTelling, kImplausible, kPlausible };
@@ -289,11 +327,11 @@ std::vector<LineProblem> CheckTextLines(const CountryRules& rules, int type,
 }
 
 int BidFor(const CountryRules& rules, int type, std::span<const std::uint8_t> image,
-           const CsvOptions& options, std::string_view fileName) {
+           const CsvOptions& options, std::string_view fileName, TextSample* sample) {
   const ConversionTypeInfo* info = BuiltinTypeInfo(type);
   if (info && info->countRule == RecordCountRule::kTextLines && GetPLUlen(rules, type) == 0) {
     const int mask = MatchesFileMask(type, fileName) ? kCertain - kTextLinePoints : 0;
-    return TextBid(rules, type, image, options) + mask;
+    return TextBid(rules, type, image, options, sample) + mask;
   }
   return FixedSizeBid(rules, type, image);
 }

@@ -43,10 +43,26 @@ std::vector<LineProblem> CheckTextLines(const CountryRules& rules, int type,
 // A bid of at least this much is a confident recognition.
 inline constexpr int kConfidentBid = 50;
 
+// What one line holds, as far as the text bids look: its item count and
+// which items hold a byte that is no part of a number.
+struct LineSummary {
+  std::uint32_t items = 0;
+  std::uint64_t nonNumeric = 0;  // bit i: item i (i < 64)
+  bool nonNumericBeyond = false;  // an item from 64 on
+};
+
+// The first lines of one image summarised once for the bids of all its
+// text types, under one set of CSV options.
+struct TextSample {
+  bool ready = false;
+  std::vector<LineSummary> lines;
+};
+
 // The bid of `type`, which recognised `image` with `records` records.
-// `fileName` is the source's file name (any folder is ignored).
+// `fileName` is the source's file name (any folder is ignored). Bids of
+// several types of one image under the same options may share `sample`.
 int BidFor(const CountryRules& rules, int type, std::span<const std::uint8_t> image,
-           const CsvOptions& options, std::string_view fileName);
+           const CsvOptions& options, std::string_view fileName, TextSample* sample = nullptr);
 
 // The items of one text line split at `itemSeparator` the way the readers
 // split it: an item that starts with `stringSeparator` (when not 0) runs to
