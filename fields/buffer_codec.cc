@@ -90,9 +90,7 @@ void CBufferCodec::SetWriteBuffer(std::uint8_t* buffer, std::size_t size) {
 
 const std::uint8_t* CBufferCodec::GetBuffer() const { return readBuffer; }
 
-void CBufferCodec::RequireReadBuffer() const {
-  if (!readBuffer) throw CMemoryErrors(kCodecNoBuffer);
-}
+void CBufferCodec::ThrowNoBuffer() { throw CMemoryErrors(kCodecNoBuffer); }
 
 std::uint8_t* CBufferCodec::WritableBytes(std::int64_t offset, std::size_t count) {
   if (!writeBuffer) throw CMemoryErrors(kCodecNoBuffer);
@@ -205,26 +203,6 @@ std::string CBufferCodec::ReadDelimitedText(int offset, std::uint16_t maxLength,
   return std::string(DelimitedTextView(offset, maxLength, stopAtControl, terminator));
 }
 
-std::string_view CBufferCodec::DelimitedTextView(int offset, std::uint16_t maxLength,
-                                                 bool stopAtControl,
-                                                 std::uint8_t terminator) const {
-  RequireReadBuffer();
-  // Bytes past the end read as zero, which ends the text: the bounds are
-  // checked once, then the bytes are walked in place.
-  if (offset < 0 || static_cast<std::size_t>(offset) >= readSize) return {};
-  std::size_t limit = readSize - static_cast<std::size_t>(offset);
-  if (maxLength != 0) limit = std::min<std::size_t>(limit, maxLength);
-  const std::uint8_t* const begin = readBuffer + offset;
-  const std::uint8_t* const end = begin + limit;
-  const std::uint8_t* p = begin;
-  while (p < end) {
-    const std::uint8_t byte = *p;
-    if (byte == 0 || byte == terminator || (stopAtControl && byte < 0x20)) break;
-    ++p;
-  }
-  return std::string_view(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(p - begin));
-}
-
 std::string CBufferCodec::ReadFixedText(int offset, std::uint16_t length) const {
   RequireReadBuffer();
   if (offset < 0 || static_cast<std::size_t>(offset) >= readSize) return {};
@@ -242,8 +220,10 @@ std::uint16_t CBufferCodec::WriteText(int offset, std::uint16_t length, std::str
   if (length == 0) {
     std::uint8_t* out = WritableBytes(start, text.size() + suffix.size() + 1);
     std::memcpy(out, text.data(), text.size());
-    std::memcpy(out + text.size(), suffix.data(), suffix.size());
-    out[text.size() + suffix.size()] = 0;
+    // A separator or a line end: a byte or two, not worth a copy call.
+    std::uint8_t* tail = out + text.size();
+    for (const char c : suffix) *tail++ = static_cast<std::uint8_t>(c);
+    *tail = 0;
     return static_cast<std::uint16_t>(text.size() + suffix.size());
   }
 

@@ -81,8 +81,23 @@ class CBufferCodec {
   virtual std::string ReadDelimitedText(int offset, std::uint16_t maxLength, bool stopAtControl,
                                         std::uint8_t terminator) const;
   // The same bytes as ReadDelimitedText, seen in place in the read buffer.
+  // Inline: it runs for every text field of every record.
   std::string_view DelimitedTextView(int offset, std::uint16_t maxLength, bool stopAtControl,
-                                     std::uint8_t terminator) const;
+                                     std::uint8_t terminator) const {
+    RequireReadBuffer();
+    // Bytes past the end read as zero, which ends the text: the bounds are
+    // checked once, then the bytes are walked in place.
+    if (offset < 0 || static_cast<std::size_t>(offset) >= readSize) return {};
+    std::size_t limit = readSize - static_cast<std::size_t>(offset);
+    if (maxLength != 0 && maxLength < limit) limit = maxLength;
+    const std::uint8_t* const begin = readBuffer + offset;
+    const std::uint8_t* const end = begin + limit;
+    const std::uint8_t* p = begin;
+    const std::uint8_t lowest = stopAtControl ? 0x20 : 0x01;
+    while (p < end && *p >= lowest && *p != terminator) ++p;
+    return std::string_view(reinterpret_cast<const char*>(begin),
+                            static_cast<std::size_t>(p - begin));
+  }
   // `length` bytes, ending early at a zero byte.
   virtual std::string ReadFixedText(int offset, std::uint16_t length) const;
   // length > 0: a fixed field (zero-filled when the text is shorter);
@@ -99,7 +114,10 @@ class CBufferCodec {
   }
 
  private:
-  void RequireReadBuffer() const;
+  void RequireReadBuffer() const {
+    if (!readBuffer) ThrowNoBuffer();
+  }
+  [[noreturn]] static void ThrowNoBuffer();
   // The `count` bytes at `offset` of the write buffer; throws when any lies outside.
   std::uint8_t* WritableBytes(std::int64_t offset, std::size_t count);
 

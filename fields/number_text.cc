@@ -1,6 +1,7 @@
 #include "fields/number_text.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -8,6 +9,20 @@
 #include "fields/codec_errors.h"
 
 namespace tarvex {
+namespace {
+
+constexpr std::size_t kMaxPowerOfTen = 19;  // 10^19 is the largest in 64 bits
+constexpr auto kPowersOfTen = [] {
+  std::array<std::uint64_t, kMaxPowerOfTen + 1> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+}  // namespace
 
 std::size_t FormatNumberTo(char* out, std::int64_t value, int decimals) {
   if (decimals < 0) throw CMemoryErrors(kCodecBadArgument);
@@ -15,14 +30,27 @@ std::size_t FormatNumberTo(char* out, std::int64_t value, int decimals) {
   // Unsigned negation forms the magnitude of every value, the smallest included.
   const std::uint64_t magnitude =
       negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  const auto fraction = static_cast<std::size_t>(decimals);
+  char* p = out;
+  if (negative) *p++ = '-';
+  if (fraction <= kMaxPowerOfTen) {
+    // Digits written where they belong: the whole part, then the fraction
+    // with its leading zeros.
+    const std::uint64_t scale = kPowersOfTen[fraction];
+    p = std::to_chars(p, p + 20, magnitude / scale).ptr;
+    if (fraction > 0) {
+      *p++ = '.';
+      std::uint64_t part = magnitude % scale;
+      for (std::size_t i = fraction; i-- > 0; part /= 10) p[i] = static_cast<char>('0' + part % 10);
+      p += fraction;
+    }
+    return static_cast<std::size_t>(p - out);
+  }
   char digits[24];
   const auto count = static_cast<std::size_t>(
       std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
-  const auto fraction = static_cast<std::size_t>(decimals);
-  // At least one digit before the decimal point.
+  // More decimals than any 64-bit number has digits: "0." and zeros first.
   const std::size_t whole = count > fraction ? count - fraction : 0;
-  char* p = out;
-  if (negative) *p++ = '-';
   if (whole > 0) {
     p = std::copy_n(digits, whole, p);
   } else {

@@ -29,6 +29,11 @@ TEST(FormatNumberTest, WritesDigitsWithFullStop) {
       {-1, 3, "-0.001"},
       {std::numeric_limits<std::int64_t>::min(), 0, "-9223372036854775808"},
       {std::numeric_limits<std::int64_t>::max(), 4, "922337203685477.5807"},
+      // As many decimals as a 64-bit number has digits, and more.
+      {std::numeric_limits<std::int64_t>::max(), 19, "0.9223372036854775807"},
+      {-1, 19, "-0.0000000000000000001"},
+      {std::numeric_limits<std::int64_t>::min(), 20, "-0.09223372036854775808"},
+      {5, 25, "0.0000000000000000000000005"},
   };
   for (const FormatCase& c : cases) {
     EXPECT_EQ(FormatNumber(c.value, c.decimals), c.text) << c.value << " with " << c.decimals;
