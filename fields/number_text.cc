@@ -36,11 +36,20 @@ std::size_t FormatNumberTo(char* out, std::int64_t value, int decimals) {
   if (fraction <= kMaxPowerOfTen) {
     // Digits written where they belong: the whole part, then the fraction
     // with its leading zeros.
-    const std::uint64_t scale = kPowersOfTen[fraction];
-    p = std::to_chars(p, p + 20, magnitude / scale).ptr;
+    // The usual decimal counts divide by a constant, which needs no division.
+    std::uint64_t whole = magnitude;
+    switch (fraction) {
+      case 0: break;
+      case 1: whole = magnitude / 10; break;
+      case 2: whole = magnitude / 100; break;
+      case 3: whole = magnitude / 1000; break;
+      case 4: whole = magnitude / 10000; break;
+      default: whole = magnitude / kPowersOfTen[fraction]; break;
+    }
+    p = std::to_chars(p, p + 20, whole).ptr;
     if (fraction > 0) {
       *p++ = '.';
-      std::uint64_t part = magnitude % scale;
+      std::uint64_t part = magnitude - whole * kPowersOfTen[fraction];
       for (std::size_t i = fraction; i-- > 0; part /= 10) p[i] = static_cast<char>('0' + part % 10);
       p += fraction;
     }
