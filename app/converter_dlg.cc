@@ -27,11 +27,18 @@ constexpr std::uint32_t kStrOutputFile = 6022;
 // the dialog's Exit command turns into a stop request meanwhile.
 // Repainting and event processing run at most once per `interval` (and
 // once at the end), while the stop request is looked at after every record.
+// The clock itself costs as much as a few fields, so it is looked at every
+// `recordsPerLook` records.
 class DialogProgress : public ConversionObserver {
  public:
   DialogProgress(CMainDialogPlatform& platform, const int& runState,
-                 const CConverterDlg::Clock& clock, std::chrono::milliseconds interval)
-      : m_platform(platform), m_runState(runState), m_clock(clock), m_interval(interval) {}
+                 const CConverterDlg::Clock& clock, std::chrono::milliseconds interval,
+                 std::uint32_t recordsPerLook)
+      : m_platform(platform),
+        m_runState(runState),
+        m_clock(clock),
+        m_interval(interval),
+        m_recordsPerLook(recordsPerLook) {}
   ~DialogProgress() override {
     if (m_pending != 0) {
       m_platform.SetProgressPosition(static_cast<int>(m_pending));
@@ -44,6 +51,8 @@ class DialogProgress : public ConversionObserver {
   }
   void StepProgress(std::uint32_t position) override {
     m_pending = position;
+    if (++m_sinceLook < m_recordsPerLook) return;
+    m_sinceLook = 0;
     const auto now = m_clock();
     if (now - m_last < m_interval) return;
     m_last = now;
@@ -58,6 +67,8 @@ class DialogProgress : public ConversionObserver {
   const int& m_runState;
   const CConverterDlg::Clock& m_clock;
   std::chrono::milliseconds m_interval;
+  std::uint32_t m_recordsPerLook;
+  std::uint32_t m_sinceLook = 0;
   std::chrono::steady_clock::time_point m_last;
   std::uint32_t m_pending = 0;  // a position not shown yet
 };
@@ -374,7 +385,8 @@ void CConverterDlg::OnConvert() {
       ShowError(kStrCannotOpenDestination);
       refused = true;
     } else if (job.sourceType >= 0 && job.destinationType >= 0) {
-      DialogProgress progress(m_platform, m_runState, m_clock, kProgressInterval);
+      DialogProgress progress(m_platform, m_runState, m_clock, kProgressInterval,
+                              m_recordsPerClockLook);
       outcome = RunConversion(m_rules, job, progress);
     }
   } catch (...) {

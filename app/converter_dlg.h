@@ -63,8 +63,11 @@ class CConverterDlg {
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
   // The progress bar and the window's events are served at most this often.
   static constexpr std::chrono::milliseconds kProgressInterval{16};
-  // Test seam: the clock that paces the progress.
+  // The clock is looked at after this many records (the stop request after each).
+  static constexpr std::uint32_t kRecordsPerClockLook = 32;
+  // Test seams: the clock that paces the progress, and how often it is looked at.
   void SetClock(Clock clock) { m_clock = std::move(clock); }
+  void SetRecordsPerClockLook(std::uint32_t records) { m_recordsPerClockLook = records; }
 
   // How many records the preview shows: only they are decoded.
   static constexpr std::size_t kPreviewRecords = 20;
@@ -114,6 +117,7 @@ class CConverterDlg {
   std::string m_statusHint;  // what the status line adds about the chosen file
   LossReport m_report;       // of the last run
   Clock m_clock = [] { return std::chrono::steady_clock::now(); };
+  std::uint32_t m_recordsPerClockLook = kRecordsPerClockLook;
   std::string m_moduleDirectory;
   std::string m_settingPath;
 };

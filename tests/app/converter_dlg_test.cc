@@ -27,8 +27,10 @@ using testing::WriteImage;
 class ConverterDlgTest : public ::testing::Test {
  protected:
   ConverterDlgTest() {
-    // Each look at the clock is 20 ms later: every record is shown.
+    // Each look at the clock is 20 ms later, and it is looked at after every
+    // record: every record is shown.
     m_dialog.SetClock([this] { return m_now += std::chrono::milliseconds(m_tick); });
+    m_dialog.SetRecordsPerClockLook(1);
     m_dialog.OnInitDialog();
   }
 
@@ -228,6 +230,15 @@ TEST_F(ConverterDlgTest, ProgressIsShownAtMostEverySixteenMilliseconds) {
   m_dialog.OnConvert();
   // Every fourth record, the last one at the end, then the bar goes back to 0.
   EXPECT_EQ(m_platform.progressPositions, (std::vector<int>{4, 8, 10, 0}));
+}
+
+TEST_F(ConverterDlgTest, TheClockIsLookedAtEveryFewRecords) {
+  Choose(WriteSource("items.csv", WriteImage(9, testing::NumberedRecords(100))));
+  m_dialog.SetRecordsPerClockLook(CConverterDlg::kRecordsPerClockLook);
+  m_dialog.OnConvert();
+  // 20 ms pass per look, one look per 32 records; the end shows the rest.
+  EXPECT_EQ(m_platform.progressPositions, (std::vector<int>{32, 64, 96, 100, 0}));
+  EXPECT_EQ(m_dialog.RunStateValue(), CConverterDlg::kIdle);
 }
 
 TEST_F(ConverterDlgTest, CommandsDuringARun) {
