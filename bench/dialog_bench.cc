@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -37,47 +38,91 @@ const std::string& SourcePath() {
   return path;
 }
 
-void BM_BareRun(benchmark::State& state) {
-  const SourceAnalysis source = AnalyseSource(BuiltinCountryRules(), SourcePath(), CsvOptions{});
-  ConversionJob job;
-  job.sourceType = 9;
-  job.destinationType = kDestinationType;
-  job.sourcePath = SourcePath();
-  job.sourceImage = source.Image();
-  job.destinationPath = SourcePath() + ".bare.plu";
-  ConversionObserver observer;
-  for (auto _ : state) {
-    LossReport report;
-    job.report = &report;
-    benchmark::DoNotOptimize(RunConversion(BuiltinCountryRules(), job, observer).recordsRead);
+// The bare run of the engine, as the dialog would start it.
+class BareRun {
+ public:
+  BareRun() : m_source(AnalyseSource(BuiltinCountryRules(), SourcePath(), CsvOptions{})) {
+    m_job.sourceType = 9;
+    m_job.destinationType = kDestinationType;
+    m_job.sourcePath = SourcePath();
+    m_job.sourceImage = m_source.Image();
+    m_job.sourceRecordCount = m_source.MatchOf(9)->records;
+    m_job.destinationPath = SourcePath() + ".bare.plu";
   }
+  void Run() {
+    LossReport report;
+    m_job.report = &report;
+    ConversionObserver observer;
+    benchmark::DoNotOptimize(RunConversion(BuiltinCountryRules(), m_job, observer).recordsRead);
+  }
+
+ private:
+  SourceAnalysis m_source;
+  ConversionJob m_job;
+};
+
+// The main dialog with the source chosen and type 19 selected.
+class DialogRun {
+ public:
+  DialogRun() : m_dialog(BuiltinCountryRules(), m_options) {
+    m_dialog.RecordMessagesInto(&m_messages);
+    m_dialog.show();
+    m_dialog.QueueSourceFileAnswer(SourcePath());
+    m_dialog.Logic().OnBrowseSource();
+    QComboBox* list = m_dialog.List(kCtlDestTypes);
+    for (int i = 0; i < list->count(); ++i) {
+      if (m_dialog.Logic().DestTypeAt(i) == kDestinationType) list->setCurrentIndex(i);
+    }
+    m_dialog.Logic().OnDestTypeChanged();
+    QApplication::processEvents();
+  }
+  void Run() {
+    // The destination exists after the first run: the user says Yes.
+    if (std::filesystem::exists(m_dialog.Logic().DestPath())) m_dialog.QueueYesNoAnswer(true);
+    m_dialog.Logic().OnConvert();
+  }
+  bool ShowedMessage() const { return !m_messages.empty(); }
+
+ private:
+  CCsvConfigDlg m_options;
+  CQtMainDialog m_dialog;
+  std::vector<ShownMessage> m_messages;
+};
+
+void BM_BareRun(benchmark::State& state) {
+  BareRun bare;
+  for (auto _ : state) bare.Run();
   state.SetItemsProcessed(state.iterations() * 18000);
 }
 BENCHMARK(BM_BareRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DialogRun(benchmark::State& state) {
-  CCsvConfigDlg options;
-  CQtMainDialog dialog(BuiltinCountryRules(), options);
-  std::vector<ShownMessage> messages;
-  dialog.RecordMessagesInto(&messages);
-  dialog.show();
-  dialog.QueueSourceFileAnswer(SourcePath());
-  dialog.Logic().OnBrowseSource();
-  QComboBox* list = dialog.List(kCtlDestTypes);
-  for (int i = 0; i < list->count(); ++i) {
-    if (dialog.Logic().DestTypeAt(i) == kDestinationType) list->setCurrentIndex(i);
-  }
-  dialog.Logic().OnDestTypeChanged();
-  QApplication::processEvents();
-  for (auto _ : state) {
-    // The destination exists after the first run: the user says Yes.
-    if (std::filesystem::exists(dialog.Logic().DestPath())) dialog.QueueYesNoAnswer(true);
-    dialog.Logic().OnConvert();
-  }
-  if (!messages.empty()) state.SkipWithError("the dialog showed a message");
+  DialogRun dialog;
+  for (auto _ : state) dialog.Run();
+  if (dialog.ShowedMessage()) state.SkipWithError("the dialog showed a message");
   state.SetItemsProcessed(state.iterations() * 18000);
 }
 BENCHMARK(BM_DialogRun)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The two in turn, each iteration one of each, so that both meet the same
+// disk and the same neighbours: the counter is the dialog's time over the bare one.
+void BM_DialogOverBare(benchmark::State& state) {
+  BareRun bare;
+  DialogRun dialog;
+  std::chrono::duration<double> bareTime{0};
+  std::chrono::duration<double> dialogTime{0};
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    bare.Run();
+    const auto t1 = std::chrono::steady_clock::now();
+    dialog.Run();
+    const auto t2 = std::chrono::steady_clock::now();
+    bareTime += t1 - t0;
+    dialogTime += t2 - t1;
+  }
+  state.counters["dialog_over_bare"] = dialogTime / bareTime;
+}
+BENCHMARK(BM_DialogOverBare)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tarvex

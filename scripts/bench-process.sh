@@ -11,7 +11,7 @@ repeat="${2:-10}"
 
 "$root/scripts/install-deps.sh"
 cmake -S "$root" -B "$root/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVEX_BUILD_BENCH=ON \
-  -DTARVEX_BUILD_TESTS=OFF -DTARVEX_BUILD_APP=OFF >/dev/null
+  -DTARVEX_BUILD_TESTS=OFF -DTARVEX_BUILD_APP=ON >/dev/null
 cmake --build "$root/build-bench" --target tarvex-cli make_sources -j "$(nproc)" >/dev/null
 cli="$root/build-bench/cli/tarvex-cli"
 

@@ -14,8 +14,9 @@ cmake --build build-bench --target tarvex_bench tarvex_dialog_bench -j "$(nproc)
 build-bench/bench/tarvex_bench --benchmark_filter="${1:-.}" --benchmark_min_time=0.5 \
   --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null | grep -E '_median'
 
-# The dialog against the bare run: paired repetitions, the median of each.
-build-bench/bench/tarvex_dialog_bench --benchmark_min_time=0.5 --benchmark_repetitions=9 \
-  --benchmark_report_aggregates_only=true 2>/dev/null | grep -E '_median' | tee /dev/stderr |
-  awk '/BM_BareRun/ {bare = $2} /BM_DialogRun/ {dialog = $2}
-       END {if (bare > 0) printf "dialog run / bare run (18,000-record CSV -> 19): %.2fx\n", dialog / bare}'
+# The dialog against the bare run: the two in turn in each iteration, the
+# median of the repetitions' ratios.
+build-bench/bench/tarvex_dialog_bench --benchmark_filter=DialogOverBare --benchmark_min_time=1 \
+  --benchmark_repetitions=9 --benchmark_report_aggregates_only=true 2>/dev/null |
+  grep -E '_median' | grep -oE 'dialog_over_bare=[0-9.]+' |
+  awk -F= '{printf "dialog run / bare run (18,000-record CSV -> 19, paired): %.2fx\n", $2}'

@@ -255,7 +255,13 @@ void CQtMainDialog::EnableControl(int control, bool enabled) {
 }
 
 void CQtMainDialog::SetButtonIcon(int control, int icon) {
-  if (QPushButton* button = Button(control)) button->setIcon(ProgramIcon(icon));
+  QPushButton* button = Button(control);
+  if (!button) return;
+  // One icon object per image, so that its drawing is cached: the Exit
+  // button changes to the stop sign and back on every run.
+  auto found = m_icons.find(icon);
+  if (found == m_icons.end()) found = m_icons.emplace(icon, ProgramIcon(icon)).first;
+  button->setIcon(found->second);
 }
 
 void CQtMainDialog::ClearList(int list) {

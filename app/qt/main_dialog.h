@@ -5,8 +5,10 @@
 #define TARVEX_APP_QT_MAIN_DIALOG_H_
 
 #include <QDialog>
+#include <QIcon>
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -109,6 +111,7 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   CConverterDlg m_logic;
   bool m_ending = false;
   QString m_aboutText;
+  std::map<int, QIcon> m_icons;  // by icon id, made on first use
 
   QPushButton* m_help;
   QPushButton* m_config;
