@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/catalogue.h"
 #include "engine/file_io.h"
@@ -88,34 +92,78 @@ constexpr std::array<bool, 256> kNumberBytes = [] {
   return table;
 }();
 
+// Ends the summary's current item; `bad` when it held a byte no number has.
+void CloseItem(LineSummary& summary, bool bad) {
+  if (bad) {
+    if (summary.items < 64) {
+      summary.nonNumeric |= std::uint64_t{1} << summary.items;
+    } else {
+      summary.nonNumericBeyond = true;
+    }
+  }
+  ++summary.items;
+}
+
 // One line split the way SplitItems does, without keeping the items.
 LineSummary Summarise(std::string_view line, const CsvOptions& options) {
   const char separator = static_cast<char>(options.itemSeparator);
   const char quote = static_cast<char>(options.stringSeparator);
   LineSummary summary;
   std::size_t i = 0;
+  bool bad = false;  // the current item's bytes so far
+#if defined(__SSE2__)
+  // Without quotes an item is just the bytes between separators: sixteen
+  // bytes are classified at once, and only the separators looked at.
+  if (options.stringSeparator == 0) {
+    const __m128i sep = _mm_set1_epi8(separator);
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i nine = _mm_set1_epi8(9);
+    const __m128i others[] = {_mm_set1_epi8('+'), _mm_set1_epi8('-'), _mm_set1_epi8('.'),
+                              _mm_set1_epi8(','), _mm_set1_epi8(' ')};
+    for (; line.size() - i >= 16; i += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i));
+      const __m128i digit = _mm_sub_epi8(bytes, zero);
+      __m128i number = _mm_cmpeq_epi8(_mm_min_epu8(digit, nine), digit);
+      for (const __m128i& other : others) number = _mm_or_si128(number, _mm_cmpeq_epi8(bytes, other));
+      const auto badBits = static_cast<unsigned>(~_mm_movemask_epi8(number)) & 0xFFFFu;
+      auto sepBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, sep)));
+      unsigned from = 0;  // where the current item's bytes begin in the block
+      for (; sepBits != 0; sepBits &= sepBits - 1) {
+        const unsigned at = static_cast<unsigned>(std::countr_zero(sepBits));
+        const unsigned before = ((1u << at) - 1) & ~((1u << from) - 1);
+        CloseItem(summary, bad || (badBits & before) != 0);
+        bad = false;
+        from = at + 1;
+      }
+      if ((badBits >> from) != 0) bad = true;
+    }
+    for (; i < line.size(); ++i) {
+      if (line[i] == separator) {
+        CloseItem(summary, bad);
+        bad = false;
+      } else if (!kNumberBytes[static_cast<unsigned char>(line[i])]) {
+        bad = true;
+      }
+    }
+    CloseItem(summary, bad);
+    return summary;
+  }
+#endif
   for (;;) {
     const std::size_t start = i;
     if (options.stringSeparator != 0 && i < line.size() && line[i] == quote) {
       const std::size_t close = line.find(quote, i + 1);
       i = close == std::string_view::npos ? line.size() : close + 1;
     }
-    bool number = true;
     for (std::size_t k = start; k < i; ++k) {
-      number = number && kNumberBytes[static_cast<unsigned char>(line[k])];
+      bad = bad || !kNumberBytes[static_cast<unsigned char>(line[k])];
     }
     while (i < line.size() && line[i] != separator) {
-      number = number && kNumberBytes[static_cast<unsigned char>(line[i])];
+      bad = bad || !kNumberBytes[static_cast<unsigned char>(line[i])];
       ++i;
     }
-    if (!number) {
-      if (summary.items < 64) {
-        summary.nonNumeric |= std::uint64_t{1} << summary.items;
-      } else {
-        summary.nonNumericBeyond = true;
-      }
-    }
-    ++summary.items;
+    CloseItem(summary, bad);
+    bad = false;
     if (i >= line.size()) break;
     ++i;
   }

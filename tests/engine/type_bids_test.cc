@@ -1,0 +1,66 @@
+#include "engine/type_bids.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tarvex {
+namespace {
+
+// What a CSV line (type 9: sixteen items, the name second) should be found
+// to have, worked out from its items as the readers split them.
+LineProblem::Kind Expected(std::string_view line, const CsvOptions& options) {
+  const std::vector<std::string_view> items =
+      SplitItems(line, options.itemSeparator, options.stringSeparator);
+  if (items.size() != 16) return LineProblem::kFieldCount;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i == 1) continue;
+    for (const char c : items[i]) {
+      const bool number =
+          (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == ',' || c == ' ';
+      if (!number) return LineProblem::kNotANumber;
+    }
+  }
+  return LineProblem::kNone;
+}
+
+// Lines are classified many bytes at a time where there are no quotes: every
+// line, whatever its bytes and wherever its separators fall, must get the
+// verdict its items give.
+TEST(TypeBidsTest, EveryLineGetsTheVerdictOfItsItems) {
+  const char alphabet[] = {'1', '9', '0', ' ', '.', ',', '-', '+', ';', ';', ';', 'a', '"', '\xE9'};
+  std::uint32_t seed = 77;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (const std::uint8_t quote : {std::uint8_t{0}, std::uint8_t{'"'}}) {
+    CsvOptions options;
+    options.stringSeparator = quote;
+    std::string text;
+    std::vector<std::string> lines;
+    for (int n = 0; n < 3000; ++n) {
+      // Mostly well-formed lines, so that every verdict occurs.
+      std::string line = "1;N";
+      for (int item = 2; item < 16; ++item) line += ";" + std::to_string(next() % 1000);
+      const std::uint32_t edits = next() % 4;
+      for (std::uint32_t e = 0; e < edits && !line.empty(); ++e) {
+        line[next() % line.size()] = alphabet[next() % std::size(alphabet)];
+      }
+      if (next() % 8 == 0) line += std::string(next() % 40, '7');
+      lines.push_back(line);
+      text += line + "\r\n";
+    }
+    const std::vector<std::uint8_t> image(text.begin(), text.end());
+    const std::vector<LineProblem> problems = CheckTextLines(BuiltinCountryRules(), 9, image, options);
+    std::size_t next_problem = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const LineProblem::Kind expected = Expected(lines[i], options);
+      const bool reported = next_problem < problems.size() && problems[next_problem].line == i;
+      const LineProblem::Kind found = reported ? problems[next_problem++].kind : LineProblem::kNone;
+      ASSERT_EQ(found, expected) << "quote " << int{quote} << " line " << i << ": " << lines[i];
+    }
+    EXPECT_EQ(next_problem, problems.size());
+  }
+}
+
+}  // namespace
+}  // namespace tarvex
