@@ -37,7 +37,10 @@ std::uint8_t* SmallMember(PLURecord& record, int fieldId) {
 void StoreText(std::span<std::uint8_t> area, std::size_t clearBytes, std::size_t limit,
                std::string_view text) {
   std::fill_n(area.begin(), std::min(clearBytes, area.size()), 0);
-  std::memcpy(area.data(), text.data(), std::min({limit, text.size(), area.size()}));
+  // An empty view may carry no pointer at all, which memcpy must not get.
+  if (const std::size_t n = std::min({limit, text.size(), area.size()}); n > 0) {
+    std::memcpy(area.data(), text.data(), n);
+  }
 }
 
 // The zero-terminated text of a record area, in place.

@@ -219,7 +219,7 @@ std::uint16_t CBufferCodec::WriteText(int offset, std::uint16_t length, std::str
 
   if (length == 0) {
     std::uint8_t* out = WritableBytes(start, text.size() + suffix.size() + 1);
-    std::memcpy(out, text.data(), text.size());
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());
     // A separator or a line end: a byte or two, not worth a copy call.
     std::uint8_t* tail = out + text.size();
     for (const char c : suffix) *tail++ = static_cast<std::uint8_t>(c);
@@ -243,7 +243,7 @@ std::uint16_t CBufferCodec::WriteText(int offset, std::uint16_t length, std::str
       std::uint8_t* tail =
           WritableBytes(start + static_cast<std::int64_t>(zero), suffix.size() + 1);
       std::memcpy(out, text.data(), length);
-      std::memcpy(tail, suffix.data(), suffix.size());
+      if (!suffix.empty()) std::memcpy(tail, suffix.data(), suffix.size());
       tail[suffix.size()] = 0;
       return static_cast<std::uint16_t>(length + suffix.size());
     }
@@ -257,9 +257,9 @@ std::uint16_t CBufferCodec::WriteText(int offset, std::uint16_t length, std::str
       suffix.empty() ? length : std::max<std::size_t>(length, textEnd + suffix.size() + 1);
   std::uint8_t* out = WritableBytes(start, needed);
   std::memset(out, 0, length);
-  std::memcpy(out, text.data(), text.size());
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());
   if (!suffix.empty()) {
-    std::memcpy(out + textEnd, suffix.data(), suffix.size());
+    if (!suffix.empty()) std::memcpy(out + textEnd, suffix.data(), suffix.size());
     out[textEnd + suffix.size()] = 0;
   }
   return length;

@@ -87,7 +87,10 @@ class CBufferCodec {
     RequireReadBuffer();
     // Bytes past the end read as zero, which ends the text: the bounds are
     // checked once, then the bytes are walked in place.
-    if (offset < 0 || static_cast<std::size_t>(offset) >= readSize) return {};
+    // An empty text still points into the buffer: its bytes may be copied.
+    if (offset < 0 || static_cast<std::size_t>(offset) >= readSize) {
+      return std::string_view(reinterpret_cast<const char*>(readBuffer), 0);
+    }
     std::size_t limit = readSize - static_cast<std::size_t>(offset);
     if (maxLength != 0 && maxLength < limit) limit = maxLength;
     const std::uint8_t* const begin = readBuffer + offset;

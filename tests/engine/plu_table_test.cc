@@ -79,6 +79,23 @@ TEST(PLUTableTest, EveryReadableTypeConvertsIntoEveryWritableType) {
   }
 }
 
+// A line that ends before its last fields leaves them empty: their texts
+// are read from past the end of the image, which gives nothing (and, under
+// the sanitizers, nothing that a copy may not be handed).
+TEST(PLUTableTest, FieldsPastTheEndOfAShortLineAreEmpty) {
+  const std::string text = "1;01;Rozok;1.50;000;0";
+  const std::vector<std::uint8_t> image(text.begin(), text.end());
+  for (int type = 6; type <= 9; ++type) {
+    SCOPED_TRACE(type);
+    const std::vector<PLURecord> records = ReadImage(type, image);
+    ASSERT_EQ(records.size(), 1u);
+    const std::uint32_t plu = records[0].pluNumber;
+    EXPECT_EQ(plu, 1u);
+    EXPECT_EQ(NameOf(records[0]), "01");
+    EXPECT_EQ(BarcodeOf(records[0]), "");
+  }
+}
+
 TEST(PLUTableTest, FixedTypesArePaddedToTheirSizeClass) {
   const std::vector<std::uint8_t> image = WriteImage(0, SampleRecords());
   ASSERT_EQ(image.size(), 63000u);
