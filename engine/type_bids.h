@@ -15,11 +15,15 @@
 #ifndef TARVEX_ENGINE_TYPE_BIDS_H_
 #define TARVEX_ENGINE_TYPE_BIDS_H_
 
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/country_rules.h"
 #include "engine/csv_options.h"
@@ -73,14 +77,30 @@ std::vector<std::string_view> SplitItems(std::string_view line, std::uint8_t ite
 // The lines of a text image; a line end is CR LF, CR or LF.
 std::vector<std::string_view> SplitLines(std::span<const std::uint8_t> image);
 
+// The first CR or LF at or after `p`, or `end`; sixteen bytes at a time
+// where the machine has SSE2.
+inline const char* FindLineEnd(const char* p, const char* const end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; end - p >= 16; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const auto mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+    if (mask != 0) return p + std::countr_zero(mask);
+  }
+#endif
+  while (p < end && *p != '\r' && *p != '\n') ++p;
+  return p;
+}
+
 // Calls `visit(line)` for each line in turn while it returns true.
 template <typename Visit>
 void ForEachLine(std::span<const std::uint8_t> image, Visit visit) {
   const char* text = reinterpret_cast<const char*>(image.data());
   const char* const end = text + image.size();
   const char* start = text;
-  for (const char* p = text; p < end; ++p) {
-    if (*p != '\r' && *p != '\n') continue;
+  for (const char* p = text; (p = FindLineEnd(p, end)) < end; ++p) {
     if (!visit(std::string_view(start, static_cast<std::size_t>(p - start)))) return;
     if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
     start = p + 1;

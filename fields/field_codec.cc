@@ -415,6 +415,12 @@ std::int32_t CFieldCodec::ScanFieldAfter(std::int32_t start, std::int32_t skippe
   if (maxLength != 0) maxLength = static_cast<std::uint16_t>(maxLength - skipped);
   const std::int64_t from = std::int64_t{start} + skipped;
   if (from > std::numeric_limits<std::int32_t>::max()) return skipped;
+  // Most often the text stopped at the separator itself, which the scan
+  // takes with it (a line end has rules of its own).
+  const std::uint8_t next = ByteAt(from);
+  if (next == separator && next != 0 && next != '\r' && next != '\n' && next < 0x80) {
+    return skipped + 1;
+  }
   return skipped + ScanField(static_cast<std::int32_t>(from), maxLength, separator, 0);
 }
 

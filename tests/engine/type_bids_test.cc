@@ -62,5 +62,32 @@ TEST(TypeBidsTest, EveryLineGetsTheVerdictOfItsItems) {
   }
 }
 
+// Line ends are searched for sixteen bytes at a time: every arrangement of
+// CR, LF and CR LF around those blocks must split as the byte rule does.
+TEST(TypeBidsTest, LinesSplitAtEveryLineEndWhereverItFalls) {
+  std::uint32_t seed = 5;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(next() % 70, 'x');
+    for (char& c : text) {
+      if (const std::uint32_t pick = next() % 12; pick == 0) c = '\r';
+      else if (pick == 1) c = '\n';
+    }
+    std::vector<std::string_view> expected;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != '\r' && text[i] != '\n') continue;
+      expected.push_back(std::string_view(text).substr(start, i - start));
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+    if (start < text.size()) expected.push_back(std::string_view(text).substr(start));
+    const std::vector<std::uint8_t> image(text.begin(), text.end());
+    const std::vector<std::string_view> lines = SplitLines(image);
+    ASSERT_EQ(lines.size(), expected.size()) << text;
+    for (std::size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i], expected[i]) << text;
+  }
+}
+
 }  // namespace
 }  // namespace tarvex
