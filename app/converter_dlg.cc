@@ -39,11 +39,10 @@ class DialogProgress : public ConversionObserver {
         m_clock(clock),
         m_interval(interval),
         m_recordsPerLook(recordsPerLook) {}
+  // The last position is set for whatever comes next to show (a message box
+  // runs its own events); the run's end processes the events once anyway.
   ~DialogProgress() override {
-    if (m_pending != 0) {
-      m_platform.SetProgressPosition(static_cast<int>(m_pending));
-      m_platform.PumpMessages();
-    }
+    if (m_pending != 0) m_platform.SetProgressPosition(static_cast<int>(m_pending));
   }
   void SetProgressRange(std::uint32_t count) override {
     m_platform.SetProgressRange(static_cast<int>(count));

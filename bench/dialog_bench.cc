@@ -105,20 +105,30 @@ void BM_DialogRun(benchmark::State& state) {
 BENCHMARK(BM_DialogRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The two in turn, each iteration one of each, so that both meet the same
-// disk and the same neighbours: the counter is the dialog's time over the bare one.
+// disk and the same neighbours: the counter is the dialog's time over the
+// bare one.
 void BM_DialogOverBare(benchmark::State& state) {
   BareRun bare;
   DialogRun dialog;
   std::chrono::duration<double> bareTime{0};
   std::chrono::duration<double> dialogTime{0};
+  bool bareFirst = true;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    bare.Run();
-    const auto t1 = std::chrono::steady_clock::now();
-    dialog.Run();
-    const auto t2 = std::chrono::steady_clock::now();
-    bareTime += t1 - t0;
-    dialogTime += t2 - t1;
+    // Each goes first every other time, so that neither always meets the
+    // other's disk writes still settling.
+    auto timed = [](auto& run) {
+      const auto start = std::chrono::steady_clock::now();
+      run.Run();
+      return std::chrono::steady_clock::now() - start;
+    };
+    if (bareFirst) {
+      bareTime += timed(bare);
+      dialogTime += timed(dialog);
+    } else {
+      dialogTime += timed(dialog);
+      bareTime += timed(bare);
+    }
+    bareFirst = !bareFirst;
   }
   state.counters["dialog_over_bare"] = dialogTime / bareTime;
 }
