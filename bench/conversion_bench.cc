@@ -2,6 +2,7 @@
 // writing, whole conversions, the OrvikB export and the source-type scan.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,13 @@ const std::vector<std::uint8_t>& Image(int type) {
   }
 }
 
+// Items per second, and the time per record.
+void CountRecords(benchmark::State& state, std::int64_t records) {
+  state.SetItemsProcessed(records);
+  state.counters["per_record"] = benchmark::Counter(
+      static_cast<double>(records), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_ReadRecords(benchmark::State& state) {
   const int type = static_cast<int>(state.range(0));
   const std::vector<std::uint8_t>& image = Image(type);
@@ -56,7 +64,7 @@ void BM_ReadRecords(benchmark::State& state) {
     PLURecord record{};
     while (table->ReadRecord(record) == kRecordMoved) ++records;
   }
-  state.SetItemsProcessed(records);
+  CountRecords(state, records);
 }
 BENCHMARK(BM_ReadRecords)->Arg(4)->Arg(9)->Arg(11);
 
@@ -71,7 +79,7 @@ void BM_WriteRecords(benchmark::State& state) {
     for (int i = 0; i < 10000; ++i) table->WriteRecord(record);
     records += 10000;
   }
-  state.SetItemsProcessed(records);
+  CountRecords(state, records);
 }
 BENCHMARK(BM_WriteRecords)->Arg(5)->Arg(9)->Arg(13)->Arg(19);
 
@@ -93,7 +101,7 @@ void BM_Convert(benchmark::State& state) {
     job.report = state.range(2) ? &report : nullptr;
     records += RunConversion(BuiltinCountryRules(), job, observer).recordsRead;
   }
-  state.SetItemsProcessed(records);
+  CountRecords(state, records);
 }
 BENCHMARK(BM_Convert)
     ->ArgNames({"from", "to", "report"})
@@ -118,9 +126,25 @@ void BM_OrvikBExport(benchmark::State& state) {
   ConversionObserver observer;
   std::int64_t records = 0;
   for (auto _ : state) records += RunConversion(BuiltinCountryRules(), job, observer).recordsRead;
-  state.SetItemsProcessed(records);
+  CountRecords(state, records);
 }
 BENCHMARK(BM_OrvikBExport);
+
+// The floor: copying every record's bytes in and out once, as a conversion
+// at the speed of memory would (the CSV image's size, in 18000 records).
+void BM_MemcpyBaseline(benchmark::State& state) {
+  const std::vector<std::uint8_t>& image = Image(9);
+  std::vector<std::uint8_t> in(image.size());
+  std::vector<std::uint8_t> out(image.size());
+  for (auto _ : state) {
+    std::memcpy(in.data(), image.data(), image.size());
+    std::memcpy(out.data(), in.data(), in.size());
+    benchmark::DoNotOptimize(out.data());
+    benchmark::ClobberMemory();
+  }
+  CountRecords(state, static_cast<std::int64_t>(state.iterations()) * 18000);
+}
+BENCHMARK(BM_MemcpyBaseline);
 
 void BM_SourceScan(benchmark::State& state) {
   // A 2 MiB text image: every text type walks all of it.
