@@ -217,7 +217,7 @@ TEST(FieldCodecTest, ReadingAnItemMovesTheCursorAsTheFullScan) {
   std::uint32_t seed = 2026;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
   for (int round = 0; round < 20000; ++round) {
-    std::string image(next() % 24, 'x');
+    std::string image(next() % 48, 'x');
     for (char& c : image) {
       if (const std::uint32_t pick = next() % 20; pick < std::size(alphabet)) c = alphabet[pick];
     }
@@ -231,7 +231,22 @@ TEST(FieldCodecTest, ReadingAnItemMovesTheCursorAsTheFullScan) {
       Source source(image, 2, true, itemSeparator, quote);
       const ProtocolEntry entry = Entry(kind, kFieldName, start, width, 0, delimiter);
       std::int32_t cursor = 0;
-      source.codec().DecodeText(entry, &cursor, quoted);
+      const std::string text = source.codec().DecodeText(entry, &cursor, quoted);
+      // The text by the byte rule: from the field (after an opening quote)
+      // up to a control byte or the terminator, at most `width` bytes.
+      std::size_t from = start;
+      char terminator = itemSeparator;
+      if (quoted && quote != 0 && from < image.size() && image[from] == quote) {
+        ++from;
+        terminator = quote;
+      }
+      std::string expected;
+      for (std::size_t k = from; k < image.size() && (width == 0 || k - from < width); ++k) {
+        if (static_cast<unsigned char>(image[k]) < 0x20 || image[k] == terminator) break;
+        expected += image[k];
+      }
+      if (kind == kKindSpacePadded) expected.erase(0, expected.find_first_not_of(' '));
+      ASSERT_EQ(text, expected) << "image \"" << image << "\"";
       ASSERT_EQ(cursor, source.codec().SkipSeparator(start, width, delimiter))
           << "image \"" << image << "\" delimiter " << int{delimiter} << " width " << int{width}
           << " start " << int{start};
