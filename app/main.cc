@@ -4,9 +4,9 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
+#include "app/app_arguments.h"
 #include "app/csv_config_dlg.h"
 #include "app/manual.h"
 #include "app/qt/icons.h"
@@ -21,9 +21,9 @@ class CConverterApp {
  public:
   int Run(int argc, char** argv) {
     // Answered without a display, before the toolkit starts.
-    std::string source;
-    for (int i = 1; i < argc; ++i) {
-      if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+    const AppArguments arguments = ParseAppArguments(argc, argv);
+    switch (arguments.action) {
+      case AppArguments::kHelp:
         std::printf(
             "Usage: tarvex [FILE]\n"
             "Converts PLU tables of cash registers between file formats.\n"
@@ -32,12 +32,10 @@ class CConverterApp {
             "The manual: %s\n",
             ManualStartPage().empty() ? "(not found)" : ManualStartPage().c_str());
         return 0;
-      }
-      if (std::strcmp(argv[i], "--version") == 0) {
+      case AppArguments::kVersion:
         std::printf("tarvex (Tarvex) 2.00\n%s\n", InitCountryModule().caption.c_str());
         return 0;
-      }
-      if (argv[i][0] != '-' || std::strcmp(argv[i], "-") == 0) source = argv[i];
+      case AppArguments::kRun: break;
     }
     if (!HasDisplay()) {
       std::fprintf(stderr,
@@ -53,7 +51,7 @@ class CConverterApp {
     const CountryRules rules = InitCountryModule();
     CCsvConfigDlg csvConfig(rules);
     CQtMainDialog dialog(rules, csvConfig);
-    if (!source.empty()) dialog.Logic().OpenSource(source);
+    if (!arguments.source.empty()) dialog.Logic().OpenSource(arguments.source);
     dialog.exec();
     return 0;
   }
