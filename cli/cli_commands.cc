@@ -558,9 +558,11 @@ int ShowCountry(const CountryRules& rules, const CountryStatus& status, std::ost
   }
   out << "caption: " << rules.caption << '\n';
   out << "setting: " << (status.settingPath.empty() ? "(no settings folder)" : status.settingPath);
-  std::string problem;
-  const std::string setting = ReadCountrySetting(status.settingPath, &problem);
-  out << ": " << (!problem.empty() ? problem : setting.empty() ? "no country" : setting) << '\n';
+  out << ": "
+      << (!status.settingProblem.empty() ? status.settingProblem
+          : status.setting.empty()       ? std::string("no country")
+                                         : status.setting)
+      << '\n';
   out << "program folder: " << status.search.programDirectory << '\n';
   out << "module folder: " << status.search.moduleDirectory << '\n';
   if (!rules.IsModuleBound() && !report.problem.empty()) {

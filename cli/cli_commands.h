@@ -77,6 +77,7 @@ struct CountryStatus {
   BindingReport report;
   std::string chosenBy;  // "with --country" or "in " + the setting's path
   std::string settingPath;
+  std::string setting;  // the country the setting chooses, or empty
   std::string settingProblem;
 };
 int ShowCountry(const CountryRules& rules, const CountryStatus& status, std::ostream& out);

@@ -200,6 +200,8 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
   app.set_version_flag("--version", VersionText(rules, country.report));
   app.require_subcommand(1);
   app.fallthrough();
+  // Read before parsing (CountryArgument), since the module binds first;
+  // listed here for the help and so that the parser accepts it anywhere.
   std::string countryOption;
   app.add_option("--country", countryOption,
                  "Use this country's installed module for this command (two letters, or none); "
@@ -315,8 +317,8 @@ int main(int argc, char** argv) {
   // the setting.
   tarvex::cli::CountryStatus country;
   country.settingPath = tarvex::CountrySettingPath();
-  std::string chosen =
-      tarvex::ReadCountrySetting(country.settingPath, &country.settingProblem);
+  country.setting = tarvex::ReadCountrySetting(country.settingPath, &country.settingProblem);
+  std::string chosen = country.setting;
   country.chosenBy = "in " + country.settingPath;
   const std::optional<std::string> given = CountryArgument(argc, argv);
   if (given) {

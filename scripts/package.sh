@@ -31,8 +31,7 @@ check_tree() {
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$app" --help |
     grep -qx "The manual: $prefix/share/tarvex/help/index.html" || fail "$app: manual not found"
   desktop-file-validate "$prefix/share/applications/org.tarvex.Tarvex.desktop"
-  appstreamcli validate --no-net --explain "$prefix/share/metainfo/org.tarvex.Tarvex.metainfo.xml" >/dev/null ||
-    appstreamcli validate --no-net "$prefix/share/metainfo/org.tarvex.Tarvex.metainfo.xml"
+  appstreamcli validate --no-net "$prefix/share/metainfo/org.tarvex.Tarvex.metainfo.xml" >/dev/null
   for size in 16 24 32 48 64 128 256; do
     file -b "$prefix/share/icons/hicolor/${size}x${size}/apps/org.tarvex.Tarvex.png" |
       grep -q "PNG image data, $size x $size" || fail "icon $size"
