@@ -91,15 +91,7 @@ void CBufferCodec::SetWriteBuffer(std::uint8_t* buffer, std::size_t size) {
 const std::uint8_t* CBufferCodec::GetBuffer() const { return readBuffer; }
 
 void CBufferCodec::ThrowNoBuffer() { throw CMemoryErrors(kCodecNoBuffer); }
-
-std::uint8_t* CBufferCodec::WritableBytes(std::int64_t offset, std::size_t count) {
-  if (!writeBuffer) throw CMemoryErrors(kCodecNoBuffer);
-  if (offset < 0 || static_cast<std::uint64_t>(offset) > writeSize ||
-      count > writeSize - static_cast<std::size_t>(offset)) {
-    throw CMemoryErrors(kCodecOutsideBuffer);
-  }
-  return writeBuffer + offset;
-}
+void CBufferCodec::ThrowOutsideBuffer() { throw CMemoryErrors(kCodecOutsideBuffer); }
 
 std::uint64_t CBufferCodec::ReadInt(int offset, std::uint8_t size, bool signExtend,
                                     bool bigEndian) const {

@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <span>
 #include <string_view>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -135,14 +136,28 @@ class CBufferCodec {
     if (offset < 0 || static_cast<std::uint64_t>(offset) >= readSize) return 0;
     return readBuffer[offset];
   }
+  // The read buffer from `offset` to its end; empty outside it.
+  std::span<const std::uint8_t> ReadableFrom(std::int64_t offset) const {
+    RequireReadBuffer();
+    if (offset < 0 || static_cast<std::uint64_t>(offset) >= readSize) return {};
+    return {readBuffer + offset, readSize - static_cast<std::size_t>(offset)};
+  }
+  // The `count` bytes at `offset` of the write buffer; throws when any lies outside.
+  std::uint8_t* WritableBytes(std::int64_t offset, std::size_t count) {
+    if (!writeBuffer) ThrowNoBuffer();
+    if (offset < 0 || static_cast<std::uint64_t>(offset) > writeSize ||
+        count > writeSize - static_cast<std::size_t>(offset)) {
+      ThrowOutsideBuffer();
+    }
+    return writeBuffer + offset;
+  }
 
  private:
   void RequireReadBuffer() const {
     if (!readBuffer) ThrowNoBuffer();
   }
   [[noreturn]] static void ThrowNoBuffer();
-  // The `count` bytes at `offset` of the write buffer; throws when any lies outside.
-  std::uint8_t* WritableBytes(std::int64_t offset, std::size_t count);
+  [[noreturn]] static void ThrowOutsideBuffer();
 
   const std::uint8_t* readBuffer;
   std::size_t readSize;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstring>
 #include <limits>
 
@@ -63,6 +64,31 @@ std::size_t PadFront(char* text, std::size_t length, std::size_t width, char pad
   return width;
 }
 
+// Fields whose text is read as a whole number: every numeric field but the
+// amounts, which carry decimals.
+bool IsWholeNumberField(int fieldId) {
+  return fieldId >= kFirstFieldId && fieldId <= kLastFieldId && fieldId != kFieldName &&
+         fieldId != kFieldPrice && fieldId != kFieldStock && fieldId != kFieldAmount22 &&
+         fieldId != kFieldReal23;
+}
+
+// Copies a short text without a library call: most items are a few bytes.
+void CopyText(std::uint8_t* out, std::string_view text) {
+  const char* in = text.data();
+  const std::size_t n = text.size();
+  if (n > 16) {
+    std::memcpy(out, in, n);
+  } else if (n >= 8) {
+    std::memcpy(out, in, 8);
+    std::memcpy(out + n - 8, in + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(out, in, 4);
+    std::memcpy(out + n - 4, in + n - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(in[i]);
+  }
+}
+
 }  // namespace
 
 std::int8_t CFieldCodec::SetTextOptions(std::int8_t newDecimals, std::uint8_t newUseSeparator,
@@ -82,6 +108,10 @@ int CFieldCodec::EntryDecimals(const ProtocolEntry& entry) const {
 
 std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, std::int32_t* cursor) const {
   if (IsTextKind(entry.kind)) {
+    if (std::uint64_t digits = 0; ReadPlainDigits(entry, cursor, &digits)) {
+      if (entry.fieldId != kFieldPluNumber) digits = ApplyReadRange(entry, digits);
+      return static_cast<std::int64_t>(digits);
+    }
     std::string_view text = ItemView(entry, cursor, false);
     std::uint64_t marker = 0;
     if (entry.kind == kKindQuantity && !text.empty()) {
@@ -121,6 +151,40 @@ double CFieldCodec::DecodeReal(const ProtocolEntry& entry, std::int32_t* cursor)
     return std::bit_cast<double>(ReadInt(FieldStart(*cursor, entry), entry.width, true, false));
   }
   return 0.0;
+}
+
+bool CFieldCodec::ReadPlainDigits(const ProtocolEntry& entry, std::int32_t* cursor,
+                                  std::uint64_t* value) const {
+  const bool fixed = entry.delimiter == kDelimFixed;
+  if (fixed ? entry.width == 0 : entry.delimiter != kDelimItem) return false;
+  if (!IsWholeNumberField(entry.fieldId)) return false;
+  // The separator must end the digits and be a byte the item scan stops at.
+  const std::uint8_t separator = itemSeparator;
+  if ((separator >= '0' && separator <= '9') || separator == ' ' || separator == 0 ||
+      separator == '\r' || separator == '\n' || separator >= 0x80) {
+    return false;
+  }
+  const std::span<const std::uint8_t> bytes = ReadableFrom(std::int64_t{*cursor} + entry.offset);
+  const std::size_t limit =
+      entry.width != 0 ? std::min<std::size_t>(bytes.size(), entry.width) : bytes.size();
+  std::size_t n = 0;
+  if (entry.kind == kKindSpacePadded) {
+    while (n < limit && bytes[n] == ' ') ++n;
+  }
+  const std::size_t first = n;
+  std::uint64_t v = 0;  // wraps as the general parse does
+  for (; n < limit && static_cast<unsigned>(bytes[n] - '0') < 10u; ++n) v = v * 10 + (bytes[n] - '0');
+  if (n == first) return false;
+  const std::uint8_t next = n < bytes.size() ? bytes[n] : 0;
+  if (fixed) {
+    // The text ends at the width, or at a byte any text stops at.
+    if (n < limit && next >= 0x20 && next != separator) return false;
+  } else {
+    if (next != separator) return false;
+    *cursor += static_cast<std::int32_t>(n + 1);
+  }
+  *value = v;
+  return true;
 }
 
 std::string CFieldCodec::ReadItem(const ProtocolEntry& entry, std::int32_t* cursor,
@@ -180,15 +244,29 @@ std::string CFieldCodec::DecodeText(const ProtocolEntry& entry, std::int32_t* cu
 int CFieldCodec::WriteItem(const ProtocolEntry& entry, std::int32_t* cursor,
                            std::string_view text) {
   const int start = FieldStart(*cursor, entry);
-  const char separator[] = {static_cast<char>(itemSeparator)};
   int written = 0;
   switch (entry.delimiter) {
-    case kDelimFixed: return WriteText(start, entry.width, text, {});
-    case kDelimFixedWidth: written = WriteText(start, entry.width, text, {}); break;
-    case kDelimItem:
-    case kDelimQuotedItem:
-      written = WriteText(start, 0, text, std::string_view(separator, 1));
+    case kDelimFixed:
+    case kDelimFixedWidth:
+      // A text that fills its field exactly, the usual case, is copied as it is.
+      if (entry.width != 0 && text.size() == entry.width) {
+        CopyText(WritableBytes(start, entry.width), text);
+        written = entry.width;
+      } else {
+        written = WriteText(start, entry.width, text, {});
+      }
+      if (entry.delimiter == kDelimFixed) return written;
       break;
+    case kDelimItem:
+    case kDelimQuotedItem: {
+      // The text, the separator and a zero byte.
+      std::uint8_t* out = WritableBytes(start, text.size() + 2);
+      CopyText(out, text);
+      out[text.size()] = itemSeparator;
+      out[text.size() + 1] = 0;
+      written = static_cast<int>(text.size() + 1);
+      break;
+    }
     case kDelimLine: written = WriteText(start, 0, text, "\r\n"); break;
     default: return 0;
   }
@@ -223,7 +301,14 @@ int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, std::int32_t* cursor,
     char text[1 + FormattedNumberLength(254) + 255];
     std::size_t length = 0;
     if (marker != 0) text[length++] = marker;
-    length += FormatNumberTo(text + length, static_cast<std::int64_t>(v), EntryDecimals(entry));
+    const int d = EntryDecimals(entry);
+    // Whole numbers, the usual case, go straight to their digits.
+    length += d == 0 ? static_cast<std::size_t>(
+                           std::to_chars(text + length, text + sizeof text,
+                                         static_cast<std::int64_t>(v))
+                               .ptr -
+                           (text + length))
+                     : FormatNumberTo(text + length, static_cast<std::int64_t>(v), d);
     if (entry.kind == kKindSpacePadded) length = PadFront(text, length, entry.width, ' ');
     if (entry.kind == kKindZeroPadded) {
       length = std::min<std::size_t>(PadFront(text, length, entry.width, '0'), entry.width);

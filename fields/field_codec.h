@@ -20,7 +20,7 @@
 
 namespace tarvex {
 
-class CFieldCodec : public CBufferCodec {
+class CFieldCodec final : public CBufferCodec {
  public:
   using CBufferCodec::CBufferCodec;
 
@@ -89,6 +89,12 @@ class CFieldCodec : public CBufferCodec {
   // The same item seen in place in the read buffer, with one walk over its
   // bytes where the separators allow.
   std::string_view ItemView(const ProtocolEntry& entry, std::int32_t* cursor, bool quoted) const;
+  // A number field holding nothing but digits (kind 4: spaces, then digits)
+  // up to its width or up to the item separator, read in one walk: the
+  // commonest field of the text formats. False, with nothing moved, where the
+  // field holds anything else; the general path then reads it.
+  bool ReadPlainDigits(const ProtocolEntry& entry, std::int32_t* cursor,
+                       std::uint64_t* value) const;
   // ScanField from `start`, knowing that its first `skipped` bytes hold
   // neither a control byte nor the item separator.
   std::int32_t ScanFieldAfter(std::int32_t start, std::int32_t skipped, std::uint16_t maxLength,

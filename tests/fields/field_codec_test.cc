@@ -254,6 +254,40 @@ TEST(FieldCodecTest, ReadingAnItemMovesTheCursorAsTheFullScan) {
   }
 }
 
+// Plain digits are read without the general text walk: the value and the
+// cursor must be exactly those of reading the item as text and parsing it,
+// whatever bytes, widths, separators and delimiter modes surround it.
+TEST(FieldCodecTest, NumberFieldsReadAsTheirTextParsed) {
+  const char alphabet[] = {'1', '2', '0', '9', ' ', ';', ',', '.', '-', '+', 'a', '\r', '\n', '\0'};
+  std::uint32_t seed = 1216;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int round = 0; round < 20000; ++round) {
+    std::string image(next() % 24, '7');
+    for (char& c : image) {
+      if (const std::uint32_t pick = next() % 24; pick < std::size(alphabet)) c = alphabet[pick];
+    }
+    const auto delimiter = static_cast<DelimiterMode>(next() % 5);
+    const auto width = static_cast<std::uint8_t>(next() % 3 == 0 ? 0 : next() % 12);
+    const auto start = static_cast<std::uint8_t>(next() % 3);
+    const char separators[] = {';', ',', ' ', '5', '\t'};
+    const char itemSeparator = separators[next() % std::size(separators)];
+    const int fields[] = {kFieldPluNumber, kFieldDepartment, kFieldExtra21, kFieldPrice};
+    const int field = fields[next() % std::size(fields)];
+    for (const CodecKind kind : {kKindText, kKindSpacePadded, kKindZeroPadded}) {
+      Source source(image, 2, true, itemSeparator);
+      const ProtocolEntry entry = Entry(kind, field, start, width, kRunDecimals, delimiter);
+      std::int32_t textCursor = 0;
+      const std::string text = source.codec().DecodeText(entry, &textCursor, false);
+      std::int32_t cursor = 0;
+      ASSERT_EQ(source.codec().DecodeNumber(entry, &cursor),
+                source.codec().ParseFieldNumber(text, field, kRunDecimals))
+          << "image \"" << image << "\" kind " << int{kind} << " field " << field;
+      ASSERT_EQ(cursor, textCursor) << "image \"" << image << "\" delimiter " << int{delimiter}
+                                    << " width " << int{width} << " start " << int{start};
+    }
+  }
+}
+
 TEST(FieldCodecTest, FixedWidthFlagsReadOneCharacterEach) {
   Source source("011");
   const ProtocolEntry flag = Entry(kKindText, kFieldFlag6, 0, 1, 0, kDelimFixedWidth, 0, 1);
