@@ -19,11 +19,6 @@ std::unique_ptr<CFieldCodec> MakeCodec(int type, const std::uint8_t* buffer, std
   return codec;
 }
 
-bool IsTransferable(const ProtocolEntry& entry) {
-  return entry.kind >= kKindText && entry.kind <= kLastCodecKind &&
-         entry.fieldId >= kFirstFieldId && entry.fieldId <= kLastFieldId;
-}
-
 }  // namespace
 
 CPLUTable::CPLUTable(const CountryRules& rules, int type, std::int8_t decimalCount)
@@ -92,7 +87,10 @@ bool CPLUTable::Publish() {
 void CPLUTable::FetchProtocol() {
   auto buffer = std::make_unique<ProtocolEntry[]>(kProtocolBufferEntries);
   m_entryCount = GetProtocol(m_rules, m_type, buffer.get(), kProtocolBufferEntries);
-  if (m_entryCount >= 1) m_protocol = std::move(buffer);
+  if (m_entryCount >= 1) {
+    m_protocol = std::move(buffer);
+    m_plan = PlanFields(std::span(m_protocol.get(), static_cast<std::size_t>(m_entryCount)));
+  }
 }
 
 TransferContext CPLUTable::Context() {
@@ -117,15 +115,8 @@ Result CPLUTable::ReadRecord(PLURecord& record) {
   }
 
   ClearRecord(record);
-  const TransferContext context = Context();
-  for (int i = 0; i < m_entryCount; ++i) {
-    const ProtocolEntry& entry = m_protocol[i];
-    if (entry.kind == kKindEnd) {
-      m_position += entry.width;
-      break;
-    }
-    if (IsTransferable(entry)) ReadField(entry, context, record);
-  }
+  ReadFields(m_plan, Context(), record);
+  if (m_plan.ended) m_position += m_plan.endWidth;
   ++m_recordsDone;
   return kRecordMoved;
 }
@@ -158,17 +149,12 @@ Result CPLUTable::WriteRecord(const PLURecord& record) {
     context.inexact = &ruleInexact;
     m_codec->ClearInexact();
   }
-  for (int i = 0; i < m_entryCount; ++i) {
-    const ProtocolEntry& entry = m_protocol[i];
-    if (entry.kind == kKindEnd) {
-      if (entry.width != 0) m_position = entry.width;
-      if (!m_file->Write(m_recordBuffer.get(), static_cast<std::size_t>(m_position))) {
-        return kResultWriteError;
-      }
-      break;
+  if (WriteFields(m_plan, context, outgoing) != 0) return kResultMaxPlu;
+  if (m_plan.ended) {
+    if (m_plan.endWidth != 0) m_position = m_plan.endWidth;
+    if (!m_file->Write(m_recordBuffer.get(), static_cast<std::size_t>(m_position))) {
+      return kResultWriteError;
     }
-    if (!IsTransferable(entry)) continue;
-    if (WriteField(entry, context, outgoing) != 0) return kResultMaxPlu;
   }
   // Read the record back with the same layout and compare, where the rules or
   // the codec may not have stored what they were given (or always, when asked).
@@ -178,9 +164,7 @@ Result CPLUTable::WriteRecord(const PLURecord& record) {
     std::int32_t position = 0;
     const TransferContext readBack{*m_codec, &position, m_recordsDone, m_decimalCount,
                                    m_rules.charMap};
-    for (int i = 0; i < m_entryCount && m_protocol[i].kind != kKindEnd; ++i) {
-      if (IsTransferable(m_protocol[i])) ReadField(m_protocol[i], readBack, back);
-    }
+    ReadFields(m_plan, readBack, back);
     if (!m_planned) {
       m_comparePlan = MakeComparePlan(
           m_sourceLayout, std::span(m_protocol.get(), static_cast<std::size_t>(m_entryCount)));

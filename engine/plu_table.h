@@ -102,6 +102,7 @@ class CPLUTable {
   int m_type;
   std::unique_ptr<ProtocolEntry[]> m_protocol;
   int m_entryCount = 0;
+  FieldPlan m_plan;  // the protocol's fields, settled once
   std::string m_path;
   std::size_t m_size = 0;
   bool m_isDestination = false;

@@ -1,6 +1,7 @@
 #include "engine/transfer_rules.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <span>
 #include <string>
@@ -13,6 +14,9 @@ constexpr int kMaxPluExceeded = 6;
 constexpr std::int64_t kStockLimit = 999'999'999;
 // Amounts beyond this may overflow when scaled to four decimals.
 constexpr std::int64_t kScaleLimit = 100'000'000'000'000;
+
+std::uint8_t LowByte(std::int64_t v) { return static_cast<std::uint8_t>(v); }
+std::uint32_t Low32(std::int64_t v) { return static_cast<std::uint32_t>(v); }
 
 // The one-byte member behind a small-number field id, or null.
 std::uint8_t* SmallMember(PLURecord& record, int fieldId) {
@@ -60,8 +64,63 @@ void WithText(CFieldCodec& codec, const ProtocolEntry& entry, std::int32_t* curs
   }
 }
 
-std::uint8_t LowByte(std::int64_t v) { return static_cast<std::uint8_t>(v); }
-std::uint32_t Low32(std::int64_t v) { return static_cast<std::uint32_t>(v); }
+
+bool IsTransferable(const ProtocolEntry& entry) {
+  return entry.kind >= kKindText && entry.kind <= kLastCodecKind &&
+         entry.fieldId >= kFirstFieldId && entry.fieldId <= kLastFieldId;
+}
+
+// Where a plain-number field lives in the record: its offset and size
+// (reading, writing); a size 0 means the field has rules of its own.
+struct Member {
+  std::size_t offset;
+  std::uint8_t readSize;
+  std::uint8_t writeSize;
+};
+
+Member PlainMember(const ProtocolEntry& entry) {
+  switch (entry.fieldId) {
+    case kFieldPluNumber:
+      return {offsetof(PLURecord, pluNumber), 
+              static_cast<std::uint8_t>(entry.kind == kKindOrdinal ? 0 : 4), 0};
+    case kFieldPrice: return {offsetof(PLURecord, price), 8, 0};
+    case kFieldStock: return {offsetof(PLURecord, stock), 8, 0};
+    case kFieldExtra18:
+    case kFieldExtra19:
+    case kFieldExtra20:
+    case kFieldExtra21: return {offsetof(PLURecord, extraNumber), 4, 4};
+    default: break;
+  }
+  PLURecord probe{};
+  if (const std::uint8_t* member = SmallMember(probe, entry.fieldId)) {
+    return {static_cast<std::size_t>(member - reinterpret_cast<const std::uint8_t*>(&probe)), 1,
+            1};
+  }
+  return {0, 0, 0};
+}
+
+// The low `size` bytes of `value` into the record at `offset`, as the
+// narrowing of ReadField stores them.
+void StoreMember(PLURecord& record, std::size_t offset, std::uint8_t size, std::int64_t value) {
+  auto* bytes = reinterpret_cast<std::uint8_t*>(&record) + offset;
+  switch (size) {
+    case 1: *bytes = LowByte(value); break;
+    case 4: {
+      const std::uint32_t v = Low32(value);
+      std::memcpy(bytes, &v, sizeof v);
+      break;
+    }
+    default: std::memcpy(bytes, &value, sizeof value); break;
+  }
+}
+
+std::int64_t LoadMember(const PLURecord& record, std::size_t offset, std::uint8_t size) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record) + offset;
+  if (size == 1) return *bytes;
+  std::uint32_t v;
+  std::memcpy(&v, bytes, sizeof v);
+  return v;
+}
 
 }  // namespace
 
@@ -193,6 +252,45 @@ int WriteField(const ProtocolEntry& entry, const TransferContext& table, PLUReco
       }
       return 0;
   }
+}
+
+FieldPlan PlanFields(std::span<const ProtocolEntry> layout) {
+  FieldPlan plan;
+  for (const ProtocolEntry& entry : layout) {
+    if (entry.kind == kKindEnd) {
+      plan.ended = true;
+      plan.endWidth = entry.width;
+      break;
+    }
+    if (!IsTransferable(entry)) continue;
+    const Member member = PlainMember(entry);
+    plan.steps.push_back(FieldStep{entry, static_cast<std::uint8_t>(member.offset),
+                                   member.readSize, member.writeSize});
+  }
+  return plan;
+}
+
+void ReadFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record) {
+  for (const FieldStep& step : plan.steps) {
+    if (step.readSize != 0) {
+      StoreMember(record, step.member, step.readSize,
+                  table.codec.DecodeNumber(step.entry, table.position));
+    } else {
+      ReadField(step.entry, table, record);
+    }
+  }
+}
+
+int WriteFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record) {
+  for (const FieldStep& step : plan.steps) {
+    if (step.writeSize != 0) {
+      table.codec.EncodeNumber(step.entry, table.position,
+                               LoadMember(record, step.member, step.writeSize));
+    } else if (const int result = WriteField(step.entry, table, record); result != 0) {
+      return result;
+    }
+  }
+  return 0;
 }
 
 }  // namespace tarvex

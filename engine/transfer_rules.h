@@ -9,6 +9,8 @@
 #define TARVEX_ENGINE_TRANSFER_RULES_H_
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "engine/char_map.h"
 #include "engine/plu_record.h"
@@ -43,6 +45,30 @@ void ReadField(const ProtocolEntry& entry, const TransferContext& table, PLUReco
 // translated and a stock out of the field's range zeroed in `record` itself,
 // so the table hands in its own copy of the record being written.
 int WriteField(const ProtocolEntry& entry, const TransferContext& table, PLURecord& record);
+
+// A layout's transferable entries in order, each with the record member it
+// reads into and writes from where that is a plain number (most fields), so
+// that a record moves without deciding again, field by field, where each
+// value goes. The other fields go through ReadField and WriteField.
+struct FieldStep {
+  ProtocolEntry entry;
+  std::uint8_t member = 0;     // the member's offset in PLURecord
+  std::uint8_t readSize = 0;   // 1, 4 or 8 bytes of the decoded number; 0: ReadField
+  std::uint8_t writeSize = 0;  // 1 or 4 bytes, unsigned; 0: WriteField
+};
+struct FieldPlan {
+  std::vector<FieldStep> steps;
+  bool ended = false;          // the layout has its terminator
+  std::uint8_t endWidth = 0;   // the terminator's width (the record length)
+};
+
+// The plan of `layout` up to its first terminator.
+FieldPlan PlanFields(std::span<const ProtocolEntry> layout);
+
+// ReadField, then WriteField, of every step in turn; WriteFields stops at the
+// first field that refuses the record and returns its result.
+void ReadFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record);
+int WriteFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record);
 
 }  // namespace tarvex
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/builtin_layouts.h"
 #include "engine/char_map.h"
 #include "tests/support/plu_fixtures.h"
 
@@ -171,6 +172,72 @@ TEST_F(RuleTest, NarrowMembersTakeTheLowBits) {
   EXPECT_EQ(std::int64_t{record.amount22}, 0xFFFFFFFFll);
   ReadField(Entry(kKindUnsigned, kFieldExtra20, 0, 8), Context(), record);
   EXPECT_EQ(std::uint32_t{record.extraNumber}, 0xFFFFFFFFu);
+}
+
+// A layout's plan moves every field exactly as the entry-by-entry rules do:
+// the same record from the same bytes, the same bytes from the same record,
+// for every built-in layout and random contents.
+TEST(FieldPlanTest, MovesEveryFieldAsTheRulesDo) {
+  std::uint32_t seed = 77;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  const char digits[] = "0123456789 ;.-+x";
+  CCharMap charMap;
+  for (int type = -1; type <= 19; ++type) {
+    const std::span<const ProtocolEntry> layout = BuiltinLayout(type);
+    if (layout.empty()) continue;
+    const FieldPlan plan = PlanFields(layout);
+    for (int round = 0; round < 200; ++round) {
+      // Reading: text digits and separators for the text layouts, any byte for the binary ones.
+      std::vector<std::uint8_t> image(160);
+      for (std::uint8_t& b : image) {
+        b = round % 2 ? static_cast<std::uint8_t>(next()) : digits[next() % (sizeof digits - 1)];
+      }
+      CFieldCodec reader(image.data(), image.size());
+      reader.SetTextOptions(2, 1, ';', 0, '\r');
+      std::int32_t position = 0;
+      PLURecord planned{};
+      ReadFields(plan, TransferContext{reader, &position, 5, 2, charMap}, planned);
+      std::int32_t entryPosition = 0;
+      PLURecord expected{};
+      for (const ProtocolEntry& entry : layout) {
+        if (entry.kind == kKindEnd) break;
+        ReadField(entry, TransferContext{reader, &entryPosition, 5, 2, charMap}, expected);
+      }
+      ASSERT_EQ(std::memcmp(&planned, &expected, sizeof planned), 0) << "type " << type;
+      EXPECT_EQ(position, entryPosition) << "type " << type;
+
+      // Writing: a record of random bytes, its texts terminated.
+      PLURecord record;
+      auto* bytes = reinterpret_cast<std::uint8_t*>(&record);
+      for (std::size_t k = 0; k < sizeof record; ++k) bytes[k] = static_cast<std::uint8_t>(next());
+      record.name[next() % sizeof record.name] = 0;
+      record.barcode[next() % sizeof record.barcode] = 0;
+      record.pluNumber = next() % 20000;
+      std::vector<std::uint8_t> planBuffer(1024), entryBuffer(1024);
+      CFieldCodec planWriter(planBuffer.data(), planBuffer.size());
+      CFieldCodec entryWriter(entryBuffer.data(), entryBuffer.size());
+      for (CFieldCodec* writer : {&planWriter, &entryWriter}) {
+        writer->SetWriteBuffer(writer == &planWriter ? planBuffer.data() : entryBuffer.data(), 1024);
+        writer->SetTextOptions(2, 1, ';', 0, '\r');
+      }
+      PLURecord planRecord = record;
+      PLURecord entryRecord = record;
+      position = 0;
+      const int planResult =
+          WriteFields(plan, TransferContext{planWriter, &position, 5, 2, charMap}, planRecord);
+      entryPosition = 0;
+      int entryResult = 0;
+      for (const ProtocolEntry& entry : layout) {
+        if (entry.kind == kKindEnd || entryResult != 0) break;
+        entryResult = WriteField(entry, TransferContext{entryWriter, &entryPosition, 5, 2, charMap},
+                                 entryRecord);
+      }
+      EXPECT_EQ(planResult, entryResult) << "type " << type;
+      ASSERT_EQ(planBuffer, entryBuffer) << "type " << type;
+      EXPECT_EQ(std::memcmp(&planRecord, &entryRecord, sizeof planRecord), 0) << "type " << type;
+      EXPECT_EQ(position, entryPosition) << "type " << type;
+    }
+  }
 }
 
 }  // namespace
