@@ -98,9 +98,16 @@ std::uint64_t CBufferCodec::ReadInt(int offset, std::uint8_t size, bool signExte
   RequireReadBuffer();
   if (size > 8) throw CMemoryErrors(kCodecTooWide);
   std::uint64_t result = 0;
-  for (unsigned k = 0; k < size; ++k) {
-    const unsigned shift = 8 * (bigEndian ? size - 1 - k : k);
-    result |= static_cast<std::uint64_t>(ByteAt(std::int64_t{offset} + k)) << shift;
+  if (std::endian::native == std::endian::little && !bigEndian && offset >= 0 &&
+      static_cast<std::uint64_t>(offset) + 8 <= readSize) {
+    // Eight bytes lie in the buffer: one load, the bytes beyond the field masked off.
+    std::memcpy(&result, readBuffer + offset, sizeof result);
+    if (size < 8) result &= LowMask(8u * size);
+  } else {
+    for (unsigned k = 0; k < size; ++k) {
+      const unsigned shift = 8 * (bigEndian ? size - 1 - k : k);
+      result |= static_cast<std::uint64_t>(ByteAt(std::int64_t{offset} + k)) << shift;
+    }
   }
   if (signExtend && size > 0 && size < 8 && (result >> (8 * size - 1)) & 1) {
     result |= ~LowMask(8u * size);
@@ -114,6 +121,16 @@ std::uint8_t CBufferCodec::WriteInt(int offset, std::uint8_t size, std::uint64_t
   if (size > 8) throw CMemoryErrors(kCodecTooWide);
   std::uint8_t* out = WritableBytes(offset, size);
   if (!bigEndian) {
+    if (std::endian::native == std::endian::little && (size == 8 || size == 4)) {
+      // The usual widths as one store each.
+      if (size == 8) {
+        std::memcpy(out, &value, 8);
+      } else {
+        const auto low = static_cast<std::uint32_t>(value);
+        std::memcpy(out, &low, 4);
+      }
+      return size;
+    }
     StoreLittleEndian(out, size, value);
     return size;
   }

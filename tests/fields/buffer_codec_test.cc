@@ -53,12 +53,39 @@ TEST(BufferCodecTest, ReadsPastTheEndOfTheImageAsZero) {
   EXPECT_EQ(codec.ReadFixedText(1, 10), "\x22");
 }
 
+// Every width at every offset of a buffer, in its middle (where whole words
+// are loaded) and at its end (where the bytes beyond read as zero).
+TEST(BufferCodecTest, ReadIntTakesOnlyItsOwnBytes) {
+  Bytes bytes(16);
+  for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<std::uint8_t>(0x81 + 17 * k);
+  CBufferCodec codec(bytes.data(), bytes.size());
+  for (int offset = 0; offset < 16; ++offset) {
+    for (std::uint8_t size = 0; size <= 8; ++size) {
+      std::uint64_t expected = 0;
+      for (int k = 0; k < size && offset + k < 16; ++k) {
+        expected |= std::uint64_t{bytes[static_cast<std::size_t>(offset + k)]} << (8 * k);
+      }
+      EXPECT_EQ(codec.ReadInt(offset, size, false, false), expected) << offset << " " << int{size};
+      if (size > 0 && size < 8 && (expected >> (8 * size - 1)) & 1) {
+        expected |= ~std::uint64_t{0} << (8 * size);
+      }
+      EXPECT_EQ(codec.ReadInt(offset, size, true, false), expected) << offset << " " << int{size};
+    }
+  }
+}
+
 TEST(BufferCodecTest, WriteIntTruncatesToItsSize) {
   RecordCodec record(Bytes(3, 0));
   EXPECT_EQ(record.codec().WriteInt(0, 2, 0x123456, false), 2);
   EXPECT_EQ(record.bytes(), (Bytes{0x56, 0x34, 0x00}));
   record.codec().WriteInt(1, 2, 0xABCD, true);
   EXPECT_EQ(record.bytes(), (Bytes{0x56, 0xAB, 0xCD}));
+
+  RecordCodec wide(Bytes(13, 0xEE));
+  EXPECT_EQ(wide.codec().WriteInt(1, 4, 0x1122334455667788, false), 4);
+  EXPECT_EQ(wide.codec().WriteInt(5, 8, 0x0102030405060708, false), 8);
+  EXPECT_EQ(wide.bytes(), (Bytes{0xEE, 0x88, 0x77, 0x66, 0x55, 0x08, 0x07, 0x06, 0x05, 0x04, 0x03,
+                                 0x02, 0x01}));
 }
 
 TEST(BufferCodecTest, WritesOutsideTheBufferAreRefusedBeforeAnyStore) {
