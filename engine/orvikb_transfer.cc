@@ -100,14 +100,16 @@ void COrvikBTransfer::BuildLayout() {
   m_layout.push_back(ProtocolEntry{});  // terminator
 }
 
-std::string COrvikBTransfer::FormatLine() {
-  std::string line;
+const std::string& COrvikBTransfer::FormatLine() {
+  // One line buffer for the whole transfer: no allocation per record.
+  std::string& line = m_line;
+  line.clear();
   for (std::size_t i = 0; i + 1 < m_layout.size(); ++i) {
     const ProtocolEntry& entry = m_layout[i];
     const bool quoted = m_stringSeparator != 0 && entry.fieldId == kFieldName;
     std::int32_t cursor = 0;
     if (quoted) line.push_back(static_cast<char>(m_stringSeparator));
-    line += m_codec->DecodeText(entry, &cursor, false);
+    m_codec->AppendText(entry, &cursor, false, line);
     if (quoted) line.push_back(static_cast<char>(m_stringSeparator));
     if (i + 2 < m_layout.size()) line.push_back(static_cast<char>(m_itemSeparator));
   }
@@ -128,7 +130,7 @@ Result COrvikBTransfer::TransferRecord() {
   if (m_next > m_image.size() || m_image.size() - m_next < m_record.size()) return kResultReadError;
   std::copy_n(m_image.data() + m_next, m_record.size(), m_record.begin());
   m_next += m_record.size();
-  const std::string line = FormatLine();
+  const std::string& line = FormatLine();
   if (m_destination && !m_destination->Write(line.data(), line.size())) return kResultWriteError;
   m_remaining -= m_recordSize;
   ++m_recordsDone;

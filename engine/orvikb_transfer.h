@@ -45,7 +45,7 @@ class COrvikBTransfer {
 
  private:
   void BuildLayout();
-  std::string FormatLine();
+  const std::string& FormatLine();
 
   std::unique_ptr<CFieldCodec> m_codec;
   std::vector<ProtocolEntry> m_layout;
@@ -62,6 +62,7 @@ class COrvikBTransfer {
   std::uint32_t m_recordCount = 0;
   std::uint32_t m_recordsDone = 0;
   std::vector<std::uint8_t> m_record;
+  std::string m_line;  // the line being formatted, its capacity kept
 };
 
 }  // namespace tarvex

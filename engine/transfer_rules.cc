@@ -60,7 +60,8 @@ void WithText(CFieldCodec& codec, const ProtocolEntry& entry, std::int32_t* curs
   if (CFieldCodec::IsTextKind(entry.kind)) {
     store(codec.DecodeTextView(entry, cursor, quoted));
   } else {
-    store(codec.DecodeText(entry, cursor, quoted));
+    CFieldCodec::NumberTextBuffer buffer;
+    store(codec.NumberText(entry, cursor, buffer));
   }
 }
 

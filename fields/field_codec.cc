@@ -51,10 +51,6 @@ std::uint64_t ApplyWriteRange(const ProtocolEntry& entry, std::uint64_t v, bool 
 
 constexpr auto IsTextKind = CFieldCodec::IsTextKind;
 
-void PadFront(std::string& text, std::size_t width, char pad) {
-  if (text.size() < width) text.insert(0, width - text.size(), pad);
-}
-
 // The `length` characters at `text` moved right and padded in front to
 // `width`; returns the new length. `text` holds at least `width` characters.
 std::size_t PadFront(char* text, std::size_t length, std::size_t width, char pad) {
@@ -223,22 +219,44 @@ std::string_view CFieldCodec::ItemView(const ProtocolEntry& entry, std::int32_t*
 
 std::string CFieldCodec::DecodeText(const ProtocolEntry& entry, std::int32_t* cursor,
                                     bool quoted) const {
-  if (IsTextKind(entry.kind)) return ReadItem(entry, cursor, quoted);
+  std::string text;
+  AppendText(entry, cursor, quoted, text);
+  return text;
+}
+
+void CFieldCodec::AppendText(const ProtocolEntry& entry, std::int32_t* cursor, bool quoted,
+                             std::string& out) const {
+  if (IsTextKind(entry.kind)) {
+    out += ItemView(entry, cursor, quoted);
+    return;
+  }
+  NumberTextBuffer buffer;
+  out += NumberText(entry, cursor, buffer);
+}
+
+std::string_view CFieldCodec::NumberText(const ProtocolEntry& entry, std::int32_t* cursor,
+                                         NumberTextBuffer& buffer) const {
+  char* const digits = buffer.bytes;
+  std::size_t length = 0;
   switch (entry.kind) {
     case kKindBcd:
     case kKindSigned:
     case kKindUnsigned:
       if (entry.defaultValue != 0 && entry.fieldId == kFieldBarcode) {
-        std::string digits = FormatNumber(DecodeNumber(entry, cursor), 0);
-        PadFront(digits, entry.defaultValue, '0');
-        return digits;
+        // A bar code keeps its leading zeros up to the entry's digit count.
+        length = FormatNumberTo(digits, DecodeNumber(entry, cursor), 0);
+        return std::string_view(digits, PadFront(digits, length, entry.defaultValue, '0'));
       }
-      return FormatNumber(DecodeNumber(entry, cursor), EntryDecimals(entry));
-    case kKindBits: return FormatNumber(DecodeNumber(entry, cursor), 0);
+      length = FormatNumberTo(digits, DecodeNumber(entry, cursor), EntryDecimals(entry));
+      break;
+    case kKindBits: length = FormatNumberTo(digits, DecodeNumber(entry, cursor), 0); break;
     case kKindDouble:
-      return FormatNumber(TruncateToInt64(DecodeReal(entry, cursor)), EntryDecimals(entry));
-    default: return {};
+      length = FormatNumberTo(digits, TruncateToInt64(DecodeReal(entry, cursor)),
+                              EntryDecimals(entry));
+      break;
+    default: break;
   }
+  return std::string_view(digits, length);
 }
 
 int CFieldCodec::WriteItem(const ProtocolEntry& entry, std::int32_t* cursor,

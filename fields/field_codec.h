@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "fields/buffer_codec.h"
+#include "fields/number_text.h"
 #include "modules/api/tarvex_module.h"
 #include "modules/api/vocabulary.h"
 
@@ -41,6 +42,18 @@ class CFieldCodec final : public CBufferCodec {
   double DecodeReal(const ProtocolEntry& entry, std::int32_t* cursor) const;
   // `quoted` lets a delimiter-4 text start with the string separator.
   std::string DecodeText(const ProtocolEntry& entry, std::int32_t* cursor, bool quoted) const;
+  // DecodeText appended to `out`, without a string of its own.
+  void AppendText(const ProtocolEntry& entry, std::int32_t* cursor, bool quoted,
+                  std::string& out) const;
+  // Room for the text of any number field: a number with at most 127
+  // decimals, or a bar code padded to at most 255 digits.
+  struct NumberTextBuffer {
+    char bytes[FormattedNumberLength(127) + 255];
+  };
+  // DecodeText of a number kind (7-11), formatted into `buffer`; empty for
+  // any other kind.
+  std::string_view NumberText(const ProtocolEntry& entry, std::int32_t* cursor,
+                              NumberTextBuffer& buffer) const;
   // Whether the entry's kind stores text (kinds 1-6): DecodeTextView reads it.
   static bool IsTextKind(int kind) { return kind >= kKindText && kind <= kKindQuantity; }
   // DecodeText of a text kind, seen in place in the read buffer.
