@@ -10,11 +10,6 @@
 namespace tarvex {
 namespace {
 
-// The lowest n bits set; n up to 64.
-std::uint64_t LowMask(unsigned n) {
-  return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
-}
-
 struct BitSpan {
   std::int64_t firstByte;
   unsigned shift;
@@ -98,11 +93,9 @@ std::uint64_t CBufferCodec::ReadInt(int offset, std::uint8_t size, bool signExte
   RequireReadBuffer();
   if (size > 8) throw CMemoryErrors(kCodecTooWide);
   std::uint64_t result = 0;
-  if (std::endian::native == std::endian::little && !bigEndian && offset >= 0 &&
-      static_cast<std::uint64_t>(offset) + 8 <= readSize) {
-    // Eight bytes lie in the buffer: one load, the bytes beyond the field masked off.
-    std::memcpy(&result, readBuffer + offset, sizeof result);
-    if (size < 8) result &= LowMask(8u * size);
+  if (!bigEndian && WordReadable(offset)) {
+    // One load, the bytes beyond the field masked off.
+    result = LoadWord(offset) & LowMask(8u * size);
   } else {
     for (unsigned k = 0; k < size; ++k) {
       const unsigned shift = 8 * (bigEndian ? size - 1 - k : k);

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <span>
 #include <string_view>
@@ -141,6 +142,23 @@ class CBufferCodec {
     RequireReadBuffer();
     if (offset < 0 || static_cast<std::uint64_t>(offset) >= readSize) return {};
     return {readBuffer + offset, readSize - static_cast<std::size_t>(offset)};
+  }
+  // Whether the eight bytes at `offset` lie in the read buffer, and so a
+  // little-endian field of up to eight bytes there can be read with one load
+  // of LoadWord (on a little-endian machine).
+  static constexpr bool kLittleEndianHost = std::endian::native == std::endian::little;
+  bool WordReadable(std::int64_t offset) const {
+    return kLittleEndianHost && readBuffer != nullptr && offset >= 0 &&
+           static_cast<std::uint64_t>(offset) + 8 <= readSize;
+  }
+  std::uint64_t LoadWord(std::int64_t offset) const {
+    std::uint64_t word;
+    std::memcpy(&word, readBuffer + offset, sizeof word);
+    return word;
+  }
+  // The lowest n bits set; n up to 64.
+  static constexpr std::uint64_t LowMask(unsigned n) {
+    return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
   }
   // The `count` bytes at `offset` of the write buffer; throws when any lies outside.
   std::uint8_t* WritableBytes(std::int64_t offset, std::size_t count) {

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "fields/codec_errors.h"
+#include "fields/little_endian.h"
 #include "fields/number_text.h"
 
 namespace tarvex {
@@ -127,12 +128,28 @@ std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, std::int32_t*
   std::uint64_t v = 0;
   switch (entry.kind) {
     case kKindBcd: v = ReadBcd(start, entry.width, true); break;
-    case kKindSigned: v = ReadInt(start, entry.width, true, false); break;
-    case kKindUnsigned: v = ReadInt(start, entry.width, false, false); break;
-    case kKindBits:
-      v = ReadBits(start, entry.decimals, entry.width, false, false);
+    case kKindSigned:
+    case kKindUnsigned: {
+      const bool signExtend = entry.kind == kKindSigned;
+      if (entry.width > 8 || !WordReadable(start)) {
+        v = ReadInt(start, entry.width, signExtend, false);
+        break;
+      }
+      // One load where the record's bytes allow, as ReadInt would read them.
+      const unsigned bits = 8u * entry.width;
+      v = LoadWord(start) & LowMask(bits);
+      if (signExtend && bits != 0 && bits < 64 && (v >> (bits - 1)) & 1) v |= ~LowMask(bits);
+      break;
+    }
+    case kKindBits: {
+      const unsigned shift = entry.decimals % 8u;
+      const std::int64_t first = std::int64_t{start} + entry.decimals / 8;
+      v = entry.width < 64 && shift + entry.width <= 64 && WordReadable(first)
+              ? LoadWord(first) >> shift & LowMask(entry.width)
+              : ReadBits(start, entry.decimals, entry.width, false, false);
       if (entry.fieldId != kFieldPluNumber) v = ApplyReadRange(entry, v);
       break;
+    }
     case kKindDouble: return TruncateToInt64(DecodeReal(entry, cursor));
     default: return 0;
   }
@@ -215,6 +232,23 @@ std::string_view CFieldCodec::ItemView(const ProtocolEntry& entry, std::int32_t*
     text.remove_prefix(first == std::string_view::npos ? text.size() : first);
   }
   return text;
+}
+
+int CFieldCodec::StoreBits(int start, std::uint8_t bitPosition, std::uint8_t bitCount,
+                           std::uint64_t value) {
+  const unsigned shift = bitPosition % 8u;
+  const std::int64_t first = std::int64_t{start} + bitPosition / 8;
+  if (bitCount >= 64 || shift + bitCount > 64 || !WordReadable(first)) {
+    return WriteBits(start, bitPosition, bitCount, value, false, false);
+  }
+  // As WriteBits: the neighbouring bits kept from the read buffer, only the
+  // bytes the field touches stored.
+  const unsigned bits = shift + bitCount;
+  const std::size_t bytes = bits == 0 ? 1 : (bits - 1) / 8 + 1;
+  std::uint8_t* out = WritableBytes(first, bytes);
+  const std::uint64_t keep = LoadWord(first) & (LowMask(shift) | ~LowMask(bits));
+  StoreLittleEndian(out, bytes, keep | (value & LowMask(bitCount)) << shift);
+  return bitCount;
 }
 
 std::string CFieldCodec::DecodeText(const ProtocolEntry& entry, std::int32_t* cursor,
@@ -358,7 +392,7 @@ int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, std::int32_t* cursor,
       if (OutOfRange(entry, v)) inexact = true;
       v = ApplyWriteRange(entry, v, true);
       if (entry.width == 0 || entry.width >= 64 || v >> entry.width != 0) inexact = true;
-      return WriteBits(start, entry.decimals, entry.width, v, false, false);
+      return StoreBits(start, entry.decimals, entry.width, v);
     case kKindDouble: return EncodeReal(entry, cursor, static_cast<double>(value));
     default: return 0;
   }

@@ -112,6 +112,9 @@ class CFieldCodec final : public CBufferCodec {
   // neither a control byte nor the item separator.
   std::int32_t ScanFieldAfter(std::int32_t start, std::int32_t skipped, std::uint16_t maxLength,
                               std::uint8_t separator) const;
+  // WriteBits of an entry's field, without its general checks where the
+  // field lies well inside the buffers.
+  int StoreBits(int start, std::uint8_t bitPosition, std::uint8_t bitCount, std::uint64_t value);
   // Writes `text` by the entry's delimiter mode and advances the cursor.
   int WriteItem(const ProtocolEntry& entry, std::int32_t* cursor, std::string_view text);
 

@@ -288,6 +288,53 @@ TEST(FieldCodecTest, NumberFieldsReadAsTheirTextParsed) {
   }
 }
 
+// Binary fields are read and written with whole-word loads where the
+// buffer allows: at every position, in the middle of a buffer and at its
+// end, they must give what the byte-wise buffer operations give.
+TEST(FieldCodecTest, BinaryFieldsMatchTheBufferOperationsEverywhere) {
+  std::vector<std::uint8_t> image(20);
+  for (std::size_t k = 0; k < image.size(); ++k) image[k] = static_cast<std::uint8_t>(0x9D * k + 0x5B);
+  const std::uint64_t value = 0xF0E1D2C3B4A59687;
+  for (int offset = 0; offset < 20; ++offset) {
+    for (std::uint8_t width = 1; width <= 8; ++width) {
+      for (const CodecKind kind : {kKindSigned, kKindUnsigned}) {
+        const ProtocolEntry entry = Entry(kind, kFieldPrice, static_cast<std::uint8_t>(offset), width);
+        CFieldCodec codec(image.data(), image.size());
+        std::int32_t cursor = 0;
+        ASSERT_EQ(static_cast<std::uint64_t>(codec.DecodeNumber(entry, &cursor)),
+                  codec.ReadInt(offset, width, kind == kKindSigned, false))
+            << offset << " " << int{width};
+      }
+    }
+    for (std::uint8_t position = 0; position < 40; position += 3) {
+      for (std::uint8_t width = 1; width <= 40; width += 7) {
+        const ProtocolEntry entry =
+            Entry(kKindBits, kFieldExtra19, static_cast<std::uint8_t>(offset), width, position);
+        std::vector<std::uint8_t> field = image, buffer = image;
+        CFieldCodec fieldCodec(field.data(), field.size());
+        CBufferCodec bufferCodec(buffer.data(), buffer.size());
+        std::int32_t cursor = 0;
+        const bool inside = offset + (position + width + 7) / 8 <= 20;
+        ASSERT_EQ(static_cast<std::uint64_t>(fieldCodec.DecodeNumber(entry, &cursor)),
+                  bufferCodec.ReadBits(offset, position, width, false, false))
+            << offset << " " << int{position} << " " << int{width};
+        fieldCodec.SetWriteBuffer(field.data(), field.size());
+        bufferCodec.SetWriteBuffer(buffer.data(), buffer.size());
+        const std::int64_t stored = static_cast<std::int64_t>(value >> (64 - width));
+        if (!inside) {
+          EXPECT_EQ(CodecErrorOf([&] { fieldCodec.EncodeNumber(entry, &cursor, stored); }),
+                    kCodecOutsideBuffer);
+          continue;
+        }
+        fieldCodec.EncodeNumber(entry, &cursor, stored);
+        bufferCodec.WriteBits(offset, position, width, static_cast<std::uint64_t>(stored), false,
+                              false);
+        ASSERT_EQ(field, buffer) << offset << " " << int{position} << " " << int{width};
+      }
+    }
+  }
+}
+
 TEST(FieldCodecTest, FixedWidthFlagsReadOneCharacterEach) {
   Source source("011");
   const ProtocolEntry flag = Entry(kKindText, kFieldFlag6, 0, 1, 0, kDelimFixedWidth, 0, 1);
