@@ -116,18 +116,25 @@ LineSummary Summarise(std::string_view line, const CsvOptions& options) {
   // bytes are classified at once, and only the separators looked at.
   if (options.stringSeparator == 0) {
     const __m128i sep = _mm_set1_epi8(separator);
+    // Number bytes: the digits, '+' ',' '-' '.' (0x2B-0x2E) and the space.
     const __m128i zero = _mm_set1_epi8('0');
     const __m128i nine = _mm_set1_epi8(9);
-    const __m128i others[] = {_mm_set1_epi8('+'), _mm_set1_epi8('-'), _mm_set1_epi8('.'),
-                              _mm_set1_epi8(','), _mm_set1_epi8(' ')};
-    for (; line.size() - i >= 16; i += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + i));
+    const __m128i plus = _mm_set1_epi8('+');
+    const __m128i three = _mm_set1_epi8(3);
+    const __m128i space = _mm_set1_epi8(' ');
+    // The sixteen bytes at `p`, of which the first `skip` were looked at before.
+    const auto block = [&](const char* p, unsigned skip) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       const __m128i digit = _mm_sub_epi8(bytes, zero);
-      __m128i number = _mm_cmpeq_epi8(_mm_min_epu8(digit, nine), digit);
-      for (const __m128i& other : others) number = _mm_or_si128(number, _mm_cmpeq_epi8(bytes, other));
-      const auto badBits = static_cast<unsigned>(~_mm_movemask_epi8(number)) & 0xFFFFu;
-      auto sepBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, sep)));
-      unsigned from = 0;  // where the current item's bytes begin in the block
+      const __m128i sign = _mm_sub_epi8(bytes, plus);
+      const __m128i number =
+          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(digit, nine), digit),
+                                    _mm_cmpeq_epi8(_mm_min_epu8(sign, three), sign)),
+                       _mm_cmpeq_epi8(bytes, space));
+      const unsigned fresh = 0xFFFFu & ~((1u << skip) - 1);
+      const auto badBits = static_cast<unsigned>(~_mm_movemask_epi8(number)) & fresh;
+      auto sepBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, sep))) & fresh;
+      unsigned from = skip;  // where the current item's bytes begin in the block
       for (; sepBits != 0; sepBits &= sepBits - 1) {
         const unsigned at = static_cast<unsigned>(std::countr_zero(sepBits));
         const unsigned before = ((1u << at) - 1) & ~((1u << from) - 1);
@@ -136,6 +143,12 @@ LineSummary Summarise(std::string_view line, const CsvOptions& options) {
         from = at + 1;
       }
       if ((badBits >> from) != 0) bad = true;
+    };
+    for (; line.size() - i >= 16; i += 16) block(line.data() + i, 0);
+    // The rest of a longer line: its last sixteen bytes, those seen skipped.
+    if (i < line.size() && line.size() >= 16) {
+      block(line.data() + line.size() - 16, static_cast<unsigned>(16 - (line.size() - i)));
+      i = line.size();
     }
     for (; i < line.size(); ++i) {
       if (line[i] == separator) {

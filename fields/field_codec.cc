@@ -63,10 +63,16 @@ std::size_t PadFront(char* text, std::size_t length, std::size_t width, char pad
 
 // Fields whose text is read as a whole number: every numeric field but the
 // amounts, which carry decimals.
+constexpr std::uint32_t kWholeNumberFields = [] {
+  std::uint32_t fields = 0;
+  for (int id = kFirstFieldId; id <= kLastFieldId; ++id) fields |= std::uint32_t{1} << id;
+  for (int id : {kFieldName, kFieldPrice, kFieldStock, kFieldAmount22, kFieldReal23}) {
+    fields &= ~(std::uint32_t{1} << id);
+  }
+  return fields;
+}();
 bool IsWholeNumberField(int fieldId) {
-  return fieldId >= kFirstFieldId && fieldId <= kLastFieldId && fieldId != kFieldName &&
-         fieldId != kFieldPrice && fieldId != kFieldStock && fieldId != kFieldAmount22 &&
-         fieldId != kFieldReal23;
+  return fieldId >= 0 && fieldId < 32 && (kWholeNumberFields >> fieldId & 1) != 0;
 }
 
 // Copies a short text without a library call: most items are a few bytes.
@@ -96,6 +102,9 @@ std::int8_t CFieldCodec::SetTextOptions(std::int8_t newDecimals, std::uint8_t ne
   itemSeparator = newItemSeparator;
   stringSeparator = newStringSeparator;
   lineEnd = newLineEnd;
+  const std::uint8_t s = itemSeparator;
+  separatorEndsDigits = !(s >= '0' && s <= '9') && s != ' ' && s != 0 && s != '\r' && s != '\n' &&
+                        s < 0x80;
   return decimals;
 }
 
@@ -170,13 +179,8 @@ bool CFieldCodec::ReadPlainDigits(const ProtocolEntry& entry, std::int32_t* curs
                                   std::uint64_t* value) const {
   const bool fixed = entry.delimiter == kDelimFixed;
   if (fixed ? entry.width == 0 : entry.delimiter != kDelimItem) return false;
-  if (!IsWholeNumberField(entry.fieldId)) return false;
-  // The separator must end the digits and be a byte the item scan stops at.
+  if (!separatorEndsDigits || !IsWholeNumberField(entry.fieldId)) return false;
   const std::uint8_t separator = itemSeparator;
-  if ((separator >= '0' && separator <= '9') || separator == ' ' || separator == 0 ||
-      separator == '\r' || separator == '\n' || separator >= 0x80) {
-    return false;
-  }
   const std::span<const std::uint8_t> bytes = ReadableFrom(std::int64_t{*cursor} + entry.offset);
   const std::size_t limit =
       entry.width != 0 ? std::min<std::size_t>(bytes.size(), entry.width) : bytes.size();

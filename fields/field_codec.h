@@ -123,6 +123,9 @@ class CFieldCodec final : public CBufferCodec {
   std::uint8_t itemSeparator = ';';
   std::uint8_t lineEnd = '\r';
   std::uint8_t stringSeparator = 0;
+  // The item separator ends a run of digits and is a byte the item scan
+  // stops at (ReadPlainDigits may read up to it).
+  bool separatorEndsDigits = true;
   bool inexact = false;
 };
 

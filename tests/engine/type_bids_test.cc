@@ -29,7 +29,8 @@ LineProblem::Kind Expected(std::string_view line, const CsvOptions& options) {
 // line, whatever its bytes and wherever its separators fall, must get the
 // verdict its items give.
 TEST(TypeBidsTest, EveryLineGetsTheVerdictOfItsItems) {
-  const char alphabet[] = {'1', '9', '0', ' ', '.', ',', '-', '+', ';', ';', ';', 'a', '"', '\xE9'};
+  const char alphabet[] = {'1', '9', '0', ' ', '.', ',', '-', '+', ';', ';', ';', 'a', '"', '\xE9',
+                           '/', '*', ':', '\x1F', '!'};
   std::uint32_t seed = 77;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
   for (const std::uint8_t quote : {std::uint8_t{0}, std::uint8_t{'"'}}) {
