@@ -266,7 +266,8 @@ FieldPlan PlanFields(std::span<const ProtocolEntry> layout) {
     if (!IsTransferable(entry)) continue;
     const Member member = PlainMember(entry);
     plan.steps.push_back(FieldStep{entry, static_cast<std::uint8_t>(member.offset),
-                                   member.readSize, member.writeSize});
+                                   member.readSize, member.writeSize,
+                                   CFieldCodec::ReadWayOf(entry), CFieldCodec::WriteWayOf(entry)});
   }
   return plan;
 }
@@ -275,7 +276,7 @@ void ReadFields(const FieldPlan& plan, const TransferContext& table, PLURecord& 
   for (const FieldStep& step : plan.steps) {
     if (step.readSize != 0) {
       StoreMember(record, step.member, step.readSize,
-                  table.codec.DecodeNumber(step.entry, table.position));
+                  table.codec.DecodeNumber(step.entry, step.readWay, table.position));
     } else {
       ReadField(step.entry, table, record);
     }
@@ -285,7 +286,7 @@ void ReadFields(const FieldPlan& plan, const TransferContext& table, PLURecord& 
 int WriteFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record) {
   for (const FieldStep& step : plan.steps) {
     if (step.writeSize != 0) {
-      table.codec.EncodeNumber(step.entry, table.position,
+      table.codec.EncodeNumber(step.entry, step.writeWay, table.position,
                                LoadMember(record, step.member, step.writeSize));
     } else if (const int result = WriteField(step.entry, table, record); result != 0) {
       return result;

@@ -55,6 +55,8 @@ struct FieldStep {
   std::uint8_t member = 0;     // the member's offset in PLURecord
   std::uint8_t readSize = 0;   // 1, 4 or 8 bytes of the decoded number; 0: ReadField
   std::uint8_t writeSize = 0;  // 1 or 4 bytes, unsigned; 0: WriteField
+  CFieldCodec::NumberWay readWay = CFieldCodec::NumberWay::kGeneral;
+  CFieldCodec::NumberWay writeWay = CFieldCodec::NumberWay::kGeneral;
 };
 struct FieldPlan {
   std::vector<FieldStep> steps;

@@ -11,44 +11,13 @@
 #include "fields/number_text.h"
 
 namespace tarvex {
+
+using namespace field_rules;
+
 namespace {
 
 // The range of a quantity's text digits; a '+' or '-' marker moves it by this much.
 constexpr std::int64_t kQuantityMarker = 1'000'000'000;
-
-// cursor + offset, kept inside int so that a runaway cursor only reads zeros.
-int FieldStart(std::int32_t cursor, const ProtocolEntry& entry) {
-  const std::int64_t start = std::int64_t{cursor} + entry.offset;
-  return static_cast<int>(std::min<std::int64_t>(start, std::numeric_limits<int>::max()));
-}
-
-std::uint64_t Bias(const ProtocolEntry& entry) {
-  return static_cast<std::uint64_t>(std::int64_t{entry.bias});
-}
-
-bool OutOfRange(const ProtocolEntry& entry, std::uint64_t v) {
-  return (entry.minimum != 0 || entry.maximum != 0) && (v < entry.minimum || v > entry.maximum);
-}
-
-// A VAT-level field whose default lies above its range stores "without VAT" as the default.
-bool HasVatDefaultAboveRange(const ProtocolEntry& entry) {
-  return entry.fieldId == kFieldVatLevel && entry.minimum == 0 &&
-         entry.defaultValue > entry.maximum;
-}
-
-std::uint64_t ApplyReadRange(const ProtocolEntry& entry, std::uint64_t v) {
-  if (HasVatDefaultAboveRange(entry) && v > entry.maximum) v = 0;
-  v -= Bias(entry);
-  if (OutOfRange(entry, v)) v = entry.defaultValue;
-  return v;
-}
-
-std::uint64_t ApplyWriteRange(const ProtocolEntry& entry, std::uint64_t v, bool checkRange) {
-  if (checkRange && OutOfRange(entry, v)) v = entry.defaultValue;
-  v += Bias(entry);
-  if (HasVatDefaultAboveRange(entry) && v == 0) v = entry.defaultValue;
-  return v;
-}
 
 constexpr auto IsTextKind = CFieldCodec::IsTextKind;
 
@@ -59,37 +28,6 @@ std::size_t PadFront(char* text, std::size_t length, std::size_t width, char pad
   std::memmove(text + (width - length), text, length);
   std::fill_n(text, width - length, pad);
   return width;
-}
-
-// Fields whose text is read as a whole number: every numeric field but the
-// amounts, which carry decimals.
-constexpr std::uint32_t kWholeNumberFields = [] {
-  std::uint32_t fields = 0;
-  for (int id = kFirstFieldId; id <= kLastFieldId; ++id) fields |= std::uint32_t{1} << id;
-  for (int id : {kFieldName, kFieldPrice, kFieldStock, kFieldAmount22, kFieldReal23}) {
-    fields &= ~(std::uint32_t{1} << id);
-  }
-  return fields;
-}();
-bool IsWholeNumberField(int fieldId) {
-  return fieldId >= 0 && fieldId < 32 && (kWholeNumberFields >> fieldId & 1) != 0;
-}
-
-// Copies a short text without a library call: most items are a few bytes.
-void CopyText(std::uint8_t* out, std::string_view text) {
-  const char* in = text.data();
-  const std::size_t n = text.size();
-  if (n > 16) {
-    std::memcpy(out, in, n);
-  } else if (n >= 8) {
-    std::memcpy(out, in, 8);
-    std::memcpy(out + n - 8, in + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(out, in, 4);
-    std::memcpy(out + n - 4, in + n - 4, 4);
-  } else {
-    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(in[i]);
-  }
 }
 
 }  // namespace
@@ -106,6 +44,25 @@ std::int8_t CFieldCodec::SetTextOptions(std::int8_t newDecimals, std::uint8_t ne
   separatorEndsDigits = !(s >= '0' && s <= '9') && s != ' ' && s != 0 && s != '\r' && s != '\n' &&
                         s < 0x80;
   return decimals;
+}
+
+CFieldCodec::NumberWay CFieldCodec::ReadWayOf(const ProtocolEntry& entry) {
+  if (IsTextKind(entry.kind) && IsWholeNumberField(entry.fieldId)) {
+    if (entry.delimiter == kDelimFixed && entry.width != 0) return NumberWay::kDigitsFixed;
+    if (entry.delimiter == kDelimItem) return NumberWay::kDigitsItem;
+  }
+  if ((entry.kind == kKindSigned || entry.kind == kKindUnsigned) && entry.width <= 8) {
+    return NumberWay::kInteger;
+  }
+  if (entry.kind == kKindBits) return NumberWay::kBits;
+  return NumberWay::kGeneral;
+}
+
+CFieldCodec::NumberWay CFieldCodec::WriteWayOf(const ProtocolEntry& entry) {
+  // Kinds 4-6 pad or mark their digits; decimals put a point among them.
+  const bool plain = entry.kind == kKindText || entry.kind == kKindWindowsText ||
+                     entry.kind == kKindDosText;
+  return plain && entry.decimals == 0 ? NumberWay::kDigits : NumberWay::kGeneral;
 }
 
 int CFieldCodec::EntryDecimals(const ProtocolEntry& entry) const {
@@ -138,27 +95,11 @@ std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, std::int32_t*
   switch (entry.kind) {
     case kKindBcd: v = ReadBcd(start, entry.width, true); break;
     case kKindSigned:
-    case kKindUnsigned: {
-      const bool signExtend = entry.kind == kKindSigned;
-      if (entry.width > 8 || !WordReadable(start)) {
-        v = ReadInt(start, entry.width, signExtend, false);
-        break;
-      }
-      // One load where the record's bytes allow, as ReadInt would read them.
-      const unsigned bits = 8u * entry.width;
-      v = LoadWord(start) & LowMask(bits);
-      if (signExtend && bits != 0 && bits < 64 && (v >> (bits - 1)) & 1) v |= ~LowMask(bits);
-      break;
-    }
-    case kKindBits: {
-      const unsigned shift = entry.decimals % 8u;
-      const std::int64_t first = std::int64_t{start} + entry.decimals / 8;
-      v = entry.width < 64 && shift + entry.width <= 64 && WordReadable(first)
-              ? LoadWord(first) >> shift & LowMask(entry.width)
-              : ReadBits(start, entry.decimals, entry.width, false, false);
+    case kKindUnsigned: v = ReadIntegerField(entry, start); break;
+    case kKindBits:
+      v = ReadBitsField(entry, start);
       if (entry.fieldId != kFieldPluNumber) v = ApplyReadRange(entry, v);
       break;
-    }
     case kKindDouble: return TruncateToInt64(DecodeReal(entry, cursor));
     default: return 0;
   }
@@ -179,29 +120,8 @@ bool CFieldCodec::ReadPlainDigits(const ProtocolEntry& entry, std::int32_t* curs
                                   std::uint64_t* value) const {
   const bool fixed = entry.delimiter == kDelimFixed;
   if (fixed ? entry.width == 0 : entry.delimiter != kDelimItem) return false;
-  if (!separatorEndsDigits || !IsWholeNumberField(entry.fieldId)) return false;
-  const std::uint8_t separator = itemSeparator;
-  const std::span<const std::uint8_t> bytes = ReadableFrom(std::int64_t{*cursor} + entry.offset);
-  const std::size_t limit =
-      entry.width != 0 ? std::min<std::size_t>(bytes.size(), entry.width) : bytes.size();
-  std::size_t n = 0;
-  if (entry.kind == kKindSpacePadded) {
-    while (n < limit && bytes[n] == ' ') ++n;
-  }
-  const std::size_t first = n;
-  std::uint64_t v = 0;  // wraps as the general parse does
-  for (; n < limit && static_cast<unsigned>(bytes[n] - '0') < 10u; ++n) v = v * 10 + (bytes[n] - '0');
-  if (n == first) return false;
-  const std::uint8_t next = n < bytes.size() ? bytes[n] : 0;
-  if (fixed) {
-    // The text ends at the width, or at a byte any text stops at.
-    if (n < limit && next >= 0x20 && next != separator) return false;
-  } else {
-    if (next != separator) return false;
-    *cursor += static_cast<std::int32_t>(n + 1);
-  }
-  *value = v;
-  return true;
+  if (!IsWholeNumberField(entry.fieldId)) return false;
+  return ReadDigits(entry, fixed, cursor, value);
 }
 
 std::string CFieldCodec::ReadItem(const ProtocolEntry& entry, std::int32_t* cursor,
@@ -236,23 +156,6 @@ std::string_view CFieldCodec::ItemView(const ProtocolEntry& entry, std::int32_t*
     text.remove_prefix(first == std::string_view::npos ? text.size() : first);
   }
   return text;
-}
-
-int CFieldCodec::StoreBits(int start, std::uint8_t bitPosition, std::uint8_t bitCount,
-                           std::uint64_t value) {
-  const unsigned shift = bitPosition % 8u;
-  const std::int64_t first = std::int64_t{start} + bitPosition / 8;
-  if (bitCount >= 64 || shift + bitCount > 64 || !WordReadable(first)) {
-    return WriteBits(start, bitPosition, bitCount, value, false, false);
-  }
-  // As WriteBits: the neighbouring bits kept from the read buffer, only the
-  // bytes the field touches stored.
-  const unsigned bits = shift + bitCount;
-  const std::size_t bytes = bits == 0 ? 1 : (bits - 1) / 8 + 1;
-  std::uint8_t* out = WritableBytes(first, bytes);
-  const std::uint64_t keep = LoadWord(first) & (LowMask(shift) | ~LowMask(bits));
-  StoreLittleEndian(out, bytes, keep | (value & LowMask(bitCount)) << shift);
-  return bitCount;
 }
 
 std::string CFieldCodec::DecodeText(const ProtocolEntry& entry, std::int32_t* cursor,
@@ -387,11 +290,11 @@ int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, std::int32_t* cursor,
         inexact = true;
       }
       if (entry.width == 0 || entry.width > 8) inexact = true;
-      return WriteInt(start, entry.width, v, false);
+      return StoreInteger(start, entry.width, v);
     case kKindUnsigned:
       if (entry.width < 8 && (value < 0 || v >> bits != 0)) inexact = true;
       if (entry.width == 0 || entry.width > 8) inexact = true;
-      return WriteInt(start, entry.width, v, false);
+      return StoreInteger(start, entry.width, v);
     case kKindBits:
       if (OutOfRange(entry, v)) inexact = true;
       v = ApplyWriteRange(entry, v, true);

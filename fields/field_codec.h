@@ -10,11 +10,16 @@
 #ifndef TARVEX_FIELDS_FIELD_CODEC_H_
 #define TARVEX_FIELDS_FIELD_CODEC_H_
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "fields/buffer_codec.h"
+#include "fields/field_rules.h"
 #include "fields/number_text.h"
 #include "modules/api/tarvex_module.h"
 #include "modules/api/vocabulary.h"
@@ -61,6 +66,27 @@ class CFieldCodec final : public CBufferCodec {
                                   bool quoted) const {
     return ItemView(entry, cursor, quoted);
   }
+
+  // The short ways DecodeNumber and EncodeNumber take for the commonest
+  // fields, settled once per layout entry (ReadWayOf, WriteWayOf) by a table
+  // that moves thousands of records with one layout. A way gives exactly
+  // what the general operation gives; where the field's bytes do not suit
+  // it (a digit field holding something else), it takes the general one.
+  enum class NumberWay : std::uint8_t {
+    kGeneral,
+    kDigitsFixed,  // whole number in a fixed text field (ReadPlainDigits)
+    kDigitsItem,   // whole number in a text item ended by the item separator
+    kDigits,       // writing: a whole number as plain digits
+    kInteger,      // little-endian binary integer of 1-8 bytes
+    kBits,         // bit field
+  };
+  static NumberWay ReadWayOf(const ProtocolEntry& entry);
+  static NumberWay WriteWayOf(const ProtocolEntry& entry);
+  // DecodeNumber and EncodeNumber by the way the entry was given.
+  inline std::int64_t DecodeNumber(const ProtocolEntry& entry, NumberWay way,
+                                   std::int32_t* cursor) const;
+  inline int EncodeNumber(const ProtocolEntry& entry, NumberWay way, std::int32_t* cursor,
+                          std::int64_t value);
 
   // Each returns the count written (bytes, characters, or bits for kind 10);
   // 0 when nothing is written; EncodeText returns the record length for kind 0.
@@ -112,9 +138,19 @@ class CFieldCodec final : public CBufferCodec {
   // neither a control byte nor the item separator.
   std::int32_t ScanFieldAfter(std::int32_t start, std::int32_t skipped, std::uint16_t maxLength,
                               std::uint8_t separator) const;
-  // WriteBits of an entry's field, without its general checks where the
-  // field lies well inside the buffers.
-  int StoreBits(int start, std::uint8_t bitPosition, std::uint8_t bitCount, std::uint64_t value);
+  // ReadPlainDigits once the entry is known to suit it (`fixed`: a fixed
+  // field, else an item).
+  inline bool ReadDigits(const ProtocolEntry& entry, bool fixed, std::int32_t* cursor,
+                         std::uint64_t* value) const;
+  // The raw value of a kind-8/9 or kind-10 entry's field at `start`: one load
+  // where the buffer allows, else ReadInt or ReadBits.
+  inline std::uint64_t ReadIntegerField(const ProtocolEntry& entry, int start) const;
+  inline std::uint64_t ReadBitsField(const ProtocolEntry& entry, int start) const;
+  // WriteInt (little-endian) and WriteBits of an entry's field, with single
+  // stores where the buffers allow.
+  inline int StoreInteger(int start, std::uint8_t size, std::uint64_t value);
+  inline int StoreBits(int start, std::uint8_t bitPosition, std::uint8_t bitCount,
+                       std::uint64_t value);
   // Writes `text` by the entry's delimiter mode and advances the cursor.
   int WriteItem(const ProtocolEntry& entry, std::int32_t* cursor, std::string_view text);
 
@@ -128,6 +164,143 @@ class CFieldCodec final : public CBufferCodec {
   bool separatorEndsDigits = true;
   bool inexact = false;
 };
+
+// The short ways, inline: they run for every field of every record.
+
+bool CFieldCodec::ReadDigits(const ProtocolEntry& entry, bool fixed, std::int32_t* cursor,
+                             std::uint64_t* value) const {
+  if (!separatorEndsDigits) return false;
+  const std::uint8_t separator = itemSeparator;
+  const std::span<const std::uint8_t> bytes = ReadableFrom(std::int64_t{*cursor} + entry.offset);
+  const std::size_t limit =
+      entry.width != 0 ? std::min<std::size_t>(bytes.size(), entry.width) : bytes.size();
+  std::size_t n = 0;
+  if (entry.kind == kKindSpacePadded) {
+    while (n < limit && bytes[n] == ' ') ++n;
+  }
+  const std::size_t first = n;
+  std::uint64_t v = 0;  // wraps as the general parse does
+  for (; n < limit && static_cast<unsigned>(bytes[n] - '0') < 10u; ++n) {
+    v = v * 10 + static_cast<unsigned>(bytes[n] - '0');
+  }
+  if (n == first) return false;
+  const std::uint8_t next = n < bytes.size() ? bytes[n] : 0;
+  if (fixed) {
+    // The text ends at the width, or at a byte any text stops at.
+    if (n < limit && next >= 0x20 && next != separator) return false;
+  } else {
+    if (next != separator) return false;
+    *cursor += static_cast<std::int32_t>(n + 1);
+  }
+  *value = v;
+  return true;
+}
+
+std::uint64_t CFieldCodec::ReadIntegerField(const ProtocolEntry& entry, int start) const {
+  const bool signExtend = entry.kind == kKindSigned;
+  if (entry.width > 8 || !WordReadable(start)) {
+    return ReadInt(start, entry.width, signExtend, false);
+  }
+  const unsigned bits = 8u * entry.width;
+  std::uint64_t v = LoadWord(start) & LowMask(bits);
+  if (signExtend && bits != 0 && bits < 64 && (v >> (bits - 1)) & 1) v |= ~LowMask(bits);
+  return v;
+}
+
+std::uint64_t CFieldCodec::ReadBitsField(const ProtocolEntry& entry, int start) const {
+  const unsigned shift = entry.decimals % 8u;
+  const std::int64_t first = std::int64_t{start} + entry.decimals / 8;
+  if (entry.width < 64 && shift + entry.width <= 64 && WordReadable(first)) {
+    return LoadWord(first) >> shift & LowMask(entry.width);
+  }
+  return ReadBits(start, entry.decimals, entry.width, false, false);
+}
+
+int CFieldCodec::StoreInteger(int start, std::uint8_t size, std::uint64_t value) {
+  if (!kLittleEndianHost || size > 8) return WriteInt(start, size, value, false);
+  std::uint8_t* out = WritableBytes(start, size);
+  switch (size) {
+    case 8: std::memcpy(out, &value, 8); break;
+    case 4: {
+      const auto low = static_cast<std::uint32_t>(value);
+      std::memcpy(out, &low, 4);
+      break;
+    }
+    case 1: *out = static_cast<std::uint8_t>(value); break;
+    default:
+      for (unsigned k = 0; k < size; ++k) out[k] = static_cast<std::uint8_t>(value >> (8 * k));
+      break;
+  }
+  return size;
+}
+
+int CFieldCodec::StoreBits(int start, std::uint8_t bitPosition, std::uint8_t bitCount,
+                           std::uint64_t value) {
+  const unsigned shift = bitPosition % 8u;
+  const std::int64_t first = std::int64_t{start} + bitPosition / 8;
+  if (bitCount >= 64 || shift + bitCount > 64 || !WordReadable(first)) {
+    return WriteBits(start, bitPosition, bitCount, value, false, false);
+  }
+  // As WriteBits: the neighbouring bits kept from the read buffer, only the
+  // bytes the field touches stored.
+  const unsigned bits = shift + bitCount;
+  const std::size_t bytes = bits == 0 ? 1 : (bits - 1) / 8 + 1;
+  std::uint8_t* out = WritableBytes(first, bytes);
+  const std::uint64_t word =
+      (LoadWord(first) & (LowMask(shift) | ~LowMask(bits))) | (value & LowMask(bitCount)) << shift;
+  for (std::size_t k = 0; k < bytes; ++k) out[k] = static_cast<std::uint8_t>(word >> (8 * k));
+  return bitCount;
+}
+
+std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, NumberWay way,
+                                       std::int32_t* cursor) const {
+  std::uint64_t v = 0;
+  switch (way) {
+    case NumberWay::kDigitsFixed:
+    case NumberWay::kDigitsItem:
+      if (!ReadDigits(entry, way == NumberWay::kDigitsFixed, cursor, &v)) break;
+      if (entry.fieldId != kFieldPluNumber) v = field_rules::ApplyReadRange(entry, v);
+      return static_cast<std::int64_t>(v);
+    case NumberWay::kInteger:
+      return static_cast<std::int64_t>(
+          ReadIntegerField(entry, field_rules::FieldStart(*cursor, entry)));
+    case NumberWay::kBits:
+      v = ReadBitsField(entry, field_rules::FieldStart(*cursor, entry));
+      if (entry.fieldId != kFieldPluNumber) v = field_rules::ApplyReadRange(entry, v);
+      return static_cast<std::int64_t>(v);
+    default: break;
+  }
+  return DecodeNumber(entry, cursor);
+}
+
+int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, NumberWay way, std::int32_t* cursor,
+                              std::int64_t value) {
+  if (way != NumberWay::kDigits) return EncodeNumber(entry, cursor, value);
+  // A kind-1-3 entry without decimals: the number as plain digits.
+  const bool checkRange = entry.fieldId != kFieldPluNumber && entry.fieldId != kFieldStock;
+  auto v = static_cast<std::uint64_t>(value);
+  if (checkRange && field_rules::OutOfRange(entry, v)) inexact = true;
+  v = field_rules::ApplyWriteRange(entry, v, checkRange);
+  char digits[24];
+  const auto length = static_cast<std::size_t>(
+      std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(v)).ptr - digits);
+  if (entry.width != 0 && length > entry.width) inexact = true;
+  const int start = field_rules::FieldStart(*cursor, entry);
+  if (entry.delimiter == kDelimFixed && length == entry.width) {
+    field_rules::CopyText(WritableBytes(start, length), std::string_view(digits, length));
+    return static_cast<int>(length);
+  }
+  if (entry.delimiter == kDelimItem || entry.delimiter == kDelimQuotedItem) {
+    // The digits, the separator and a zero byte.
+    std::uint8_t* out = WritableBytes(start, length + 2);
+    field_rules::CopyText(out, std::string_view(digits, length));
+    out[length] = itemSeparator;
+    out[length + 1] = 0;
+    *cursor += static_cast<std::int32_t>(length + 1);
+    return static_cast<int>(length + 1);
+  }
+  return WriteItem(entry, cursor, std::string_view(digits, length));
+}
 
 }  // namespace tarvex
 

@@ -284,6 +284,12 @@ TEST(FieldCodecTest, NumberFieldsReadAsTheirTextParsed) {
           << "image \"" << image << "\" kind " << int{kind} << " field " << field;
       ASSERT_EQ(cursor, textCursor) << "image \"" << image << "\" delimiter " << int{delimiter}
                                     << " width " << int{width} << " start " << int{start};
+      // The entry's short way gives the same.
+      std::int32_t wayCursor = 0;
+      ASSERT_EQ(source.codec().DecodeNumber(entry, CFieldCodec::ReadWayOf(entry), &wayCursor),
+                source.codec().ParseFieldNumber(text, field, kRunDecimals))
+          << "image \"" << image << "\" kind " << int{kind} << " field " << field;
+      ASSERT_EQ(wayCursor, textCursor) << "image \"" << image << "\"";
     }
   }
 }
@@ -332,6 +338,41 @@ TEST(FieldCodecTest, BinaryFieldsMatchTheBufferOperationsEverywhere) {
         ASSERT_EQ(field, buffer) << offset << " " << int{position} << " " << int{width};
       }
     }
+  }
+}
+
+// Numbers written by an entry's short way: the same bytes, cursor and
+// inexact flag as the general operation, for every text kind, delimiter,
+// width, range and value sign.
+TEST(FieldCodecTest, NumbersWrittenByTheirWayAsByTheGeneralOperation) {
+  std::uint32_t seed = 4242;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  const std::int64_t values[] = {0, 7, 9, 10, 255, 12345, -3, -1000000, INT64_MIN, INT64_MAX};
+  const int fields[] = {kFieldPluNumber, kFieldVatLevel, kFieldDepartment, kFieldStock,
+                        kFieldExtra21, kFieldPrice};
+  for (int round = 0; round < 4000; ++round) {
+    const auto kind = static_cast<CodecKind>(1 + next() % 6);
+    const auto delimiter = static_cast<DelimiterMode>(next() % 5);
+    const auto width = static_cast<std::uint8_t>(next() % 3 == 0 ? 0 : next() % 8);
+    const auto decimals = static_cast<std::uint8_t>(next() % 4 == 0 ? 2 : 0);
+    const auto minimum = static_cast<std::uint8_t>(next() % 3 == 0 ? next() % 3 : 0);
+    const auto maximum = static_cast<std::uint8_t>(next() % 2 == 0 ? next() % 12 : 0);
+    const auto defaultValue = static_cast<std::uint8_t>(next() % 9);
+    const auto bias = static_cast<std::int8_t>(next() % 3 == 0 ? -1 : 0);
+    const ProtocolEntry entry =
+        Entry(kind, fields[next() % std::size(fields)], static_cast<std::uint8_t>(next() % 3),
+              width, decimals, delimiter, minimum, maximum, defaultValue, bias);
+    const std::int64_t value = values[next() % std::size(values)];
+    Destination general(64), way(64);
+    std::int32_t generalCursor = 0;
+    std::int32_t wayCursor = 0;
+    const int generalCount = general.codec().EncodeNumber(entry, &generalCursor, value);
+    const int wayCount =
+        way.codec().EncodeNumber(entry, CFieldCodec::WriteWayOf(entry), &wayCursor, value);
+    ASSERT_EQ(way.buffer(), general.buffer()) << "round " << round;
+    ASSERT_EQ(wayCount, generalCount) << "round " << round;
+    ASSERT_EQ(wayCursor, generalCursor) << "round " << round;
+    ASSERT_EQ(way.codec().Inexact(), general.codec().Inexact()) << "round " << round;
   }
 }
 

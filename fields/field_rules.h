@@ -1,0 +1,87 @@
+// The rules of a layout entry that every field operation applies: where the
+// field starts, how its range, default and bias shape a value, which fields
+// hold whole numbers. Inline, as the codec's short ways for the commonest
+// fields (field_codec.h) run them for every field of every record.
+#ifndef TARVEX_FIELDS_FIELD_RULES_H_
+#define TARVEX_FIELDS_FIELD_RULES_H_
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+#include "modules/api/tarvex_module.h"
+#include "modules/api/vocabulary.h"
+
+namespace tarvex::field_rules {
+
+// cursor + offset, kept inside int so that a runaway cursor only reads zeros.
+inline int FieldStart(std::int32_t cursor, const ProtocolEntry& entry) {
+  const std::int64_t start = std::int64_t{cursor} + entry.offset;
+  return static_cast<int>(std::min<std::int64_t>(start, std::numeric_limits<int>::max()));
+}
+
+inline std::uint64_t Bias(const ProtocolEntry& entry) {
+  return static_cast<std::uint64_t>(std::int64_t{entry.bias});
+}
+
+inline bool OutOfRange(const ProtocolEntry& entry, std::uint64_t v) {
+  return (entry.minimum != 0 || entry.maximum != 0) && (v < entry.minimum || v > entry.maximum);
+}
+
+// A VAT-level field whose default lies above its range stores "without VAT" as the default.
+inline bool HasVatDefaultAboveRange(const ProtocolEntry& entry) {
+  return entry.fieldId == kFieldVatLevel && entry.minimum == 0 &&
+         entry.defaultValue > entry.maximum;
+}
+
+inline std::uint64_t ApplyReadRange(const ProtocolEntry& entry, std::uint64_t v) {
+  if (HasVatDefaultAboveRange(entry) && v > entry.maximum) v = 0;
+  v -= Bias(entry);
+  if (OutOfRange(entry, v)) v = entry.defaultValue;
+  return v;
+}
+
+inline std::uint64_t ApplyWriteRange(const ProtocolEntry& entry, std::uint64_t v,
+                                     bool checkRange) {
+  if (checkRange && OutOfRange(entry, v)) v = entry.defaultValue;
+  v += Bias(entry);
+  if (HasVatDefaultAboveRange(entry) && v == 0) v = entry.defaultValue;
+  return v;
+}
+
+// Fields whose text is read as a whole number: every numeric field but the
+// amounts, which carry decimals.
+inline constexpr std::uint32_t kWholeNumberFields = [] {
+  std::uint32_t fields = 0;
+  for (int id = kFirstFieldId; id <= kLastFieldId; ++id) fields |= std::uint32_t{1} << id;
+  for (int id : {kFieldName, kFieldPrice, kFieldStock, kFieldAmount22, kFieldReal23}) {
+    fields &= ~(std::uint32_t{1} << id);
+  }
+  return fields;
+}();
+inline bool IsWholeNumberField(int fieldId) {
+  return fieldId >= 0 && fieldId < 32 && (kWholeNumberFields >> fieldId & 1) != 0;
+}
+
+// Copies a short text without a library call: most items are a few bytes.
+inline void CopyText(std::uint8_t* out, std::string_view text) {
+  const char* in = text.data();
+  const std::size_t n = text.size();
+  if (n > 16) {
+    std::memcpy(out, in, n);
+  } else if (n >= 8) {
+    std::memcpy(out, in, 8);
+    std::memcpy(out + n - 8, in + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(out, in, 4);
+    std::memcpy(out + n - 4, in + n - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(in[i]);
+  }
+}
+
+}  // namespace tarvex::field_rules
+
+#endif  // TARVEX_FIELDS_FIELD_RULES_H_
