@@ -62,7 +62,10 @@ CFieldCodec::NumberWay CFieldCodec::WriteWayOf(const ProtocolEntry& entry) {
   // Kinds 4-6 pad or mark their digits; decimals put a point among them.
   const bool plain = entry.kind == kKindText || entry.kind == kKindWindowsText ||
                      entry.kind == kKindDosText;
-  return plain && entry.decimals == 0 ? NumberWay::kDigits : NumberWay::kGeneral;
+  if (plain && entry.decimals == 0) return NumberWay::kDigits;
+  if (entry.kind == kKindSigned || entry.kind == kKindUnsigned) return NumberWay::kInteger;
+  if (entry.kind == kKindBits) return NumberWay::kBits;
+  return NumberWay::kGeneral;
 }
 
 int CFieldCodec::EntryDecimals(const ProtocolEntry& entry) const {
@@ -276,7 +279,6 @@ int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, std::int32_t* cursor,
     return WriteItem(entry, cursor, std::string_view(text, length));
   }
   const int start = FieldStart(*cursor, entry);
-  const unsigned bits = 8u * entry.width;
   switch (entry.kind) {
     case kKindBcd: {
       std::uint64_t limit = 1;
@@ -285,21 +287,8 @@ int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, std::int32_t* cursor,
       return WriteBcd(start, entry.width, v, true);
     }
     case kKindSigned:
-      if (entry.width < 8 &&
-          (value < -(std::int64_t{1} << (bits - 1)) || value >= (std::int64_t{1} << (bits - 1)))) {
-        inexact = true;
-      }
-      if (entry.width == 0 || entry.width > 8) inexact = true;
-      return StoreInteger(start, entry.width, v);
-    case kKindUnsigned:
-      if (entry.width < 8 && (value < 0 || v >> bits != 0)) inexact = true;
-      if (entry.width == 0 || entry.width > 8) inexact = true;
-      return StoreInteger(start, entry.width, v);
-    case kKindBits:
-      if (OutOfRange(entry, v)) inexact = true;
-      v = ApplyWriteRange(entry, v, true);
-      if (entry.width == 0 || entry.width >= 64 || v >> entry.width != 0) inexact = true;
-      return StoreBits(start, entry.decimals, entry.width, v);
+    case kKindUnsigned: return EncodeIntegerField(entry, start, value);
+    case kKindBits: return EncodeBitsField(entry, start, value);
     case kKindDouble: return EncodeReal(entry, cursor, static_cast<double>(value));
     default: return 0;
   }

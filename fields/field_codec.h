@@ -146,6 +146,9 @@ class CFieldCodec final : public CBufferCodec {
   // where the buffer allows, else ReadInt or ReadBits.
   inline std::uint64_t ReadIntegerField(const ProtocolEntry& entry, int start) const;
   inline std::uint64_t ReadBitsField(const ProtocolEntry& entry, int start) const;
+  // EncodeNumber of a kind-8/9 and of a kind-10 entry's field at `start`.
+  inline int EncodeIntegerField(const ProtocolEntry& entry, int start, std::int64_t value);
+  inline int EncodeBitsField(const ProtocolEntry& entry, int start, std::int64_t value);
   // WriteInt (little-endian) and WriteBits of an entry's field, with single
   // stores where the buffers allow.
   inline int StoreInteger(int start, std::uint8_t size, std::uint64_t value);
@@ -273,8 +276,37 @@ std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, NumberWay way
   return DecodeNumber(entry, cursor);
 }
 
+int CFieldCodec::EncodeIntegerField(const ProtocolEntry& entry, int start, std::int64_t value) {
+  const auto v = static_cast<std::uint64_t>(value);
+  const unsigned bits = 8u * entry.width;
+  if (entry.width == 0 || entry.width > 8) {
+    inexact = true;
+  } else if (entry.width < 8) {
+    const bool fits = entry.kind == kKindSigned
+                          ? value >= -(std::int64_t{1} << (bits - 1)) &&
+                                value < (std::int64_t{1} << (bits - 1))
+                          : value >= 0 && v >> bits == 0;
+    if (!fits) inexact = true;
+  }
+  return StoreInteger(start, entry.width, v);
+}
+
+int CFieldCodec::EncodeBitsField(const ProtocolEntry& entry, int start, std::int64_t value) {
+  auto v = static_cast<std::uint64_t>(value);
+  if (field_rules::OutOfRange(entry, v)) inexact = true;
+  v = field_rules::ApplyWriteRange(entry, v, true);
+  if (entry.width == 0 || entry.width >= 64 || v >> entry.width != 0) inexact = true;
+  return StoreBits(start, entry.decimals, entry.width, v);
+}
+
 int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, NumberWay way, std::int32_t* cursor,
                               std::int64_t value) {
+  if (way == NumberWay::kInteger) {
+    return EncodeIntegerField(entry, field_rules::FieldStart(*cursor, entry), value);
+  }
+  if (way == NumberWay::kBits) {
+    return EncodeBitsField(entry, field_rules::FieldStart(*cursor, entry), value);
+  }
   if (way != NumberWay::kDigits) return EncodeNumber(entry, cursor, value);
   // A kind-1-3 entry without decimals: the number as plain digits.
   const bool checkRange = entry.fieldId != kFieldPluNumber && entry.fieldId != kFieldStock;

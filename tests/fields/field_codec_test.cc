@@ -342,18 +342,24 @@ TEST(FieldCodecTest, BinaryFieldsMatchTheBufferOperationsEverywhere) {
 }
 
 // Numbers written by an entry's short way: the same bytes, cursor and
-// inexact flag as the general operation, for every text kind, delimiter,
-// width, range and value sign.
+// inexact flag as the general operation, for every text and binary kind,
+// delimiter, width, range and value sign.
 TEST(FieldCodecTest, NumbersWrittenByTheirWayAsByTheGeneralOperation) {
   std::uint32_t seed = 4242;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
-  const std::int64_t values[] = {0, 7, 9, 10, 255, 12345, -3, -1000000, INT64_MIN, INT64_MAX};
+  // Around the limits of one- and two-byte fields, and the extremes.
+  const std::int64_t values[] = {0,     7,     9,      10,     127,      128,       -128,      -129,
+                                 255,   256,   32767,  32768,  -32768,   -32769,    65535,     65536,
+                                 12345, -3,    -1000000, INT64_MIN, INT64_MAX};
   const int fields[] = {kFieldPluNumber, kFieldVatLevel, kFieldDepartment, kFieldStock,
                         kFieldExtra21, kFieldPrice};
   for (int round = 0; round < 4000; ++round) {
-    const auto kind = static_cast<CodecKind>(1 + next() % 6);
+    const CodecKind kinds[] = {kKindText,  kKindWindowsText, kKindDosText,  kKindSpacePadded,
+                               kKindZeroPadded, kKindQuantity, kKindSigned, kKindUnsigned,
+                               kKindBits};
+    const CodecKind kind = kinds[next() % std::size(kinds)];
     const auto delimiter = static_cast<DelimiterMode>(next() % 5);
-    const auto width = static_cast<std::uint8_t>(next() % 3 == 0 ? 0 : next() % 8);
+    const auto width = static_cast<std::uint8_t>(next() % 3 == 0 ? 0 : next() % 10);
     const auto decimals = static_cast<std::uint8_t>(next() % 4 == 0 ? 2 : 0);
     const auto minimum = static_cast<std::uint8_t>(next() % 3 == 0 ? next() % 3 : 0);
     const auto maximum = static_cast<std::uint8_t>(next() % 2 == 0 ? next() % 12 : 0);
@@ -366,13 +372,50 @@ TEST(FieldCodecTest, NumbersWrittenByTheirWayAsByTheGeneralOperation) {
     Destination general(64), way(64);
     std::int32_t generalCursor = 0;
     std::int32_t wayCursor = 0;
-    const int generalCount = general.codec().EncodeNumber(entry, &generalCursor, value);
-    const int wayCount =
-        way.codec().EncodeNumber(entry, CFieldCodec::WriteWayOf(entry), &wayCursor, value);
+    int generalCount = 0;
+    int wayCount = 0;
+    // Refused alike (a binary field wider than eight bytes), or written alike.
+    ASSERT_EQ(CodecErrorOf([&] {
+                wayCount = way.codec().EncodeNumber(entry, CFieldCodec::WriteWayOf(entry),
+                                                    &wayCursor, value);
+              }),
+              CodecErrorOf([&] {
+                generalCount = general.codec().EncodeNumber(entry, &generalCursor, value);
+              }))
+        << "round " << round;
     ASSERT_EQ(way.buffer(), general.buffer()) << "round " << round;
     ASSERT_EQ(wayCount, generalCount) << "round " << round;
     ASSERT_EQ(wayCursor, generalCursor) << "round " << round;
     ASSERT_EQ(way.codec().Inexact(), general.codec().Inexact()) << "round " << round;
+  }
+}
+
+// Inexact is set exactly where a binary field cannot give the value back.
+TEST(FieldCodecTest, InexactMarksNumbersABinaryFieldCannotHold) {
+  struct Case {
+    CodecKind kind;
+    std::uint8_t width;
+    std::int64_t value;
+    bool inexact;
+  };
+  const Case cases[] = {
+      {kKindSigned, 1, 127, false},   {kKindSigned, 1, 128, true},
+      {kKindSigned, 1, -128, false},  {kKindSigned, 1, -129, true},
+      {kKindSigned, 2, 32767, false}, {kKindSigned, 2, 32768, true},
+      {kKindSigned, 8, INT64_MIN, false}, {kKindSigned, 9, 0, true},
+      {kKindUnsigned, 1, 255, false}, {kKindUnsigned, 1, 256, true},
+      {kKindUnsigned, 1, -1, true},   {kKindUnsigned, 8, -1, false},
+      {kKindUnsigned, 0, 0, true},    {kKindBits, 3, 7, false},
+      {kKindBits, 3, 8, true},        {kKindBcd, 2, 9999, false},
+      {kKindBcd, 2, 10000, true},     {kKindBcd, 2, -1, true},
+  };
+  for (const Case& c : cases) {
+    Destination destination(16);
+    const ProtocolEntry entry = Entry(c.kind, kFieldExtra21, 0, c.width);
+    std::int32_t cursor = 0;
+    CodecErrorOf([&] { destination.codec().EncodeNumber(entry, &cursor, c.value); });
+    EXPECT_EQ(destination.codec().Inexact(), c.inexact)
+        << "kind " << int{c.kind} << " width " << int{c.width} << " value " << c.value;
   }
 }
 
