@@ -210,9 +210,12 @@ int CFieldCodec::WriteItem(const ProtocolEntry& entry, std::int32_t* cursor,
   switch (entry.delimiter) {
     case kDelimFixed:
     case kDelimFixedWidth:
-      // A text that fills its field exactly, the usual case, is copied as it is.
-      if (entry.width != 0 && text.size() == entry.width) {
-        CopyText(WritableBytes(start, entry.width), text);
+      // A text that fits its field, the usual case: the field zero-filled
+      // behind it, as WriteText does without a suffix.
+      if (entry.width != 0 && text.size() <= entry.width) {
+        std::uint8_t* out = WritableBytes(start, entry.width);
+        if (text.size() < entry.width) std::memset(out, 0, entry.width);
+        CopyText(out, text);
         written = entry.width;
       } else {
         written = WriteText(start, entry.width, text, {});
@@ -322,6 +325,11 @@ int CFieldCodec::EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
       }
     }
     if (entry.kind == kKindSpacePadded && !text.empty() && text.front() == ' ') inexact = true;
+    if (entry.kind != kKindSpacePadded && entry.kind != kKindZeroPadded && !quoted) {
+      // Nothing to add to the text: written as it is.
+      if (entry.width != 0 && text.size() > entry.width) inexact = true;
+      return WriteItem(entry, cursor, text);
+    }
     // Built in place after room for a quote: the text padded to the width.
     char local[512];
     std::string spill;
