@@ -185,18 +185,20 @@ void ReadField(const ProtocolEntry& entry, const TransferContext& table, PLUReco
   }
 }
 
-int WriteField(const ProtocolEntry& entry, const TransferContext& table, PLURecord& record) {
+int WriteField(const ProtocolEntry& entry, const TransferContext& table, PLURecord& record,
+               CFieldCodec::NumberWay way) {
   CFieldCodec& codec = table.codec;
   std::int32_t* cursor = table.position;
   const int field = entry.fieldId;
+  std::int64_t value = 0;  // the number the field stores
   switch (field) {
     case kFieldPluNumber: {
       const std::uint32_t max = MaxPluNumber(entry);
       if ((record.pluNumber > max || table.recordsDone > max) && entry.kind != kKindText) {
         return kMaxPluExceeded;
       }
-      codec.EncodeNumber(entry, cursor, std::int64_t{record.pluNumber});
-      return 0;
+      value = record.pluNumber;
+      break;
     }
     case kFieldName: {
       const bool toDos = entry.kind == kKindDosText;
@@ -219,9 +221,8 @@ int WriteField(const ProtocolEntry& entry, const TransferContext& table, PLUReco
       if (rescale && table.inexact && (record.price > kScaleLimit || record.price < -kScaleLimit)) {
         *table.inexact = true;
       }
-      codec.EncodeNumber(entry, cursor,
-                         rescale ? ScaleByPowerOfTen(record.price, 4 - d) : record.price);
-      return 0;
+      value = rescale ? ScaleByPowerOfTen(record.price, 4 - d) : record.price;
+      break;
     }
     case kFieldBarcode: codec.EncodeText(entry, cursor, TextOf(record.barcode)); return 0;
     case kFieldStock: {
@@ -230,29 +231,27 @@ int WriteField(const ProtocolEntry& entry, const TransferContext& table, PLUReco
       if (table.inexact && (record.stock != stock || stock > kScaleLimit || stock < -kScaleLimit)) {
         *table.inexact = true;
       }
-      codec.EncodeNumber(entry, cursor,
-                         entry.decimals == 4 ? ScaleByPowerOfTen(record.stock, 1) : record.stock);
-      return 0;
+      value = entry.decimals == 4 ? ScaleByPowerOfTen(record.stock, 1) : record.stock;
+      break;
     }
-    case kFieldSaleModeBit0: codec.EncodeNumber(entry, cursor, record.saleMode & 1); return 0;
-    case kFieldSaleModeBit1:
-      codec.EncodeNumber(entry, cursor, (record.saleMode >> 1) & 1);
-      return 0;
-    case kFieldSaleMode: codec.EncodeNumber(entry, cursor, record.saleMode); return 0;
+    case kFieldSaleModeBit0: value = record.saleMode & 1; break;
+    case kFieldSaleModeBit1: value = (record.saleMode >> 1) & 1; break;
+    case kFieldSaleMode: value = record.saleMode; break;
     case kFieldExtra18:
     case kFieldExtra19:
     case kFieldExtra20:
-    case kFieldExtra21:
-      codec.EncodeNumber(entry, cursor, std::int64_t{record.extraNumber});
-      return 0;
-    case kFieldAmount22: codec.EncodeNumber(entry, cursor, record.amount22); return 0;
+    case kFieldExtra21: value = record.extraNumber; break;
+    case kFieldAmount22: value = record.amount22; break;
     case kFieldReal23: codec.EncodeReal(entry, cursor, record.real23); return 0;
-    default:
-      if (std::uint8_t* member = SmallMember(record, field)) {
-        codec.EncodeNumber(entry, cursor, *member);
-      }
-      return 0;
+    default: {
+      const std::uint8_t* member = SmallMember(record, field);
+      if (!member) return 0;
+      value = *member;
+      break;
+    }
   }
+  codec.EncodeNumber(entry, way, cursor, value);
+  return 0;
 }
 
 FieldPlan PlanFields(std::span<const ProtocolEntry> layout) {
@@ -288,7 +287,8 @@ int WriteFields(const FieldPlan& plan, const TransferContext& table, PLURecord& 
     if (step.writeSize != 0) {
       table.codec.EncodeNumber(step.entry, step.writeWay, table.position,
                                LoadMember(record, step.member, step.writeSize));
-    } else if (const int result = WriteField(step.entry, table, record); result != 0) {
+    } else if (const int result = WriteField(step.entry, table, record, step.writeWay);
+               result != 0) {
       return result;
     }
   }

@@ -44,7 +44,10 @@ void ReadField(const ProtocolEntry& entry, const TransferContext& table, PLUReco
 // records already written, exceeds the layout's maximum). A name is
 // translated and a stock out of the field's range zeroed in `record` itself,
 // so the table hands in its own copy of the record being written.
-int WriteField(const ProtocolEntry& entry, const TransferContext& table, PLURecord& record);
+// `way` is the entry's way of writing numbers (CFieldCodec::WriteWayOf) or
+// the general one.
+int WriteField(const ProtocolEntry& entry, const TransferContext& table, PLURecord& record,
+               CFieldCodec::NumberWay way = CFieldCodec::NumberWay::kGeneral);
 
 // A layout's transferable entries in order, each with the record member it
 // reads into and writes from where that is a plain number (most fields), so

@@ -59,17 +59,13 @@ CFieldCodec::NumberWay CFieldCodec::ReadWayOf(const ProtocolEntry& entry) {
 }
 
 CFieldCodec::NumberWay CFieldCodec::WriteWayOf(const ProtocolEntry& entry) {
-  // Kinds 4-6 pad or mark their digits; decimals put a point among them.
-  const bool plain = entry.kind == kKindText || entry.kind == kKindWindowsText ||
-                     entry.kind == kKindDosText;
-  if (plain && entry.decimals == 0) return NumberWay::kDigits;
+  // Kinds 4-6 pad or mark their digits.
+  if (entry.kind == kKindText || entry.kind == kKindWindowsText || entry.kind == kKindDosText) {
+    return NumberWay::kPlainText;
+  }
   if (entry.kind == kKindSigned || entry.kind == kKindUnsigned) return NumberWay::kInteger;
   if (entry.kind == kKindBits) return NumberWay::kBits;
   return NumberWay::kGeneral;
-}
-
-int CFieldCodec::EntryDecimals(const ProtocolEntry& entry) const {
-  return entry.decimals == kRunDecimals ? decimals : static_cast<std::int8_t>(entry.decimals);
 }
 
 std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, std::int32_t* cursor) const {

@@ -76,7 +76,7 @@ class CFieldCodec final : public CBufferCodec {
     kGeneral,
     kDigitsFixed,  // whole number in a fixed text field (ReadPlainDigits)
     kDigitsItem,   // whole number in a text item ended by the item separator
-    kDigits,       // writing: a whole number as plain digits
+    kPlainText,    // writing: a number as plain text, without padding or marker
     kInteger,      // little-endian binary integer of 1-8 bytes
     kBits,         // bit field
   };
@@ -119,7 +119,9 @@ class CFieldCodec final : public CBufferCodec {
 
  private:
   // The entry's decimal count; 255 stands for the codec's.
-  int EntryDecimals(const ProtocolEntry& entry) const;
+  int EntryDecimals(const ProtocolEntry& entry) const {
+    return entry.decimals == kRunDecimals ? decimals : static_cast<std::int8_t>(entry.decimals);
+  }
   // Reads a text item at the cursor (up to its width, the terminator or a
   // control byte), moves the cursor by the delimiter mode, and drops the
   // leading spaces of kind 4. `quoted` lets the item be enclosed in the
@@ -307,15 +309,20 @@ int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, NumberWay way, std::in
   if (way == NumberWay::kBits) {
     return EncodeBitsField(entry, field_rules::FieldStart(*cursor, entry), value);
   }
-  if (way != NumberWay::kDigits) return EncodeNumber(entry, cursor, value);
-  // A kind-1-3 entry without decimals: the number as plain digits.
+  // A kind-1-3 entry: the number as plain text. Beyond three decimals (which
+  // no layout has) the general operation formats it.
+  const int d = EntryDecimals(entry);
+  if (way != NumberWay::kPlainText || d < 0 || d > 3) return EncodeNumber(entry, cursor, value);
   const bool checkRange = entry.fieldId != kFieldPluNumber && entry.fieldId != kFieldStock;
   auto v = static_cast<std::uint64_t>(value);
   if (checkRange && field_rules::OutOfRange(entry, v)) inexact = true;
   v = field_rules::ApplyWriteRange(entry, v, checkRange);
-  char digits[24];
-  const auto length = static_cast<std::size_t>(
-      std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(v)).ptr - digits);
+  char digits[FormattedNumberLength(3)];
+  const auto length =
+      d == 0 ? static_cast<std::size_t>(
+                   std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(v)).ptr -
+                   digits)
+             : FormatNumberTo(digits, static_cast<std::int64_t>(v), d);
   if (entry.width != 0 && length > entry.width) inexact = true;
   const int start = field_rules::FieldStart(*cursor, entry);
   if (entry.delimiter == kDelimFixed && length == entry.width) {

@@ -360,7 +360,9 @@ TEST(FieldCodecTest, NumbersWrittenByTheirWayAsByTheGeneralOperation) {
     const CodecKind kind = kinds[next() % std::size(kinds)];
     const auto delimiter = static_cast<DelimiterMode>(next() % 5);
     const auto width = static_cast<std::uint8_t>(next() % 3 == 0 ? 0 : next() % 10);
-    const auto decimals = static_cast<std::uint8_t>(next() % 4 == 0 ? 2 : 0);
+    const std::uint8_t decimalChoices[] = {0, 0, 2, kRunDecimals};
+    const std::uint8_t decimals = decimalChoices[next() % std::size(decimalChoices)];
+    const std::int8_t runDecimals = next() % 5 == 0 ? std::int8_t{-1} : std::int8_t{3};
     const auto minimum = static_cast<std::uint8_t>(next() % 3 == 0 ? next() % 3 : 0);
     const auto maximum = static_cast<std::uint8_t>(next() % 2 == 0 ? next() % 12 : 0);
     const auto defaultValue = static_cast<std::uint8_t>(next() % 9);
@@ -369,7 +371,7 @@ TEST(FieldCodecTest, NumbersWrittenByTheirWayAsByTheGeneralOperation) {
         Entry(kind, fields[next() % std::size(fields)], static_cast<std::uint8_t>(next() % 3),
               width, decimals, delimiter, minimum, maximum, defaultValue, bias);
     const std::int64_t value = values[next() % std::size(values)];
-    Destination general(64), way(64);
+    Destination general(64, runDecimals), way(64, runDecimals);
     std::int32_t generalCursor = 0;
     std::int32_t wayCursor = 0;
     int generalCount = 0;
