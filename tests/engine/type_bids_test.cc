@@ -40,7 +40,9 @@ TEST(TypeBidsTest, EveryLineGetsTheVerdictOfItsItems) {
     std::vector<std::string> lines;
     for (int n = 0; n < 3000; ++n) {
       // Mostly well-formed lines, so that every verdict occurs.
-      std::string line = "1;N";
+      // Names of every length from every position, so that their bytes fall
+      // on every block boundary.
+      std::string line = std::string(1 + next() % 40, '1') + ";" + std::string(1 + next() % 40, 'N');
       for (int item = 2; item < 16; ++item) line += ";" + std::to_string(next() % 1000);
       const std::uint32_t edits = next() % 4;
       for (std::uint32_t e = 0; e < edits && !line.empty(); ++e) {
