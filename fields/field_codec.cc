@@ -272,7 +272,12 @@ int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, std::int32_t* cursor,
                      : FormatNumberTo(text + length, static_cast<std::int64_t>(v), d);
     if (entry.kind == kKindSpacePadded) length = PadFront(text, length, entry.width, ' ');
     if (entry.kind == kKindZeroPadded) {
-      length = std::min<std::size_t>(PadFront(text, length, entry.width, '0'), entry.width);
+      length = PadFront(text, length, entry.width, '0');
+      // What does not fit is cut, and the reader gets another number.
+      if (length > entry.width) {
+        length = entry.width;
+        inexact = true;
+      }
     }
     if (entry.width != 0 && length > entry.width) inexact = true;
     return WriteItem(entry, cursor, std::string_view(text, length));

@@ -392,8 +392,8 @@ TEST(FieldCodecTest, NumbersWrittenByTheirWayAsByTheGeneralOperation) {
   }
 }
 
-// Inexact is set exactly where a binary field cannot give the value back.
-TEST(FieldCodecTest, InexactMarksNumbersABinaryFieldCannotHold) {
+// Inexact is set exactly where a field cannot give the value back.
+TEST(FieldCodecTest, InexactMarksNumbersAFieldCannotHold) {
   struct Case {
     CodecKind kind;
     std::uint8_t width;
@@ -410,6 +410,12 @@ TEST(FieldCodecTest, InexactMarksNumbersABinaryFieldCannotHold) {
       {kKindUnsigned, 0, 0, true},    {kKindBits, 3, 7, false},
       {kKindBits, 3, 8, true},        {kKindBcd, 2, 9999, false},
       {kKindBcd, 2, 10000, true},     {kKindBcd, 2, -1, true},
+      // Padded text: a zero-padded number too long for its field is cut.
+      {kKindZeroPadded, 3, 123, false}, {kKindZeroPadded, 3, 7, false},
+      {kKindZeroPadded, 3, 12345, true}, {kKindZeroPadded, 3, -12, false},
+      {kKindZeroPadded, 3, -123, true}, {kKindSpacePadded, 3, 999, false},
+      {kKindSpacePadded, 3, 1000, true}, {kKindText, 2, 99, false},
+      {kKindText, 2, 100, true},
   };
   for (const Case& c : cases) {
     Destination destination(16);
