@@ -59,9 +59,13 @@ CFieldCodec::NumberWay CFieldCodec::ReadWayOf(const ProtocolEntry& entry) {
 }
 
 CFieldCodec::NumberWay CFieldCodec::WriteWayOf(const ProtocolEntry& entry) {
-  // Kinds 4-6 pad or mark their digits.
+  // Kind 6 marks its digits.
   if (entry.kind == kKindText || entry.kind == kKindWindowsText || entry.kind == kKindDosText) {
     return NumberWay::kPlainText;
+  }
+  if ((entry.kind == kKindSpacePadded || entry.kind == kKindZeroPadded) &&
+      entry.delimiter == kDelimFixed) {
+    return NumberWay::kPadded;
   }
   if (entry.kind == kKindSigned || entry.kind == kKindUnsigned) return NumberWay::kInteger;
   if (entry.kind == kKindBits) return NumberWay::kBits;
@@ -326,10 +330,18 @@ int CFieldCodec::EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
       }
     }
     if (entry.kind == kKindSpacePadded && !text.empty() && text.front() == ' ') inexact = true;
-    if (entry.kind != kKindSpacePadded && entry.kind != kKindZeroPadded && !quoted) {
+    const bool padded = entry.kind == kKindSpacePadded || entry.kind == kKindZeroPadded;
+    if (!padded && !quoted) {
       // Nothing to add to the text: written as it is.
       if (entry.width != 0 && text.size() > entry.width) inexact = true;
       return WriteItem(entry, cursor, text);
+    }
+    if (padded && entry.delimiter == kDelimFixed && text.size() <= entry.width) {
+      // Padded in front to the width, in place.
+      std::uint8_t* out = WritableBytes(FieldStart(*cursor, entry), entry.width);
+      std::memset(out, entry.kind == kKindSpacePadded ? ' ' : '0', entry.width - text.size());
+      CopyText(out + (entry.width - text.size()), text);
+      return entry.width;
     }
     // Built in place after room for a quote: the text padded to the width.
     char local[512];

@@ -77,6 +77,7 @@ class CFieldCodec final : public CBufferCodec {
     kDigitsFixed,  // whole number in a fixed text field (ReadPlainDigits)
     kDigitsItem,   // whole number in a text item ended by the item separator
     kPlainText,    // writing: a number as plain text, without padding or marker
+    kPadded,       // writing: a number right-aligned in a fixed field (kinds 4, 5)
     kInteger,      // little-endian binary integer of 1-8 bytes
     kBits,         // bit field
   };
@@ -309,10 +310,12 @@ int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, NumberWay way, std::in
   if (way == NumberWay::kBits) {
     return EncodeBitsField(entry, field_rules::FieldStart(*cursor, entry), value);
   }
-  // A kind-1-3 entry: the number as plain text. Beyond three decimals (which
-  // no layout has) the general operation formats it.
+  // The number as text. Beyond three decimals (which no layout has) the
+  // general operation formats it.
   const int d = EntryDecimals(entry);
-  if (way != NumberWay::kPlainText || d < 0 || d > 3) return EncodeNumber(entry, cursor, value);
+  if ((way != NumberWay::kPlainText && way != NumberWay::kPadded) || d < 0 || d > 3) {
+    return EncodeNumber(entry, cursor, value);
+  }
   const bool checkRange = entry.fieldId != kFieldPluNumber && entry.fieldId != kFieldStock;
   auto v = static_cast<std::uint64_t>(value);
   if (checkRange && field_rules::OutOfRange(entry, v)) inexact = true;
@@ -323,8 +326,17 @@ int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, NumberWay way, std::in
                    std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(v)).ptr -
                    digits)
              : FormatNumberTo(digits, static_cast<std::int64_t>(v), d);
-  if (entry.width != 0 && length > entry.width) inexact = true;
   const int start = field_rules::FieldStart(*cursor, entry);
+  if (way == NumberWay::kPadded) {
+    // Padded in front to the width; one too long for it is cut, which the
+    // general operation does.
+    if (length > entry.width) return EncodeNumber(entry, cursor, value);
+    std::uint8_t* out = WritableBytes(start, entry.width);
+    std::memset(out, entry.kind == kKindSpacePadded ? ' ' : '0', entry.width - length);
+    field_rules::CopyText(out + (entry.width - length), std::string_view(digits, length));
+    return entry.width;
+  }
+  if (entry.width != 0 && length > entry.width) inexact = true;
   if (entry.delimiter == kDelimFixed && length == entry.width) {
     field_rules::CopyText(WritableBytes(start, length), std::string_view(digits, length));
     return static_cast<int>(length);

@@ -125,6 +125,9 @@ TEST(FieldCodecTest, PaddedNumberKinds) {
   EXPECT_EQ(barcode.Text(), "9876543");
   barcode.codec().EncodeText(Entry(kKindZeroPadded, kFieldBarcode, 0, 7), &cursor, "42");
   EXPECT_EQ(barcode.Text(), "0000042");
+  EXPECT_EQ(barcode.codec().EncodeText(Entry(kKindSpacePadded, kFieldBarcode, 1, 5), &cursor, "ab"),
+            5);
+  EXPECT_EQ(barcode.Text(), "0   ab2");
   EXPECT_EQ(cursor, 0);  // fixed fields leave the cursor alone
 }
 
