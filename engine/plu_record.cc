@@ -5,8 +5,6 @@
 
 namespace tarvex {
 
-void ClearRecord(PLURecord& record) { std::memset(&record, 0, sizeof record); }
-
 int CountEntries(std::span<const ProtocolEntry> entries) {
   const std::size_t limit = std::min<std::size_t>(entries.size(), kMaxProtocolEntries);
   for (std::size_t i = 0; i < limit; ++i) {

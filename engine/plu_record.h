@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "modules/api/tarvex_module.h"
@@ -23,8 +24,8 @@ inline constexpr int kMaxProtocolEntries = 255;
 // Tables keep their protocol in a buffer of this many entries.
 inline constexpr int kProtocolBufferEntries = 100;
 
-// Sets all 256 bytes of `record` to zero.
-void ClearRecord(PLURecord& record);
+// Sets all 256 bytes of `record` to zero (inline: it runs for every record read).
+inline void ClearRecord(PLURecord& record) { std::memset(&record, 0, sizeof record); }
 
 // Returns the number of entries up to and including the first terminator,
 // or 0 when none occurs within the first 255 entries of `entries`.

@@ -168,11 +168,14 @@ std::uint8_t CBufferCodec::WriteBcd(int offset, std::uint8_t count, std::uint64_
                                     bool highNibbleFirst) {
   std::uint8_t* out = WritableBytes(offset, count);
   for (int i = count - 1; i >= 0; --i) {
-    const auto d0 = static_cast<std::uint8_t>(value % 10);
-    const auto d1 = static_cast<std::uint8_t>((value / 10) % 10);
+    // One division per byte: its two digits come from the remainder.
+    const std::uint64_t rest = value / 100;
+    const auto pair = static_cast<unsigned>(value - rest * 100);
+    const auto d1 = static_cast<std::uint8_t>(pair / 10);
+    const auto d0 = static_cast<std::uint8_t>(pair - d1 * 10u);
     out[i] = highNibbleFirst ? static_cast<std::uint8_t>(d1 << 4 | d0)
                              : static_cast<std::uint8_t>(d0 << 4 | d1);
-    value /= 100;
+    value = rest;
   }
   return count;
 }

@@ -139,6 +139,12 @@ TEST(BufferCodecTest, BcdDigitsInBothNibbleOrders) {
   EXPECT_EQ(record.bytes(), (Bytes{0x23, 0x45, 0x67}));
   record.codec().WriteBcd(0, 3, 1234567, false);
   EXPECT_EQ(record.bytes(), (Bytes{0x32, 0x54, 0x76}));
+
+  // Every digit of the largest number, and zeros before it.
+  RecordCodec wide(Bytes(11, 0xEE));
+  wide.codec().WriteBcd(0, 11, 18446744073709551615u, true);
+  EXPECT_EQ(wide.bytes(),
+            (Bytes{0x00, 0x18, 0x44, 0x67, 0x44, 0x07, 0x37, 0x09, 0x55, 0x16, 0x15}));
 }
 
 TEST(BufferCodecTest, BitFieldsSpanBytesAndKeepTheirNeighbours) {
