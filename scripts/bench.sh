@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Google Benchmark suites in a Release build and runs them,
-# printing the median of a few repetitions of each benchmark, then the
-# desktop program's run as a ratio to the bare run of the same conversion.
+# printing the fastest of nine samples of each benchmark, taken in three
+# passes over the suite (on a shared machine other work only ever adds time,
+# and a busy spell lasts seconds), then the desktop program's run as a ratio
+# to the bare run of the same conversion.
 # The README's speed figures come from this script.
 # Usage: scripts/bench.sh [benchmark filter]
 set -euo pipefail
@@ -11,14 +13,22 @@ scripts/install-deps.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVEX_BUILD_BENCH=ON \
   -DTARVEX_BUILD_TESTS=OFF -DTARVEX_BUILD_APP=ON >/dev/null
 cmake --build build-bench --target tarvex_bench tarvex_dialog_bench -j "$(nproc)" >/dev/null
-results=$(build-bench/bench/tarvex_bench --benchmark_filter="${1:-.}" --benchmark_min_time=0.5 \
-  --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null | grep -E '_median')
-echo "$results"
-# Each benchmark's time per record, and as a multiple of copying the record's bytes.
+results=$(for pass in 1 2 3; do
+  build-bench/bench/tarvex_bench --benchmark_filter="${1:-.}" --benchmark_min_time=0.2 \
+    --benchmark_repetitions=3 2>/dev/null | grep -E '^BM_' | grep -vE '_(mean|median|stddev|cv) '
+done)
+# The scan's fastest rate.
+awk '{ for (i = 1; i <= NF; ++i) if ($i ~ /^bytes_per_second=/) {
+         v = substr($i, 18); unit = v; sub(/^[0-9.]+/, "", unit); sub(/[A-Za-z\/]+$/, "", v);
+         gb = v / (unit ~ /^G/ ? 1 : unit ~ /^M/ ? 1024 : unit ~ /^k/ ? 1048576 : 1073741824);
+         name = $1; if (!(name in best) || gb > best[name]) best[name] = gb } }
+     END { for (name in best) printf "%-40s %8.2f GiB/s\n", name, best[name] }' <<<"$results"
+# Each benchmark's fastest time per record, and as a multiple of copying the record's bytes.
 awk '{ for (i = 1; i <= NF; ++i) if ($i ~ /^per_record=/) {
          v = substr($i, 12); unit = v; sub(/[0-9.]+/, "", unit); sub(/[a-z]+$/, "", v);
-         ns = v * (unit == "us" ? 1000 : unit == "ms" ? 1000000 : 1); name = $1; sub(/_median$/, "", name);
-         times[name] = ns; order[++n] = name } }
+         ns = v * (unit == "us" ? 1000 : unit == "ms" ? 1000000 : 1); name = $1;
+         if (!(name in times)) order[++n] = name;
+         if (!(name in times) || ns < times[name]) times[name] = ns } }
      END { base = times["BM_MemcpyBaseline"];
            for (k = 1; k <= n; ++k) printf "%-40s %8.1f ns per record%s\n", order[k], times[order[k]],
              (base > 0 ? sprintf("  (%.0fx memcpy)", times[order[k]] / base) : "") }' <<<"$results"
