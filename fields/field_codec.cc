@@ -74,24 +74,15 @@ CFieldCodec::NumberWay CFieldCodec::WriteWayOf(const ProtocolEntry& entry) {
 
 std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, std::int32_t* cursor) const {
   if (IsTextKind(entry.kind)) {
-    if (std::uint64_t digits = 0; ReadPlainDigits(entry, cursor, &digits)) {
+    // Plain digits take the entry's short way; anything else is parsed.
+    const NumberWay way = ReadWayOf(entry);
+    if (std::uint64_t digits = 0;
+        way != NumberWay::kGeneral &&
+        ReadDigits(entry, way == NumberWay::kDigitsFixed, cursor, &digits)) {
       if (entry.fieldId != kFieldPluNumber) digits = ApplyReadRange(entry, digits);
       return static_cast<std::int64_t>(digits);
     }
-    std::string_view text = ItemView(entry, cursor, false);
-    std::uint64_t marker = 0;
-    if (entry.kind == kKindQuantity && !text.empty()) {
-      if (text.front() == '-') {
-        marker = static_cast<std::uint64_t>(-kQuantityMarker);
-      } else if (text.front() == '+') {
-        marker = kQuantityMarker;
-        text.remove_prefix(1);
-      }
-    }
-    std::uint64_t v =
-        static_cast<std::uint64_t>(ParseFieldNumber(text, entry.fieldId, entry.decimals)) + marker;
-    if (entry.fieldId != kFieldPluNumber) v = ApplyReadRange(entry, v);
-    return static_cast<std::int64_t>(v);
+    return ParseTextNumber(entry, cursor);
   }
   const int start = FieldStart(*cursor, entry);
   std::uint64_t v = 0;
@@ -119,12 +110,22 @@ double CFieldCodec::DecodeReal(const ProtocolEntry& entry, std::int32_t* cursor)
   return 0.0;
 }
 
-bool CFieldCodec::ReadPlainDigits(const ProtocolEntry& entry, std::int32_t* cursor,
-                                  std::uint64_t* value) const {
-  const bool fixed = entry.delimiter == kDelimFixed;
-  if (fixed ? entry.width == 0 : entry.delimiter != kDelimItem) return false;
-  if (!IsWholeNumberField(entry.fieldId)) return false;
-  return ReadDigits(entry, fixed, cursor, value);
+std::int64_t CFieldCodec::ParseTextNumber(const ProtocolEntry& entry,
+                                          std::int32_t* cursor) const {
+  std::string_view text = ItemView(entry, cursor, false);
+  std::uint64_t marker = 0;
+  if (entry.kind == kKindQuantity && !text.empty()) {
+    if (text.front() == '-') {
+      marker = static_cast<std::uint64_t>(-kQuantityMarker);
+    } else if (text.front() == '+') {
+      marker = kQuantityMarker;
+      text.remove_prefix(1);
+    }
+  }
+  std::uint64_t v =
+      static_cast<std::uint64_t>(ParseFieldNumber(text, entry.fieldId, entry.decimals)) + marker;
+  if (entry.fieldId != kFieldPluNumber) v = ApplyReadRange(entry, v);
+  return static_cast<std::int64_t>(v);
 }
 
 std::string CFieldCodec::ReadItem(const ProtocolEntry& entry, std::int32_t* cursor,
@@ -203,42 +204,6 @@ std::string_view CFieldCodec::NumberText(const ProtocolEntry& entry, std::int32_
   return std::string_view(digits, length);
 }
 
-int CFieldCodec::WriteItem(const ProtocolEntry& entry, std::int32_t* cursor,
-                           std::string_view text) {
-  const int start = FieldStart(*cursor, entry);
-  int written = 0;
-  switch (entry.delimiter) {
-    case kDelimFixed:
-    case kDelimFixedWidth:
-      // A text that fits its field, the usual case: the field zero-filled
-      // behind it, as WriteText does without a suffix.
-      if (entry.width != 0 && text.size() <= entry.width) {
-        std::uint8_t* out = WritableBytes(start, entry.width);
-        if (text.size() < entry.width) std::memset(out, 0, entry.width);
-        CopyText(out, text);
-        written = entry.width;
-      } else {
-        written = WriteText(start, entry.width, text, {});
-      }
-      if (entry.delimiter == kDelimFixed) return written;
-      break;
-    case kDelimItem:
-    case kDelimQuotedItem: {
-      // The text, the separator and a zero byte.
-      std::uint8_t* out = WritableBytes(start, text.size() + 2);
-      CopyText(out, text);
-      out[text.size()] = itemSeparator;
-      out[text.size() + 1] = 0;
-      written = static_cast<int>(text.size() + 1);
-      break;
-    }
-    case kDelimLine: written = WriteText(start, 0, text, "\r\n"); break;
-    default: return 0;
-  }
-  *cursor += written;
-  return written;
-}
-
 int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, std::int32_t* cursor,
                               std::int64_t value) {
   std::uint64_t v = static_cast<std::uint64_t>(value);
@@ -266,14 +231,7 @@ int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, std::int32_t* cursor,
     char text[1 + FormattedNumberLength(254) + 255];
     std::size_t length = 0;
     if (marker != 0) text[length++] = marker;
-    const int d = EntryDecimals(entry);
-    // Whole numbers, the usual case, go straight to their digits.
-    length += d == 0 ? static_cast<std::size_t>(
-                           std::to_chars(text + length, text + sizeof text,
-                                         static_cast<std::int64_t>(v))
-                               .ptr -
-                           (text + length))
-                     : FormatNumberTo(text + length, static_cast<std::int64_t>(v), d);
+    length += FormatFieldNumber(text + length, static_cast<std::int64_t>(v), EntryDecimals(entry));
     if (entry.kind == kKindSpacePadded) length = PadFront(text, length, entry.width, ' ');
     if (entry.kind == kKindZeroPadded) {
       length = PadFront(text, length, entry.width, '0');
@@ -337,11 +295,7 @@ int CFieldCodec::EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
       return WriteItem(entry, cursor, text);
     }
     if (padded && entry.delimiter == kDelimFixed && text.size() <= entry.width) {
-      // Padded in front to the width, in place.
-      std::uint8_t* out = WritableBytes(FieldStart(*cursor, entry), entry.width);
-      std::memset(out, entry.kind == kKindSpacePadded ? ' ' : '0', entry.width - text.size());
-      CopyText(out + (entry.width - text.size()), text);
-      return entry.width;
+      return WritePadded(entry, *cursor, text);
     }
     // Built in place after room for a quote: the text padded to the width.
     char local[512];

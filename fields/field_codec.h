@@ -74,7 +74,7 @@ class CFieldCodec final : public CBufferCodec {
   // it (a digit field holding something else), it takes the general one.
   enum class NumberWay : std::uint8_t {
     kGeneral,
-    kDigitsFixed,  // whole number in a fixed text field (ReadPlainDigits)
+    kDigitsFixed,  // whole number in a fixed text field (ReadDigits)
     kDigitsItem,   // whole number in a text item ended by the item separator
     kPlainText,    // writing: a number as plain text, without padding or marker
     kPadded,       // writing: a number right-aligned in a fixed field (kinds 4, 5)
@@ -131,18 +131,17 @@ class CFieldCodec final : public CBufferCodec {
   // The same item seen in place in the read buffer, with one walk over its
   // bytes where the separators allow.
   std::string_view ItemView(const ProtocolEntry& entry, std::int32_t* cursor, bool quoted) const;
-  // A number field holding nothing but digits (kind 4: spaces, then digits)
-  // up to its width or up to the item separator, read in one walk: the
-  // commonest field of the text formats. False, with nothing moved, where the
-  // field holds anything else; the general path then reads it.
-  bool ReadPlainDigits(const ProtocolEntry& entry, std::int32_t* cursor,
-                       std::uint64_t* value) const;
+  // DecodeNumber of a text kind by parsing the item's text.
+  std::int64_t ParseTextNumber(const ProtocolEntry& entry, std::int32_t* cursor) const;
   // ScanField from `start`, knowing that its first `skipped` bytes hold
   // neither a control byte nor the item separator.
   std::int32_t ScanFieldAfter(std::int32_t start, std::int32_t skipped, std::uint16_t maxLength,
                               std::uint8_t separator) const;
-  // ReadPlainDigits once the entry is known to suit it (`fixed`: a fixed
-  // field, else an item).
+  // A number field holding nothing but digits (kind 4: spaces, then digits)
+  // up to its width or up to the item separator, read in one walk: the
+  // commonest field of the text formats. The entry must suit it (its read
+  // way is kDigitsFixed, `fixed`, or kDigitsItem). False, with nothing
+  // moved, where the field holds anything else.
   inline bool ReadDigits(const ProtocolEntry& entry, bool fixed, std::int32_t* cursor,
                          std::uint64_t* value) const;
   // The raw value of a kind-8/9 or kind-10 entry's field at `start`: one load
@@ -158,7 +157,10 @@ class CFieldCodec final : public CBufferCodec {
   inline int StoreBits(int start, std::uint8_t bitPosition, std::uint8_t bitCount,
                        std::uint64_t value);
   // Writes `text` by the entry's delimiter mode and advances the cursor.
-  int WriteItem(const ProtocolEntry& entry, std::int32_t* cursor, std::string_view text);
+  inline int WriteItem(const ProtocolEntry& entry, std::int32_t* cursor, std::string_view text);
+  // Writes `text` right-aligned in the entry's fixed field, padded in front
+  // by the kind's pad (4: spaces, 5: zeros); it is no longer than the field.
+  inline int WritePadded(const ProtocolEntry& entry, std::int32_t cursor, std::string_view text);
 
   std::int8_t decimals = 0;
   std::uint8_t useDecimalSeparator = 1;
@@ -166,7 +168,7 @@ class CFieldCodec final : public CBufferCodec {
   std::uint8_t lineEnd = '\r';
   std::uint8_t stringSeparator = 0;
   // The item separator ends a run of digits and is a byte the item scan
-  // stops at (ReadPlainDigits may read up to it).
+  // stops at (ReadDigits may read up to it).
   bool separatorEndsDigits = true;
   bool inexact = false;
 };
@@ -258,13 +260,59 @@ int CFieldCodec::StoreBits(int start, std::uint8_t bitPosition, std::uint8_t bit
   return bitCount;
 }
 
+int CFieldCodec::WriteItem(const ProtocolEntry& entry, std::int32_t* cursor,
+                           std::string_view text) {
+  const int start = field_rules::FieldStart(*cursor, entry);
+  int written = 0;
+  switch (entry.delimiter) {
+    case kDelimFixed:
+    case kDelimFixedWidth:
+      // A text that fits its field, the usual case: the field zero-filled
+      // behind it, as WriteText does without a suffix.
+      if (entry.width != 0 && text.size() <= entry.width) {
+        std::uint8_t* out = WritableBytes(start, entry.width);
+        if (text.size() < entry.width) std::memset(out, 0, entry.width);
+        field_rules::CopyText(out, text);
+        written = entry.width;
+      } else {
+        written = WriteText(start, entry.width, text, {});
+      }
+      if (entry.delimiter == kDelimFixed) return written;
+      break;
+    case kDelimItem:
+    case kDelimQuotedItem: {
+      // The text, the separator and a zero byte.
+      std::uint8_t* out = WritableBytes(start, text.size() + 2);
+      field_rules::CopyText(out, text);
+      out[text.size()] = itemSeparator;
+      out[text.size() + 1] = 0;
+      written = static_cast<int>(text.size() + 1);
+      break;
+    }
+    case kDelimLine: written = WriteText(start, 0, text, "\r\n"); break;
+    default: return 0;
+  }
+  *cursor += written;
+  return written;
+}
+
+int CFieldCodec::WritePadded(const ProtocolEntry& entry, std::int32_t cursor,
+                             std::string_view text) {
+  std::uint8_t* out = WritableBytes(field_rules::FieldStart(cursor, entry), entry.width);
+  std::memset(out, entry.kind == kKindSpacePadded ? ' ' : '0', entry.width - text.size());
+  field_rules::CopyText(out + (entry.width - text.size()), text);
+  return entry.width;
+}
+
 std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, NumberWay way,
                                        std::int32_t* cursor) const {
   std::uint64_t v = 0;
   switch (way) {
     case NumberWay::kDigitsFixed:
     case NumberWay::kDigitsItem:
-      if (!ReadDigits(entry, way == NumberWay::kDigitsFixed, cursor, &v)) break;
+      if (!ReadDigits(entry, way == NumberWay::kDigitsFixed, cursor, &v)) {
+        return ParseTextNumber(entry, cursor);
+      }
       if (entry.fieldId != kFieldPluNumber) v = field_rules::ApplyReadRange(entry, v);
       return static_cast<std::int64_t>(v);
     case NumberWay::kInteger:
@@ -321,35 +369,13 @@ int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, NumberWay way, std::in
   if (checkRange && field_rules::OutOfRange(entry, v)) inexact = true;
   v = field_rules::ApplyWriteRange(entry, v, checkRange);
   char digits[FormattedNumberLength(3)];
-  const auto length =
-      d == 0 ? static_cast<std::size_t>(
-                   std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(v)).ptr -
-                   digits)
-             : FormatNumberTo(digits, static_cast<std::int64_t>(v), d);
-  const int start = field_rules::FieldStart(*cursor, entry);
+  const std::size_t length = field_rules::FormatFieldNumber(digits, static_cast<std::int64_t>(v), d);
   if (way == NumberWay::kPadded) {
-    // Padded in front to the width; one too long for it is cut, which the
-    // general operation does.
+    // One too long for its field is cut, which the general operation does.
     if (length > entry.width) return EncodeNumber(entry, cursor, value);
-    std::uint8_t* out = WritableBytes(start, entry.width);
-    std::memset(out, entry.kind == kKindSpacePadded ? ' ' : '0', entry.width - length);
-    field_rules::CopyText(out + (entry.width - length), std::string_view(digits, length));
-    return entry.width;
+    return WritePadded(entry, *cursor, std::string_view(digits, length));
   }
   if (entry.width != 0 && length > entry.width) inexact = true;
-  if (entry.delimiter == kDelimFixed && length == entry.width) {
-    field_rules::CopyText(WritableBytes(start, length), std::string_view(digits, length));
-    return static_cast<int>(length);
-  }
-  if (entry.delimiter == kDelimItem || entry.delimiter == kDelimQuotedItem) {
-    // The digits, the separator and a zero byte.
-    std::uint8_t* out = WritableBytes(start, length + 2);
-    field_rules::CopyText(out, std::string_view(digits, length));
-    out[length] = itemSeparator;
-    out[length + 1] = 0;
-    *cursor += static_cast<std::int32_t>(length + 1);
-    return static_cast<int>(length + 1);
-  }
   return WriteItem(entry, cursor, std::string_view(digits, length));
 }
 

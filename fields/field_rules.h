@@ -1,16 +1,18 @@
 // The rules of a layout entry that every field operation applies: where the
 // field starts, how its range, default and bias shape a value, which fields
-// hold whole numbers. Inline, as the codec's short ways for the commonest
+// hold whole numbers, how a number becomes text. Inline, as the codec's short ways for the commonest
 // fields (field_codec.h) run them for every field of every record.
 #ifndef TARVEX_FIELDS_FIELD_RULES_H_
 #define TARVEX_FIELDS_FIELD_RULES_H_
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string_view>
 
+#include "fields/number_text.h"
 #include "modules/api/tarvex_module.h"
 #include "modules/api/vocabulary.h"
 
@@ -80,6 +82,14 @@ inline void CopyText(std::uint8_t* out, std::string_view text) {
   } else {
     for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(in[i]);
   }
+}
+
+// FormatNumberTo, whole numbers written straight to their digits: `out`
+// holds at least FormattedNumberLength(decimals) characters.
+inline std::size_t FormatFieldNumber(char* out, std::int64_t value, int decimals) {
+  if (decimals != 0) return FormatNumberTo(out, value, decimals);
+  return static_cast<std::size_t>(std::to_chars(out, out + FormattedNumberLength(0), value).ptr -
+                                  out);
 }
 
 }  // namespace tarvex::field_rules
