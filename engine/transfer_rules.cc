@@ -65,7 +65,6 @@ void WithText(CFieldCodec& codec, const ProtocolEntry& entry, std::int32_t* curs
   }
 }
 
-
 bool IsTransferable(const ProtocolEntry& entry) {
   return entry.kind >= kKindText && entry.kind <= kLastCodecKind &&
          entry.fieldId >= kFirstFieldId && entry.fieldId <= kLastFieldId;
@@ -82,7 +81,7 @@ struct Member {
 Member PlainMember(const ProtocolEntry& entry) {
   switch (entry.fieldId) {
     case kFieldPluNumber:
-      return {offsetof(PLURecord, pluNumber), 
+      return {offsetof(PLURecord, pluNumber),
               static_cast<std::uint8_t>(entry.kind == kKindOrdinal ? 0 : 4), 0};
     case kFieldPrice: return {offsetof(PLURecord, price), 8, 0};
     case kFieldStock: return {offsetof(PLURecord, stock), 8, 0};
@@ -94,8 +93,7 @@ Member PlainMember(const ProtocolEntry& entry) {
   }
   PLURecord probe{};
   if (const std::uint8_t* member = SmallMember(probe, entry.fieldId)) {
-    return {static_cast<std::size_t>(member - reinterpret_cast<const std::uint8_t*>(&probe)), 1,
-            1};
+    return {static_cast<std::size_t>(member - reinterpret_cast<const std::uint8_t*>(&probe)), 1, 1};
   }
   return {0, 0, 0};
 }
@@ -264,9 +262,9 @@ FieldPlan PlanFields(std::span<const ProtocolEntry> layout) {
     }
     if (!IsTransferable(entry)) continue;
     const Member member = PlainMember(entry);
-    plan.steps.push_back(FieldStep{entry, static_cast<std::uint8_t>(member.offset),
-                                   member.readSize, member.writeSize,
-                                   CFieldCodec::ReadWayOf(entry), CFieldCodec::WriteWayOf(entry)});
+    plan.steps.push_back(FieldStep{entry, static_cast<std::uint8_t>(member.offset), member.readSize,
+                                   member.writeSize, CFieldCodec::ReadWayOf(entry),
+                                   CFieldCodec::WriteWayOf(entry)});
   }
   return plan;
 }

@@ -63,8 +63,8 @@ struct FieldStep {
 };
 struct FieldPlan {
   std::vector<FieldStep> steps;
-  bool ended = false;          // the layout has its terminator
-  std::uint8_t endWidth = 0;   // the terminator's width (the record length)
+  bool ended = false;         // the layout has its terminator
+  std::uint8_t endWidth = 0;  // the terminator's width (the record length)
 };
 
 // The plan of `layout` up to its first terminator.

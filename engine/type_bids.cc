@@ -188,8 +188,7 @@ LineProblem::Kind Verdict(const LineSummary& summary, const LineShape& shape) {
   if (summary.items != shape.items) return LineProblem::kFieldCount;
   std::uint64_t others = summary.nonNumeric;
   if (shape.nameItem < 64) others &= ~(std::uint64_t{1} << shape.nameItem);
-  return others == 0 && !summary.nonNumericBeyond ? LineProblem::kNone
-                                                   : LineProblem::kNotANumber;
+  return others == 0 && !summary.nonNumericBeyond ? LineProblem::kNone : LineProblem::kNotANumber;
 }
 
 // The problem of one line, or kNone.
@@ -212,10 +211,9 @@ int TextBid(const CountryRules& rules, int type, std::span<const std::uint8_t> i
     });
   }
   if (sample.lines.empty()) return 0;
-  const auto good = static_cast<std::size_t>(
-      std::count_if(sample.lines.begin(), sample.lines.end(), [&shape](const LineSummary& line) {
-        return Verdict(line, shape) == LineProblem::kNone;
-      }));
+  const auto good = static_cast<std::size_t>(std::count_if(
+      sample.lines.begin(), sample.lines.end(),
+      [&shape](const LineSummary& line) { return Verdict(line, shape) == LineProblem::kNone; }));
   return static_cast<int>(std::lround(kTextLinePoints * static_cast<double>(good) /
                                       static_cast<double>(sample.lines.size())));
 }

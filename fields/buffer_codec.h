@@ -9,12 +9,12 @@
 #ifndef TARVEX_FIELDS_BUFFER_CODEC_H_
 #define TARVEX_FIELDS_BUFFER_CODEC_H_
 
-#include <cstddef>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <string>
 #include <span>
+#include <string>
 #include <string_view>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -110,8 +110,8 @@ class CBufferCodec {
     for (; end - p >= 16; p += 16) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, below), bytes);
-      const auto mask = static_cast<unsigned>(
-          _mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(bytes, stop))));
+      const auto mask =
+          static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(bytes, stop))));
       if (mask != 0) {
         p += std::countr_zero(mask);
         return std::string_view(reinterpret_cast<const char*>(begin),

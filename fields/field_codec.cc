@@ -41,8 +41,8 @@ std::int8_t CFieldCodec::SetTextOptions(std::int8_t newDecimals, std::uint8_t ne
   stringSeparator = newStringSeparator;
   lineEnd = newLineEnd;
   const std::uint8_t s = itemSeparator;
-  separatorEndsDigits = !(s >= '0' && s <= '9') && s != ' ' && s != 0 && s != '\r' && s != '\n' &&
-                        s < 0x80;
+  separatorEndsDigits =
+      !(s >= '0' && s <= '9') && s != ' ' && s != 0 && s != '\r' && s != '\n' && s < 0x80;
   return decimals;
 }
 
@@ -110,8 +110,7 @@ double CFieldCodec::DecodeReal(const ProtocolEntry& entry, std::int32_t* cursor)
   return 0.0;
 }
 
-std::int64_t CFieldCodec::ParseTextNumber(const ProtocolEntry& entry,
-                                          std::int32_t* cursor) const {
+std::int64_t CFieldCodec::ParseTextNumber(const ProtocolEntry& entry, std::int32_t* cursor) const {
   std::string_view text = ItemView(entry, cursor, false);
   std::uint64_t marker = 0;
   if (entry.kind == kKindQuantity && !text.empty()) {
@@ -150,10 +149,10 @@ std::string_view CFieldCodec::ItemView(const ProtocolEntry& entry, std::int32_t*
                            (separator == itemSeparator || separator < 0x20) &&
                            (entry.delimiter == kDelimFixedWidth || entry.delimiter == kDelimItem ||
                             entry.delimiter == kDelimLine);
-    *cursor += resumable ? ScanFieldAfter(start, static_cast<std::int32_t>(text.size()),
-                                          entry.delimiter == kDelimFixedWidth ? entry.width : 0,
-                                          separator)
-                         : SkipSeparator(start, entry.width, entry.delimiter);
+    *cursor +=
+        resumable ? ScanFieldAfter(start, static_cast<std::int32_t>(text.size()),
+                                   entry.delimiter == kDelimFixedWidth ? entry.width : 0, separator)
+                  : SkipSeparator(start, entry.width, entry.delimiter);
   }
   if (entry.kind == kKindSpacePadded) {
     const std::size_t first = text.find_first_not_of(' ');
@@ -196,8 +195,8 @@ std::string_view CFieldCodec::NumberText(const ProtocolEntry& entry, std::int32_
       break;
     case kKindBits: length = FormatNumberTo(digits, DecodeNumber(entry, cursor), 0); break;
     case kKindDouble:
-      length = FormatNumberTo(digits, TruncateToInt64(DecodeReal(entry, cursor)),
-                              EntryDecimals(entry));
+      length =
+          FormatNumberTo(digits, TruncateToInt64(DecodeReal(entry, cursor)), EntryDecimals(entry));
       break;
     default: break;
   }

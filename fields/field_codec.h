@@ -333,10 +333,9 @@ int CFieldCodec::EncodeIntegerField(const ProtocolEntry& entry, int start, std::
   if (entry.width == 0 || entry.width > 8) {
     inexact = true;
   } else if (entry.width < 8) {
-    const bool fits = entry.kind == kKindSigned
-                          ? value >= -(std::int64_t{1} << (bits - 1)) &&
-                                value < (std::int64_t{1} << (bits - 1))
-                          : value >= 0 && v >> bits == 0;
+    const bool fits = entry.kind == kKindSigned ? value >= -(std::int64_t{1} << (bits - 1)) &&
+                                                      value < (std::int64_t{1} << (bits - 1))
+                                                : value >= 0 && v >> bits == 0;
     if (!fits) inexact = true;
   }
   return StoreInteger(start, entry.width, v);
@@ -369,7 +368,8 @@ int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, NumberWay way, std::in
   if (checkRange && field_rules::OutOfRange(entry, v)) inexact = true;
   v = field_rules::ApplyWriteRange(entry, v, checkRange);
   char digits[FormattedNumberLength(3)];
-  const std::size_t length = field_rules::FormatFieldNumber(digits, static_cast<std::int64_t>(v), d);
+  const std::size_t length =
+      field_rules::FormatFieldNumber(digits, static_cast<std::int64_t>(v), d);
   if (way == NumberWay::kPadded) {
     // One too long for its field is cut, which the general operation does.
     if (length > entry.width) return EncodeNumber(entry, cursor, value);

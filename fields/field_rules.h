@@ -1,7 +1,7 @@
 // The rules of a layout entry that every field operation applies: where the
 // field starts, how its range, default and bias shape a value, which fields
-// hold whole numbers, how a number becomes text. Inline, as the codec's short ways for the commonest
-// fields (field_codec.h) run them for every field of every record.
+// hold whole numbers, how a number becomes text. Inline, as the codec's short ways for the
+// commonest fields (field_codec.h) run them for every field of every record.
 #ifndef TARVEX_FIELDS_FIELD_RULES_H_
 #define TARVEX_FIELDS_FIELD_RULES_H_
 
@@ -45,8 +45,7 @@ inline std::uint64_t ApplyReadRange(const ProtocolEntry& entry, std::uint64_t v)
   return v;
 }
 
-inline std::uint64_t ApplyWriteRange(const ProtocolEntry& entry, std::uint64_t v,
-                                     bool checkRange) {
+inline std::uint64_t ApplyWriteRange(const ProtocolEntry& entry, std::uint64_t v, bool checkRange) {
   if (checkRange && OutOfRange(entry, v)) v = entry.defaultValue;
   v += Bias(entry);
   if (HasVatDefaultAboveRange(entry) && v == 0) v = entry.defaultValue;

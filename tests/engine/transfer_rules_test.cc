@@ -217,7 +217,8 @@ TEST(FieldPlanTest, MovesEveryFieldAsTheRulesDo) {
       CFieldCodec planWriter(planBuffer.data(), planBuffer.size());
       CFieldCodec entryWriter(entryBuffer.data(), entryBuffer.size());
       for (CFieldCodec* writer : {&planWriter, &entryWriter}) {
-        writer->SetWriteBuffer(writer == &planWriter ? planBuffer.data() : entryBuffer.data(), 1024);
+        writer->SetWriteBuffer(writer == &planWriter ? planBuffer.data() : entryBuffer.data(),
+                               1024);
         writer->SetTextOptions(2, 1, ';', 0, '\r');
       }
       PLURecord planRecord = record;

@@ -29,8 +29,8 @@ LineProblem::Kind Expected(std::string_view line, const CsvOptions& options) {
 // line, whatever its bytes and wherever its separators fall, must get the
 // verdict its items give.
 TEST(TypeBidsTest, EveryLineGetsTheVerdictOfItsItems) {
-  const char alphabet[] = {'1', '9', '0', ' ', '.', ',', '-', '+', ';', ';', ';', 'a', '"', '\xE9',
-                           '/', '*', ':', '\x1F', '!'};
+  const char alphabet[] = {'1', '9', '0', ' ',    '.', ',', '-', '+',    ';', ';',
+                           ';', 'a', '"', '\xE9', '/', '*', ':', '\x1F', '!'};
   std::uint32_t seed = 77;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
   for (const std::uint8_t quote : {std::uint8_t{0}, std::uint8_t{'"'}}) {
@@ -42,7 +42,8 @@ TEST(TypeBidsTest, EveryLineGetsTheVerdictOfItsItems) {
       // Mostly well-formed lines, so that every verdict occurs.
       // Names of every length from every position, so that their bytes fall
       // on every block boundary.
-      std::string line = std::string(1 + next() % 40, '1') + ";" + std::string(1 + next() % 40, 'N');
+      std::string line =
+          std::string(1 + next() % 40, '1') + ";" + std::string(1 + next() % 40, 'N');
       for (int item = 2; item < 16; ++item) line += ";" + std::to_string(next() % 1000);
       const std::uint32_t edits = next() % 4;
       for (std::uint32_t e = 0; e < edits && !line.empty(); ++e) {
@@ -53,7 +54,8 @@ TEST(TypeBidsTest, EveryLineGetsTheVerdictOfItsItems) {
       text += line + "\r\n";
     }
     const std::vector<std::uint8_t> image(text.begin(), text.end());
-    const std::vector<LineProblem> problems = CheckTextLines(BuiltinCountryRules(), 9, image, options);
+    const std::vector<LineProblem> problems =
+        CheckTextLines(BuiltinCountryRules(), 9, image, options);
     std::size_t next_problem = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const LineProblem::Kind expected = Expected(lines[i], options);
@@ -73,8 +75,10 @@ TEST(TypeBidsTest, LinesSplitAtEveryLineEndWhereverItFalls) {
   for (int round = 0; round < 3000; ++round) {
     std::string text(next() % 70, 'x');
     for (char& c : text) {
-      if (const std::uint32_t pick = next() % 12; pick == 0) c = '\r';
-      else if (pick == 1) c = '\n';
+      if (const std::uint32_t pick = next() % 12; pick == 0)
+        c = '\r';
+      else if (pick == 1)
+        c = '\n';
     }
     std::vector<std::string_view> expected;
     std::size_t start = 0;

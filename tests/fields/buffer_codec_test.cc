@@ -57,7 +57,8 @@ TEST(BufferCodecTest, ReadsPastTheEndOfTheImageAsZero) {
 // are loaded) and at its end (where the bytes beyond read as zero).
 TEST(BufferCodecTest, ReadIntTakesOnlyItsOwnBytes) {
   Bytes bytes(16);
-  for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<std::uint8_t>(0x81 + 17 * k);
+  for (std::size_t k = 0; k < bytes.size(); ++k)
+    bytes[k] = static_cast<std::uint8_t>(0x81 + 17 * k);
   CBufferCodec codec(bytes.data(), bytes.size());
   for (int offset = 0; offset < 16; ++offset) {
     for (std::uint8_t size = 0; size <= 8; ++size) {
@@ -84,8 +85,8 @@ TEST(BufferCodecTest, WriteIntTruncatesToItsSize) {
   RecordCodec wide(Bytes(13, 0xEE));
   EXPECT_EQ(wide.codec().WriteInt(1, 4, 0x1122334455667788, false), 4);
   EXPECT_EQ(wide.codec().WriteInt(5, 8, 0x0102030405060708, false), 8);
-  EXPECT_EQ(wide.bytes(), (Bytes{0xEE, 0x88, 0x77, 0x66, 0x55, 0x08, 0x07, 0x06, 0x05, 0x04, 0x03,
-                                 0x02, 0x01}));
+  EXPECT_EQ(wide.bytes(),
+            (Bytes{0xEE, 0x88, 0x77, 0x66, 0x55, 0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01}));
 }
 
 TEST(BufferCodecTest, WritesOutsideTheBufferAreRefusedBeforeAnyStore) {

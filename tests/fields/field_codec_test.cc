@@ -302,12 +302,14 @@ TEST(FieldCodecTest, NumberFieldsReadAsTheirTextParsed) {
 // end, they must give what the byte-wise buffer operations give.
 TEST(FieldCodecTest, BinaryFieldsMatchTheBufferOperationsEverywhere) {
   std::vector<std::uint8_t> image(20);
-  for (std::size_t k = 0; k < image.size(); ++k) image[k] = static_cast<std::uint8_t>(0x9D * k + 0x5B);
+  for (std::size_t k = 0; k < image.size(); ++k)
+    image[k] = static_cast<std::uint8_t>(0x9D * k + 0x5B);
   const std::uint64_t value = 0xF0E1D2C3B4A59687;
   for (int offset = 0; offset < 20; ++offset) {
     for (std::uint8_t width = 1; width <= 8; ++width) {
       for (const CodecKind kind : {kKindSigned, kKindUnsigned}) {
-        const ProtocolEntry entry = Entry(kind, kFieldPrice, static_cast<std::uint8_t>(offset), width);
+        const ProtocolEntry entry =
+            Entry(kind, kFieldPrice, static_cast<std::uint8_t>(offset), width);
         CFieldCodec codec(image.data(), image.size());
         std::int32_t cursor = 0;
         ASSERT_EQ(static_cast<std::uint64_t>(codec.DecodeNumber(entry, &cursor)),
@@ -351,15 +353,15 @@ TEST(FieldCodecTest, NumbersWrittenByTheirWayAsByTheGeneralOperation) {
   std::uint32_t seed = 4242;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
   // Around the limits of one- and two-byte fields, and the extremes.
-  const std::int64_t values[] = {0,     7,     9,      10,     127,      128,       -128,      -129,
-                                 255,   256,   32767,  32768,  -32768,   -32769,    65535,     65536,
-                                 12345, -3,    -1000000, INT64_MIN, INT64_MAX};
-  const int fields[] = {kFieldPluNumber, kFieldVatLevel, kFieldDepartment, kFieldStock,
-                        kFieldExtra21, kFieldPrice};
+  const std::int64_t values[] = {0,     7,     9,     10,    127,      128,       -128,
+                                 -129,  255,   256,   32767, 32768,    -32768,    -32769,
+                                 65535, 65536, 12345, -3,    -1000000, INT64_MIN, INT64_MAX};
+  const int fields[] = {kFieldPluNumber, kFieldVatLevel, kFieldDepartment,
+                        kFieldStock,     kFieldExtra21,  kFieldPrice};
   for (int round = 0; round < 4000; ++round) {
-    const CodecKind kinds[] = {kKindText,  kKindWindowsText, kKindDosText,  kKindSpacePadded,
-                               kKindZeroPadded, kKindQuantity, kKindSigned, kKindUnsigned,
-                               kKindBits};
+    const CodecKind kinds[] = {kKindText,        kKindWindowsText, kKindDosText,
+                               kKindSpacePadded, kKindZeroPadded,  kKindQuantity,
+                               kKindSigned,      kKindUnsigned,    kKindBits};
     const CodecKind kind = kinds[next() % std::size(kinds)];
     const auto delimiter = static_cast<DelimiterMode>(next() % 5);
     const auto width = static_cast<std::uint8_t>(next() % 3 == 0 ? 0 : next() % 10);
@@ -404,20 +406,33 @@ TEST(FieldCodecTest, InexactMarksNumbersAFieldCannotHold) {
     bool inexact;
   };
   const Case cases[] = {
-      {kKindSigned, 1, 127, false},   {kKindSigned, 1, 128, true},
-      {kKindSigned, 1, -128, false},  {kKindSigned, 1, -129, true},
-      {kKindSigned, 2, 32767, false}, {kKindSigned, 2, 32768, true},
-      {kKindSigned, 8, INT64_MIN, false}, {kKindSigned, 9, 0, true},
-      {kKindUnsigned, 1, 255, false}, {kKindUnsigned, 1, 256, true},
-      {kKindUnsigned, 1, -1, true},   {kKindUnsigned, 8, -1, false},
-      {kKindUnsigned, 0, 0, true},    {kKindBits, 3, 7, false},
-      {kKindBits, 3, 8, true},        {kKindBcd, 2, 9999, false},
-      {kKindBcd, 2, 10000, true},     {kKindBcd, 2, -1, true},
+      {kKindSigned, 1, 127, false},
+      {kKindSigned, 1, 128, true},
+      {kKindSigned, 1, -128, false},
+      {kKindSigned, 1, -129, true},
+      {kKindSigned, 2, 32767, false},
+      {kKindSigned, 2, 32768, true},
+      {kKindSigned, 8, INT64_MIN, false},
+      {kKindSigned, 9, 0, true},
+      {kKindUnsigned, 1, 255, false},
+      {kKindUnsigned, 1, 256, true},
+      {kKindUnsigned, 1, -1, true},
+      {kKindUnsigned, 8, -1, false},
+      {kKindUnsigned, 0, 0, true},
+      {kKindBits, 3, 7, false},
+      {kKindBits, 3, 8, true},
+      {kKindBcd, 2, 9999, false},
+      {kKindBcd, 2, 10000, true},
+      {kKindBcd, 2, -1, true},
       // Padded text: a zero-padded number too long for its field is cut.
-      {kKindZeroPadded, 3, 123, false}, {kKindZeroPadded, 3, 7, false},
-      {kKindZeroPadded, 3, 12345, true}, {kKindZeroPadded, 3, -12, false},
-      {kKindZeroPadded, 3, -123, true}, {kKindSpacePadded, 3, 999, false},
-      {kKindSpacePadded, 3, 1000, true}, {kKindText, 2, 99, false},
+      {kKindZeroPadded, 3, 123, false},
+      {kKindZeroPadded, 3, 7, false},
+      {kKindZeroPadded, 3, 12345, true},
+      {kKindZeroPadded, 3, -12, false},
+      {kKindZeroPadded, 3, -123, true},
+      {kKindSpacePadded, 3, 999, false},
+      {kKindSpacePadded, 3, 1000, true},
+      {kKindText, 2, 99, false},
       {kKindText, 2, 100, true},
   };
   for (const Case& c : cases) {
