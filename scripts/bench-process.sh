@@ -44,21 +44,18 @@ measure() {
 
 echo "| case (maximum-size sources; $pairs pairs of $repeat runs, CPU time) | tarvex-cli / cp |"
 echo "|---|---|"
-measure "CSV, 2 MiB ($(wc -l <"$work/max.csv") records) -> 19" "$work/max.csv" \
-  "$cli" convert -f 9 -t 19 -o "$work/out.plu" "$work/max.csv"
-measure "CSV 18,000 records -> 19" "$work/18000.csv" \
-  "$cli" convert -f 9 -t 19 -o "$work/out.plu" "$work/18000.csv"
-measure "CSV 18,000 records -> 13" "$work/18000.csv" \
-  "$cli" convert -f 9 -t 13 -o "$work/out13" "$work/18000.csv"
-measure "type 7 text -> CSV" "$work/18000.prs" \
-  "$cli" convert -f 7 -t 9 -o "$work/out.csv" "$work/18000.prs"
-measure "type 4 -> CSV" "$work/type4.plu" \
-  "$cli" convert -f 4 -t 9 -o "$work/out.csv" "$work/type4.plu"
-measure "type 4 -> 13" "$work/type4.plu" \
-  "$cli" convert -f 4 -t 13 -o "$work/out13" "$work/type4.plu"
-measure "type 5 -> 13" "$work/type5.plu" \
-  "$cli" convert -f 5 -t 13 -o "$work/out13" "$work/type5.plu"
-measure "OrvikB 19 -> 17 export" "$work/orvikb.plu" \
-  "$cli" convert -f 19 -t 17 -o "$work/out17.csv" "$work/orvikb.plu"
+# convert NAME SOURCE FROM TO OUTPUT: a conversion of SOURCE into OUTPUT in the work folder.
+convert() {
+  measure "$1" "$work/$2" "$cli" convert -f "$3" -t "$4" -o "$work/$5" "$work/$2"
+}
+
+convert "CSV, 2 MiB ($(wc -l <"$work/max.csv") records) -> 19" max.csv 9 19 out.plu
+convert "CSV 18,000 records -> 19" 18000.csv 9 19 out.plu
+convert "CSV 18,000 records -> 13" 18000.csv 9 13 out13
+convert "type 7 text -> CSV" 18000.prs 7 9 out.csv
+convert "type 4 -> CSV" type4.plu 4 9 out.csv
+convert "type 4 -> 13" type4.plu 4 13 out13
+convert "type 5 -> 13" type5.plu 5 13 out13
+convert "OrvikB 19 -> 17 export" orvikb.plu 19 17 out17.csv
 measure "detect on a 2 MiB CSV" "$work/max.csv" "$cli" detect "$work/max.csv"
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"

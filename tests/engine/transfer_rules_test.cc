@@ -9,6 +9,7 @@
 #include "engine/builtin_layouts.h"
 #include "engine/char_map.h"
 #include "tests/support/plu_fixtures.h"
+#include "tests/support/small_random.h"
 
 namespace tarvex {
 namespace {
@@ -178,8 +179,7 @@ TEST_F(RuleTest, NarrowMembersTakeTheLowBits) {
 // the same record from the same bytes, the same bytes from the same record,
 // for every built-in layout and random contents.
 TEST(FieldPlanTest, MovesEveryFieldAsTheRulesDo) {
-  std::uint32_t seed = 77;
-  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  testing::SmallRandom next(77);
   const char digits[] = "0123456789 ;.-+x";
   CCharMap charMap;
   for (int type = -1; type <= 19; ++type) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/small_random.h"
+
 namespace tarvex {
 namespace {
 
@@ -31,8 +33,7 @@ LineProblem::Kind Expected(std::string_view line, const CsvOptions& options) {
 TEST(TypeBidsTest, EveryLineGetsTheVerdictOfItsItems) {
   const char alphabet[] = {'1', '9', '0', ' ',    '.', ',', '-', '+',    ';', ';',
                            ';', 'a', '"', '\xE9', '/', '*', ':', '\x1F', '!'};
-  std::uint32_t seed = 77;
-  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  testing::SmallRandom next(77);
   for (const std::uint8_t quote : {std::uint8_t{0}, std::uint8_t{'"'}}) {
     CsvOptions options;
     options.stringSeparator = quote;
@@ -70,8 +71,7 @@ TEST(TypeBidsTest, EveryLineGetsTheVerdictOfItsItems) {
 // Line ends are searched for sixteen bytes at a time: every arrangement of
 // CR, LF and CR LF around those blocks must split as the byte rule does.
 TEST(TypeBidsTest, LinesSplitAtEveryLineEndWhereverItFalls) {
-  std::uint32_t seed = 5;
-  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  testing::SmallRandom next(5);
   for (int round = 0; round < 3000; ++round) {
     std::string text(next() % 70, 'x');
     for (char& c : text) {

@@ -9,6 +9,7 @@
 #include "engine/plu_record.h"
 #include "fields/codec_errors.h"
 #include "tests/support/codec_error.h"
+#include "tests/support/small_random.h"
 
 namespace tarvex {
 namespace {
@@ -217,8 +218,7 @@ TEST(FieldCodecTest, DelimiterModesMoveTheCursor) {
 // full scan (SkipSeparator) moves it, whatever bytes surround the item.
 TEST(FieldCodecTest, ReadingAnItemMovesTheCursorAsTheFullScan) {
   const char alphabet[] = {'a', '1', ';', ',', '\r', '\n', '\t', '\x01', ' ', '"', '\xE9', '\0'};
-  std::uint32_t seed = 2026;
-  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  testing::SmallRandom next(2026);
   for (int round = 0; round < 20000; ++round) {
     std::string image(next() % 48, 'x');
     for (char& c : image) {
@@ -262,8 +262,7 @@ TEST(FieldCodecTest, ReadingAnItemMovesTheCursorAsTheFullScan) {
 // whatever bytes, widths, separators and delimiter modes surround it.
 TEST(FieldCodecTest, NumberFieldsReadAsTheirTextParsed) {
   const char alphabet[] = {'1', '2', '0', '9', ' ', ';', ',', '.', '-', '+', 'a', '\r', '\n', '\0'};
-  std::uint32_t seed = 1216;
-  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  testing::SmallRandom next(1216);
   for (int round = 0; round < 20000; ++round) {
     std::string image(next() % 24, '7');
     for (char& c : image) {
@@ -350,8 +349,7 @@ TEST(FieldCodecTest, BinaryFieldsMatchTheBufferOperationsEverywhere) {
 // inexact flag as the general operation, for every text and binary kind,
 // delimiter, width, range and value sign.
 TEST(FieldCodecTest, NumbersWrittenByTheirWayAsByTheGeneralOperation) {
-  std::uint32_t seed = 4242;
-  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  testing::SmallRandom next(4242);
   // Around the limits of one- and two-byte fields, and the extremes.
   const std::int64_t values[] = {0,     7,     9,     10,    127,      128,       -128,
                                  -129,  255,   256,   32767, 32768,    -32768,    -32769,
