@@ -127,11 +127,6 @@ std::int64_t CFieldCodec::ParseTextNumber(const ProtocolEntry& entry, std::int32
   return static_cast<std::int64_t>(v);
 }
 
-std::string CFieldCodec::ReadItem(const ProtocolEntry& entry, std::int32_t* cursor,
-                                  bool quoted) const {
-  return std::string(ItemView(entry, cursor, quoted));
-}
-
 std::string_view CFieldCodec::ItemView(const ProtocolEntry& entry, std::int32_t* cursor,
                                        bool quoted) const {
   const int start = FieldStart(*cursor, entry);

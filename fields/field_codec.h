@@ -123,13 +123,11 @@ class CFieldCodec final : public CBufferCodec {
   int EntryDecimals(const ProtocolEntry& entry) const {
     return entry.decimals == kRunDecimals ? decimals : static_cast<std::int8_t>(entry.decimals);
   }
-  // Reads a text item at the cursor (up to its width, the terminator or a
-  // control byte), moves the cursor by the delimiter mode, and drops the
-  // leading spaces of kind 4. `quoted` lets the item be enclosed in the
+  // A text item at the cursor, seen in place in the read buffer: up to its
+  // width, the terminator or a control byte, walked once where the
+  // separators allow. Moves the cursor by the delimiter mode and drops the
+  // leading spaces of kind 4; `quoted` lets the item be enclosed in the
   // string separator.
-  std::string ReadItem(const ProtocolEntry& entry, std::int32_t* cursor, bool quoted) const;
-  // The same item seen in place in the read buffer, with one walk over its
-  // bytes where the separators allow.
   std::string_view ItemView(const ProtocolEntry& entry, std::int32_t* cursor, bool quoted) const;
   // DecodeNumber of a text kind by parsing the item's text.
   std::int64_t ParseTextNumber(const ProtocolEntry& entry, std::int32_t* cursor) const;
