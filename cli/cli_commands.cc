@@ -68,6 +68,13 @@ void SayLooksSeparated(const SourceAnalysis& source, std::ostream& err) {
   }
 }
 
+// With -v: the options taken from the file.
+void SayFoundOptions(const SourceAnalysis& source, std::ostream& err) {
+  for (const std::string& found : source.found) {
+    err << "tarvex-cli: the file shows " << found << '\n';
+  }
+}
+
 // The source file, or standard input for "-" (read whole, at most one byte
 // over the size limit, so that a longer input is refused as too long).
 SourceAnalysis AnalyseNamedSource(const CountryRules& rules, const std::string& path,
@@ -111,12 +118,24 @@ class StopFlagObserver : public ConversionObserver {
 // is confident. Returns -1 after saying why the source is refused.
 int ChooseSourceType(const CountryRules& rules, const SourceAnalysis& source, int from,
                      bool verbose, std::ostream& err) {
-  if (verbose) SayLooksSeparated(source, err);
+  if (verbose) {
+    SayLooksSeparated(source, err);
+    SayFoundOptions(source, err);
+  }
   if (from >= 0) return from;
   const SourceTypeMatch* best = source.Best();
   if (!best || best->confidence < kConfidentBid) {
     if (!verbose) SayLooksSeparated(source, err);
     Refuse(rules, err, kStrBadSource, kExitRefusedSource);
+    return -1;
+  }
+  if (const std::vector<int> tied = source.TiedBest(); !tied.empty()) {
+    err << "tarvex-cli: the file fits types";
+    for (std::size_t i = 0; i < tied.size(); ++i) {
+      err << (i == 0 ? " " : i + 1 == tied.size() ? " and " : ", ") << tied[i];
+    }
+    err << " equally well (confidence " << best->confidence
+        << "); choose one with --from\n";
     return -1;
   }
   if (verbose) {
@@ -154,7 +173,7 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options, std::ostr
   const int limit = options.limit >= 0 ? options.limit : (options.json ? -1 : 20);
   if (options.json) {
     auto table =
-        CPLUTable::OpenSource(rules, from, source.Image(), TextOptions::ForSource(options.csv));
+        CPLUTable::OpenSource(rules, from, source.Image(), TextOptions::ForSource(source.options));
     std::vector<PLURecord> records;
     PLURecord record{};
     while ((limit < 0 || records.size() < static_cast<std::size_t>(limit)) &&
@@ -179,7 +198,7 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options, std::ostr
 
   // The table: the members the source type carries, the main ones first.
   const TextTable table =
-      RecordPreview(rules, from, source.Image(), options.csv, static_cast<std::size_t>(limit));
+      RecordPreview(rules, from, source.Image(), source.options, static_cast<std::size_t>(limit));
   std::vector<std::size_t> widths(table.columns.size(), 0);
   for (std::size_t c = 0; c < table.columns.size(); ++c) {
     widths[c] = DisplayWidth(table.columns[c]);
@@ -230,14 +249,26 @@ int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOpt
   if (const std::uint32_t refusal = RefusalOf(source.status)) {
     return RefuseSource(rules, err, refusal, source, path);
   }
-  const SourceTypeMatch* best = source.Best();
+  // Tied best bids: none is the best.
+  const SourceTypeMatch* best = source.TiedBest().empty() ? source.Best() : nullptr;
   if (json) {
+    const CsvOptions& o = source.options;
+    const nlohmann::ordered_json options = {
+        {"itemSeparator", std::string(1, static_cast<char>(o.itemSeparator))},
+        {"stringSeparator", o.stringSeparator ? nlohmann::ordered_json(std::string(
+                                                    1, static_cast<char>(o.stringSeparator)))
+                                              : nlohmann::ordered_json(nullptr)},
+        {"decimals", o.DecimalCount()},
+        {"decimalSeparator", o.ignoreDecimalSeparator ? "ignore" : "use"},
+        {"encoding", o.encoding == TextEncoding::kUtf8 ? "utf-8" : "codepage"},
+        {"found", source.found}};
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const SourceTypeMatch& m : source.matches) {
       nlohmann::ordered_json entry = {{"type", m.type},
                                       {"name", TypeName(rules, m.type)},
                                       {"records", m.records},
-                                      {"confidence", m.confidence}};
+                                      {"confidence", m.confidence},
+                                      {"options", options}};
       if (&m == best) entry["best"] = true;
       list.push_back(std::move(entry));
     }
@@ -249,6 +280,9 @@ int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOpt
     }
   }
   SayLooksSeparated(source, err);
+  if (const std::vector<int> tied = source.TiedBest(); !tied.empty()) {
+    err << "tarvex-cli: no best type: " << tied.size() << " types fit equally well\n";
+  }
   return kExitOk;
 }
 
@@ -317,6 +351,9 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
 
   job.report = &report;
   job.strict = options.strict;
+  job.options = source.options;
+  job.options.outputEncoding = options.csv.outputEncoding;
+  job.sourceEvents = source.readingEvents;
   const ConversionOutcome outcome = RunConversion(rules, job, observer);
   if (options.verbose) {
     err << "read " << outcome.recordsRead << " records, wrote " << outcome.recordsWritten

@@ -78,25 +78,60 @@ void AddChoice(CLI::App& command, const std::string& name,
       ->type_name("{" + CLI::detail::join(words, ",") + "}");
 }
 
-void AddCsvOptions(CLI::App& command, tarvex::CsvOptions& csv) {
+// The CSV options of a command. One that is not given is taken from the
+// source file where it shows it; the defaults stand for the rest.
+void AddCsvOptions(CLI::App& command, tarvex::CsvOptions& csv, bool writes = false) {
+  using tarvex::CsvOptions;
+  csv.given = 0;
   AddChoice(
       command, "--item-separator", {{"comma", ','}, {"semicolon", ';'}},
-      [&csv](int c) { csv.itemSeparator = static_cast<std::uint8_t>(c); },
-      "Item separator of text and CSV files (default: semicolon)");
+      [&csv](int c) {
+        csv.itemSeparator = static_cast<std::uint8_t>(c);
+        csv.given |= CsvOptions::kItemSeparatorGiven;
+      },
+      "Item separator of text and CSV files (default: as the file shows, else semicolon)");
   AddChoice(
       command, "--string-separator", {{"none", 0}, {"quotes", '"'}, {"apostrophe", '\''}},
-      [&csv](int c) { csv.stringSeparator = static_cast<std::uint8_t>(c); },
-      "Characters around texts (default: none)");
+      [&csv](int c) {
+        csv.stringSeparator = static_cast<std::uint8_t>(c);
+        csv.given |= CsvOptions::kStringSeparatorGiven;
+      },
+      "Characters around texts (default: as the file shows, else none)");
   command
       .add_option_function<int>(
-          "--decimals", [&csv](int d) { csv.decimalCount = static_cast<std::int8_t>(d); },
-          "Decimal count of prices (default: 2)")
+          "--decimals",
+          [&csv](int d) {
+            csv.decimalCount = static_cast<std::int8_t>(d);
+            csv.given |= CsvOptions::kDecimalsGiven;
+          },
+          "Decimal count of prices (default: as the file shows, else 2)")
       ->check(CLI::Range(0, 3).description(""))
       ->type_name("{0,1,2,3}");
   AddChoice(
       command, "--decimal-separator", {{"ignore", 0}, {"use", 1}},
-      [&csv](int use) { csv.ignoreDecimalSeparator = use == 0; },
-      "How a source's decimal separator is read (default: ignore)");
+      [&csv](int use) {
+        csv.ignoreDecimalSeparator = use == 0;
+        csv.given |= CsvOptions::kDecimalSeparatorGiven;
+      },
+      "How a source's decimal separator is read (default: used when the file's amounts "
+      "show one, else ignored)");
+  AddChoice(
+      command, "--encoding", {{"codepage", 0}, {"utf-8", 1}},
+      [&csv](int utf8) {
+        csv.encoding = utf8 ? tarvex::TextEncoding::kUtf8 : tarvex::TextEncoding::kCodePage;
+        csv.given |= CsvOptions::kEncodingGiven;
+      },
+      "Encoding of a text source: the country's code page or UTF-8 (default: as the file "
+      "shows)");
+  if (writes) {
+    AddChoice(
+        command, "--output-encoding", {{"codepage", 0}, {"utf-8", 1}},
+        [&csv](int utf8) {
+          csv.outputEncoding =
+              utf8 ? tarvex::TextEncoding::kUtf8 : tarvex::TextEncoding::kCodePage;
+        },
+        "Encoding of a CSV destination (default: the country's code page)");
+  }
 }
 
 // --from: the source type, when the best bid is not to be taken.
@@ -248,7 +283,7 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
       ->type_name("FILE");
   convertCommand->add_flag("--strict", convert.strict,
                            "Refuse the conversion, writing nothing, when it would lose data");
-  AddCsvOptions(*convertCommand, convert.csv);
+  AddCsvOptions(*convertCommand, convert.csv, true);
   convertCommand
       ->add_option("-j,--jobs", convert.jobs,
                    "Conversions at once when there are several sources (default: one per core)")

@@ -8,12 +8,13 @@ _tarvex_cli() {
   local cur prev words cword
   _init_completion || return
   local commands="types detect show convert country"
-  local csv="--item-separator --string-separator --decimals --decimal-separator"
+  local csv="--item-separator --string-separator --decimals --decimal-separator --encoding"
   case "$prev" in
     --item-separator) COMPREPLY=($(compgen -W "comma semicolon" -- "$cur")); return ;;
     --string-separator) COMPREPLY=($(compgen -W "none quotes apostrophe" -- "$cur")); return ;;
     --decimals) COMPREPLY=($(compgen -W "0 1 2 3" -- "$cur")); return ;;
     --decimal-separator) COMPREPLY=($(compgen -W "ignore use" -- "$cur")); return ;;
+    --encoding|--output-encoding) COMPREPLY=($(compgen -W "codepage utf-8" -- "$cur")); return ;;
     -f|--from|-t|--to) COMPREPLY=($(compgen -W "$(_tarvex_cli_types)" -- "$cur")); return ;;
     --limit|-j|--jobs) return ;;
     --country) COMPREPLY=($(compgen -W "MK PL GR RO SK none" -- "$cur")); return ;;
@@ -36,7 +37,7 @@ _tarvex_cli() {
     show) [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--from --limit --json $csv --help" -- "$cur")) || _filedir ;;
     convert)
       [[ $cur == -* ]] &&
-        COMPREPLY=($(compgen -W "--from --to --output --jobs --verbose --report --strict $csv --help" -- "$cur")) ||
+        COMPREPLY=($(compgen -W "--from --to --output --jobs --verbose --report --strict --output-encoding $csv --help" -- "$cur")) ||
         _filedir ;;
   esac
 }

@@ -59,6 +59,8 @@ struct ConversionTypeInfo {
 
 // The OrvikB file and the CSV it is exported to.
 inline constexpr int kOrvikBType = 19;
+// The CSV type, whose items may be quoted as spreadsheets quote them.
+inline constexpr int kCsvType = 9;
 inline constexpr int kOrvikBExportType = 17;
 
 // Returns the built-in facts of `type`, or null outside 0-19.

@@ -89,6 +89,7 @@ class LossWatch {
     if (info && info->countRule == RecordCountRule::kTextLines) {
       m_lines = CheckTextLines(rules, job.sourceType, job.sourceImage, job.options);
     }
+    m_decoding.assign(job.sourceEvents.begin(), job.sourceEvents.end());
   }
 
   // A record was read; `ordinal` counts from 1.
@@ -100,6 +101,14 @@ class LossWatch {
                                                               : IntegerOf(record, *d.member) != 0;
       if (held) ++d.values;
     }
+    for (; m_nextDecoding < m_decoding.size() && m_decoding[m_nextDecoding].record <= ordinal;
+         ++m_nextDecoding) {
+      LossEvent event = m_decoding[m_nextDecoding];
+      event.record = ordinal;
+      event.pluNumber = record.pluNumber;
+      event.before = event.after = record;
+      m_report->events.push_back(std::move(event));
+    }
     while (m_nextLine < m_lines.size() && m_lines[m_nextLine].line + 1 < ordinal) ++m_nextLine;
     if (m_nextLine < m_lines.size() && m_lines[m_nextLine].line + 1 == ordinal) {
       const LineProblem& problem = m_lines[m_nextLine];
@@ -107,12 +116,32 @@ class LossWatch {
       event.record = ordinal;
       event.pluNumber = record.pluNumber;
       event.kind = problem.kind == LineProblem::kFieldCount ? LossEvent::kFieldCount
+                   : problem.kind == LineProblem::kBlank    ? LossEvent::kEmptyLine
                                                             : LossEvent::kNotANumber;
       event.before = record;
       event.after = record;
       event.line = problem.text;
+      if (problem.kind == LineProblem::kFieldCount) {
+        event.detail = "line " + std::to_string(problem.line + 1) + " has " +
+                       std::to_string(problem.items) + " items, type " +
+                       std::to_string(m_report->sourceType) + " has " +
+                       std::to_string(problem.expected);
+      }
       m_report->events.push_back(std::move(event));
     }
+  }
+
+  // The record `ordinal` has a PLU number the destination cannot hold: it
+  // and every record after it stay behind.
+  void PluLimit(const PLURecord& record, std::uint32_t ordinal) {
+    LossEvent event;
+    event.record = ordinal;
+    event.pluNumber = record.pluNumber;
+    event.member = MemberOfField(kFieldPluNumber);
+    event.kind = LossEvent::kPluLimit;
+    event.before = event.after = record;
+    event.detail = "PLU " + std::to_string(record.pluNumber) + " and the records after it";
+    m_report->events.push_back(std::move(event));
   }
 
   void Complete(std::uint32_t read, std::uint32_t written, std::uint32_t padding) {
@@ -134,6 +163,8 @@ class LossWatch {
   std::vector<DroppedMember> m_dropped;
   std::vector<LineProblem> m_lines;
   std::size_t m_nextLine = 0;
+  std::vector<LossEvent> m_decoding;  // in line order
+  std::size_t m_nextDecoding = 0;
 };
 
 ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& job,
@@ -155,6 +186,7 @@ ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& 
   }
   LossWatch watch(rules, job);
   if (job.report) {
+    source->CheckReading(&job.report->events);
     destination->CheckLosses(&job.report->events, watch.sourceLayout, job.options.itemSeparator,
                              job.readBackEveryRecord);
   }
@@ -169,6 +201,7 @@ ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& 
       break;
     }
     outcome.result = destination->WriteRecord(record);
+    if (outcome.result == kResultMaxPlu && job.report) watch.PluLimit(record, source->RecordsDone());
     if (outcome.result != kRecordMoved) break;
     ++written;
     observer.StepProgress(source->RecordsDone());

@@ -33,6 +33,9 @@ struct ConversionJob {
   // The source's record count as the analysis found it for sourceType (its
   // SourceTypeMatch::records), so that the run need not count again; -1: count.
   int sourceRecordCount = -1;
+  // What decoding the source's text found (SourceAnalysis::readingEvents):
+  // they join the report.
+  std::span<const LossEvent> sourceEvents;
 
   // Type 19 into its export type 17 is the OrvikB export, which reads the
   // source file itself.

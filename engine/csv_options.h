@@ -6,11 +6,33 @@
 
 namespace tarvex {
 
+// How the texts of a text source or CSV destination are encoded.
+enum class TextEncoding : std::uint8_t {
+  kCodePage,  // the country's Windows code page: the bytes as they are
+  kUtf8,      // UTF-8, with or without a byte order mark
+};
+
 struct CsvOptions {
   std::uint8_t itemSeparator = ';';    // ',' or ';'
   std::uint8_t stringSeparator = 0;    // 0, '"' or '\''
   std::int8_t decimalCount = 2;        // 0-3; negative values count as 0
   bool ignoreDecimalSeparator = true;  // affects reading only
+  TextEncoding encoding = TextEncoding::kCodePage;        // of a source
+  TextEncoding outputEncoding = TextEncoding::kCodePage;  // of a CSV destination
+
+  // Which of the options were chosen by the user; the others a source
+  // analysis may take from the file (engine/csv_dialect.h). Every option
+  // counts as chosen unless a front end says otherwise.
+  enum Given : std::uint8_t {
+    kItemSeparatorGiven = 1,
+    kStringSeparatorGiven = 2,
+    kDecimalsGiven = 4,
+    kDecimalSeparatorGiven = 8,
+    kEncodingGiven = 16,
+    kAllGiven = 31,
+  };
+  std::uint8_t given = kAllGiven;
+  bool IsGiven(std::uint8_t option) const { return (given & option) != 0; }
 
   // The line end that travels with the options; it cannot be changed.
   static constexpr std::uint8_t kLineEnd = 13;

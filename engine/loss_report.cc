@@ -63,6 +63,14 @@ const char* LossKindName(LossEvent::Kind kind) {
     case LossEvent::kSplit: return "split at the item separator";
     case LossEvent::kFieldCount: return "field count";
     case LossEvent::kNotANumber: return "not a number";
+    case LossEvent::kUnread: return "not read whole";
+    case LossEvent::kNumberForm: return "decimals unclear";
+    case LossEvent::kCutOnReading: return "cut on reading";
+    case LossEvent::kQuotes: return "quotes kept";
+    case LossEvent::kEncoding: return "not in the code page";
+    case LossEvent::kByteOrderMark: return "byte order mark";
+    case LossEvent::kEmptyLine: return "empty line";
+    case LossEvent::kPluLimit: return "PLU number beyond the destination's limit";
   }
   return "changed";
 }

@@ -26,15 +26,36 @@
 namespace tarvex {
 
 struct LossEvent {
-  enum Kind { kChanged, kCut, kUnmappable, kSplit, kFieldCount, kNotANumber };
+  enum Kind {
+    // Writing: the destination does not give back what was written.
+    kChanged,
+    kCut,
+    kUnmappable,
+    kSplit,
+    // Reading: the source was not taken as written.
+    kFieldCount,     // a line with another item count than the type's
+    kNotANumber,     // a line with other characters where numbers belong
+    kUnread,         // an item its field did not consume whole
+    kNumberForm,     // an amount whose decimals disagree with the options or its column
+    kCutOnReading,   // a text longer than its field
+    kQuotes,         // quotes left in a text
+    kEncoding,       // bytes the code page does not have, or that look like UTF-8
+    kByteOrderMark,  // a UTF-8 byte order mark in a file read in the code page
+    kEmptyLine,      // an empty line read as a record
+    kPluLimit,       // records dropped: a PLU number beyond the destination's limit
+  };
   std::uint32_t record = 0;  // 1-based position in the source
   std::uint32_t pluNumber = 0;
   const RecordMember* member = nullptr;  // null for a whole source line
   Kind kind = kChanged;
   PLURecord before{};  // the record as read
   PLURecord after{};   // as the destination holds it (read back)
-  std::string line;    // a source line's bytes, for kFieldCount and kNotANumber
+  std::string line;    // the source's bytes: the line, or the item of a reading event
+  std::string detail;  // what was found, where the kind alone does not say it
 };
+
+// Whether `kind` is found reading the source rather than writing the destination.
+inline bool IsReadingKind(LossEvent::Kind kind) { return kind >= LossEvent::kFieldCount; }
 
 struct DroppedMember {
   const RecordMember* member;

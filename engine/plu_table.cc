@@ -5,6 +5,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/plu_except.h"
+#include "engine/record_members.h"
 #include "engine/transfer_rules.h"
 
 namespace tarvex {
@@ -16,6 +17,7 @@ std::unique_ptr<CFieldCodec> MakeCodec(int type, const std::uint8_t* buffer, std
   codec->SetTextOptions(HasFixedDecimals(type) ? std::int8_t{0} : options.decimalCount,
                         options.useDecimalSeparator ? 1 : 0, options.itemSeparator,
                         options.stringSeparator, options.lineEnd);
+  codec->SetItemQuoting(type == kCsvType);
   return codec;
 }
 
@@ -97,6 +99,26 @@ TransferContext CPLUTable::Context() {
   return TransferContext{*m_codec, &m_position, m_recordsDone, m_decimalCount, m_rules.charMap};
 }
 
+bool CPLUTable::SkipBlankLines() {
+  // What IsBlankLine allows, walked only as far as the first other byte:
+  // most lines end the walk at their first byte.
+  const std::uint8_t separator = m_codec->ItemSeparator();
+  std::size_t p = static_cast<std::size_t>(m_position);
+  for (;;) {
+    while (p < m_size && (m_data[p] == separator || m_data[p] == ' ' || m_data[p] == '"' ||
+                          m_data[p] == '\'')) {
+      ++p;
+    }
+    if (p >= m_size) {
+      m_position = static_cast<std::int32_t>(m_size);
+      return false;
+    }
+    if (m_data[p] != '\r' && m_data[p] != '\n') return true;
+    p += m_data[p] == '\r' && p + 1 < m_size && m_data[p + 1] == '\n' ? 2 : 1;
+    m_position = static_cast<std::int32_t>(p);
+  }
+}
+
 Result CPLUTable::ReadRecord(PLURecord& record) {
   if (m_position < 0 || static_cast<std::size_t>(m_position) >= m_size ||
       static_cast<std::int64_t>(m_recordsDone) >= m_recordCount) {
@@ -114,10 +136,27 @@ Result CPLUTable::ReadRecord(PLURecord& record) {
     return kRecordMoved;
   }
 
+  if (m_type == kCsvType && !SkipBlankLines()) return kResultDone;
   ClearRecord(record);
   ReadFields(m_plan, Context(), record);
   if (m_plan.ended) m_position += m_plan.endWidth;
   ++m_recordsDone;
+  if (m_readingEvents && !m_readNotes.notes.empty()) {
+    for (const ReadNote& note : m_readNotes.notes) {
+      LossEvent event;
+      event.record = m_recordsDone;
+      event.pluNumber = record.pluNumber;
+      event.member = MemberOfField(note.fieldId);
+      event.kind = note.kind == ReadNote::kNotWhole     ? LossEvent::kUnread
+                   : note.kind == ReadNote::kNumberForm ? LossEvent::kNumberForm
+                   : note.kind == ReadNote::kCut        ? LossEvent::kCutOnReading
+                                                        : LossEvent::kQuotes;
+      event.before = event.after = record;
+      event.line = note.item;
+      m_readingEvents->push_back(std::move(event));
+    }
+    m_readNotes.notes.clear();
+  }
   return kRecordMoved;
 }
 
@@ -176,6 +215,11 @@ Result CPLUTable::WriteRecord(const PLURecord& record) {
   ++m_recordCount;
   ++m_recordsDone;
   return kRecordMoved;
+}
+
+void CPLUTable::CheckReading(std::vector<LossEvent>* events) {
+  m_readingEvents = events;
+  m_codec->SetReadNotes(events ? &m_readNotes : nullptr);
 }
 
 void CPLUTable::CheckLosses(std::vector<LossEvent>* events, std::vector<ProtocolEntry> sourceLayout,

@@ -78,6 +78,10 @@ class CPLUTable {
   void CheckLosses(std::vector<LossEvent>* events, std::vector<ProtocolEntry> sourceLayout,
                    std::uint8_t itemSeparator, bool everyRecord = false);
 
+  // From now on every item of a source that the reading does not take as
+  // written (see fields/read_notes.h) is an event in `events`.
+  void CheckReading(std::vector<LossEvent>* events);
+
   // Why writing or publishing failed, and the file it was; empty if it did not.
   const std::string& FailureReason() const { return m_failureReason; }
   const std::string& FailurePath() const { return m_failurePath; }
@@ -92,6 +96,9 @@ class CPLUTable {
   void FetchProtocol();
   TransferContext Context();
   bool PadToFinalCount();
+  // Moves a CSV source past rows a spreadsheet left empty; false when no
+  // line is left.
+  bool SkipBlankLines();
   bool AppendRecordCount();
   bool PatchOrvikBCount();
   bool WriteDefinitionFile(bool commented);
@@ -125,6 +132,8 @@ class CPLUTable {
   bool m_planned = false;
   bool m_checkEveryRecord = false;
   std::uint8_t m_itemSeparator = ';';
+  std::vector<LossEvent>* m_readingEvents = nullptr;
+  ReadNotes m_readNotes;
 };
 
 }  // namespace tarvex

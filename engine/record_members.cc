@@ -98,4 +98,13 @@ std::vector<ProtocolEntry> LayoutOf(const CountryRules& rules, int type) {
   return layout;
 }
 
+const RecordMember* MemberOfField(int fieldId) {
+  for (const RecordMember& member : RecordMembers()) {
+    for (const std::int8_t id : member.ids) {
+      if (id != 0 && id == fieldId) return &member;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace tarvex

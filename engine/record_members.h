@@ -35,6 +35,9 @@ double RealOf(const PLURecord& record, const RecordMember& member);
 // The member's bytes up to the first zero (kText).
 std::string TextOf(const PLURecord& record, const RecordMember& member);
 
+// The member field `fieldId` writes, or null.
+const RecordMember* MemberOfField(int fieldId);
+
 // Whether `layout` (entries up to its terminator) holds a field of the member.
 bool Carries(std::span<const ProtocolEntry> layout, const RecordMember& member);
 

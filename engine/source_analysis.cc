@@ -5,6 +5,8 @@
 #include <cerrno>
 
 #include "engine/catalogue.h"
+#include "engine/code_page.h"
+#include "engine/csv_dialect.h"
 #include "engine/file_io.h"
 #include "engine/orvikb_transfer.h"
 #include "engine/plu_table.h"
@@ -84,6 +86,17 @@ const SourceTypeMatch* SourceAnalysis::Best() const {
   return best;
 }
 
+std::vector<int> SourceAnalysis::TiedBest() const {
+  std::vector<int> tied;
+  const SourceTypeMatch* best = Best();
+  if (!best) return tied;
+  for (const SourceTypeMatch& m : matches) {
+    if (m.confidence == best->confidence) tied.push_back(m.type);
+  }
+  if (tied.size() < 2) tied.clear();
+  return tied;
+}
+
 namespace {
 
 bool IsTextType(int type) {
@@ -111,15 +124,87 @@ std::uint8_t SuggestSeparator(const CountryRules& rules, const SourceAnalysis& a
   return 0;
 }
 
+LossEvent LineEvent(LossEvent::Kind kind, std::uint32_t line, std::string_view bytes,
+                    std::string detail) {
+  LossEvent event;
+  event.record = line;
+  event.kind = kind;
+  event.line = std::string(bytes);
+  event.detail = std::move(detail);
+  return event;
+}
+
+// The image's text moved into the country's code page when it is UTF-8 (its
+// byte order mark dropped); a byte order mark before a text read in the
+// code page dropped too. What could not be taken becomes an event.
+void DecodeText(const CountryRules& rules, SourceAnalysis& analysis) {
+  const std::string_view text(reinterpret_cast<const char*>(analysis.image.data()), analysis.size);
+  const bool bom = text.starts_with(kUtf8Bom);
+  const std::string_view body = bom ? text.substr(kUtf8Bom.size()) : text;
+  std::string decoded;
+  if (analysis.options.encoding == TextEncoding::kUtf8) {
+    const std::string codePage = WindowsCodePageName(rules);
+    CTextConverter converter(codePage, "UTF-8", "?");
+    decoded.reserve(body.size());
+    std::uint32_t lineNumber = 0;
+    ForEachLine(std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()),
+                [&](std::string_view line) {
+                  ++lineNumber;
+                  const std::size_t replaced = converter.Convert(line, decoded);
+                  if (replaced > 0) {
+                    analysis.readingEvents.push_back(LineEvent(
+                        LossEvent::kEncoding, lineNumber, line,
+                        std::to_string(replaced) + " character" + (replaced == 1 ? "" : "s") +
+                            " not in " + codePage));
+                  }
+                  // The line end as the file has it.
+                  const std::size_t at =
+                      static_cast<std::size_t>(line.data() - body.data()) + line.size();
+                  std::size_t end = at;
+                  if (end < body.size() && body[end] == '\r') ++end;
+                  if (end < body.size() && body[end] == '\n') ++end;
+                  decoded.append(body.substr(at, end - at));
+                  return true;
+                });
+  } else if (bom) {
+    analysis.readingEvents.push_back(LineEvent(LossEvent::kByteOrderMark, 1, kUtf8Bom,
+                                               "a UTF-8 byte order mark, read as " +
+                                                   WindowsCodePageName(rules)));
+    decoded = std::string(body);
+  } else {
+    if (LooksLikeUtf8(text)) {
+      analysis.readingEvents.push_back(
+          LineEvent(LossEvent::kEncoding, 1, {},
+                    "the file looks like UTF-8, read as " + WindowsCodePageName(rules) +
+                        " (--encoding utf-8)"));
+    }
+    return;
+  }
+  analysis.size = decoded.size();
+  analysis.image.assign(decoded.begin(), decoded.end());
+  analysis.image.push_back(0);
+}
+
 // Probes and scans the image an analysis holds.
-void Recognise(const CountryRules& rules, const CsvOptions& options, std::string_view fileName,
+void Recognise(const CountryRules& rules, const CsvOptions& given, std::string_view fileName,
                SourceAnalysis& analysis) {
+  analysis.options = given;
   if (const std::uint32_t records = OrvikBRecordCount(analysis.Image()); records > 0) {
     analysis.status = SourceStatus::kOrvikB;
     analysis.matches.push_back({kOrvikBType, static_cast<int>(records), 100});
     return;
   }
   analysis.status = SourceStatus::kImage;
+  if (given.given != CsvOptions::kAllGiven) {
+    FoundCsvOptions found = FindCsvOptions(rules, analysis.Image(), given);
+    analysis.options = found.options;
+    analysis.found = std::move(found.found);
+  }
+  if (analysis.options.encoding == TextEncoding::kUtf8 ||
+      (given.IsGiven(CsvOptions::kEncodingGiven) && given.given != CsvOptions::kAllGiven)) {
+    DecodeText(rules, analysis);
+  }
+  const CsvOptions& options = analysis.options;
   analysis.matches = ScanSourceTypes(rules, analysis.Image(), options, fileName);
   analysis.suggestedItemSeparator = SuggestSeparator(rules, analysis, options, fileName);
 }

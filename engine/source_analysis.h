@@ -16,6 +16,7 @@
 #include "engine/country_rules.h"
 #include "engine/csv_options.h"
 #include "engine/image_bytes.h"
+#include "engine/loss_report.h"
 
 namespace tarvex {
 
@@ -71,16 +72,30 @@ struct SourceAnalysis {
   // at least kConfidentBid with the other: that separator (',' or ';'), else 0.
   std::uint8_t suggestedItemSeparator = 0;
 
+  // The options the image was scanned with, and is to be read with: those
+  // given, and for the others what the file shows (engine/csv_dialect.h),
+  // each said in `found`.
+  CsvOptions options;
+  std::vector<std::string> found;
+  // What decoding the file's text found: characters of a UTF-8 file that
+  // the code page lacks, a byte order mark, UTF-8 read as the code page.
+  // Each on the record of its line (counted from 1).
+  std::vector<LossEvent> readingEvents;
+
   std::span<const std::uint8_t> Image() const { return std::span(image).first(size); }
   // Whether `type` is among the matches.
   bool Recognises(int type) const;
   // The match with the highest bid (the first of equal bids), or null.
   const SourceTypeMatch* Best() const;
   const SourceTypeMatch* MatchOf(int type) const;
+  // The types that share the highest bid, when more than one does; a
+  // program does not choose among them on its own.
+  std::vector<int> TiedBest() const;
 };
 
 // Reads `path` whole (within the size limit), then probes it as an OrvikB
-// file and, when it is none, scans it.
+// file and, when it is none, takes the options it does not give from the
+// file, decodes a UTF-8 text into the country's code page, and scans it.
 SourceAnalysis AnalyseSource(const CountryRules& rules, const std::string& path,
                              const CsvOptions& options);
 

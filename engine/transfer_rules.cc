@@ -146,13 +146,19 @@ void ReadField(const ProtocolEntry& entry, const TransferContext& table, PLUReco
       return;
     case kFieldName:
       record.nameFromKind3 = entry.kind == kKindDosText ? 1 : 0;
-      WithText(codec, entry, cursor, [&record](std::string_view text) {
+      WithText(codec, entry, cursor, [&record, &codec, &entry](std::string_view text) {
+        if (text.size() > kMaxNameLength && codec.Notes()) {
+          codec.Notes()->Add(ReadNote::kCut, entry.fieldId, text);
+        }
         StoreText(record.name, sizeof record.name, kMaxNameLength, text);
       });
       return;
     case kFieldPrice: record.price = codec.DecodeNumber(entry, cursor); return;
     case kFieldBarcode:
-      WithText(codec, entry, cursor, [&record](std::string_view text) {
+      WithText(codec, entry, cursor, [&record, &codec, &entry](std::string_view text) {
+        if (text.size() > kMaxBarcodeLength && codec.Notes()) {
+          codec.Notes()->Add(ReadNote::kCut, entry.fieldId, text);
+        }
         StoreText(record.barcode, 30, kMaxBarcodeLength, text);
       });
       return;

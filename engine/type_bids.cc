@@ -14,6 +14,7 @@
 #include "engine/catalogue.h"
 #include "engine/file_io.h"
 #include "engine/plu_table.h"
+#include "fields/csv_item.h"
 #include "fields/little_endian.h"
 
 namespace tarvex {
@@ -92,8 +93,10 @@ constexpr std::array<bool, 256> kNumberBytes = [] {
   return table;
 }();
 
-// Ends the summary's current item; `bad` when it held a byte no number has.
-void CloseItem(LineSummary& summary, bool bad) {
+// Ends the summary's current item; `bad` when it held a byte no number has,
+// `empty` when it held no byte at all.
+void CloseItem(LineSummary& summary, bool bad, bool empty) {
+  if (!empty) summary.filled = summary.items + 1;
   if (bad) {
     if (summary.items < 64) {
       summary.nonNumeric |= std::uint64_t{1} << summary.items;
@@ -122,8 +125,10 @@ LineSummary Summarise(std::string_view line, const CsvOptions& options) {
     const __m128i plus = _mm_set1_epi8('+');
     const __m128i three = _mm_set1_epi8(3);
     const __m128i space = _mm_set1_epi8(' ');
+    std::size_t itemBegin = 0;  // where the current item starts in the line
     // The sixteen bytes at `p`, of which the first `skip` were looked at before.
     const auto block = [&](const char* p, unsigned skip) {
+      const auto base = static_cast<std::size_t>(p - line.data());
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       const __m128i digit = _mm_sub_epi8(bytes, zero);
       const __m128i sign = _mm_sub_epi8(bytes, plus);
@@ -138,8 +143,9 @@ LineSummary Summarise(std::string_view line, const CsvOptions& options) {
       for (; sepBits != 0; sepBits &= sepBits - 1) {
         const unsigned at = static_cast<unsigned>(std::countr_zero(sepBits));
         const unsigned before = ((1u << at) - 1) & ~((1u << from) - 1);
-        CloseItem(summary, bad || (badBits & before) != 0);
+        CloseItem(summary, bad || (badBits & before) != 0, base + at == itemBegin);
         bad = false;
+        itemBegin = base + at + 1;
         from = at + 1;
       }
       if ((badBits >> from) != 0) bad = true;
@@ -152,30 +158,33 @@ LineSummary Summarise(std::string_view line, const CsvOptions& options) {
     }
     for (; i < line.size(); ++i) {
       if (line[i] == separator) {
-        CloseItem(summary, bad);
+        CloseItem(summary, bad, i == itemBegin);
         bad = false;
+        itemBegin = i + 1;
       } else if (!kNumberBytes[static_cast<unsigned char>(line[i])]) {
         bad = true;
       }
     }
-    CloseItem(summary, bad);
+    CloseItem(summary, bad, itemBegin == line.size());
     return summary;
   }
 #endif
   for (;;) {
     const std::size_t start = i;
     if (options.stringSeparator != 0 && i < line.size() && line[i] == quote) {
-      const std::size_t close = line.find(quote, i + 1);
-      i = close == std::string_view::npos ? line.size() : close + 1;
-    }
-    for (std::size_t k = start; k < i; ++k) {
-      bad = bad || !kNumberBytes[static_cast<unsigned char>(line[k])];
+      // A quoted number is still a number: only its inside is looked at.
+      const csv_item::QuotedSpan span = csv_item::ScanQuoted(line.substr(i), quote);
+      const std::size_t last = span.closed ? i + span.end - 1 : i + span.end;
+      for (std::size_t k = i + 1; k < last; ++k) {
+        bad = bad || !kNumberBytes[static_cast<unsigned char>(line[k])];
+      }
+      i += span.end;
     }
     while (i < line.size() && line[i] != separator) {
       bad = bad || !kNumberBytes[static_cast<unsigned char>(line[i])];
       ++i;
     }
-    CloseItem(summary, bad);
+    CloseItem(summary, bad, i == start);
     bad = false;
     if (i >= line.size()) break;
     ++i;
@@ -185,16 +194,15 @@ LineSummary Summarise(std::string_view line, const CsvOptions& options) {
 
 // The problem a summarised line has for a type of `shape`, or kNone.
 LineProblem::Kind Verdict(const LineSummary& summary, const LineShape& shape) {
-  if (summary.items != shape.items) return LineProblem::kFieldCount;
+  if (summary.filled == 0) return LineProblem::kBlank;
+  // Empty items after the last one are what a spreadsheet adds for columns
+  // that some other row used.
+  if (summary.items != shape.items && (summary.items < shape.items || summary.filled > shape.items)) {
+    return LineProblem::kFieldCount;
+  }
   std::uint64_t others = summary.nonNumeric;
   if (shape.nameItem < 64) others &= ~(std::uint64_t{1} << shape.nameItem);
   return others == 0 && !summary.nonNumericBeyond ? LineProblem::kNone : LineProblem::kNotANumber;
-}
-
-// The problem of one line, or kNone.
-LineProblem::Kind ProblemOf(std::string_view line, const LineShape& shape,
-                            const CsvOptions& options) {
-  return Verdict(Summarise(line, options), shape);
 }
 
 int TextBid(const CountryRules& rules, int type, std::span<const std::uint8_t> image,
@@ -210,12 +218,17 @@ int TextBid(const CountryRules& rules, int type, std::span<const std::uint8_t> i
       return sample.lines.size() < kLinesExamined;
     });
   }
-  if (sample.lines.empty()) return 0;
-  const auto good = static_cast<std::size_t>(std::count_if(
-      sample.lines.begin(), sample.lines.end(),
-      [&shape](const LineSummary& line) { return Verdict(line, shape) == LineProblem::kNone; }));
+  std::size_t good = 0;
+  std::size_t counted = 0;  // blank lines tell nothing
+  for (const LineSummary& line : sample.lines) {
+    const LineProblem::Kind verdict = Verdict(line, shape);
+    if (verdict == LineProblem::kBlank) continue;
+    ++counted;
+    if (verdict == LineProblem::kNone) ++good;
+  }
+  if (counted == 0) return 0;
   return static_cast<int>(std::lround(kTextLinePoints * static_cast<double>(good) /
-                                      static_cast<double>(sample.lines.size())));
+                                      static_cast<double>(counted)));
 }
 
 enum class Check { kNotTelling, kImplausible, kPlausible };
@@ -346,8 +359,7 @@ std::vector<std::string_view> SplitItems(std::string_view line, std::uint8_t ite
   std::size_t i = 0;
   for (;;) {
     if (stringSeparator != 0 && i < line.size() && line[i] == quote) {
-      const std::size_t close = line.find(quote, i + 1);
-      i = close == std::string_view::npos ? line.size() : close + 1;
+      i += csv_item::ScanQuoted(line.substr(i), quote).end;
     }
     while (i < line.size() && line[i] != separator) ++i;
     items.push_back(line.substr(start, i - start));
@@ -355,6 +367,15 @@ std::vector<std::string_view> SplitItems(std::string_view line, std::uint8_t ite
     start = ++i;
   }
   return items;
+}
+
+bool IsBlankLine(std::string_view line, const CsvOptions& options) {
+  for (const char c : line) {
+    if (c != static_cast<char>(options.itemSeparator) && c != ' ' && c != '"' && c != '\'') {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool MatchesFileMask(int type, std::string_view fileName) {
@@ -377,9 +398,14 @@ std::vector<LineProblem> CheckTextLines(const CountryRules& rules, int type,
   if (shape.items == 0) return problems;
   std::size_t index = 0;
   ForEachLine(image, [&](std::string_view line) {
-    const LineProblem::Kind kind = ProblemOf(line, shape, options);
-    if (kind != LineProblem::kNone) problems.push_back({index, kind, std::string(line)});
-    ++index;
+    const LineSummary summary = Summarise(line, options);
+    const LineProblem::Kind kind = Verdict(summary, shape);
+    // The CSV reader skips blank rows; every other text type reads them.
+    const bool skipped = kind == LineProblem::kBlank && type == kCsvType;
+    if (kind != LineProblem::kNone && !skipped) {
+      problems.push_back({index, kind, std::string(line), summary.items, shape.items});
+    }
+    if (!skipped) ++index;
     return true;
   });
   return problems;

@@ -32,14 +32,22 @@ namespace tarvex {
 
 // What is wrong with one line of a text source.
 struct LineProblem {
-  enum Kind { kNone, kFieldCount, kNotANumber };
+  enum Kind { kNone, kFieldCount, kNotANumber, kBlank };
   std::size_t line;  // 0-based, which is also the record's index
   Kind kind;
   std::string text;  // the line, in the source's bytes
+  std::size_t items = 0;     // the line's item count
+  std::size_t expected = 0;  // the type's
 };
 
+// Whether a CSV line holds nothing but item separators, spaces and quotes:
+// a row a spreadsheet left empty, which the CSV reader skips.
+bool IsBlankLine(std::string_view line, const CsvOptions& options);
+
 // The lines of a text image of `type` whose item count differs from what the
-// type's writer makes, or that hold other characters where numbers belong.
+// type's writer makes (empty items at the end of a line aside), or that hold
+// other characters where numbers belong; and empty lines, which are read as
+// records of zeros by every text type but CSV.
 std::vector<LineProblem> CheckTextLines(const CountryRules& rules, int type,
                                         std::span<const std::uint8_t> image,
                                         const CsvOptions& options);
@@ -51,6 +59,7 @@ inline constexpr int kConfidentBid = 50;
 // which items hold a byte that is no part of a number.
 struct LineSummary {
   std::uint32_t items = 0;
+  std::uint32_t filled = 0;  // items up to the last one that holds a byte
   std::uint64_t nonNumeric = 0;  // bit i: item i (i < 64)
   bool nonNumericBeyond = false;  // an item from 64 on
 };

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "fields/codec_errors.h"
+#include "fields/csv_item.h"
 #include "fields/little_endian.h"
 #include "fields/number_text.h"
 
@@ -112,6 +113,7 @@ double CFieldCodec::DecodeReal(const ProtocolEntry& entry, std::int32_t* cursor)
 
 std::int64_t CFieldCodec::ParseTextNumber(const ProtocolEntry& entry, std::int32_t* cursor) const {
   std::string_view text = ItemView(entry, cursor, false);
+  if (readNotes) CheckNumberItem(entry, text);
   std::uint64_t marker = 0;
   if (entry.kind == kKindQuantity && !text.empty()) {
     if (text.front() == '-') {
@@ -127,9 +129,128 @@ std::int64_t CFieldCodec::ParseTextNumber(const ProtocolEntry& entry, std::int32
   return static_cast<std::int64_t>(v);
 }
 
+std::string_view CFieldCodec::QuotedItemView(const ProtocolEntry& entry, int start,
+                                             std::int32_t* cursor) const {
+  const std::span<const std::uint8_t> rest = ReadableFrom(start);
+  const std::string_view bytes(reinterpret_cast<const char*>(rest.data()), rest.size());
+  const char quote = static_cast<char>(stringSeparator);
+  const csv_item::QuotedSpan span = csv_item::ScanQuoted(bytes, quote);
+  unquoted.clear();
+  csv_item::Unquote(bytes, span, quote, unquoted);
+  // Whatever stands between the closing quote and the separator is no part
+  // of the item.
+  const std::uint8_t separator = entry.delimiter == kDelimLine ? lineEnd : itemSeparator;
+  const std::int32_t after = ScanField(static_cast<std::int32_t>(start + span.end), 0, separator, 0);
+  const std::uint8_t next = ByteAt(std::int64_t{start} + static_cast<std::int64_t>(span.end));
+  const bool clean = span.closed && (next == 0 || next == separator || next == '\r' ||
+                                     next == '\n' || next == itemSeparator);
+  if (readNotes && !clean) {
+    readNotes->Add(ReadNote::kNotWhole, entry.fieldId,
+                   bytes.substr(0, span.end + static_cast<std::size_t>(std::max(after - 1, 0))));
+  }
+  *cursor += static_cast<std::int32_t>(span.end) + after;
+  std::string_view text = unquoted;
+  if (entry.width != 0 && text.size() > entry.width) {
+    if (readNotes) readNotes->Add(ReadNote::kCut, entry.fieldId, bytes.substr(0, span.end));
+    text = text.substr(0, entry.width);
+  }
+  if (entry.kind == kKindSpacePadded) {
+    const std::size_t first = text.find_first_not_of(' ');
+    text.remove_prefix(first == std::string_view::npos ? text.size() : first);
+  }
+  return text;
+}
+
+void CFieldCodec::CheckNumberItem(const ProtocolEntry& entry, std::string_view text) const {
+  // The form a number is written in: a sign, digits, at most one decimal
+  // separator with digits after it; around it only spaces.
+  std::string_view body = text;
+  while (!body.empty() && body.back() == ' ') body.remove_suffix(1);
+  while (!body.empty() && body.front() == ' ') body.remove_prefix(1);
+  if (!body.empty() && (body.front() == '-' || (body.front() == '+' && entry.kind == kKindQuantity))) {
+    body.remove_prefix(1);
+  }
+  std::size_t integer = 0;
+  while (integer < body.size() && body[integer] >= '0' && body[integer] <= '9') ++integer;
+  std::size_t fraction = 0;
+  bool separator = false;
+  if (integer < body.size() && (body[integer] == '.' || body[integer] == ',') &&
+      static_cast<std::uint8_t>(body[integer]) != itemSeparator) {
+    separator = true;
+    while (integer + 1 + fraction < body.size() && body[integer + 1 + fraction] >= '0' &&
+           body[integer + 1 + fraction] <= '9') {
+      ++fraction;
+    }
+  }
+  const std::size_t used = integer + (separator ? 1 + fraction : 0);
+  if (used != body.size() || (integer == 0 && fraction == 0 && !body.empty())) {
+    readNotes->Add(ReadNote::kNotWhole, entry.fieldId, text);
+    return;
+  }
+  if (body.empty()) return;
+  const bool amount = entry.fieldId == kFieldPrice || entry.fieldId == kFieldStock ||
+                      entry.fieldId == kFieldAmount22 || entry.fieldId == kFieldReal23;
+  const std::string_view digits = separator ? body.substr(integer + 1, fraction) : std::string_view();
+  if (!amount) {
+    // A whole number takes its integer part: only zeros may follow.
+    if (digits.find_first_not_of('0') != std::string_view::npos) {
+      readNotes->Add(ReadNote::kNotWhole, entry.fieldId, text);
+    }
+    return;
+  }
+  const int expected = EntryDecimals(entry);
+  if (UseDecimalSeparator()) {
+    // Fraction digits beyond the decimals are cut off.
+    const std::string_view beyond =
+        digits.size() > static_cast<std::size_t>(std::max(expected, 0))
+            ? digits.substr(static_cast<std::size_t>(std::max(expected, 0)))
+            : std::string_view();
+    if (beyond.find_first_not_of('0') != std::string_view::npos) {
+      readNotes->Add(ReadNote::kNumberForm, entry.fieldId, text);
+    }
+    return;
+  }
+  // Every digit is a minor unit: a separator with other than the expected
+  // decimals, or a column that writes some amounts with a separator and
+  // others without, means a digit does not stand where it was meant to.
+  const bool wrongDecimals = separator && static_cast<int>(fraction) != expected;
+  const bool mixed = readNotes->FormDiffers(
+      entry.fieldId, separator ? ReadNotes::kWithSeparator : ReadNotes::kWithoutSeparator);
+  if (wrongDecimals || (mixed && expected > 0)) {
+    readNotes->Add(ReadNote::kNumberForm, entry.fieldId, text);
+  }
+}
+
+void CFieldCodec::CheckTextItem(const ProtocolEntry& entry, std::string_view text,
+                                std::uint8_t stop) const {
+  const bool delimited = entry.delimiter != kDelimFixed;
+  if (delimited && entry.width != 0 && text.size() >= entry.width && stop >= 0x20 &&
+      stop != itemSeparator && stop != stringSeparator) {
+    readNotes->Add(ReadNote::kCut, entry.fieldId, text);
+  }
+  if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') &&
+      text.back() == text.front()) {
+    readNotes->Add(ReadNote::kQuotes, entry.fieldId, text);
+    return;
+  }
+  if (entry.fieldId == kFieldBarcode) {
+    // A bar code is digits; a spreadsheet may have made it "8.58E+12".
+    std::string_view digits = text;
+    while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
+    while (!digits.empty() && digits.back() == ' ') digits.remove_suffix(1);
+    if (digits.find_first_not_of("0123456789") != std::string_view::npos) {
+      readNotes->Add(ReadNote::kNotWhole, entry.fieldId, text);
+    }
+  }
+}
+
 std::string_view CFieldCodec::ItemView(const ProtocolEntry& entry, std::int32_t* cursor,
                                        bool quoted) const {
   const int start = FieldStart(*cursor, entry);
+  if (quoteItems && stringSeparator != 0 && entry.delimiter != kDelimFixed &&
+      entry.delimiter != kDelimFixedWidth && ByteAt(start) == stringSeparator) {
+    return QuotedItemView(entry, start, cursor);
+  }
   const bool openQuote = quoted && stringSeparator != 0 && ByteAt(start) == stringSeparator;
   std::string_view text = openQuote
                               ? DelimitedTextView(start + 1, entry.width, true, stringSeparator)
@@ -148,6 +269,11 @@ std::string_view CFieldCodec::ItemView(const ProtocolEntry& entry, std::int32_t*
         resumable ? ScanFieldAfter(start, static_cast<std::int32_t>(text.size()),
                                    entry.delimiter == kDelimFixedWidth ? entry.width : 0, separator)
                   : SkipSeparator(start, entry.width, entry.delimiter);
+  }
+  if (readNotes && (entry.fieldId == kFieldName || entry.fieldId == kFieldBarcode)) {
+    const std::int64_t stopAt =
+        std::int64_t{start} + (openQuote ? 1 : 0) + static_cast<std::int64_t>(text.size());
+    CheckTextItem(entry, text, ByteAt(stopAt));
   }
   if (entry.kind == kKindSpacePadded) {
     const std::size_t first = text.find_first_not_of(' ');
@@ -270,6 +396,19 @@ int CFieldCodec::EncodeReal(const ProtocolEntry& entry, std::int32_t* cursor, do
 int CFieldCodec::EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
                             std::string_view text) {
   if (IsTextKind(entry.kind)) {
+    if (ItemQuoting() && entry.delimiter >= kDelimItem && entry.delimiter <= kDelimQuotedItem &&
+        (entry.delimiter == kDelimQuotedItem ||
+         csv_item::NeedsQuotes(text, static_cast<char>(itemSeparator), static_cast<char>(stringSeparator)))) {
+      // Quoted and doubled, the reader takes it back whole.
+      if (entry.width != 0 && text.size() > entry.width) inexact = true;
+      for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20) inexact = true;
+      }
+      std::string item;
+      csv_item::AppendQuoted(entry.width != 0 ? text.substr(0, entry.width) : text,
+                             static_cast<char>(stringSeparator), item);
+      return WriteItem(entry, cursor, item);
+    }
     // A reader stops at a control byte and at the item separator, and drops
     // the leading spaces of kind 4.
     const char separator = static_cast<char>(itemSeparator);
@@ -399,6 +538,12 @@ std::int32_t CFieldCodec::ScanField(std::int32_t start, std::uint16_t maxLength,
       return at(p + 1) == '\n' ? n + 2 : n + 1;
     }
     if (inQuotes && c == q) {
+      // A doubled quote stands for one and keeps the scan inside the quotes.
+      if (maxLength == 0 && at(p + 1) == q) {
+        p += 2;
+        n += 2;
+        continue;
+      }
       inQuotes = false;
     } else if (!inQuotes && c == sep) {
       return n + 1;

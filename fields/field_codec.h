@@ -20,6 +20,7 @@
 
 #include "fields/buffer_codec.h"
 #include "fields/field_rules.h"
+#include "fields/read_notes.h"
 #include "fields/number_text.h"
 #include "modules/api/tarvex_module.h"
 #include "modules/api/vocabulary.h"
@@ -41,6 +42,19 @@ class CFieldCodec final : public CBufferCodec {
   std::uint8_t ItemSeparator() const { return itemSeparator; }
   std::uint8_t StringSeparator() const { return stringSeparator; }
   std::uint8_t LineEnd() const { return lineEnd; }
+
+  // Items that open with the string separator are CSV-quoted: read whole,
+  // their doubled separators undone, and a text that holds the item
+  // separator, the string separator or a line end is written quoted. Off,
+  // the string separator means what it always did (quoted items of
+  // delimiter mode 4 only, written without doubling).
+  void SetItemQuoting(bool on) { quoteItems = on; }
+  bool ItemQuoting() const { return quoteItems && stringSeparator != 0; }
+
+  // While `notes` is set, every text item read that was not taken as
+  // written is noted there (see fields/read_notes.h); null stops it.
+  void SetReadNotes(ReadNotes* notes) { readNotes = notes; }
+  ReadNotes* Notes() const { return readNotes; }
 
   // The field's value as a 64-bit integer (bit pattern of a signed or unsigned number).
   std::int64_t DecodeNumber(const ProtocolEntry& entry, std::int32_t* cursor) const;
@@ -160,6 +174,19 @@ class CFieldCodec final : public CBufferCodec {
   // by the kind's pad (4: spaces, 5: zeros); it is no longer than the field.
   inline int WritePadded(const ProtocolEntry& entry, std::int32_t cursor, std::string_view text);
 
+  // The text of a CSV-quoted item, its doubled quotes undone: where
+  // ItemView's result lives until the next item is read.
+  mutable std::string unquoted;
+  // A CSV-quoted item at `start`: its text, the cursor moved past it and
+  // its separator.
+  std::string_view QuotedItemView(const ProtocolEntry& entry, int start,
+                                  std::int32_t* cursor) const;
+  // Notes what a number item `text` of `entry` does not give as written.
+  void CheckNumberItem(const ProtocolEntry& entry, std::string_view text) const;
+  // Notes what a text item `text` of `entry` does not give as written;
+  // `stop` is the byte the read stopped at.
+  void CheckTextItem(const ProtocolEntry& entry, std::string_view text, std::uint8_t stop) const;
+
   std::int8_t decimals = 0;
   std::uint8_t useDecimalSeparator = 1;
   std::uint8_t itemSeparator = ';';
@@ -169,6 +196,8 @@ class CFieldCodec final : public CBufferCodec {
   // stops at (ReadDigits may read up to it).
   bool separatorEndsDigits = true;
   bool inexact = false;
+  bool quoteItems = false;
+  ReadNotes* readNotes = nullptr;
 };
 
 // The short ways, inline: they run for every field of every record.

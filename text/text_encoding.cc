@@ -5,15 +5,10 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "engine/code_page.h"
+
 namespace tarvex {
 namespace {
-
-// Code pages of modules that build their own map, by country letters.
-struct CountryCodePage {
-  const char letters[3];
-  const char* codePage;
-};
-constexpr CountryCodePage kOwnMaps[] = {{"MK", "CP1251"}, {"GR", "CP1253"}};
 
 class Converter {
  public:
@@ -52,23 +47,7 @@ class Converter {
 
 }  // namespace
 
-std::string ModuleTextCodePage(const CountryRules& rules) {
-  switch (rules.charMap.Selector()) {
-    case 1: return "CP1250";
-    case 2: return "CP1252";
-    case 3: return "CP1257";
-    case 4:
-    case 5: return "CP1251";
-    default: break;
-  }
-  const CountryCode code = rules.code;
-  const char letters[3] = {static_cast<char>((code >> 8) & 0xFF), static_cast<char>(code & 0xFF),
-                           0};
-  for (const CountryCodePage& own : kOwnMaps) {
-    if (std::string_view(own.letters) == letters) return own.codePage;
-  }
-  return "CP1252";
-}
+std::string ModuleTextCodePage(const CountryRules& rules) { return WindowsCodePageName(rules); }
 
 std::string WindowsTextToUtf8(const CountryRules& rules, std::string_view text) {
   if (std::all_of(text.begin(), text.end(),

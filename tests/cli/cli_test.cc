@@ -116,7 +116,14 @@ TEST_F(CliTest, DetectListsTheRecognisingTypes) {
                                 {"name", "TxtPlexa (Orvik-K3 & Orvik-K5 Plexa)"},
                                 {"records", 2},
                                 {"confidence", 0}};
-  EXPECT_EQ(json[0], first);
+  nlohmann::json firstWithoutOptions = json[0];
+  firstWithoutOptions.erase("options");
+  EXPECT_EQ(firstWithoutOptions, first);
+  // The options the file was read with, as it shows them.
+  EXPECT_EQ(json[0]["options"]["itemSeparator"], ";");
+  EXPECT_EQ(json[0]["options"]["decimalSeparator"], "use");
+  EXPECT_EQ(json[0]["options"]["decimals"], 2);
+  EXPECT_EQ(json[0]["options"]["encoding"], "codepage");
   EXPECT_EQ(json[3]["confidence"], 100);
   EXPECT_EQ(json[3]["best"], true);
   EXPECT_FALSE(json[0].contains("best"));
@@ -138,7 +145,9 @@ TEST_F(CliTest, ConvertWritesTheProposedDestination) {
   WriteCsv("items.csv", 3);
   const CliResult r = Run("convert --from 9 --to 0 --verbose items.csv");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "read 3 records, wrote 1000 records to items.plu\n");
+  EXPECT_EQ(r.err,
+            "tarvex-cli: the file shows decimal separator used, 2 decimals\n"
+            "read 3 records, wrote 1000 records to items.plu\n");
   EXPECT_EQ(ReadFileText(Path("items.plu")).size(), 63000u);
 
   // The same type again would hit the source: ".new" goes before the extension.
@@ -197,7 +206,13 @@ TEST_F(CliTest, RunFailuresExitWithTheirResultCode) {
   WriteFileBytes(Path("high.csv"), WriteImage(9, records));
   const CliResult maxPlu = Run("convert -f 9 -t 0 high.csv");
   EXPECT_EQ(maxPlu.status, 6);
-  EXPECT_EQ(maxPlu.err, "Maximal PLU count for selected destination type reached.\n");
+  EXPECT_EQ(maxPlu.err,
+            "tarvex-cli: lost: pluNumber PLU number beyond the destination's limit in 1 record "
+            "(PLU 1001)\nMaximal PLU count for selected destination type reached.\n");
+  // Records left behind are a loss like any other: --strict writes nothing.
+  const CliResult strict = Run("convert -f 9 -t 0 --strict -o strict.plu high.csv");
+  EXPECT_EQ(strict.status, 10);
+  EXPECT_FALSE(std::filesystem::exists(Path("strict.plu")));
 
   const CliResult openError = Run("convert -f 9 -t 0 -o missing/x.plu high.csv");
   EXPECT_EQ(openError.status, 3);
@@ -588,19 +603,29 @@ TEST_F(CliTest, DetectionBidsAndPicksTheTypeThatFits) {
     EXPECT_EQ(testing::ReadFileBytes(Path("best.plu")).size(), 2u * 42);
   }
 
-  const CliResult wrongSeparator = Run("detect comma.csv");
+  // Without the option the file shows its separator; given, the option wins.
+  EXPECT_NE(Run("detect comma.csv").out.find("9\t2\tCSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\t100\n"),
+            std::string::npos);
+  ASSERT_EQ(Run("convert -t 13 -o found.plu comma.csv").status, 0);
+  EXPECT_EQ(Run("convert -t 13 --item-separator comma -o c.plu comma.csv").status, 0);
+  EXPECT_EQ(testing::ReadFileBytes(Path("found.plu")), testing::ReadFileBytes(Path("c.plu")));
+  const CliResult wrongSeparator = Run("detect --item-separator semicolon comma.csv");
   EXPECT_EQ(wrongSeparator.err,
             "tarvex-cli: the file looks comma-separated (--item-separator comma)\n");
-  const CliResult refused = Run("convert -t 13 comma.csv");
+  const CliResult refused = Run("convert -t 13 --item-separator semicolon comma.csv");
   EXPECT_EQ(refused.status, 9);
   EXPECT_NE(refused.err.find("Bad or unsuported source file"), std::string::npos);
-  EXPECT_EQ(Run("convert -t 13 --item-separator comma -o c.plu comma.csv").status, 0);
 
-  // A name holding the separator splits its line; the other lines still fit.
+  // A quoted name holding the separator: read whole where the file's quotes
+  // are honoured; without them it splits its line, and the other lines still fit.
   std::string quoted = crlf + crlf + crlf;
   quoted.replace(quoted.find("Rozok"), 5, "\"Rozok; big\"");
   WriteFileText(Path("quoted.csv"), quoted);
-  EXPECT_NE(Run("detect quoted.csv").out.find("\t6\tCSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\t85\n"),
+  EXPECT_NE(Run("detect quoted.csv").out.find("\t6\tCSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\t100\n"),
+            std::string::npos);
+  EXPECT_EQ(nlohmann::json::parse(Run("show --json quoted.csv").out)[0]["name"], "Rozok; big");
+  EXPECT_NE(Run("detect --string-separator none quoted.csv")
+                .out.find("\t6\tCSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\t85\n"),
             std::string::npos);
 }
 
@@ -667,7 +692,8 @@ TEST_F(CliTest, LossesAreSummarisedReportedAndRefusedWhenStrict) {
   WriteFileText(Path("long.csv"), line + "2;\"Ro;zok\";0.15;0;0;1;1;1;1;1;1;8;2;0;1;1.000\r\n");
   WriteFileText(Path("user.plu"), "PRECIOUS\n");
 
-  const CliResult lossy = Run("convert -f 9 -t 13 -o out.plu --report report.json long.csv");
+  const CliResult lossy = Run(
+      "convert -f 9 -t 13 --string-separator none -o out.plu --report report.json long.csv");
   EXPECT_EQ(lossy.status, 0);
   EXPECT_NE(lossy.err.find("tarvex-cli: lost: line: field count in 1 record (PLU 2)\n"),
             std::string::npos)

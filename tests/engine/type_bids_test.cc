@@ -15,10 +15,20 @@ namespace {
 LineProblem::Kind Expected(std::string_view line, const CsvOptions& options) {
   const std::vector<std::string_view> items =
       SplitItems(line, options.itemSeparator, options.stringSeparator);
-  if (items.size() != 16) return LineProblem::kFieldCount;
+  // Empty items after the sixteenth are a spreadsheet's unused columns.
+  std::size_t filled = items.size();
+  while (filled > 0 && items[filled - 1].empty()) --filled;
+  if (items.size() < 16 || filled > 16) return LineProblem::kFieldCount;
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (i == 1) continue;
-    for (const char c : items[i]) {
+    std::string_view item = items[i];
+    // A quoted number is a number: its quotes are not looked at.
+    const char quote = static_cast<char>(options.stringSeparator);
+    if (quote != 0 && !item.empty() && item.front() == quote) {
+      const bool closed = item.size() >= 2 && item.back() == quote;
+      item = item.substr(1, item.size() - (closed ? 2 : 1));
+    }
+    for (const char c : item) {
       const bool number =
           (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == ',' || c == ' ';
       if (!number) return LineProblem::kNotANumber;

@@ -1,0 +1,113 @@
+#include "engine/code_page.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+
+namespace tarvex {
+namespace {
+
+// Code pages of modules that build their own map, by country letters.
+struct CountryCodePage {
+  const char letters[3];
+  const char* codePage;
+};
+constexpr CountryCodePage kOwnMaps[] = {{"MK", "CP1251"}, {"GR", "CP1253"}};
+
+iconv_t Handle(void* cd) { return static_cast<iconv_t>(cd); }
+
+// The length of the UTF-8 sequence that `lead` starts; 1 for a stray byte.
+std::size_t Utf8Length(unsigned char lead) {
+  if (lead >= 0xF0 && lead < 0xF8) return 4;
+  if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
+  if (lead >= 0xC2) return 2;
+  return 1;
+}
+
+}  // namespace
+
+std::string WindowsCodePageName(const CountryRules& rules) {
+  switch (rules.charMap.Selector()) {
+    case 1: return "CP1250";
+    case 2: return "CP1252";
+    case 3: return "CP1257";
+    case 4:
+    case 5: return "CP1251";
+    default: break;
+  }
+  const CountryCode code = rules.code;
+  const char letters[3] = {static_cast<char>((code >> 8) & 0xFF), static_cast<char>(code & 0xFF),
+                           0};
+  for (const CountryCodePage& own : kOwnMaps) {
+    if (std::string_view(own.letters) == letters) return own.codePage;
+  }
+  return "CP1252";
+}
+
+CTextConverter::CTextConverter(const std::string& to, const std::string& from,
+                               std::string replacement)
+    : m_cd(iconv_open(to.c_str(), from.c_str())),
+      m_replacement(std::move(replacement)),
+      m_fromUtf8(from == "UTF-8") {}
+
+CTextConverter::~CTextConverter() {
+  if (Valid()) iconv_close(Handle(m_cd));
+}
+
+bool CTextConverter::Valid() const { return Handle(m_cd) != reinterpret_cast<iconv_t>(-1); }
+
+std::size_t CTextConverter::Convert(std::string_view text, std::string& out) {
+  if (!Valid()) {
+    out += text;
+    return 0;
+  }
+  std::string in(text);
+  char* inPtr = in.data();
+  std::size_t inLeft = in.size();
+  std::size_t replaced = 0;
+  char buffer[1024];
+  while (inLeft > 0) {
+    char* outPtr = buffer;
+    std::size_t outLeft = sizeof buffer;
+    const std::size_t done = iconv(Handle(m_cd), &inPtr, &inLeft, &outPtr, &outLeft);
+    out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
+    if (done != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+    // A character the target lacks, or bytes that are none: one replacement
+    // for the whole character.
+    std::size_t skip = m_fromUtf8 ? Utf8Length(static_cast<unsigned char>(*inPtr)) : 1;
+    if (skip > inLeft) skip = inLeft;
+    out += m_replacement;
+    ++replaced;
+    inPtr += skip;
+    inLeft -= skip;
+    iconv(Handle(m_cd), nullptr, nullptr, nullptr, nullptr);
+  }
+  return replaced;
+}
+
+bool LooksLikeUtf8(std::string_view bytes) {
+  bool beyondAscii = false;
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t length = Utf8Length(lead);
+    if (length == 1 || i + length > bytes.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+    }
+    // Overlong three-byte forms and surrogates are no UTF-8.
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) ||
+        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90) || lead > 0xF4) {
+      return false;
+    }
+    beyondAscii = true;
+    i += length;
+  }
+  return beyondAscii;
+}
+
+}  // namespace tarvex

@@ -1,0 +1,182 @@
+#include "engine/csv_dialect.h"
+
+#include <algorithm>
+#include <map>
+#include <string_view>
+
+#include "engine/catalogue.h"
+#include "engine/code_page.h"
+#include "engine/record_members.h"
+#include "engine/type_bids.h"
+#include "fields/csv_item.h"
+
+namespace tarvex {
+namespace {
+
+constexpr std::size_t kLinesLooked = 2000;
+constexpr char kQuote = '"';
+
+bool IsAmountField(int fieldId) {
+  return fieldId == kFieldPrice || fieldId == kFieldStock || fieldId == kFieldAmount22 ||
+         fieldId == kFieldReal23;
+}
+
+// An item without its quotes and surrounding spaces.
+std::string_view Bare(std::string_view item) {
+  while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+  while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+  if (item.size() >= 2 && item.front() == kQuote && item.back() == kQuote) {
+    item = item.substr(1, item.size() - 2);
+  }
+  return item;
+}
+
+// The fraction digits of a number written with a decimal separator other
+// than `itemSeparator`, or -1 when `item` is no such number.
+int FractionDigits(std::string_view item, char itemSeparator) {
+  if (!item.empty() && (item.front() == '-' || item.front() == '+')) item.remove_prefix(1);
+  const std::size_t separator = item.find_first_of(".,");
+  if (separator == std::string_view::npos || item[separator] == itemSeparator) return -1;
+  const std::string_view integer = item.substr(0, separator);
+  const std::string_view fraction = item.substr(separator + 1);
+  const auto digits = [](std::string_view s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (!digits(integer) || !digits(fraction)) return -1;
+  return static_cast<int>(fraction.size());
+}
+
+// Whether `text` looks like lines of text: no zero byte, no control byte
+// but the line ends and the tab.
+bool IsText(std::string_view text) {
+  return std::none_of(text.begin(), text.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 && b != '\r' && b != '\n' && b != '\t';
+  });
+}
+
+struct SeparatorFit {
+  std::size_t items = 0;  // the commonest item count
+  std::size_t lines = 0;  // lines with that count
+};
+
+SeparatorFit FitOf(const std::vector<std::string_view>& lines, char separator) {
+  std::map<std::size_t, std::size_t> counts;
+  for (const std::string_view line : lines) {
+    ++counts[SplitItems(line, static_cast<std::uint8_t>(separator), kQuote).size()];
+  }
+  SeparatorFit fit;
+  for (const auto& [items, n] : counts) {
+    if (items >= 3 && n > fit.lines) fit = {items, n};
+  }
+  return fit;
+}
+
+}  // namespace
+
+FoundCsvOptions FindCsvOptions(const CountryRules& rules, std::span<const std::uint8_t> image,
+                               const CsvOptions& given) {
+  FoundCsvOptions result{given, {}};
+  CsvOptions& options = result.options;
+  std::string_view text(reinterpret_cast<const char*>(image.data()), image.size());
+  if (given.given == CsvOptions::kAllGiven) return result;
+
+  const bool bom = text.starts_with(kUtf8Bom);
+  if (bom) text.remove_prefix(kUtf8Bom.size());
+  if (!IsText(text)) return result;
+  if (!given.IsGiven(CsvOptions::kEncodingGiven) && (bom || LooksLikeUtf8(text))) {
+    options.encoding = TextEncoding::kUtf8;
+    result.found.push_back(bom ? "encoding UTF-8 with byte order mark" : "encoding UTF-8");
+  }
+
+  std::vector<std::string_view> lines;
+  ForEachLine(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+              [&lines](std::string_view line) {
+                if (line.find_first_not_of(" ;,\"") != std::string_view::npos) lines.push_back(line);
+                return lines.size() < kLinesLooked;
+              });
+  if (lines.empty()) return result;
+
+  if (!given.IsGiven(CsvOptions::kItemSeparatorGiven)) {
+    const SeparatorFit semicolon = FitOf(lines, ';');
+    const SeparatorFit comma = FitOf(lines, ',');
+    if (comma.lines > semicolon.lines && options.itemSeparator != ',') {
+      options.itemSeparator = ',';
+      result.found.push_back("item separator comma");
+    } else if (semicolon.lines > comma.lines && options.itemSeparator != ';') {
+      options.itemSeparator = ';';
+      result.found.push_back("item separator semicolon");
+    }
+  }
+  const char separator = static_cast<char>(options.itemSeparator);
+
+  std::vector<std::vector<std::string_view>> rows;
+  rows.reserve(lines.size());
+  for (const std::string_view line : lines) {
+    rows.push_back(SplitItems(line, options.itemSeparator, kQuote));
+  }
+
+  if (!given.IsGiven(CsvOptions::kStringSeparatorGiven)) {
+    const bool quoted = std::any_of(rows.begin(), rows.end(), [](const auto& items) {
+      return std::any_of(items.begin(), items.end(), [](std::string_view item) {
+        return item.size() >= 2 && item.front() == kQuote &&
+               csv_item::ScanQuoted(item, kQuote).end == item.size();
+      });
+    });
+    if (quoted && options.stringSeparator != kQuote) {
+      options.stringSeparator = kQuote;
+      result.found.push_back("string separator quotes");
+    }
+  }
+
+  // The amounts, where the file has the shape of the CSV type.
+  const std::vector<ProtocolEntry> layout = LayoutOf(rules, kCsvType);
+  std::size_t items = 0;
+  for (const ProtocolEntry& entry : layout) {
+    if (entry.kind == kKindEnd) break;
+    if (entry.delimiter != kDelimItem && entry.delimiter != kDelimLine &&
+        entry.delimiter != kDelimQuotedItem) {
+      return result;
+    }
+    ++items;
+  }
+  bool anySeparator = false;
+  int priceMost = -1;
+  bool priceUniform = true;
+  int priceFirst = -2;
+  for (const auto& row : rows) {
+    if (row.size() < items) continue;
+    for (std::size_t i = 0; i < items; ++i) {
+      const ProtocolEntry& entry = layout[i];
+      if (!IsAmountField(entry.fieldId)) continue;
+      const std::string_view item = Bare(row[i]);
+      if (item.empty()) continue;
+      const int digits = FractionDigits(item, separator);
+      if (digits >= 0) anySeparator = true;
+      if (entry.decimals != kRunDecimals) continue;
+      priceMost = std::max(priceMost, digits);
+      if (priceFirst == -2) priceFirst = digits;
+      if (digits != priceFirst) priceUniform = false;
+    }
+  }
+  if (!anySeparator) return result;
+  if (!given.IsGiven(CsvOptions::kDecimalSeparatorGiven)) {
+    options.ignoreDecimalSeparator = false;
+  }
+  if (!options.ignoreDecimalSeparator && !given.IsGiven(CsvOptions::kDecimalsGiven) &&
+      priceMost >= 0) {
+    // A column whose amounts all show the same decimals was written with
+    // them; one where some show fewer lost its trailing zeros, and then it
+    // has at least the usual count.
+    int decimals = std::min(priceMost, 3);
+    if (!priceUniform) decimals = std::max<int>(decimals, given.DecimalCount());
+    options.decimalCount = static_cast<std::int8_t>(decimals);
+  }
+  if (!given.IsGiven(CsvOptions::kDecimalSeparatorGiven)) {
+    result.found.push_back("decimal separator used, " + std::to_string(options.DecimalCount()) +
+                           " decimals");
+  }
+  return result;
+}
+
+}  // namespace tarvex
