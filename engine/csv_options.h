@@ -47,6 +47,7 @@ struct TextOptions {
   std::uint8_t itemSeparator = ';';
   std::uint8_t stringSeparator = 0;
   std::uint8_t lineEnd = CsvOptions::kLineEnd;
+  bool utf8Output = false;  // a CSV destination is written in UTF-8
 
   // A source reads with the decimal separator unless it is ignored.
   static TextOptions ForSource(const CsvOptions& csv) {
@@ -55,7 +56,8 @@ struct TextOptions {
   }
   // A destination always writes the decimal separator.
   static TextOptions ForDestination(const CsvOptions& csv) {
-    return {csv.DecimalCount(), true, csv.itemSeparator, csv.stringSeparator, CsvOptions::kLineEnd};
+    return {csv.DecimalCount(), true, csv.itemSeparator, csv.stringSeparator, CsvOptions::kLineEnd,
+            csv.outputEncoding == TextEncoding::kUtf8};
   }
 };
 

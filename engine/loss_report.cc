@@ -71,6 +71,7 @@ const char* LossKindName(LossEvent::Kind kind) {
     case LossEvent::kByteOrderMark: return "byte order mark";
     case LossEvent::kEmptyLine: return "empty line";
     case LossEvent::kPluLimit: return "PLU number beyond the destination's limit";
+    case LossEvent::kOutOfRange: return "out of range";
   }
   return "changed";
 }

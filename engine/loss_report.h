@@ -43,6 +43,7 @@ struct LossEvent {
     kByteOrderMark,  // a UTF-8 byte order mark in a file read in the code page
     kEmptyLine,      // an empty line read as a record
     kPluLimit,       // records dropped: a PLU number beyond the destination's limit
+    kOutOfRange,     // a value outside its field's range, read as the field's default
   };
   std::uint32_t record = 0;  // 1-based position in the source
   std::uint32_t pluNumber = 0;

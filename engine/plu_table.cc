@@ -52,6 +52,9 @@ std::unique_ptr<CPLUTable> CPLUTable::OpenDestination(const CountryRules& rules,
   table->m_codec->SetWriteBuffer(table->m_recordBuffer.get(), kRecordBufferSize);
   table->m_path = path;
   table->m_isDestination = true;
+  if (options.utf8Output && type == kCsvType) {
+    table->m_toUtf8 = std::make_unique<CTextConverter>("UTF-8", WindowsCodePageName(rules), "?");
+  }
   return table;
 }
 
@@ -150,6 +153,7 @@ Result CPLUTable::ReadRecord(PLURecord& record) {
       event.kind = note.kind == ReadNote::kNotWhole     ? LossEvent::kUnread
                    : note.kind == ReadNote::kNumberForm ? LossEvent::kNumberForm
                    : note.kind == ReadNote::kCut        ? LossEvent::kCutOnReading
+                   : note.kind == ReadNote::kOutOfRange ? LossEvent::kOutOfRange
                                                         : LossEvent::kQuotes;
       event.before = event.after = record;
       event.line = note.item;
@@ -191,7 +195,28 @@ Result CPLUTable::WriteRecord(const PLURecord& record) {
   if (WriteFields(m_plan, context, outgoing) != 0) return kResultMaxPlu;
   if (m_plan.ended) {
     if (m_plan.endWidth != 0) m_position = m_plan.endWidth;
-    if (!m_file->Write(m_recordBuffer.get(), static_cast<std::size_t>(m_position))) {
+    if (m_toUtf8) {
+      m_utf8Line.clear();
+      const std::size_t replaced = m_toUtf8->Convert(
+          std::string_view(reinterpret_cast<const char*>(m_recordBuffer.get()),
+                           static_cast<std::size_t>(m_position)),
+          m_utf8Line);
+      if (replaced > 0 && m_lossEvents && !m_padding) {
+        // A byte that is no character of the code page has no UTF-8 form.
+        LossEvent event;
+        event.record = m_recordsDone + 1;
+        event.pluNumber = record.pluNumber;
+        event.member = MemberOfField(kFieldName);
+        event.kind = LossEvent::kUnmappable;
+        event.before = record;
+        event.after = record;
+        m_lossEvents->push_back(std::move(event));
+      }
+      if (!m_file->Write(reinterpret_cast<const std::uint8_t*>(m_utf8Line.data()),
+                         m_utf8Line.size())) {
+        return kResultWriteError;
+      }
+    } else if (!m_file->Write(m_recordBuffer.get(), static_cast<std::size_t>(m_position))) {
       return kResultWriteError;
     }
   }

@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 
+#include "engine/code_page.h"
 #include "engine/country_rules.h"
 #include "engine/csv_options.h"
 #include "engine/file_io.h"
@@ -81,6 +82,9 @@ class CPLUTable {
   // From now on every item of a source that the reading does not take as
   // written (see fields/read_notes.h) is an event in `events`.
   void CheckReading(std::vector<LossEvent>* events);
+  // Zero-padded items read so far whose length is not their field's: no
+  // loss, but the sign of another type's writer.
+  std::uint32_t OtherWriterItems() const { return m_readNotes.otherWriter; }
 
   // Why writing or publishing failed, and the file it was; empty if it did not.
   const std::string& FailureReason() const { return m_failureReason; }
@@ -133,6 +137,8 @@ class CPLUTable {
   bool m_checkEveryRecord = false;
   std::uint8_t m_itemSeparator = ';';
   std::vector<LossEvent>* m_readingEvents = nullptr;
+  std::unique_ptr<CTextConverter> m_toUtf8;  // a CSV destination written in UTF-8
+  std::string m_utf8Line;
   ReadNotes m_readNotes;
 };
 

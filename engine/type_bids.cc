@@ -205,6 +205,35 @@ LineProblem::Kind Verdict(const LineSummary& summary, const LineShape& shape) {
   return others == 0 && !summary.nonNumericBeyond ? LineProblem::kNone : LineProblem::kNotANumber;
 }
 
+// The share of the first records that the type's reader takes as its own
+// writer wrote them: every item read whole, every value within its field's
+// range, every zero-padded item as wide as its field.
+double ReadingPlausibility(const CountryRules& rules, int type,
+                           std::span<const std::uint8_t> image, const CsvOptions& options) {
+  auto table = CPLUTable::OpenSource(rules, type, image, TextOptions::ForSource(options));
+  std::vector<LossEvent> events;
+  table->CheckReading(&events);
+  PLURecord record;
+  std::uint32_t read = 0;
+  std::uint32_t plausible = 0;
+  std::uint32_t otherBefore = 0;
+  try {
+    while (read < kRecordsExamined && table->ReadRecord(record) == kRecordMoved) {
+      ++read;
+      const bool doubtful = std::any_of(events.begin(), events.end(), [](const LossEvent& e) {
+        return e.kind == LossEvent::kUnread || e.kind == LossEvent::kOutOfRange ||
+               e.kind == LossEvent::kCutOnReading;
+      });
+      events.clear();
+      if (!doubtful && table->OtherWriterItems() == otherBefore) ++plausible;
+      otherBefore = table->OtherWriterItems();
+    }
+  } catch (const std::exception&) {
+    return 0.0;
+  }
+  return read == 0 ? 1.0 : static_cast<double>(plausible) / read;
+}
+
 int TextBid(const CountryRules& rules, int type, std::span<const std::uint8_t> image,
             const CsvOptions& options, TextSample* shared) {
   const LineShape shape = ShapeOf(rules, type, options);
@@ -226,9 +255,10 @@ int TextBid(const CountryRules& rules, int type, std::span<const std::uint8_t> i
     ++counted;
     if (verdict == LineProblem::kNone) ++good;
   }
-  if (counted == 0) return 0;
+  if (counted == 0 || good == 0) return 0;
   return static_cast<int>(std::lround(kTextLinePoints * static_cast<double>(good) /
-                                      static_cast<double>(counted)));
+                                      static_cast<double>(counted) *
+                                      ReadingPlausibility(rules, type, image, options)));
 }
 
 enum class Check { kNotTelling, kImplausible, kPlausible };
@@ -418,7 +448,15 @@ int BidFor(const CountryRules& rules, int type, std::span<const std::uint8_t> im
     const int mask = MatchesFileMask(type, fileName) ? kCertain - kTextLinePoints : 0;
     return TextBid(rules, type, image, options, sample) + mask;
   }
+  // Printable text lines are no image of records.
+  if (IsPrintableText(image)) return 0;
   return FixedSizeBid(rules, type, image);
+}
+
+bool IsPrintableText(std::span<const std::uint8_t> image) {
+  return std::none_of(image.begin(), image.end(), [](std::uint8_t b) {
+    return (b < 0x20 && b != '\r' && b != '\n' && b != '\t') || b == 0x7F;
+  });
 }
 
 }  // namespace tarvex

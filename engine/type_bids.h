@@ -117,6 +117,9 @@ void ForEachLine(std::span<const std::uint8_t> image, Visit visit) {
   if (start < end) visit(std::string_view(start, static_cast<std::size_t>(end - start)));
 }
 
+// Whether every byte of `image` is printable or a line end or tab.
+bool IsPrintableText(std::span<const std::uint8_t> image);
+
 // Whether `fileName` matches the type's file mask ("*.csv" or a fixed name),
 // letter case ignored.
 bool MatchesFileMask(int type, std::string_view fileName);

@@ -80,7 +80,7 @@ std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, std::int32_t*
     if (std::uint64_t digits = 0;
         way != NumberWay::kGeneral &&
         ReadDigits(entry, way == NumberWay::kDigitsFixed, cursor, &digits)) {
-      if (entry.fieldId != kFieldPluNumber) digits = ApplyReadRange(entry, digits);
+      if (entry.fieldId != kFieldPluNumber) digits = ReadRange(entry, digits);
       return static_cast<std::int64_t>(digits);
     }
     return ParseTextNumber(entry, cursor);
@@ -93,7 +93,7 @@ std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, std::int32_t*
     case kKindUnsigned: v = ReadIntegerField(entry, start); break;
     case kKindBits:
       v = ReadBitsField(entry, start);
-      if (entry.fieldId != kFieldPluNumber) v = ApplyReadRange(entry, v);
+      if (entry.fieldId != kFieldPluNumber) v = ReadRange(entry, v);
       break;
     case kKindDouble: return TruncateToInt64(DecodeReal(entry, cursor));
     default: return 0;
@@ -125,7 +125,7 @@ std::int64_t CFieldCodec::ParseTextNumber(const ProtocolEntry& entry, std::int32
   }
   std::uint64_t v =
       static_cast<std::uint64_t>(ParseFieldNumber(text, entry.fieldId, entry.decimals)) + marker;
-  if (entry.fieldId != kFieldPluNumber) v = ApplyReadRange(entry, v);
+  if (entry.fieldId != kFieldPluNumber) v = ReadRange(entry, v);
   return static_cast<std::int64_t>(v);
 }
 
@@ -159,6 +159,16 @@ std::string_view CFieldCodec::QuotedItemView(const ProtocolEntry& entry, int sta
     text.remove_prefix(first == std::string_view::npos ? text.size() : first);
   }
   return text;
+}
+
+void CFieldCodec::NoteRange(const ProtocolEntry& entry, std::uint64_t v) const {
+  std::uint64_t u = v;
+  if (HasVatDefaultAboveRange(entry) && u > entry.maximum) return;  // "without VAT"
+  u -= Bias(entry);
+  if (OutOfRange(entry, u)) {
+    readNotes->Add(ReadNote::kOutOfRange, entry.fieldId,
+                   std::to_string(static_cast<std::int64_t>(v)));
+  }
 }
 
 void CFieldCodec::CheckNumberItem(const ProtocolEntry& entry, std::string_view text) const {
@@ -269,6 +279,22 @@ std::string_view CFieldCodec::ItemView(const ProtocolEntry& entry, std::int32_t*
         resumable ? ScanFieldAfter(start, static_cast<std::int32_t>(text.size()),
                                    entry.delimiter == kDelimFixedWidth ? entry.width : 0, separator)
                   : SkipSeparator(start, entry.width, entry.delimiter);
+  }
+  if (readNotes && entry.width != 0 &&
+      (entry.delimiter == kDelimItem || entry.delimiter == kDelimLine)) {
+    const std::int64_t stopAt =
+        std::int64_t{start} + (openQuote ? 1 : 0) + static_cast<std::int64_t>(text.size());
+    const std::uint8_t stop = ByteAt(stopAt);
+    // An item longer than its field loses its end; a zero-padded one of
+    // another length was written by another type's writer.
+    if (text.size() >= entry.width && stop >= 0x20 && stop != itemSeparator &&
+        entry.fieldId != kFieldName && entry.fieldId != kFieldBarcode) {
+      readNotes->Add(ReadNote::kCut, entry.fieldId, text);
+    }
+    if (entry.kind == kKindZeroPadded && entry.fieldId != kFieldBarcode &&
+        text.size() != entry.width) {
+      ++readNotes->otherWriter;
+    }
   }
   if (readNotes && (entry.fieldId == kFieldName || entry.fieldId == kFieldBarcode)) {
     const std::int64_t stopAt =

@@ -181,6 +181,13 @@ class CFieldCodec final : public CBufferCodec {
   // its separator.
   std::string_view QuotedItemView(const ProtocolEntry& entry, int start,
                                   std::int32_t* cursor) const;
+  // The read range rules of the entry applied to `v`; a value the rules
+  // replace is noted.
+  std::uint64_t ReadRange(const ProtocolEntry& entry, std::uint64_t v) const {
+    if (readNotes) [[unlikely]] NoteRange(entry, v);
+    return field_rules::ApplyReadRange(entry, v);
+  }
+  void NoteRange(const ProtocolEntry& entry, std::uint64_t v) const;
   // Notes what a number item `text` of `entry` does not give as written.
   void CheckNumberItem(const ProtocolEntry& entry, std::string_view text) const;
   // Notes what a text item `text` of `entry` does not give as written;
@@ -340,14 +347,14 @@ std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, NumberWay way
       if (!ReadDigits(entry, way == NumberWay::kDigitsFixed, cursor, &v)) {
         return ParseTextNumber(entry, cursor);
       }
-      if (entry.fieldId != kFieldPluNumber) v = field_rules::ApplyReadRange(entry, v);
+      if (entry.fieldId != kFieldPluNumber) v = ReadRange(entry, v);
       return static_cast<std::int64_t>(v);
     case NumberWay::kInteger:
       return static_cast<std::int64_t>(
           ReadIntegerField(entry, field_rules::FieldStart(*cursor, entry)));
     case NumberWay::kBits:
       v = ReadBitsField(entry, field_rules::FieldStart(*cursor, entry));
-      if (entry.fieldId != kFieldPluNumber) v = field_rules::ApplyReadRange(entry, v);
+      if (entry.fieldId != kFieldPluNumber) v = ReadRange(entry, v);
       return static_cast<std::int64_t>(v);
     default: break;
   }

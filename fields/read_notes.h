@@ -18,6 +18,7 @@ struct ReadNote {
     kNumberForm,  // the number's decimals disagree with the options or the column
     kCut,         // a text longer than its field or record member
     kQuotes,      // quotes left in a text: the file quotes its items, the options do not
+    kOutOfRange,  // a value outside its field's range, read as the field's default
   };
   Kind kind;
   std::uint8_t fieldId;
@@ -43,6 +44,9 @@ class ReadNotes {
   }
 
   std::vector<ReadNote> notes;  // of the record being read; its reader empties it
+  // Zero-padded items of another length than the field's: no loss, but
+  // another type's writer made them (what tells similar text types apart).
+  std::uint32_t otherWriter = 0;
 
  private:
   std::array<Form, 32> forms{};

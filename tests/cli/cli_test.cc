@@ -624,8 +624,10 @@ TEST_F(CliTest, DetectionBidsAndPicksTheTypeThatFits) {
   EXPECT_NE(Run("detect quoted.csv").out.find("\t6\tCSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\t100\n"),
             std::string::npos);
   EXPECT_EQ(nlohmann::json::parse(Run("show --json quoted.csv").out)[0]["name"], "Rozok; big");
+  // 5 of 6 lines fit, and the type reads 5 of 6 records as written:
+  // 90 x 5/6 x 5/6, and 10 for the file name.
   EXPECT_NE(Run("detect --string-separator none quoted.csv")
-                .out.find("\t6\tCSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\t85\n"),
+                .out.find("\t6\tCSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\t73\n"),
             std::string::npos);
 }
 
