@@ -351,8 +351,7 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
 
   job.report = &report;
   job.strict = options.strict;
-  job.options = source.options;
-  job.options.outputEncoding = options.csv.outputEncoding;
+  job.sourceOptions = source.options;
   job.sourceEvents = source.readingEvents;
   const ConversionOutcome outcome = RunConversion(rules, job, observer);
   if (options.verbose) {

@@ -87,7 +87,7 @@ class LossWatch {
     }
     const ConversionTypeInfo* info = BuiltinTypeInfo(job.sourceType);
     if (info && info->countRule == RecordCountRule::kTextLines) {
-      m_lines = CheckTextLines(rules, job.sourceType, job.sourceImage, job.options);
+      m_lines = CheckTextLines(rules, job.sourceType, job.sourceImage, job.SourceOptions());
     }
     m_decoding.assign(job.sourceEvents.begin(), job.sourceEvents.end());
   }
@@ -173,7 +173,8 @@ ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& 
   PLURecord record;
   ClearRecord(record);
   auto source = CPLUTable::OpenSource(rules, job.sourceType, job.sourceImage,
-                                      TextOptions::ForSource(job.options), job.sourceRecordCount);
+                                      TextOptions::ForSource(job.SourceOptions()),
+                                      job.sourceRecordCount);
   std::unique_ptr<CPLUTable> destination;
   try {
     destination = CPLUTable::OpenDestination(rules, job.destinationType, job.destinationPath,

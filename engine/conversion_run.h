@@ -7,6 +7,7 @@
 #define TARVEX_ENGINE_CONVERSION_RUN_H_
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -25,7 +26,11 @@ struct ConversionJob {
   int destinationType = 0;
   std::string sourcePath;  // only to keep the run from writing over the source
   std::string destinationPath;
-  CsvOptions options;
+  CsvOptions options;  // how the destination is written, and the source read
+  // How the source is read when that differs from `options`: what a source
+  // analysis found in the file (SourceAnalysis::options) describes that
+  // file only, not what is to be written.
+  std::optional<CsvOptions> sourceOptions;
   COutputTarget* output = nullptr;   // where files are written; null: the disk
   LossReport* report = nullptr;      // filled with what the run could not carry over
   bool strict = false;               // any loss in the report: publish nothing
@@ -36,6 +41,8 @@ struct ConversionJob {
   // What decoding the source's text found (SourceAnalysis::readingEvents):
   // they join the report.
   std::span<const LossEvent> sourceEvents;
+
+  const CsvOptions& SourceOptions() const { return sourceOptions ? *sourceOptions : options; }
 
   // Type 19 into its export type 17 is the OrvikB export, which reads the
   // source file itself.

@@ -233,6 +233,11 @@ bool CFieldCodec::ReadDigits(const ProtocolEntry& entry, bool fixed, std::int32_
   } else {
     if (next != separator) return false;
     *cursor += static_cast<std::int32_t>(n + 1);
+    // A zero-padded item of another width than its field's: another
+    // type's writer made it.
+    if (readNotes && entry.kind == kKindZeroPadded && n != entry.width) [[unlikely]] {
+      ++readNotes->otherWriter;
+    }
   }
   *value = v;
   return true;
