@@ -738,5 +738,133 @@ TEST_F(CliTest, LossesAreSummarisedReportedAndRefusedWhenStrict) {
   EXPECT_NO_THROW(nlohmann::json::parse(Run("show --json -f 9 odd.csv").out));
 }
 
+// The master of tests/fixtures/spreadsheet after LibreOffice Calc saved it
+// (scripts/make-spreadsheet-fixtures.sh), converted with the Slovak module
+// and no CSV option.
+class SpreadsheetTest : public CliTest {
+ protected:
+  static std::string Fixture(const std::string& name) {
+    return std::string(TARVEX_SPREADSHEET_DIR) + "/" + name;
+  }
+  // The master converted into `type`, as the reference.
+  std::vector<std::uint8_t> Master(int type) {
+    const std::string out = "master." + std::to_string(type);
+    const CliResult r = RunWithModule(
+        "SK", "convert -t " + std::to_string(type) + " -o " + out + " '" + Fixture("master.csv") + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    return testing::ReadFileBytes(Path(out));
+  }
+};
+
+// Where the information survived, the records are the master's: trailing
+// zeros dropped, texts quoted (doubled quotes), UTF-8 with and without a
+// byte order mark, comma-separated with quoted items, empty columns and
+// rows, via XLSX and ODS. Nothing is lost, so --strict converts too.
+TEST_F(SpreadsheetTest, SavedCopiesConvertIntoTheMastersRecords) {
+  const std::vector<std::uint8_t> register13 = Master(13);
+  const std::vector<std::uint8_t> csv = Master(9);
+  for (const char* name :
+       {"calc-en-cp1250.csv", "calc-en-utf8.csv", "calc-utf8-bom.csv", "calc-en-comma.csv",
+        "calc-en-quote-all.csv", "calc-sk.csv", "calc-via-xlsx.csv", "calc-via-ods.csv",
+        "calc-trailing.csv"}) {
+    SCOPED_TRACE(name);
+    const CliResult r =
+        RunWithModule("SK", std::string("convert --strict -t 13 -o out.plu '") + Fixture(name) + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(testing::ReadFileBytes(Path("out.plu")), register13);
+    ASSERT_EQ(
+        RunWithModule("SK", std::string("convert --strict -t 9 -o out.csv '") + Fixture(name) + "'")
+            .status,
+        0);
+    EXPECT_EQ(testing::ReadFileBytes(Path("out.csv")), csv);
+  }
+}
+
+// Prices typed in the Slovak way ("13,5", "4") and a row added: the edits
+// and the master's other records.
+TEST_F(SpreadsheetTest, EditsTypedInTheSpreadsheetArriveAsTyped) {
+  Master(9);
+  const CliResult r = RunWithModule(
+      "SK", "show --json '" + Fixture("calc-sk-edited.csv") + "'");
+  ASSERT_EQ(r.status, 0) << r.err;
+  const nlohmann::json edited = nlohmann::json::parse(r.out);
+  const nlohmann::json master =
+      nlohmann::json::parse(RunWithModule("SK", "show --json master.9").out);
+  ASSERT_EQ(edited.size(), master.size() + 1);
+  for (std::size_t i = 0; i < master.size(); ++i) {
+    nlohmann::json expected = master[i];
+    if (expected["pluNumber"] == 2) expected["price"] = 1350;
+    nlohmann::json got = edited[i];
+    expected.erase("barcode");  // a spreadsheet drops a bar code's leading zeros
+    got.erase("barcode");
+    EXPECT_EQ(got, expected) << "record " << i;
+  }
+  const nlohmann::json& added = edited.back();
+  EXPECT_EQ(added["pluNumber"], 20);
+  EXPECT_EQ(added["price"], 400);
+  EXPECT_EQ(added["stock"], 10000);
+  EXPECT_EQ(added["name"], "Nový tovar");
+}
+
+// Where the spreadsheet destroyed information the conversion is refused,
+// or every damaged record is reported and --strict writes nothing.
+TEST_F(SpreadsheetTest, DestroyedInformationIsRefusedOrReported) {
+  // Bar codes in E-notation: no type fits well enough to be chosen.
+  const CliResult enotation =
+      RunWithModule("SK", "convert -t 13 -o e.plu '" + Fixture("calc-enotation.csv") + "'");
+  EXPECT_EQ(enotation.status, 9);
+  EXPECT_FALSE(Exists("e.plu"));
+  // Read as CSV all the same, each damaged bar code is reported.
+  const CliResult forced = RunWithModule(
+      "SK", "convert -f 9 -t 13 -o e.plu --report e.json '" + Fixture("calc-enotation.csv") + "'");
+  EXPECT_EQ(forced.status, 0);
+  const nlohmann::json report = nlohmann::json::parse(testing::ReadFileText(Path("e.json")));
+  std::vector<int> damaged;
+  for (const nlohmann::json& event : report["events"]) {
+    if (event["field"] == "barcode" && event["kind"] == "not read whole") {
+      damaged.push_back(event["pluNumber"]);
+      EXPECT_NE(event["before"].get<std::string>().find("E+12"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(damaged.size(), 9u);  // every bar code of 13 digits
+  const CliResult strict = RunWithModule(
+      "SK", "convert --strict -f 9 -t 13 -o s.plu '" + Fixture("calc-enotation.csv") + "'");
+  EXPECT_EQ(strict.status, 10);
+  EXPECT_FALSE(Exists("s.plu"));
+
+  // A price that the Polish locale turned into a date.
+  const CliResult date = RunWithModule(
+      "SK", "convert -t 13 -o d.plu --report d.json '" + Fixture("calc-pl-utf8.csv") + "'");
+  EXPECT_EQ(date.status, 0);
+  EXPECT_NE(date.err.find("lost: price not read whole in 1 record (PLU 5)"), std::string::npos)
+      << date.err;
+  const CliResult dateStrict = RunWithModule(
+      "SK", "convert --strict -t 13 -o ds.plu '" + Fixture("calc-pl-utf8.csv") + "'");
+  EXPECT_EQ(dateStrict.status, 10);
+  EXPECT_FALSE(Exists("ds.plu"));
+}
+
+// Options given on the command line read exactly as they always did; the
+// reading says what they made of the file.
+TEST_F(SpreadsheetTest, GivenOptionsWinOverTheFile) {
+  const std::string fixture = "'" + Fixture("calc-en-cp1250.csv") + "'";
+  const nlohmann::json joined = nlohmann::json::parse(
+      RunWithModule("SK", "show --json --decimal-separator ignore " + fixture).out);
+  EXPECT_EQ(joined[1]["price"], 123);  // "12.3": every digit a minor unit
+  const nlohmann::json found =
+      nlohmann::json::parse(RunWithModule("SK", "show --json " + fixture).out);
+  EXPECT_EQ(found[1]["price"], 1230);
+  const CliResult told = RunWithModule(
+      "SK", "convert -v -t 13 -o t.plu --decimal-separator ignore " + fixture);
+  EXPECT_EQ(told.status, 0);
+  EXPECT_NE(told.err.find("lost: price decimals unclear in"), std::string::npos) << told.err;
+  EXPECT_NE(told.err.find("the file shows string separator quotes"), std::string::npos);
+  EXPECT_EQ(RunWithModule("SK", "convert --strict -t 13 -o u.plu --decimal-separator ignore " +
+                                    fixture)
+                .status,
+            10);
+}
+
 }  // namespace
 }  // namespace tarvex

@@ -1,0 +1,306 @@
+// Reading a text source checked as strictly as writing: the options found in
+// the file, and what the reading reports where it cannot take the file as
+// written.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/conversion_run.h"
+#include "engine/csv_dialect.h"
+#include "engine/file_io.h"
+#include "engine/plu_table.h"
+#include "engine/source_analysis.h"
+#include "engine/type_bids.h"
+#include "fields/csv_item.h"
+#include "tests/support/plu_fixtures.h"
+
+namespace tarvex {
+namespace {
+
+std::vector<std::uint8_t> Bytes(std::string_view text) {
+  return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+// Options as a front end hands them on when the user gave none.
+CsvOptions NoneGiven() {
+  CsvOptions options;
+  options.given = 0;
+  return options;
+}
+
+// A type-9 line with the given items in place of the master's.
+std::string Line(std::string plu = "1", std::string name = "Rozok", std::string price = "12.30",
+                 std::string department = "1", std::string barcode = "08590000000017",
+                 std::string stock = "25.000") {
+  return plu + ";" + name + ";" + price + ";0;0;1;0;1;1;" + department + ";0;8;2;0;" + barcode +
+         ";" + stock + "\r\n";
+}
+
+TEST(CsvItemTest, QuotedItemsEndAtTheirClosingQuote) {
+  struct Case {
+    std::string_view text;
+    std::size_t end;
+    bool closed;
+    std::string_view unquoted;
+  };
+  const Case cases[] = {
+      {R"("a;b";c)", 5, true, "a;b"},
+      {R"("Vino ""X""";1)", 12, true, R"(Vino "X")"},
+      {R"("""";)", 4, true, R"(")"},
+      {R"("";)", 2, true, ""},
+      {"\"open\r\nnext", 5, false, "open"},  // a record is one line
+      {R"("open)", 5, false, "open"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const csv_item::QuotedSpan span = csv_item::ScanQuoted(c.text, '"');
+    EXPECT_EQ(span.end, c.end);
+    EXPECT_EQ(span.closed, c.closed);
+    std::string text;
+    csv_item::Unquote(c.text, span, '"', text);
+    EXPECT_EQ(text, c.unquoted);
+    // What is quoted is read back whole.
+    std::string quoted;
+    csv_item::AppendQuoted(text, '"', quoted);
+    if (c.closed) EXPECT_EQ(csv_item::ScanQuoted(quoted, '"').end, quoted.size());
+  }
+  // The line check splits as the reader reads.
+  EXPECT_EQ(SplitItems(R"(1;"a;""b"";c";2)", ';', '"').size(), 3u);
+}
+
+TEST(CsvDialectTest, OptionsNotGivenAreTakenFromTheFile) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::uint8_t itemSeparator;
+    std::uint8_t stringSeparator;
+    bool ignoreDecimalSeparator;
+    int decimals;
+    TextEncoding encoding;
+  };
+  const std::string cp1250Name = "Chlieb tmav\xFD";
+  const Case cases[] = {
+      {"as Tarvex writes it", Line() + Line("2"), ';', 0, false, 2, TextEncoding::kCodePage},
+      {"trailing zeros dropped", Line("1", "A", "5", "1", "1", "25") + Line("2", "B", "12.3"),
+       ';', 0, false, 2, TextEncoding::kCodePage},
+      {"one decimal throughout", Line("1", "A", "5.5") + Line("2", "B", "12.3"), ';', 0, false, 1,
+       TextEncoding::kCodePage},
+      {"three decimals", Line("1", "A", "5.125") + Line("2", "B", "12.300"), ';', 0, false, 3,
+       TextEncoding::kCodePage},
+      {"no separator anywhere: read as always",
+       Line("1", "A", "1250", "1", "1", "25000") + Line("2", "B", "30", "1", "1", "7"), ';', 0,
+       true, 2, TextEncoding::kCodePage},
+      {"comma-separated, quoted", "1,\"Syr, udeny\",3.10,0,0,1,0,1,1,1,0,8,2,0,1,4.125\r\n"
+                                  "2,Chlieb,1.20,0,0,1,0,1,1,1,0,8,2,0,1,7.500\r\n",
+       ',', '"', false, 2, TextEncoding::kCodePage},
+      {"UTF-8", Line("1", "Ro\xC5\xBEok"), ';', 0, false, 2, TextEncoding::kUtf8},
+      {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + Line(), ';', 0, false, 2,
+       TextEncoding::kUtf8},
+      {"CP1250", Line("1", cp1250Name), ';', 0, false, 2, TextEncoding::kCodePage},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FoundCsvOptions found = FindCsvOptions(BuiltinCountryRules(), Bytes(c.text), NoneGiven());
+    EXPECT_EQ(found.options.itemSeparator, c.itemSeparator);
+    EXPECT_EQ(found.options.stringSeparator, c.stringSeparator);
+    EXPECT_EQ(found.options.ignoreDecimalSeparator, c.ignoreDecimalSeparator);
+    EXPECT_EQ(found.options.DecimalCount(), c.decimals);
+    EXPECT_EQ(found.options.encoding, c.encoding);
+  }
+}
+
+TEST(CsvDialectTest, GivenOptionsAndNonTextImagesAreLeftAlone) {
+  const std::vector<std::uint8_t> comma =
+      Bytes("1,A,3.10,0,0,1,0,1,1,1,0,8,2,0,1,4.125\r\n2,B,3.10,0,0,1,0,1,1,1,0,8,2,0,1,4.125\r\n");
+  CsvOptions given = NoneGiven();
+  given.given = CsvOptions::kItemSeparatorGiven | CsvOptions::kDecimalSeparatorGiven;
+  const FoundCsvOptions kept = FindCsvOptions(BuiltinCountryRules(), comma, given);
+  EXPECT_EQ(kept.options.itemSeparator, ';');
+  EXPECT_TRUE(kept.options.ignoreDecimalSeparator);
+  EXPECT_TRUE(kept.found.empty());
+  // Everything given (every caller but the front ends): nothing looked at.
+  EXPECT_EQ(FindCsvOptions(BuiltinCountryRules(), comma, CsvOptions{}).options.itemSeparator, ';');
+  const std::vector<std::uint8_t> image = testing::WriteImage(13, testing::NumberedRecords(3));
+  const FoundCsvOptions binary = FindCsvOptions(BuiltinCountryRules(), image, NoneGiven());
+  EXPECT_TRUE(binary.found.empty());
+  EXPECT_EQ(binary.options.encoding, TextEncoding::kCodePage);
+}
+
+// One source with one fault for each kind of reading event: the event, on
+// its record and field, after converting as the command line does.
+TEST(SourceReadingTest, EveryKindOfReadingFaultIsReported) {
+  struct Case {
+    const char* what;
+    int type;
+    std::string source;
+    std::optional<CsvOptions> given;  // none: the options the file shows
+    int destination;
+    LossEvent::Kind kind;
+    std::uint32_t record;
+    const char* field;  // null: the whole line
+  };
+  CsvOptions ignore = NoneGiven();
+  ignore.given = CsvOptions::kDecimalSeparatorGiven;
+  CsvOptions noQuotes = NoneGiven();
+  noQuotes.given = CsvOptions::kStringSeparatorGiven;
+  CsvOptions codePage = NoneGiven();
+  codePage.given = CsvOptions::kEncodingGiven;
+  const Case cases[] = {
+      {"an item its field did not take whole", 9, Line() + Line("2", "B", "12a"), {}, 13,
+       LossEvent::kUnread, 2, "price"},
+      {"a date where a price belongs", 9, Line() + Line("2", "B", "10/03/2026"), {}, 13,
+       LossEvent::kUnread, 2, "price"},
+      {"every digit a minor unit, and one amount without decimals", 9,
+       Line() + Line("2", "B", "5"), ignore, 13, LossEvent::kNumberForm, 2, "price"},
+      {"every digit a minor unit, and other decimals", 9, Line() + Line("2", "B", "12.3"), ignore,
+       13, LossEvent::kNumberForm, 2, "price"},
+      {"a bar code longer than its field", 9, Line("1", "A", "1", "1", "12345678901234567890"),
+       {}, 13, LossEvent::kCutOnReading, 1, "barcode"},
+      {"quotes kept in a name", 9, Line() + Line("2", "\"Rozok\""), noQuotes, 13,
+       LossEvent::kQuotes, 2, "name"},
+      {"a value beyond its field's range", 9, Line() + Line("2", "B", "1", "40"), {}, 13,
+       LossEvent::kOutOfRange, 2, "department"},
+      {"a character the code page lacks", 9, Line() + Line("2", "\xC5\x81osos"), {}, 13,
+       LossEvent::kEncoding, 2, nullptr},
+      {"a byte order mark read as the code page", 9, "\xEF\xBB\xBF" + Line(), codePage, 13,
+       LossEvent::kByteOrderMark, 1, nullptr},
+      {"a line with more items", 9, Line() + "2;B;1;0;0;1;0;1;1;1;0;8;2;0;1;1;7;8\r\n", {}, 13,
+       LossEvent::kFieldCount, 2, nullptr},
+      {"an empty line in a TxtPlexa file", 6,
+       "1;A;1.00;001011108200;08590000000017;25.000\r\n\r\n"
+       "2;B;1.00;001011108200;08590000000017;25.000\r\n",
+       {}, 13, LossEvent::kEmptyLine, 2, nullptr},
+      {"a PLU number beyond the destination's", 9, Line() + Line("1001"), {}, 0,
+       LossEvent::kPluLimit, 2, "pluNumber"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SourceAnalysis analysis =
+        AnalyseImage(BuiltinCountryRules(), Bytes(c.source), c.given ? *c.given : NoneGiven());
+    ASSERT_TRUE(analysis.Recognises(c.type));
+    CMemoryTarget memory;
+    LossReport report;
+    ConversionJob job;
+    job.sourceImage = analysis.Image();
+    job.sourceType = c.type;
+    job.destinationType = c.destination;
+    job.destinationPath = "out";
+    job.sourceOptions = analysis.options;
+    job.sourceEvents = analysis.readingEvents;
+    job.output = &memory;
+    job.report = &report;
+    ConversionObserver observer;
+    RunConversion(BuiltinCountryRules(), job, observer);
+    bool found = false;
+    for (const LossEvent& event : report.events) {
+      if (event.kind != c.kind) continue;
+      found = true;
+      EXPECT_TRUE(IsReadingKind(event.kind));
+      EXPECT_EQ(event.record, c.record);
+      if (c.field) {
+        ASSERT_NE(event.member, nullptr);
+        EXPECT_EQ(event.member->name, c.field);
+      } else {
+        EXPECT_EQ(event.member, nullptr);
+      }
+    }
+    EXPECT_TRUE(found) << LossKindName(c.kind) << " not among " << report.events.size();
+    // A strict run publishes nothing.
+    job.strict = true;
+    CMemoryTarget strictMemory;
+    job.output = &strictMemory;
+    LossReport strictReport;
+    job.report = &strictReport;
+    EXPECT_TRUE(RunConversion(BuiltinCountryRules(), job, observer).refusedForLosses);
+    EXPECT_TRUE(strictMemory.Files().empty());
+  }
+}
+
+TEST(SourceReadingTest, TheLineCountNamesBothCounts) {
+  const SourceAnalysis analysis = AnalyseImage(
+      BuiltinCountryRules(), Bytes(Line() + "2;B;1;0;0;1;0;1;1;1;0;8;2;0;1;1;7;8\r\n"), NoneGiven());
+  const std::vector<LineProblem> problems =
+      CheckTextLines(BuiltinCountryRules(), 9, analysis.Image(), analysis.options);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].items, 18u);
+  EXPECT_EQ(problems[0].expected, 16u);
+}
+
+// Quoted items read whole and written so that they read back whole: type 9
+// with a string separator; without one, the bytes stay as they always were.
+TEST(SourceReadingTest, CsvQuotingRoundTrips) {
+  std::vector<PLURecord> records = {
+      testing::MakeRecord(1, "Syr; udeny", 310, 4125, "1"),
+      testing::MakeRecord(2, "Vino \"Frankovka\"", 649, 12000, "2"),
+      testing::MakeRecord(3, "\"", 1, 1, "3"),
+      testing::MakeRecord(4, "plain", 1, 1, "4"),
+  };
+  CsvOptions quotes;
+  quotes.stringSeparator = '"';
+  CMemoryTarget memory;
+  ConversionJob write;
+  const std::vector<std::uint8_t> source = testing::WriteImage(13, records);
+  write.sourceImage = source;
+  write.sourceType = 13;
+  write.destinationType = 9;
+  write.destinationPath = "q.csv";
+  write.options = quotes;
+  // A text field of a register image ends at the item separator too.
+  write.sourceOptions = CsvOptions{};
+  write.sourceOptions->itemSeparator = ',';
+  write.output = &memory;
+  ConversionObserver observer;
+  ASSERT_EQ(RunConversion(BuiltinCountryRules(), write, observer).result, kResultDone);
+  const std::vector<std::uint8_t>& csv = memory.Files().at("q.csv");
+  const std::string text(csv.begin(), csv.end());
+  EXPECT_NE(text.find("1;\"Syr; udeny\";3.10;"), std::string::npos) << text;
+  EXPECT_NE(text.find("2;\"Vino \"\"Frankovka\"\"\";"), std::string::npos) << text;
+  EXPECT_NE(text.find("3;\"\"\"\";"), std::string::npos) << text;
+  EXPECT_NE(text.find("4;plain;"), std::string::npos) << text;
+
+  auto table = CPLUTable::OpenSource(BuiltinCountryRules(), 9, csv, TextOptions::ForSource(quotes));
+  PLURecord back;
+  for (const PLURecord& expected : records) {
+    ASSERT_EQ(table->ReadRecord(back), kRecordMoved);
+    EXPECT_EQ(testing::NameOf(back), testing::NameOf(expected));
+    EXPECT_EQ(back.price, expected.price);
+  }
+  // Without a string separator the name is written as it is.
+  write.options = CsvOptions{};
+  write.destinationPath = "plain.csv";
+  ASSERT_EQ(RunConversion(BuiltinCountryRules(), write, observer).result, kResultDone);
+  const std::vector<std::uint8_t>& plain = memory.Files().at("plain.csv");
+  EXPECT_NE(std::string(plain.begin(), plain.end()).find("2;Vino \"Frankovka\";"),
+            std::string::npos);
+}
+
+// Files written by each TxtPlexa writer are recognised as that type alone.
+TEST(SourceReadingTest, TxtPlexaTypesAreToldApart) {
+  std::vector<PLURecord> records = testing::NumberedRecords(20);
+  for (PLURecord& r : records) r.department = static_cast<std::uint8_t>(1 + r.pluNumber % 8);
+  for (const int type : {6, 7, 8}) {
+    SCOPED_TRACE(type);
+    const SourceAnalysis analysis =
+        AnalyseImage(BuiltinCountryRules(), testing::WriteImage(type, records), NoneGiven());
+    ASSERT_NE(analysis.Best(), nullptr);
+    EXPECT_EQ(analysis.Best()->type, type);
+    EXPECT_TRUE(analysis.TiedBest().empty());
+  }
+}
+
+// A register or fixed-size type bids nothing on printable text, so a text
+// that no text type takes is refused rather than read as a register image.
+TEST(SourceReadingTest, PrintableTextIsNoRegisterImage) {
+  std::string text;
+  while (text.size() < 42 * 10) text += "hello world, this is a letter\r\n";
+  text.resize(42 * 10);
+  const SourceAnalysis analysis = AnalyseImage(BuiltinCountryRules(), Bytes(text), NoneGiven());
+  for (const SourceTypeMatch& m : analysis.matches) {
+    EXPECT_LT(m.confidence, kConfidentBid) << "type " << m.type;
+  }
+}
+
+}  // namespace
+}  // namespace tarvex
