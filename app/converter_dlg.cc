@@ -8,6 +8,7 @@
 #include "engine/conversion_run.h"
 #include "engine/file_io.h"
 #include "engine/source_analysis.h"
+#include "engine/type_bids.h"
 #include "modules/loader/country_setting.h"
 #include "modules/loader/module_binding.h"
 #include "text/localized_strings.h"
@@ -153,14 +154,40 @@ void CConverterDlg::OpenSource(const std::string& path) {
   UpdateData(true);
   m_sourcePath = path;
   UpdateData(false);
+  // A new file shows the options it was written with; the user may change them.
+  CsvOptions fromFile = m_csvConfig.Options();
+  fromFile.given = 0;
+  AnalyseChosenSource(fromFile, false);
+}
+
+void CConverterDlg::AnalyseChosenSource(const CsvOptions& options, bool keepDestination) {
+  const int destType = m_destSel >= 0 && m_destSel < kListCapacity
+                           ? m_destTypeAt[static_cast<std::size_t>(m_destSel)]
+                           : -1;
+  const std::string destPath = m_destPath;
   m_platform.EnableControl(kCtlConvert, !m_sourcePath.empty());
-  m_source = AnalyseSource(m_rules, m_sourcePath, m_csvConfig.Options());
-  ShowSeparatorHint();
+  m_source = AnalyseSource(m_rules, m_sourcePath, options);
+  if (m_source.status == SourceStatus::kImage) m_csvConfig.SetOptions(m_source.options);
+  ShowSourceHint();
   switch (m_source.status) {
     case SourceStatus::kOrvikB: ShowOrvikBSource(); return;
     case SourceStatus::kImage:
-      FillSourceTypes();
+      if (FillSourceTypes() > 0 && m_sourceSel < 0 && m_source.TiedBest().empty()) {
+        // What the command line refuses without --from, in its words; the
+        // user may still choose a type.
+        ShowError(kStrBadSource);
+      }
       FillDestTypes();
+      if (keepDestination && destType >= 0 && m_sourceSel >= 0) {
+        // The same file read anew: the destination the user chose stays.
+        for (int i = 0; i < kListCapacity && m_destTypeAt[static_cast<std::size_t>(i)] >= 0; ++i) {
+          if (m_destTypeAt[static_cast<std::size_t>(i)] != destType) continue;
+          m_destSel = i;
+          m_destPath = destPath;
+          UpdateData(false);
+          break;
+        }
+      }
       UpdatePreview();
       return;
     case SourceStatus::kCannotOpen:
@@ -193,8 +220,12 @@ int CConverterDlg::FillSourceTypes() {
   m_platform.ClearList(kCtlSourceTypes);
   m_sourceTypeAt.fill(-1);
   int n = 0;
-  int best = 0;
+  int best = -1;
+  // Only a confident best bid of its own is chosen for the user.
   const SourceTypeMatch* bestMatch = m_source.Best();
+  if (bestMatch && (bestMatch->confidence < kConfidentBid || !m_source.TiedBest().empty())) {
+    bestMatch = nullptr;
+  }
   for (const SourceTypeMatch& match : m_source.matches) {
     if (n == kListCapacity) break;
     if (&match == bestMatch) best = n;
@@ -205,6 +236,7 @@ int CConverterDlg::FillSourceTypes() {
   }
   if (n > 0) {
     EnableSourceTypes(best);
+    m_platform.EnableControl(kCtlConvert, best >= 0);
   } else {
     ClearSelection();
   }
@@ -250,11 +282,23 @@ void CConverterDlg::EnableSourceTypes(int selection) {
   UpdateData(false);
 }
 
-void CConverterDlg::ShowSeparatorHint() {
+void CConverterDlg::ShowSourceHint() {
   switch (m_source.suggestedItemSeparator) {
     case ',': m_statusHint = "  the file looks comma-separated"; break;
     case ';': m_statusHint = "  the file looks semicolon-separated"; break;
     default: m_statusHint.clear(); break;
+  }
+  if (const std::vector<int> tied = m_source.TiedBest(); !tied.empty()) {
+    m_statusHint += "  types";
+    for (std::size_t i = 0; i < tied.size(); ++i) {
+      m_statusHint += (i == 0 ? " " : i + 1 == tied.size() ? " and " : ", ") + std::to_string(tied[i]);
+    }
+    m_statusHint += " fit equally well: choose one";
+  } else if (!m_source.found.empty()) {
+    m_statusHint += "  CSV options from the file:";
+    for (std::size_t i = 0; i < m_source.found.size(); ++i) {
+      m_statusHint += (i == 0 ? " " : ", ") + m_source.found[i];
+    }
   }
   m_platform.SetText(kCtlStatusLabel, m_statusLabel + m_statusHint);
 }
@@ -266,6 +310,8 @@ void CConverterDlg::OnSourceTypeChanged() {
     return;
   }
   UpdateData(true);
+  if (m_sourceSel >= 0 && m_destSel < 0) FillDestTypes();
+  m_platform.EnableControl(kCtlConvert, m_sourceSel >= 0);
   UpdatePreview();
 }
 
@@ -277,7 +323,7 @@ void CConverterDlg::UpdatePreview() {
   }
   const TextTable table =
       RecordPreview(m_rules, m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)],
-                    m_source.Image(), m_csvConfig.Options(), kPreviewRecords);
+                    m_source.Image(), m_source.options, kPreviewRecords);
   m_platform.ShowPreview(PlatformTable{table.columns, table.rows, table.numeric});
 }
 
@@ -357,6 +403,8 @@ void CConverterDlg::OnConvert() {
   job.sourcePath = m_sourcePath;
   job.destinationPath = m_destPath;
   job.options = m_csvConfig.Options();
+  job.sourceOptions = m_source.options;
+  job.sourceEvents = m_source.readingEvents;
   if (m_sourceTypeAt[0] == kOrvikBType && m_destTypeAt[0] == ExportTypeOf(kOrvikBType)) {
     job.sourceType = kOrvikBType;
     job.destinationType = ExportTypeOf(kOrvikBType);
@@ -416,7 +464,12 @@ void CConverterDlg::OnExitOrStop() {
 
 void CConverterDlg::OnConfig() {
   if (m_runState != kIdle) return;
-  m_platform.RunCsvConfigDialog();
+  // New options read the file anew: the lists, counts, bids and the preview
+  // show what a run with them would read.
+  if (m_platform.RunCsvConfigDialog() && !m_sourcePath.empty()) {
+    UpdateData(true);
+    AnalyseChosenSource(m_csvConfig.Options(), true);
+  }
 }
 
 void CConverterDlg::OnHelp() { m_platform.OpenHelp(); }

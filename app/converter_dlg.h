@@ -83,13 +83,19 @@ class CConverterDlg {
 
  private:
   void ShowOrvikBSource();
+  // Analyses the chosen file with `options` and shows what it is: the
+  // recognising types, the best one chosen, the preview.
+  // `keepDestination`: the same file read anew keeps the destination chosen.
+  void AnalyseChosenSource(const CsvOptions& options, bool keepDestination);
   int FillSourceTypes();
   void FillDestTypes();
   void ClearSelection();
   // Enables the source list with entry `selection` chosen: the best bid.
   void EnableSourceTypes(int selection);
-  // The status line says when the file looks separated by the other item separator.
-  void ShowSeparatorHint();
+  // The status line says what the analysis found: the CSV options taken
+  // from the file, a file that looks separated by the other item separator,
+  // types that fit equally well.
+  void ShowSourceHint();
   void UpdatePreview();
   // The line under the progress bar after a run that ended with `result`.
   void ShowRunStatus(const ConversionOutcome& outcome);

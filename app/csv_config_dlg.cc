@@ -25,6 +25,10 @@ void CCsvConfigDlg::OnInitDialog(CCsvDialogPlatform& dialog) {
   DoDataExchange(dialog, false);
   for (const ControlText& t : kTexts)
     dialog.SetText(t.control, LoadLocalizedString(m_rules, t.string));
+  // No string of the table names these: the encoding came after it.
+  dialog.SetText(kCsvEncodingGroup, "Encoding");
+  dialog.SetText(kCsvCodePage, "Windows code page");
+  dialog.SetText(kCsvUtf8, "UTF-8");
   DoDataExchange(dialog, false);
 }
 
@@ -34,7 +38,9 @@ void CCsvConfigDlg::DoDataExchange(CCsvDialogPlatform& dialog, bool in) {
     m_stringSepRadio = dialog.GetRadio(kStringGroup);
     m_decimalsRadio = dialog.GetRadio(kDecimalsGroup);
     m_ignoreCheck = dialog.GetCheck() ? 1 : 0;
+    m_encodingRadio = dialog.GetRadio(kEncodingGroup);
   } else {
+    dialog.SetRadio(kEncodingGroup, m_encodingRadio);
     dialog.SetRadio(kItemGroup, m_itemSepRadio);
     dialog.SetRadio(kStringGroup, m_stringSepRadio);
     dialog.SetRadio(kDecimalsGroup, m_decimalsRadio);
@@ -50,6 +56,8 @@ void CCsvConfigDlg::OnOK(CCsvDialogPlatform& dialog) {
   itemSeparator = m_itemSepRadio != 0 ? ';' : ',';
   stringSeparator = m_stringSepRadio == 1 ? '"' : m_stringSepRadio == 2 ? '\'' : 0;
   decimalCount = static_cast<std::int8_t>(m_decimalsRadio);
+  encoding = m_encodingRadio == 1 ? TextEncoding::kUtf8 : TextEncoding::kCodePage;
+  outputEncoding = encoding;
 }
 
 void CCsvConfigDlg::OnCancel(CCsvDialogPlatform& dialog) {
@@ -57,6 +65,7 @@ void CCsvConfigDlg::OnCancel(CCsvDialogPlatform& dialog) {
   m_stringSepRadio = stringSepChoice;
   m_decimalsRadio = decimalCount;
   m_ignoreCheck = ignoreDecimalSeparator;
+  m_encodingRadio = encoding == TextEncoding::kUtf8 ? 1 : 0;
   DoDataExchange(dialog, false);
 }
 
@@ -66,7 +75,22 @@ CsvOptions CCsvConfigDlg::Options() const {
   options.stringSeparator = GetStringSeparator();
   options.decimalCount = GetDecimalCount();
   options.ignoreDecimalSeparator = IgnoresDecimalSeparator();
+  options.encoding = encoding;
+  options.outputEncoding = outputEncoding;
   return options;
+}
+
+void CCsvConfigDlg::SetOptions(const CsvOptions& options) {
+  itemSeparator = options.itemSeparator == ',' ? ',' : ';';
+  itemSepChoice = m_itemSepRadio = itemSeparator == ',' ? 0 : 1;
+  stringSeparator = options.stringSeparator;
+  stringSepChoice = m_stringSepRadio = stringSeparator == '"' ? 1 : stringSeparator == '\'' ? 2 : 0;
+  decimalCount = options.DecimalCount();
+  m_decimalsRadio = decimalCount;
+  ignoreDecimalSeparator = options.ignoreDecimalSeparator ? 1 : 0;
+  m_ignoreCheck = ignoreDecimalSeparator;
+  encoding = options.encoding;
+  m_encodingRadio = encoding == TextEncoding::kUtf8 ? 1 : 0;
 }
 
 }  // namespace tarvex

@@ -22,6 +22,7 @@ class CCsvConfigDlg {
   static constexpr int kItemGroup = 0;
   static constexpr int kStringGroup = 1;
   static constexpr int kDecimalsGroup = 2;
+  static constexpr int kEncodingGroup = 3;
 
   // The dialog's texts come from `rules`, which must outlive this object.
   explicit CCsvConfigDlg(const CountryRules& rules = BuiltinCountryRules()) : m_rules(rules) {}
@@ -40,8 +41,10 @@ class CCsvConfigDlg {
   std::int8_t GetDecimalCount() const { return decimalCount > 0 ? decimalCount : std::int8_t{0}; }
   bool IgnoresDecimalSeparator() const { return ignoreDecimalSeparator != 0; }
 
-  // The options as the engine takes them.
+  // The options as the engine takes them, every one given.
   CsvOptions Options() const;
+  // Stores `options` (what a source file showed) as if the user had chosen them.
+  void SetOptions(const CsvOptions& options);
 
  private:
   const CountryRules& m_rules;
@@ -53,12 +56,16 @@ class CCsvConfigDlg {
   std::uint8_t stringSeparator = 0;
   std::int8_t decimalCount = 2;
   std::uint8_t ignoreDecimalSeparator = 1;
+  TextEncoding encoding = TextEncoding::kCodePage;  // of sources
+  // Of CSV destinations: only the user's choice, never what a file showed.
+  TextEncoding outputEncoding = TextEncoding::kCodePage;
 
   // What the controls show.
   std::int32_t m_itemSepRadio = 1;
   std::int32_t m_stringSepRadio = 0;
   std::int32_t m_decimalsRadio = 2;
   std::int32_t m_ignoreCheck = 1;
+  std::int32_t m_encodingRadio = 0;
 };
 
 }  // namespace tarvex

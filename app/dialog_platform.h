@@ -99,7 +99,8 @@ class CMainDialogPlatform {
   // Adds the About entry (with a separator) to the dialog's window menu.
   virtual void AddAboutEntry(const std::string& localText) = 0;
 
-  virtual void RunCsvConfigDialog() = 0;
+  // Runs the CSV options dialog; true when the user stored new options.
+  virtual bool RunCsvConfigDialog() = 0;
   virtual void RunAboutDialog() = 0;
   virtual void OpenHelp() = 0;
   // Closes the dialog, ending the program.
@@ -128,15 +129,18 @@ enum CsvControl : int {
   kCsvApostrophe = 1040,
   kCsvDecimalGroup = 1041,
   kCsvIgnoreSeparator = 1051,
+  kCsvEncodingGroup = 1060,
+  kCsvCodePage = 1061,
+  kCsvUtf8 = 1062,
 };
 
-// The CSV options dialog's controls: texts, and the state of its three radio
+// The CSV options dialog's controls: texts, and the state of its four radio
 // groups and its check box.
 class CCsvDialogPlatform {
  public:
   virtual ~CCsvDialogPlatform() = default;
   virtual void SetText(int control, const std::string& localText) = 0;
-  // Radio groups: 0 item separator, 1 string separator, 2 decimals.
+  // Radio groups: 0 item separator, 1 string separator, 2 decimals, 3 encoding.
   virtual void SetRadio(int group, int index) = 0;
   virtual int GetRadio(int group) = 0;  // -1: none checked
   virtual void SetCheck(bool checked) = 0;

@@ -140,10 +140,17 @@ FoundCsvOptions FindCsvOptions(const CountryRules& rules, std::span<const std::u
     }
     ++items;
   }
-  bool anySeparator = false;
+  // The fraction digits of each amount (-1: none), with the decimals its
+  // field expects (-1: the run's).
+  struct Amount {
+    int digits;
+    int expected;
+  };
+  std::vector<Amount> amounts;
+  constexpr int kNoneYet = -2;
+  int priceFirst = kNoneYet;
   int priceMost = -1;
   bool priceUniform = true;
-  int priceFirst = -2;
   for (const auto& row : rows) {
     if (row.size() < items) continue;
     for (std::size_t i = 0; i < items; ++i) {
@@ -152,29 +159,39 @@ FoundCsvOptions FindCsvOptions(const CountryRules& rules, std::span<const std::u
       const std::string_view item = Bare(row[i]);
       if (item.empty()) continue;
       const int digits = FractionDigits(item, separator);
-      if (digits >= 0) anySeparator = true;
-      if (entry.decimals != kRunDecimals) continue;
-      priceMost = std::max(priceMost, digits);
-      if (priceFirst == -2) priceFirst = digits;
+      const bool run = entry.decimals == kRunDecimals;
+      amounts.push_back({digits, run ? -1 : static_cast<int>(entry.decimals)});
+      if (!run) continue;
+      if (priceFirst == kNoneYet) priceFirst = digits;
       if (digits != priceFirst) priceUniform = false;
+      priceMost = std::max(priceMost, digits);
     }
   }
+  const bool anySeparator =
+      std::any_of(amounts.begin(), amounts.end(), [](const Amount& a) { return a.digits >= 0; });
   if (!anySeparator) return result;
-  if (!given.IsGiven(CsvOptions::kDecimalSeparatorGiven)) {
-    options.ignoreDecimalSeparator = false;
-  }
-  if (!options.ignoreDecimalSeparator && !given.IsGiven(CsvOptions::kDecimalsGiven) &&
-      priceMost >= 0) {
-    // A column whose amounts all show the same decimals was written with
-    // them; one where some show fewer lost its trailing zeros, and then it
-    // has at least the usual count.
-    int decimals = std::min(priceMost, 3);
+  // A column whose amounts all show the same decimals was written with
+  // them; one where some show fewer lost its trailing zeros, and then it
+  // has at least the usual count.
+  int decimals = options.DecimalCount();
+  if (!given.IsGiven(CsvOptions::kDecimalsGiven) && priceMost >= 0) {
+    decimals = std::min(priceMost, 3);
     if (!priceUniform) decimals = std::max<int>(decimals, given.DecimalCount());
-    options.decimalCount = static_cast<std::int8_t>(decimals);
   }
-  if (!given.IsGiven(CsvOptions::kDecimalSeparatorGiven)) {
-    result.found.push_back("decimal separator used, " + std::to_string(options.DecimalCount()) +
-                           " decimals");
+  // Where every amount shows exactly the decimals expected, reading every
+  // digit as a minor unit gives what the separator gives: nothing changes.
+  const bool needsSeparator = std::any_of(amounts.begin(), amounts.end(), [&](const Amount& a) {
+    const int expected = a.expected >= 0 ? a.expected : decimals;
+    return a.digits >= 0 ? a.digits != expected : expected > 0;
+  });
+  if (decimals != options.DecimalCount()) {
+    options.decimalCount = static_cast<std::int8_t>(decimals);
+    result.found.push_back(std::to_string(decimals) + " decimals");
+  }
+  if (needsSeparator && !given.IsGiven(CsvOptions::kDecimalSeparatorGiven) &&
+      options.ignoreDecimalSeparator) {
+    options.ignoreDecimalSeparator = false;
+    result.found.push_back("decimal separator used");
   }
   return result;
 }

@@ -33,6 +33,9 @@ CQtCsvConfigDialog::CQtCsvConfigDialog(CCsvConfigDlg& options, QWidget* parent)
   for (int d = 0; d < 4; ++d) m_decimals[d] = new QRadioButton(QString::number(d), this);
   m_ignore = new QCheckBox(this);
   m_decimalGroup = new QGroupBox(this);
+  m_encodingGroup = new QGroupBox(this);
+  m_codePage = new QRadioButton(this);
+  m_utf8 = new QRadioButton(this);
 
   // Laid out by Qt so that every text fits: the frame with the item and
   // string separator groups, the decimals group beside it, and OK and
@@ -53,8 +56,15 @@ CQtCsvConfigDialog::CQtCsvConfigDialog(CCsvConfigDlg& options, QWidget* parent)
   for (QRadioButton* d : m_decimals) decimals->addWidget(d);
   decimals->addWidget(m_ignore);
   decimals->addStretch(1);
+  auto* encodings = new QHBoxLayout(m_encodingGroup);
+  encodings->addWidget(m_codePage);
+  encodings->addWidget(m_utf8);
+  encodings->addStretch(1);
+  auto* left = new QVBoxLayout;
+  left->addWidget(m_frame);
+  left->addWidget(m_encodingGroup);
   auto* groups = new QHBoxLayout;
-  groups->addWidget(m_frame);
+  groups->addLayout(left);
   groups->addWidget(m_decimalGroup);
   auto* buttons = new QDialogButtonBox(this);
   buttons->addButton(m_ok, QDialogButtonBox::AcceptRole);
@@ -68,7 +78,7 @@ CQtCsvConfigDialog::CQtCsvConfigDialog(CCsvConfigDlg& options, QWidget* parent)
   // The template's tab order.
   QWidget* order[] = {m_ok,     m_cancel,      m_comma,       m_semicolon,   m_none,
                       m_quotes, m_apostrophe,  m_decimals[0], m_decimals[1], m_decimals[2],
-                      m_decimals[3], m_ignore};
+                      m_decimals[3], m_ignore,       m_codePage,    m_utf8};
   for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 
   for (QButtonGroup*& group : m_groups) group = new QButtonGroup(this);
@@ -78,6 +88,8 @@ CQtCsvConfigDialog::CQtCsvConfigDialog(CCsvConfigDlg& options, QWidget* parent)
   m_groups[CCsvConfigDlg::kStringGroup]->addButton(m_quotes, 1);
   m_groups[CCsvConfigDlg::kStringGroup]->addButton(m_apostrophe, 2);
   for (int d = 0; d < 4; ++d) m_groups[CCsvConfigDlg::kDecimalsGroup]->addButton(m_decimals[d], d);
+  m_groups[CCsvConfigDlg::kEncodingGroup]->addButton(m_codePage, 0);
+  m_groups[CCsvConfigDlg::kEncodingGroup]->addButton(m_utf8, 1);
 
   connect(buttons, &QDialogButtonBox::accepted, this, &CQtCsvConfigDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &CQtCsvConfigDialog::reject);
@@ -97,6 +109,8 @@ QAbstractButton* CQtCsvConfigDialog::TextControl(int control) const {
     case kCsvQuotes: return m_quotes;
     case kCsvApostrophe: return m_apostrophe;
     case kCsvIgnoreSeparator: return m_ignore;
+    case kCsvCodePage: return m_codePage;
+    case kCsvUtf8: return m_utf8;
     default: return nullptr;
   }
 }
@@ -109,6 +123,7 @@ void CQtCsvConfigDialog::SetText(int control, const std::string& localText) {
     case kCsvItemGroup: m_itemGroup->setTitle(text); return;
     case kCsvStringGroup: m_stringGroup->setTitle(text); return;
     case kCsvDecimalGroup: m_decimalGroup->setTitle(text); return;
+    case kCsvEncodingGroup: m_encodingGroup->setTitle(text); return;
     default:
       if (QAbstractButton* button = TextControl(control)) button->setText(text);
   }

@@ -55,7 +55,10 @@ class CQtCsvConfigDialog : public QDialog, public CCsvDialogPlatform {
   QRadioButton* m_decimals[4];
   QCheckBox* m_ignore;
   QGroupBox* m_decimalGroup;
-  QButtonGroup* m_groups[3];
+  QGroupBox* m_encodingGroup;
+  QRadioButton* m_codePage;
+  QRadioButton* m_utf8;
+  QButtonGroup* m_groups[4];
 };
 
 }  // namespace tarvex

@@ -378,13 +378,10 @@ void CQtMainDialog::contextMenuEvent(QContextMenuEvent* event) {
   menu.exec(event->globalPos());
 }
 
-void CQtMainDialog::RunCsvConfigDialog() {
-  if (m_csvRunner) {
-    m_csvRunner();
-    return;
-  }
+bool CQtMainDialog::RunCsvConfigDialog() {
+  if (m_csvRunner) return m_csvRunner();
   CQtCsvConfigDialog dialog(m_csvConfig, this);
-  dialog.exec();
+  return dialog.exec() == QDialog::Accepted;
 }
 
 void CQtMainDialog::RunAboutDialog() {

@@ -49,7 +49,7 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
     m_fileAnswers.push_back(std::move(answer));
   }
   void RecordMessagesInto(std::vector<ShownMessage>* log) { m_messageLog = log; }
-  void SetCsvDialogRunner(std::function<void()> runner) { m_csvRunner = std::move(runner); }
+  void SetCsvDialogRunner(std::function<bool()> runner) { m_csvRunner = std::move(runner); }
 
   QPushButton* Button(int control) const;
   QComboBox* List(int list) const;
@@ -83,7 +83,7 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
                                     const std::vector<std::string>& choices,
                                     int current) override;
   void AddAboutEntry(const std::string& localText) override;
-  void RunCsvConfigDialog() override;
+  bool RunCsvConfigDialog() override;
   void RunAboutDialog() override;
   void OpenHelp() override;
   void EndDialog() override;
@@ -136,7 +136,7 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   std::deque<std::optional<std::string>> m_destinationAnswers;
   std::deque<bool> m_yesNoAnswers;
   std::vector<ShownMessage>* m_messageLog = nullptr;
-  std::function<void()> m_csvRunner;
+  std::function<bool()> m_csvRunner;
 };
 
 }  // namespace tarvex

@@ -347,20 +347,60 @@ TEST_F(ConverterDlgTest, TheStatusLineSaysWhatTheRunDidAndWhatItLost) {
   EXPECT_NE(m_platform.lossJson.find("\"kind\": \"cut\""), std::string::npos);
 }
 
-TEST_F(ConverterDlgTest, TheScanUsesTheCsvOptions) {
+// A chosen file shows the CSV options it was written with; options the user
+// stores read it anew: the lists, the choice of type and the preview always
+// show what a run would read, and the run reads it so.
+TEST_F(ConverterDlgTest, TheFileShowsItsOptionsAndNewOptionsReadItAnew) {
+  const std::string line = "7,A,1.00,0,0,1,1,1,1,1,1,8,2,0,8590000000017,25.000\r\n";
+  const std::string source = WriteSource("c.csv", std::vector<std::uint8_t>(line.begin(), line.end()));
+  Choose(source);
+  EXPECT_EQ(m_options.GetItemSeparator(), ',');
+  EXPECT_EQ(m_platform.texts[kCtlStatusLabel],
+            "Conversion Status:  CSV options from the file: item separator comma");
+  ASSERT_GE(m_dialog.SourceSel(), 0);
+  EXPECT_EQ(m_dialog.SourceTypeAt(m_dialog.SourceSel()), 9);
+  ASSERT_EQ(m_platform.preview.rows.size(), 1u);
+  EXPECT_EQ(m_platform.preview.rows[0][1], "A");
+
+  // The user stores semicolon: nothing fits well, so nothing is chosen, and
+  // the dialog says so in the words of the command line.
   testing::FakeCsvPlatform csvDialog;
-  m_options.OnInitDialog(csvDialog);
-  csvDialog.radios[CCsvConfigDlg::kItemGroup] = 0;  // comma
-  m_options.OnOK(csvDialog);
-  // A line of a comma-separated CSV file read with commas.
-  Choose(WriteSource(
-      "c.csv", std::vector<std::uint8_t>{'7', ',', 'A', ',', '1', '.', '0', '0', '\r', '\n'}));
+  auto store = [&](int itemSeparator) {
+    m_platform.csvDialogAction = [&, itemSeparator] {
+      m_options.OnInitDialog(csvDialog);
+      csvDialog.radios[CCsvConfigDlg::kItemGroup] = itemSeparator;
+      m_options.OnOK(csvDialog);
+    };
+  };
+  store(1);
+  m_dialog.OnConfig();
+  EXPECT_EQ(m_dialog.SourceSel(), -1);
+  EXPECT_TRUE(m_platform.preview.rows.empty());
+  ExpectConvertEnabled(false);
+  ASSERT_FALSE(m_platform.messages.empty());
+  EXPECT_NE(m_platform.messages.back().text.find("Bad or unsuported source file"),
+            std::string::npos);
+  EXPECT_EQ(m_platform.texts[kCtlStatusLabel],
+            "Conversion Status:  the file looks comma-separated");
+
+  // Back to comma: chosen again, and the run reads what the preview shows.
+  store(0);
+  m_dialog.OnConfig();
+  ASSERT_GE(m_dialog.SourceSel(), 0);
+  EXPECT_EQ(m_platform.preview.rows[0][1], "A");
   m_dialog.OnConvert();
   const std::vector<PLURecord> written =
       testing::ReadImage(0, testing::ReadFileBytes(m_dir.Path("c.plu")));
   ASSERT_FALSE(written.empty());
   EXPECT_EQ(std::uint32_t{written[0].pluNumber}, 7u);
   EXPECT_EQ(testing::NameOf(written[0]), "A");
+
+  // Cancelled: nothing is read anew.
+  m_platform.csvDialogAction = nullptr;
+  const std::size_t messages = m_platform.messages.size();
+  m_dialog.OnConfig();
+  EXPECT_EQ(m_platform.messages.size(), messages);
+  EXPECT_GE(m_dialog.SourceSel(), 0);
 }
 
 TEST_F(ConverterDlgTest, HelpConfigAndAboutReachTheirDialogs) {
@@ -414,14 +454,23 @@ TEST_F(ConverterDlgTest, TheCountryChosenIsKeptForTheNextStart) {
       << m_platform.messages.back().text;
 }
 
-TEST_F(ConverterDlgTest, ACommaSeparatedFileIsPointedOut) {
-  std::string text = "1;Rozok;0.15;0;0;1;1;1;1;1;1;8;2;0;8590000000017;25.000\n";
-  std::replace(text.begin(), text.end(), ';', ',');
-  Choose(WriteSource("comma.csv", std::vector<std::uint8_t>(text.begin(), text.end())));
-  EXPECT_EQ(m_platform.texts[kCtlStatusLabel],
-            "Conversion Status:  the file looks comma-separated");
-  Choose(WriteSource("items.csv", WriteImage(9, testing::NumberedRecords(2))));
-  EXPECT_EQ(m_platform.texts[kCtlStatusLabel], "Conversion Status:");
+// Types that fit a file equally well: none is chosen, and the status line
+// says which and why.
+TEST_F(ConverterDlgTest, TiedTypesAreLeftToTheUser) {
+  // A TxtPlexa line that types 6 and 7 read alike: the extra number's item
+  // is as wide as neither writer makes it.
+  const std::string line = "1;A;1.00;0010111082;08590000000017;25.000\r\n";
+  Choose(WriteSource("t.prs", std::vector<std::uint8_t>(line.begin(), line.end())));
+  EXPECT_EQ(m_dialog.SourceSel(), -1);
+  ExpectConvertEnabled(false);
+  EXPECT_NE(m_platform.texts[kCtlStatusLabel].find("fit equally well: choose one"),
+            std::string::npos)
+      << m_platform.texts[kCtlStatusLabel];
+  // Choosing one is the user's --from.
+  m_platform.selection[kCtlSourceTypes] = 0;
+  m_dialog.OnSourceTypeChanged();
+  ExpectConvertEnabled(true);
+  EXPECT_GE(m_dialog.DestSel(), 0);
 }
 
 TEST_F(ConverterDlgTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {

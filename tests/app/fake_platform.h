@@ -77,7 +77,12 @@ class FakeMainPlatform : public CMainDialogPlatform {
     return listAnswer;
   }
   void AddAboutEntry(const std::string& localText) override { aboutEntries.push_back(localText); }
-  void RunCsvConfigDialog() override { ++csvDialogs; }
+  bool RunCsvConfigDialog() override {
+    ++csvDialogs;
+    if (!csvDialogAction) return false;
+    csvDialogAction();
+    return true;
+  }
   void RunAboutDialog() override { ++aboutDialogs; }
   void OpenHelp() override { ++helpRequests; }
   void EndDialog() override { ++ended; }
@@ -117,6 +122,8 @@ class FakeMainPlatform : public CMainDialogPlatform {
   std::vector<int> listCurrent;
   std::optional<int> listAnswer;
   int csvDialogs = 0;
+  // What the user does in the CSV options dialog before pressing OK; none: Cancel.
+  std::function<void()> csvDialogAction;
   int aboutDialogs = 0;
   int helpRequests = 0;
   int ended = 0;

@@ -82,23 +82,26 @@ TEST(CsvDialectTest, OptionsNotGivenAreTakenFromTheFile) {
   };
   const std::string cp1250Name = "Chlieb tmav\xFD";
   const Case cases[] = {
-      {"as Tarvex writes it", Line() + Line("2"), ';', 0, false, 2, TextEncoding::kCodePage},
+      // Amounts with exactly the decimals expected read the same either way.
+      {"as Tarvex writes it", Line() + Line("2"), ';', 0, true, 2, TextEncoding::kCodePage},
       {"trailing zeros dropped", Line("1", "A", "5", "1", "1", "25") + Line("2", "B", "12.3"),
        ';', 0, false, 2, TextEncoding::kCodePage},
-      {"one decimal throughout", Line("1", "A", "5.5") + Line("2", "B", "12.3"), ';', 0, false, 1,
+      {"one decimal throughout", Line("1", "A", "5.5") + Line("2", "B", "12.3"), ';', 0, true, 1,
        TextEncoding::kCodePage},
-      {"three decimals", Line("1", "A", "5.125") + Line("2", "B", "12.300"), ';', 0, false, 3,
+      {"three decimals", Line("1", "A", "5.125") + Line("2", "B", "12.300"), ';', 0, true, 3,
        TextEncoding::kCodePage},
       {"no separator anywhere: read as always",
        Line("1", "A", "1250", "1", "1", "25000") + Line("2", "B", "30", "1", "1", "7"), ';', 0,
        true, 2, TextEncoding::kCodePage},
       {"comma-separated, quoted", "1,\"Syr, udeny\",3.10,0,0,1,0,1,1,1,0,8,2,0,1,4.125\r\n"
                                   "2,Chlieb,1.20,0,0,1,0,1,1,1,0,8,2,0,1,7.500\r\n",
-       ',', '"', false, 2, TextEncoding::kCodePage},
-      {"UTF-8", Line("1", "Ro\xC5\xBEok"), ';', 0, false, 2, TextEncoding::kUtf8},
-      {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + Line(), ';', 0, false, 2,
+       ',', '"', true, 2, TextEncoding::kCodePage},
+      {"UTF-8", Line("1", "Ro\xC5\xBEok"), ';', 0, true, 2, TextEncoding::kUtf8},
+      {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + Line(), ';', 0, true, 2,
        TextEncoding::kUtf8},
-      {"CP1250", Line("1", cp1250Name), ';', 0, false, 2, TextEncoding::kCodePage},
+      {"CP1250", Line("1", cp1250Name), ';', 0, true, 2, TextEncoding::kCodePage},
+      {"a stock that lost its zeros", Line() + Line("2", "B", "1.00", "1", "1", "7.5"), ';', 0,
+       false, 2, TextEncoding::kCodePage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
