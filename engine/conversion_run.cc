@@ -140,7 +140,7 @@ class LossWatch {
     event.member = MemberOfField(kFieldPluNumber);
     event.kind = LossEvent::kPluLimit;
     event.before = event.after = record;
-    event.detail = "PLU " + std::to_string(record.pluNumber) + " and the records after it";
+    event.detail = "this record and those after it were not written";
     m_report->events.push_back(std::move(event));
   }
 

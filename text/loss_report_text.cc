@@ -30,6 +30,7 @@ std::vector<std::string> LossSummary(const LossReport& report) {
   struct Group {
     std::size_t count = 0;
     std::vector<std::uint32_t> plus;
+    std::string detail;  // the first event's, where it has one
   };
   std::vector<std::pair<std::string, Group>> groups;  // in order of first appearance
   std::map<std::string, std::size_t> index;
@@ -40,6 +41,7 @@ std::vector<std::string> LossSummary(const LossReport& report) {
     Group& group = groups[at->second].second;
     ++group.count;
     if (group.plus.size() < 3) group.plus.push_back(event.pluNumber);
+    if (group.detail.empty()) group.detail = event.detail;
   }
   std::vector<std::string> lines;
   for (const auto& [what, group] : groups) {
@@ -48,7 +50,9 @@ std::vector<std::string> LossSummary(const LossReport& report) {
     for (std::size_t i = 0; i < group.plus.size(); ++i) {
       line += (i ? ", " : "") + std::to_string(group.plus[i]);
     }
-    lines.push_back(line + (group.count > group.plus.size() ? ", ...)" : ")"));
+    line += group.count > group.plus.size() ? ", ...)" : ")";
+    if (!group.detail.empty()) line += (group.count == 1 ? ": " : ", first: ") + group.detail;
+    lines.push_back(line);
   }
   for (const DroppedMember& d : report.dropped) {
     lines.push_back(std::string(d.member->name) + ": not carried by type " +
@@ -62,7 +66,13 @@ nlohmann::ordered_json LossReportJson(const CountryRules& rules, const LossRepor
   nlohmann::ordered_json events = nlohmann::ordered_json::array();
   for (const LossEvent& event : report.events) {
     nlohmann::ordered_json item = {{"record", event.record}, {"pluNumber", event.pluNumber}};
-    if (event.member) {
+    if (event.member && IsReadingKind(event.kind)) {
+      // The item as the file holds it, and the value read from it.
+      item["field"] = event.member->name;
+      item["kind"] = LossKindName(event.kind);
+      item["before"] = WindowsTextToUtf8(rules, event.line);
+      item["after"] = ValueOf(rules, event.after, *event.member);
+    } else if (event.member) {
       item["field"] = event.member->name;
       item["kind"] = LossKindName(event.kind);
       item["before"] = ValueOf(rules, event.before, *event.member);
@@ -73,6 +83,7 @@ nlohmann::ordered_json LossReportJson(const CountryRules& rules, const LossRepor
       item["before"] = WindowsTextToUtf8(rules, event.line);
       item["after"] = nullptr;
     }
+    if (!event.detail.empty()) item["detail"] = event.detail;
     events.push_back(std::move(item));
   }
   nlohmann::ordered_json dropped = nlohmann::ordered_json::array();

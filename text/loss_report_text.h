@@ -18,7 +18,9 @@ std::vector<std::string> LossSummary(const LossReport& report);
 
 // {"sourceType", "destinationType", "recordsRead", "recordsWritten",
 //  "paddingRecords", "events": [{"record", "pluNumber", "field", "kind",
-//  "before", "after"}], "droppedFields": [{"field", "values"}]}; values as
+//  "before", "after", "detail"}], "droppedFields": [{"field", "values"}]};
+//  for an event of reading, "before" is the item as the file holds it, and
+//  "detail" says what was found where the kind alone does not; values as
 // `tarvex-cli show --json` prints them (texts in UTF-8).
 nlohmann::ordered_json LossReportJson(const CountryRules& rules, const LossReport& report);
 

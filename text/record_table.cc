@@ -42,12 +42,18 @@ TextTable LossTable(const CountryRules& rules, const LossReport& report, int pri
     row.push_back(std::to_string(event.pluNumber));
     row.emplace_back(event.member ? event.member->name : "line");
     row.emplace_back(LossKindName(event.kind));
-    if (event.member) {
+    if (event.member && IsReadingKind(event.kind)) {
+      // What the file holds, and what was read from it.
+      row.push_back(WindowsTextToUtf8(rules, event.line));
+      row.push_back(event.detail.empty()
+                        ? MemberDisplay(rules, event.after, *event.member, priceDecimals)
+                        : event.detail);
+    } else if (event.member) {
       row.push_back(MemberDisplay(rules, event.before, *event.member, priceDecimals));
       row.push_back(MemberDisplay(rules, event.after, *event.member, priceDecimals));
     } else {
       row.push_back(WindowsTextToUtf8(rules, event.line));
-      row.emplace_back();
+      row.push_back(event.detail);
     }
   }
   for (const DroppedMember& d : report.dropped) {

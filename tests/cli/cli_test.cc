@@ -206,7 +206,8 @@ TEST_F(CliTest, RunFailuresExitWithTheirResultCode) {
   EXPECT_EQ(maxPlu.status, 6);
   EXPECT_EQ(maxPlu.err,
             "tarvex-cli: lost: pluNumber PLU number beyond the destination's limit in 1 record "
-            "(PLU 1001)\nMaximal PLU count for selected destination type reached.\n");
+            "(PLU 1001): this record and those after it were not written\n"
+            "Maximal PLU count for selected destination type reached.\n");
   // Records left behind are a loss like any other: --strict writes nothing.
   const CliResult strict = Run("convert -f 9 -t 0 --strict -o strict.plu high.csv");
   EXPECT_EQ(strict.status, 10);
@@ -695,7 +696,8 @@ TEST_F(CliTest, LossesAreSummarisedReportedAndRefusedWhenStrict) {
   const CliResult lossy = Run(
       "convert -f 9 -t 13 --string-separator none -o out.plu --report report.json long.csv");
   EXPECT_EQ(lossy.status, 0);
-  EXPECT_NE(lossy.err.find("tarvex-cli: lost: line: field count in 1 record (PLU 2)\n"),
+  EXPECT_NE(lossy.err.find("tarvex-cli: lost: line: field count in 1 record (PLU 2): line 2 has "
+                           "17 items, type 9 has 16\n"),
             std::string::npos)
       << lossy.err;
   EXPECT_NE(lossy.err.find("tarvex-cli: lost: name cut in 1 record (PLU 1)\n"), std::string::npos);
