@@ -74,8 +74,13 @@ std::size_t CTextConverter::Convert(std::string_view text, std::string& out) {
     if (done != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
     // A character the target lacks, or bytes that are none: one replacement
     // for the whole character.
+    // A whole character where the bytes form one; else the one stray byte,
+    // so that no separator after it is swallowed.
     std::size_t skip = m_fromUtf8 ? Utf8Length(static_cast<unsigned char>(*inPtr)) : 1;
-    if (skip > inLeft) skip = inLeft;
+    if (skip > inLeft) skip = 1;
+    for (std::size_t k = 1; k < skip; ++k) {
+      if ((static_cast<unsigned char>(inPtr[k]) & 0xC0) != 0x80) skip = 1;
+    }
     out += m_replacement;
     ++replaced;
     inPtr += skip;

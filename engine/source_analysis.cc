@@ -89,7 +89,8 @@ const SourceTypeMatch* SourceAnalysis::Best() const {
 std::vector<int> SourceAnalysis::TiedBest() const {
   std::vector<int> tied;
   const SourceTypeMatch* best = Best();
-  if (!best) return tied;
+  // Below a confident bid nothing is chosen anyway.
+  if (!best || best->confidence < kConfidentBid) return tied;
   for (const SourceTypeMatch& m : matches) {
     if (m.confidence == best->confidence) tied.push_back(m.type);
   }

@@ -88,8 +88,8 @@ struct SourceAnalysis {
   // The match with the highest bid (the first of equal bids), or null.
   const SourceTypeMatch* Best() const;
   const SourceTypeMatch* MatchOf(int type) const;
-  // The types that share the highest bid, when more than one does; a
-  // program does not choose among them on its own.
+  // The types that share the highest bid, when more than one does and it
+  // is confident; a program does not choose among them on its own.
   std::vector<int> TiedBest() const;
 };
 
