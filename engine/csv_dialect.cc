@@ -13,7 +13,9 @@
 namespace tarvex {
 namespace {
 
-constexpr std::size_t kLinesLooked = 2000;
+// Enough lines to see how a file is written; an amount past them written
+// otherwise is still reported when it is read.
+constexpr std::size_t kLinesLooked = 500;
 constexpr char kQuote = '"';
 
 bool IsAmountField(int fieldId) {
@@ -49,10 +51,8 @@ int FractionDigits(std::string_view item, char itemSeparator) {
 // Whether `text` looks like lines of text: no zero byte, no control byte
 // but the line ends and the tab.
 bool IsText(std::string_view text) {
-  return std::none_of(text.begin(), text.end(), [](char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return b < 0x20 && b != '\r' && b != '\n' && b != '\t';
-  });
+  return IsPrintableText(
+      std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 struct SeparatorFit {

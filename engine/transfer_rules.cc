@@ -65,6 +65,12 @@ void WithText(CFieldCodec& codec, const ProtocolEntry& entry, std::int32_t* curs
   }
 }
 
+// A text longer than the record member that holds it is cut on reading.
+[[gnu::noinline, gnu::cold]] void NoteLongText(const CFieldCodec& codec, const ProtocolEntry& entry,
+                                               std::string_view text) {
+  if (codec.Notes()) codec.Notes()->Add(ReadNote::kCut, entry.fieldId, text);
+}
+
 bool IsTransferable(const ProtocolEntry& entry) {
   return entry.kind >= kKindText && entry.kind <= kLastCodecKind &&
          entry.fieldId >= kFirstFieldId && entry.fieldId <= kLastFieldId;
@@ -147,19 +153,15 @@ void ReadField(const ProtocolEntry& entry, const TransferContext& table, PLUReco
     case kFieldName:
       record.nameFromKind3 = entry.kind == kKindDosText ? 1 : 0;
       WithText(codec, entry, cursor, [&record, &codec, &entry](std::string_view text) {
-        if (text.size() > kMaxNameLength && codec.Notes()) {
-          codec.Notes()->Add(ReadNote::kCut, entry.fieldId, text);
-        }
         StoreText(record.name, sizeof record.name, kMaxNameLength, text);
+        if (text.size() > kMaxNameLength) [[unlikely]] NoteLongText(codec, entry, text);
       });
       return;
     case kFieldPrice: record.price = codec.DecodeNumber(entry, cursor); return;
     case kFieldBarcode:
       WithText(codec, entry, cursor, [&record, &codec, &entry](std::string_view text) {
-        if (text.size() > kMaxBarcodeLength && codec.Notes()) {
-          codec.Notes()->Add(ReadNote::kCut, entry.fieldId, text);
-        }
         StoreText(record.barcode, 30, kMaxBarcodeLength, text);
+        if (text.size() > kMaxBarcodeLength) [[unlikely]] NoteLongText(codec, entry, text);
       });
       return;
     case kFieldStock: record.stock = codec.DecodeNumber(entry, cursor); return;

@@ -93,10 +93,8 @@ constexpr std::array<bool, 256> kNumberBytes = [] {
   return table;
 }();
 
-// Ends the summary's current item; `bad` when it held a byte no number has,
-// `empty` when it held no byte at all.
-void CloseItem(LineSummary& summary, bool bad, bool empty) {
-  if (!empty) summary.filled = summary.items + 1;
+// Ends the summary's current item; `bad` when it held a byte no number has.
+void CloseItem(LineSummary& summary, bool bad) {
   if (bad) {
     if (summary.items < 64) {
       summary.nonNumeric |= std::uint64_t{1} << summary.items;
@@ -105,6 +103,22 @@ void CloseItem(LineSummary& summary, bool bad, bool empty) {
     }
   }
   ++summary.items;
+}
+
+// The items of a line of `items` up to the last that holds more than
+// spaces and quotes (what IsBlankLine and a spreadsheet's empty columns
+// are made of): walked from the line's end, which is seldom far.
+std::uint32_t FilledItems(std::string_view line, std::uint32_t items, char separator) {
+  std::uint32_t empty = 0;
+  for (std::size_t i = line.size(); i > 0; --i) {
+    const char c = line[i - 1];
+    if (c == separator) {
+      ++empty;
+    } else if (c != ' ' && c != '"' && c != '\'') {
+      return empty < items ? items - empty : 1;  // separators inside quotes were counted
+    }
+  }
+  return 0;
 }
 
 // One line split the way SplitItems does, without keeping the items.
@@ -125,10 +139,8 @@ LineSummary Summarise(std::string_view line, const CsvOptions& options) {
     const __m128i plus = _mm_set1_epi8('+');
     const __m128i three = _mm_set1_epi8(3);
     const __m128i space = _mm_set1_epi8(' ');
-    std::size_t itemBegin = 0;  // where the current item starts in the line
     // The sixteen bytes at `p`, of which the first `skip` were looked at before.
     const auto block = [&](const char* p, unsigned skip) {
-      const auto base = static_cast<std::size_t>(p - line.data());
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       const __m128i digit = _mm_sub_epi8(bytes, zero);
       const __m128i sign = _mm_sub_epi8(bytes, plus);
@@ -143,9 +155,8 @@ LineSummary Summarise(std::string_view line, const CsvOptions& options) {
       for (; sepBits != 0; sepBits &= sepBits - 1) {
         const unsigned at = static_cast<unsigned>(std::countr_zero(sepBits));
         const unsigned before = ((1u << at) - 1) & ~((1u << from) - 1);
-        CloseItem(summary, bad || (badBits & before) != 0, base + at == itemBegin);
+        CloseItem(summary, bad || (badBits & before) != 0);
         bad = false;
-        itemBegin = base + at + 1;
         from = at + 1;
       }
       if ((badBits >> from) != 0) bad = true;
@@ -158,14 +169,14 @@ LineSummary Summarise(std::string_view line, const CsvOptions& options) {
     }
     for (; i < line.size(); ++i) {
       if (line[i] == separator) {
-        CloseItem(summary, bad, i == itemBegin);
+        CloseItem(summary, bad);
         bad = false;
-        itemBegin = i + 1;
       } else if (!kNumberBytes[static_cast<unsigned char>(line[i])]) {
         bad = true;
       }
     }
-    CloseItem(summary, bad, itemBegin == line.size());
+    CloseItem(summary, bad);
+    summary.filled = FilledItems(line, summary.items, separator);
     return summary;
   }
 #endif
@@ -184,11 +195,12 @@ LineSummary Summarise(std::string_view line, const CsvOptions& options) {
       bad = bad || !kNumberBytes[static_cast<unsigned char>(line[i])];
       ++i;
     }
-    CloseItem(summary, bad, i == start);
+    CloseItem(summary, bad);
     bad = false;
     if (i >= line.size()) break;
     ++i;
   }
+  summary.filled = FilledItems(line, summary.items, separator);
   return summary;
 }
 
@@ -210,7 +222,9 @@ LineProblem::Kind Verdict(const LineSummary& summary, const LineShape& shape) {
 // range, every zero-padded item as wide as its field.
 double ReadingPlausibility(const CountryRules& rules, int type,
                            std::span<const std::uint8_t> image, const CsvOptions& options) {
-  auto table = CPLUTable::OpenSource(rules, type, image, TextOptions::ForSource(options));
+  // Counted up to the records looked at: the image is not walked whole.
+  auto table = CPLUTable::OpenSource(rules, type, image, TextOptions::ForSource(options),
+                                     static_cast<int>(kRecordsExamined));
   std::vector<LossEvent> events;
   table->CheckReading(&events);
   PLURecord record;
@@ -454,7 +468,26 @@ int BidFor(const CountryRules& rules, int type, std::span<const std::uint8_t> im
 }
 
 bool IsPrintableText(std::span<const std::uint8_t> image) {
-  return std::none_of(image.begin(), image.end(), [](std::uint8_t b) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: a control byte other than the line ends and
+  // the tab, or 0x7F, in a block settles it.
+  const __m128i below = _mm_set1_epi8(0x1F);
+  const __m128i del = _mm_set1_epi8(0x7F);
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i tab = _mm_set1_epi8('\t');
+  for (; i + 16 <= image.size(); i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(image.data() + i));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, below), bytes);
+    const __m128i allowed = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr),
+                                                      _mm_cmpeq_epi8(bytes, lf)),
+                                         _mm_cmpeq_epi8(bytes, tab));
+    const __m128i bad = _mm_or_si128(_mm_andnot_si128(allowed, control), _mm_cmpeq_epi8(bytes, del));
+    if (_mm_movemask_epi8(bad) != 0) return false;
+  }
+#endif
+  return std::none_of(image.begin() + static_cast<std::ptrdiff_t>(i), image.end(), [](std::uint8_t b) {
     return (b < 0x20 && b != '\r' && b != '\n' && b != '\t') || b == 0x7F;
   });
 }

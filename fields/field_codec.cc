@@ -44,6 +44,7 @@ std::int8_t CFieldCodec::SetTextOptions(std::int8_t newDecimals, std::uint8_t ne
   const std::uint8_t s = itemSeparator;
   separatorEndsDigits =
       !(s >= '0' && s <= '9') && s != ' ' && s != 0 && s != '\r' && s != '\n' && s < 0x80;
+  Settle();
   return decimals;
 }
 
@@ -113,7 +114,7 @@ double CFieldCodec::DecodeReal(const ProtocolEntry& entry, std::int32_t* cursor)
 
 std::int64_t CFieldCodec::ParseTextNumber(const ProtocolEntry& entry, std::int32_t* cursor) const {
   std::string_view text = ItemView(entry, cursor, false);
-  if (readNotes) CheckNumberItem(entry, text);
+  const std::string_view item = text;
   std::uint64_t marker = 0;
   if (entry.kind == kKindQuantity && !text.empty()) {
     if (text.front() == '-') {
@@ -123,8 +124,15 @@ std::int64_t CFieldCodec::ParseTextNumber(const ProtocolEntry& entry, std::int32
       text.remove_prefix(1);
     }
   }
-  std::uint64_t v =
-      static_cast<std::uint64_t>(ParseFieldNumber(text, entry.fieldId, entry.decimals)) + marker;
+  std::uint64_t v;
+  if (readNotes) [[unlikely]] {
+    NumberShape shape;
+    v = static_cast<std::uint64_t>(ParseFieldNumber(text, entry.fieldId, entry.decimals, &shape)) +
+        marker;
+    CheckNumberItem(entry, item, text, shape);
+  } else {
+    v = static_cast<std::uint64_t>(ParseFieldNumber(text, entry.fieldId, entry.decimals)) + marker;
+  }
   if (entry.fieldId != kFieldPluNumber) v = ReadRange(entry, v);
   return static_cast<std::int64_t>(v);
 }
@@ -171,59 +179,68 @@ void CFieldCodec::NoteRange(const ProtocolEntry& entry, std::uint64_t v) const {
   }
 }
 
-void CFieldCodec::CheckNumberItem(const ProtocolEntry& entry, std::string_view text) const {
+void CFieldCodec::CheckNumberItem(const ProtocolEntry& entry, std::string_view item,
+                                  std::string_view parsed, const NumberShape& shape) const {
+  const bool amount = entry.fieldId == kFieldPrice || entry.fieldId == kFieldStock ||
+                      entry.fieldId == kFieldAmount22 || entry.fieldId == kFieldReal23;
+  // What the parse saw settles the commonest items: read to their end, with
+  // the decimals expected.
+  if (shape.consumed == parsed.size() && shape.digits) {
+    if (!amount) {
+      if (!shape.separator) return;
+    } else if (UseDecimalSeparator()) {
+      return;  // the parse stops at the decimals: had the item more, it was not read to its end
+    } else if ((!shape.separator || shape.fractionDigits == EntryDecimals(entry)) &&
+               !readNotes->FormDiffers(entry.fieldId, shape.separator
+                                                          ? ReadNotes::kWithSeparator
+                                                          : ReadNotes::kWithoutSeparator)) {
+      return;
+    }
+  } else if (parsed.empty()) {
+    return;  // an empty item reads as 0 as it always did
+  }
   // The form a number is written in: a sign, digits, at most one decimal
   // separator with digits after it; around it only spaces.
-  std::string_view body = text;
-  while (!body.empty() && body.back() == ' ') body.remove_suffix(1);
-  while (!body.empty() && body.front() == ' ') body.remove_prefix(1);
-  if (!body.empty() && (body.front() == '-' || (body.front() == '+' && entry.kind == kKindQuantity))) {
-    body.remove_prefix(1);
-  }
-  std::size_t integer = 0;
-  while (integer < body.size() && body[integer] >= '0' && body[integer] <= '9') ++integer;
-  std::size_t fraction = 0;
-  bool separator = false;
-  if (integer < body.size() && (body[integer] == '.' || body[integer] == ',') &&
-      static_cast<std::uint8_t>(body[integer]) != itemSeparator) {
-    separator = true;
-    while (integer + 1 + fraction < body.size() && body[integer + 1 + fraction] >= '0' &&
-           body[integer + 1 + fraction] <= '9') {
-      ++fraction;
-    }
-  }
-  const std::size_t used = integer + (separator ? 1 + fraction : 0);
-  if (used != body.size() || (integer == 0 && fraction == 0 && !body.empty())) {
+  const std::string_view text = item;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p < end && *p == ' ') ++p;
+  while (end > p && end[-1] == ' ') --end;
+  if (p == end) return;
+  if (*p == '-' || (*p == '+' && entry.kind == kKindQuantity)) ++p;
+  const char* const integer = p;
+  while (p < end && static_cast<unsigned>(*p - '0') < 10u) ++p;
+  const bool separator = p < end && (*p == '.' || *p == ',') &&
+                         static_cast<std::uint8_t>(*p) != itemSeparator;
+  const char* const fraction = separator ? ++p : p;
+  while (p < end && static_cast<unsigned>(*p - '0') < 10u) ++p;
+  const auto fractionDigits = static_cast<int>(p - fraction);
+  if (p != end || (fraction == integer + (separator ? 1 : 0) && fractionDigits == 0)) {
     readNotes->Add(ReadNote::kNotWhole, entry.fieldId, text);
     return;
   }
-  if (body.empty()) return;
-  const bool amount = entry.fieldId == kFieldPrice || entry.fieldId == kFieldStock ||
-                      entry.fieldId == kFieldAmount22 || entry.fieldId == kFieldReal23;
-  const std::string_view digits = separator ? body.substr(integer + 1, fraction) : std::string_view();
+  // Fraction digits from `from` on that are not all zeros.
+  const auto nonZeroFrom = [fraction, fractionDigits](int from) {
+    for (int i = std::max(from, 0); i < fractionDigits; ++i) {
+      if (fraction[i] != '0') return true;
+    }
+    return false;
+  };
   if (!amount) {
     // A whole number takes its integer part: only zeros may follow.
-    if (digits.find_first_not_of('0') != std::string_view::npos) {
-      readNotes->Add(ReadNote::kNotWhole, entry.fieldId, text);
-    }
+    if (nonZeroFrom(0)) readNotes->Add(ReadNote::kNotWhole, entry.fieldId, text);
     return;
   }
   const int expected = EntryDecimals(entry);
   if (UseDecimalSeparator()) {
     // Fraction digits beyond the decimals are cut off.
-    const std::string_view beyond =
-        digits.size() > static_cast<std::size_t>(std::max(expected, 0))
-            ? digits.substr(static_cast<std::size_t>(std::max(expected, 0)))
-            : std::string_view();
-    if (beyond.find_first_not_of('0') != std::string_view::npos) {
-      readNotes->Add(ReadNote::kNumberForm, entry.fieldId, text);
-    }
+    if (nonZeroFrom(expected)) readNotes->Add(ReadNote::kNumberForm, entry.fieldId, text);
     return;
   }
   // Every digit is a minor unit: a separator with other than the expected
   // decimals, or a column that writes some amounts with a separator and
   // others without, means a digit does not stand where it was meant to.
-  const bool wrongDecimals = separator && static_cast<int>(fraction) != expected;
+  const bool wrongDecimals = separator && fractionDigits != expected;
   const bool mixed = readNotes->FormDiffers(
       entry.fieldId, separator ? ReadNotes::kWithSeparator : ReadNotes::kWithoutSeparator);
   if (wrongDecimals || (mixed && expected > 0)) {
@@ -248,7 +265,8 @@ void CFieldCodec::CheckTextItem(const ProtocolEntry& entry, std::string_view tex
     std::string_view digits = text;
     while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
     while (!digits.empty() && digits.back() == ' ') digits.remove_suffix(1);
-    if (digits.find_first_not_of("0123456789") != std::string_view::npos) {
+    if (!std::all_of(digits.begin(), digits.end(),
+                     [](char c) { return static_cast<unsigned>(c - '0') < 10u; })) {
       readNotes->Add(ReadNote::kNotWhole, entry.fieldId, text);
     }
   }
@@ -256,11 +274,14 @@ void CFieldCodec::CheckTextItem(const ProtocolEntry& entry, std::string_view tex
 
 std::string_view CFieldCodec::ItemView(const ProtocolEntry& entry, std::int32_t* cursor,
                                        bool quoted) const {
-  const int start = FieldStart(*cursor, entry);
-  if (quoteItems && stringSeparator != 0 && entry.delimiter != kDelimFixed &&
-      entry.delimiter != kDelimFixedWidth && ByteAt(start) == stringSeparator) {
-    return QuotedItemView(entry, start, cursor);
-  }
+  // Checks and CSV quoting take a way of their own, so that the plain read
+  // stays as short as it was.
+  if (checkedItems) [[unlikely]] return CheckedItemView(entry, cursor, quoted);
+  return PlainItemView(entry, FieldStart(*cursor, entry), cursor, quoted);
+}
+
+std::string_view CFieldCodec::PlainItemView(const ProtocolEntry& entry, int start,
+                                            std::int32_t* cursor, bool quoted) const {
   const bool openQuote = quoted && stringSeparator != 0 && ByteAt(start) == stringSeparator;
   std::string_view text = openQuote
                               ? DelimitedTextView(start + 1, entry.width, true, stringSeparator)
@@ -280,30 +301,43 @@ std::string_view CFieldCodec::ItemView(const ProtocolEntry& entry, std::int32_t*
                                    entry.delimiter == kDelimFixedWidth ? entry.width : 0, separator)
                   : SkipSeparator(start, entry.width, entry.delimiter);
   }
-  if (readNotes && entry.width != 0 &&
-      (entry.delimiter == kDelimItem || entry.delimiter == kDelimLine)) {
-    const std::int64_t stopAt =
-        std::int64_t{start} + (openQuote ? 1 : 0) + static_cast<std::int64_t>(text.size());
-    const std::uint8_t stop = ByteAt(stopAt);
-    // An item longer than its field loses its end; a zero-padded one of
-    // another length was written by another type's writer.
-    if (text.size() >= entry.width && stop >= 0x20 && stop != itemSeparator &&
-        entry.fieldId != kFieldName && entry.fieldId != kFieldBarcode) {
-      readNotes->Add(ReadNote::kCut, entry.fieldId, text);
-    }
-    if (entry.kind == kKindZeroPadded && entry.fieldId != kFieldBarcode &&
-        text.size() != entry.width) {
-      ++readNotes->otherWriter;
-    }
-  }
-  if (readNotes && (entry.fieldId == kFieldName || entry.fieldId == kFieldBarcode)) {
-    const std::int64_t stopAt =
-        std::int64_t{start} + (openQuote ? 1 : 0) + static_cast<std::int64_t>(text.size());
-    CheckTextItem(entry, text, ByteAt(stopAt));
-  }
   if (entry.kind == kKindSpacePadded) {
     const std::size_t first = text.find_first_not_of(' ');
     text.remove_prefix(first == std::string_view::npos ? text.size() : first);
+  }
+  return text;
+}
+
+std::string_view CFieldCodec::CheckedItemView(const ProtocolEntry& entry, std::int32_t* cursor,
+                                              bool quoted) const {
+  const int start = FieldStart(*cursor, entry);
+  if (CsvQuoting() && entry.delimiter != kDelimFixed && entry.delimiter != kDelimFixedWidth &&
+      ByteAt(start) == stringSeparator) {
+    return QuotedItemView(entry, start, cursor);
+  }
+  const std::string_view text = PlainItemView(entry, start, cursor, quoted);
+  if (!readNotes) return text;
+  // The byte the text stopped at (kind 4 only dropped spaces in front).
+  const std::uint8_t* const first = ReadableFrom(start).data();
+  const std::int64_t end =
+      first ? std::int64_t{start} + (reinterpret_cast<const std::uint8_t*>(text.data()) - first) +
+                  static_cast<std::int64_t>(text.size())
+            : start;
+  const std::uint8_t stop = ByteAt(end);
+  if (entry.width != 0 && (entry.delimiter == kDelimItem || entry.delimiter == kDelimLine) &&
+      entry.fieldId != kFieldName && entry.fieldId != kFieldBarcode) {
+    // An item longer than its field loses its end; a zero-padded one of
+    // another length was written by another type's writer.
+    if (text.size() >= entry.width && stop >= 0x20 && stop != itemSeparator) {
+      readNotes->Add(ReadNote::kCut, entry.fieldId, text);
+    }
+    // An empty item tells nothing about its writer.
+    if (entry.kind == kKindZeroPadded && !text.empty() && text.size() != entry.width) {
+      ++readNotes->otherWriter;
+    }
+  }
+  if (entry.fieldId == kFieldName || entry.fieldId == kFieldBarcode) {
+    CheckTextItem(entry, text, stop);
   }
   return text;
 }
@@ -422,7 +456,8 @@ int CFieldCodec::EncodeReal(const ProtocolEntry& entry, std::int32_t* cursor, do
 int CFieldCodec::EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
                             std::string_view text) {
   if (IsTextKind(entry.kind)) {
-    if (ItemQuoting() && entry.delimiter >= kDelimItem && entry.delimiter <= kDelimQuotedItem &&
+    if (quoteItems && CsvQuoting() && entry.delimiter >= kDelimItem &&
+        entry.delimiter <= kDelimQuotedItem &&
         (entry.delimiter == kDelimQuotedItem ||
          csv_item::NeedsQuotes(text, static_cast<char>(itemSeparator), static_cast<char>(stringSeparator)))) {
       // Quoted and doubled, the reader takes it back whole.
@@ -512,20 +547,20 @@ int CFieldCodec::EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
 }
 
 std::int64_t CFieldCodec::ParseFieldNumber(std::string_view text, int fieldId,
-                                           std::uint8_t fieldDecimals) const {
+                                           std::uint8_t fieldDecimals, NumberShape* shape) const {
   int d = fieldDecimals == kRunDecimals ? decimals : static_cast<std::int8_t>(fieldDecimals);
   if (decimals == -1) d = -1;
   switch (fieldId) {
     case kFieldPrice:
     case kFieldStock:
     case kFieldAmount22:
-    case kFieldReal23: return ParseNumber(text, d, UseDecimalSeparator());
+    case kFieldReal23: return ParseNumber(text, d, UseDecimalSeparator(), shape);
     case kFieldName: throw CMemoryErrors(kCodecBadArgument);
     default:
       if (fieldId < kFirstFieldId || fieldId > kLastFieldId + 1) {
         throw CMemoryErrors(kCodecBadArgument);
       }
-      return ParseNumber(text, 0, true);
+      return ParseNumber(text, 0, true, shape);
   }
 }
 

@@ -48,12 +48,18 @@ class CFieldCodec final : public CBufferCodec {
   // separator, the string separator or a line end is written quoted. Off,
   // the string separator means what it always did (quoted items of
   // delimiter mode 4 only, written without doubling).
-  void SetItemQuoting(bool on) { quoteItems = on; }
-  bool ItemQuoting() const { return quoteItems && stringSeparator != 0; }
+  void SetItemQuoting(bool on) {
+    quoteItems = on;
+    Settle();
+  }
+  bool ItemQuoting() const { return CsvQuoting(); }
 
   // While `notes` is set, every text item read that was not taken as
   // written is noted there (see fields/read_notes.h); null stops it.
-  void SetReadNotes(ReadNotes* notes) { readNotes = notes; }
+  void SetReadNotes(ReadNotes* notes) {
+    readNotes = notes;
+    Settle();
+  }
   ReadNotes* Notes() const { return readNotes; }
 
   // The field's value as a 64-bit integer (bit pattern of a signed or unsigned number).
@@ -120,7 +126,9 @@ class CFieldCodec final : public CBufferCodec {
   // Numeric text of a field: amounts (fields 3, 5, 22, 23) with their
   // decimals, every other field as an integer. Field 2 and ids outside 1-27
   // throw CMemoryErrors(5).
-  std::int64_t ParseFieldNumber(std::string_view text, int fieldId, std::uint8_t decimals) const;
+  // `shape`, when given, says how far the text was read.
+  std::int64_t ParseFieldNumber(std::string_view text, int fieldId, std::uint8_t decimals,
+                                NumberShape* shape = nullptr) const;
 
   // Bytes to add to the cursor after a field starting at `start` in the read
   // buffer; throws CMemoryErrors(5) for a mode outside 0-4.
@@ -174,6 +182,15 @@ class CFieldCodec final : public CBufferCodec {
   // by the kind's pad (4: spaces, 5: zeros); it is no longer than the field.
   inline int WritePadded(const ProtocolEntry& entry, std::int32_t cursor, std::string_view text);
 
+  bool CsvQuoting() const { return quoteItems && stringSeparator != 0; }
+  // Settles what the settings make of a text item's read.
+  void Settle() { checkedItems = readNotes != nullptr || CsvQuoting(); }
+  // ItemView without checks or CSV quoting, of the item at `start`.
+  std::string_view PlainItemView(const ProtocolEntry& entry, int start, std::int32_t* cursor,
+                                 bool quoted) const;
+  // ItemView with them.
+  std::string_view CheckedItemView(const ProtocolEntry& entry, std::int32_t* cursor,
+                                   bool quoted) const;
   // The text of a CSV-quoted item, its doubled quotes undone: where
   // ItemView's result lives until the next item is read.
   mutable std::string unquoted;
@@ -184,12 +201,19 @@ class CFieldCodec final : public CBufferCodec {
   // The read range rules of the entry applied to `v`; a value the rules
   // replace is noted.
   std::uint64_t ReadRange(const ProtocolEntry& entry, std::uint64_t v) const {
-    if (readNotes) [[unlikely]] NoteRange(entry, v);
-    return field_rules::ApplyReadRange(entry, v);
+    const std::uint64_t read = field_rules::ApplyReadRange(entry, v);
+    // Only a value the rules replaced can differ from what was read ("without
+    // VAT" above the range is a value of its own).
+    if (readNotes && read != v - field_rules::Bias(entry)) [[unlikely]] {
+      NoteRange(entry, v);
+    }
+    return read;
   }
   void NoteRange(const ProtocolEntry& entry, std::uint64_t v) const;
-  // Notes what a number item `text` of `entry` does not give as written.
-  void CheckNumberItem(const ProtocolEntry& entry, std::string_view text) const;
+  // Notes what a number item `item` of `entry` does not give as written;
+  // `parsed` is the part that was parsed, as `shape` says.
+  void CheckNumberItem(const ProtocolEntry& entry, std::string_view item, std::string_view parsed,
+                       const NumberShape& shape) const;
   // Notes what a text item `text` of `entry` does not give as written;
   // `stop` is the byte the read stopped at.
   void CheckTextItem(const ProtocolEntry& entry, std::string_view text, std::uint8_t stop) const;
@@ -205,6 +229,7 @@ class CFieldCodec final : public CBufferCodec {
   bool inexact = false;
   bool quoteItems = false;
   ReadNotes* readNotes = nullptr;
+  bool checkedItems = false;  // ItemView takes CheckedItemView
 };
 
 // The short ways, inline: they run for every field of every record.

@@ -80,7 +80,13 @@ std::string FormatNumber(std::int64_t value, int decimals) {
   return text;
 }
 
-std::int64_t ParseNumber(std::string_view text, int decimals, bool useSeparator) {
+namespace {
+
+// ParseNumber, and how far it read where `shape` is given; inline into both
+// so that the plain parse carries nothing of the other.
+template <bool kShape>
+inline std::int64_t Parse(std::string_view text, int decimals, bool useSeparator,
+                          NumberShape* shape) {
   if (decimals < -1) throw CMemoryErrors(kCodecBadArgument);
   const bool negative = !text.empty() && text.front() == '-';
   if (negative) text.remove_prefix(1);
@@ -89,13 +95,16 @@ std::int64_t ParseNumber(std::string_view text, int decimals, bool useSeparator)
   bool separatorSeen = false;
   int fractionDigits = 0;
   bool scale = true;
-  for (char c : text) {
+  std::size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
     if (c >= '0' && c <= '9') {
       value = value * 10 + static_cast<std::uint64_t>(c - '0');
       if (separatorSeen) {
         ++fractionDigits;
         if (useSeparator && fractionDigits >= decimals) {
           scale = false;
+          ++i;
           break;
         }
       }
@@ -111,10 +120,28 @@ std::int64_t ParseNumber(std::string_view text, int decimals, bool useSeparator)
       break;
     }
   }
+  if constexpr (kShape) {
+    shape->consumed = i + (negative ? 1 : 0);
+    shape->separator = separatorSeen;
+    shape->fractionDigits = fractionDigits;
+    shape->digits = i > (separatorSeen ? 1u : 0u);
+  }
   if (scale && useSeparator) {
-    for (int i = fractionDigits; i < decimals; ++i) value *= 10;
+    for (int k = fractionDigits; k < decimals; ++k) value *= 10;
   }
   return static_cast<std::int64_t>(negative ? 0 - value : value);
+}
+
+}  // namespace
+
+std::int64_t ParseNumber(std::string_view text, int decimals, bool useSeparator) {
+  return Parse<false>(text, decimals, useSeparator, nullptr);
+}
+
+std::int64_t ParseNumber(std::string_view text, int decimals, bool useSeparator,
+                         NumberShape* shape) {
+  if (!shape) return Parse<false>(text, decimals, useSeparator, nullptr);
+  return Parse<true>(text, decimals, useSeparator, shape);
 }
 
 std::int64_t TruncateToInt64(double x) {

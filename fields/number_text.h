@@ -32,6 +32,17 @@ std::size_t FormatNumberTo(char* out, std::int64_t value, int decimals);
 // Throws CMemoryErrors(5) for decimals below -1.
 std::int64_t ParseNumber(std::string_view text, int decimals, bool useSeparator);
 
+// How far ParseNumber read a text, seen on the way.
+struct NumberShape {
+  std::size_t consumed = 0;  // characters up to where the number ended
+  bool separator = false;    // a decimal separator was read
+  int fractionDigits = 0;    // digits read after it
+  bool digits = false;       // any digit was read
+};
+// ParseNumber, saying in `shape` how far it read.
+std::int64_t ParseNumber(std::string_view text, int decimals, bool useSeparator,
+                         NumberShape* shape);
+
 // `x` truncated toward zero; NaN gives 0 and values beyond the 64-bit range
 // saturate, so no conversion is undefined.
 std::int64_t TruncateToInt64(double x);

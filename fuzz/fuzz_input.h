@@ -22,6 +22,13 @@ inline CsvOptions OptionsFrom(std::uint8_t b) {
   csv.stringSeparator = "\0\"'\0"[(b >> 1) & 3];
   csv.decimalCount = static_cast<std::int8_t>((b >> 3) & 3);
   csv.ignoreDecimalSeparator = (b >> 5) & 1;
+  // Options the source shows taken from it, as the front ends do; and UTF-8
+  // given, so that texts are decoded whatever they hold.
+  if ((b >> 6) & 1) csv.given = 0;
+  if ((b >> 7) & 1) {
+    csv.given |= CsvOptions::kEncodingGiven;
+    csv.encoding = TextEncoding::kUtf8;
+  }
   return csv;
 }
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "engine/plu_table.h"
 #include "engine/source_analysis.h"
@@ -15,11 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const SourceAnalysis source = AnalyseImage(BuiltinCountryRules(), {data, size}, csv);
   if (source.status != SourceStatus::kImage) return 0;
   for (const SourceTypeMatch& match : source.matches) {
+    // Read with the options the analysis settled on, every item checked.
     auto table = CPLUTable::OpenSource(BuiltinCountryRules(), match.type, source.Image(),
-                                       TextOptions::ForSource(csv));
+                                       TextOptions::ForSource(source.options));
+    std::vector<LossEvent> events;
+    table->CheckReading(&events);
     PLURecord record{};
-    while (table->ReadRecord(record) == kRecordMoved) {
-    }
+    while (table->ReadRecord(record) == kRecordMoved) events.clear();
   }
   return 0;
 }

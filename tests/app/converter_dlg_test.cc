@@ -179,9 +179,10 @@ TEST_F(ConverterDlgTest, RejectedFilesShowTheirMessageAndKeepOldEntries) {
   EXPECT_EQ(m_platform.messages.size(), 2u);  // an empty file is refused silently
   ExpectConvertEnabled(false);
 
-  // Exactly 2 MiB is loaded.
+  // Exactly 2 MiB is loaded; a line of spaces fits no type well.
   Choose(WriteSource("max", std::vector<std::uint8_t>(2'097'152, ' ')));
-  EXPECT_EQ(m_platform.messages.size(), 2u);
+  ASSERT_EQ(m_platform.messages.size(), 3u);
+  EXPECT_NE(m_platform.messages[2].text.find("Bad or unsuported source file"), std::string::npos);
   EXPECT_EQ(m_dialog.SourceSize(), 2'097'152u);
 }
 
