@@ -22,6 +22,25 @@ constexpr std::int64_t kQuantityMarker = 1'000'000'000;
 
 constexpr auto IsTextKind = CFieldCodec::IsTextKind;
 
+// Whether `text` holds nothing but the digits 0-9: eight bytes at a time
+// (a bar code is 13 or 14 of them).
+bool AllDigits(std::string_view text) {
+  constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull;
+  constexpr std::uint64_t kThirties = 0x3030303030303030ull;
+  constexpr std::uint64_t kSixes = 0x0606060606060606ull;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    // 0x30-0x39 only: the high nibble 3, and still 3 after adding 6.
+    if ((word & kHigh) != kThirties || ((word + kSixes) & kHigh) != kThirties) return false;
+  }
+  for (; i < text.size(); ++i) {
+    if (static_cast<unsigned>(text[i] - '0') >= 10u) return false;
+  }
+  return true;
+}
+
 // The `length` characters at `text` moved right and padded in front to
 // `width`; returns the new length. `text` holds at least `width` characters.
 std::size_t PadFront(char* text, std::size_t length, std::size_t width, char pad) {
@@ -265,10 +284,7 @@ void CFieldCodec::CheckTextItem(const ProtocolEntry& entry, std::string_view tex
     std::string_view digits = text;
     while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
     while (!digits.empty() && digits.back() == ' ') digits.remove_suffix(1);
-    if (!std::all_of(digits.begin(), digits.end(),
-                     [](char c) { return static_cast<unsigned>(c - '0') < 10u; })) {
-      readNotes->Add(ReadNote::kNotWhole, entry.fieldId, text);
-    }
+    if (!AllDigits(digits)) readNotes->Add(ReadNote::kNotWhole, entry.fieldId, text);
   }
 }
 
@@ -316,7 +332,11 @@ std::string_view CFieldCodec::CheckedItemView(const ProtocolEntry& entry, std::i
     return QuotedItemView(entry, start, cursor);
   }
   const std::string_view text = PlainItemView(entry, start, cursor, quoted);
-  if (!readNotes) return text;
+  const bool textField = entry.fieldId == kFieldName || entry.fieldId == kFieldBarcode;
+  const bool widthItem =
+      entry.width != 0 && (entry.delimiter == kDelimItem || entry.delimiter == kDelimLine);
+  // Amounts are checked as they are parsed.
+  if (!readNotes || (!textField && !widthItem)) return text;
   // The byte the text stopped at (kind 4 only dropped spaces in front).
   const std::uint8_t* const first = ReadableFrom(start).data();
   const std::int64_t end =
@@ -324,8 +344,7 @@ std::string_view CFieldCodec::CheckedItemView(const ProtocolEntry& entry, std::i
                   static_cast<std::int64_t>(text.size())
             : start;
   const std::uint8_t stop = ByteAt(end);
-  if (entry.width != 0 && (entry.delimiter == kDelimItem || entry.delimiter == kDelimLine) &&
-      entry.fieldId != kFieldName && entry.fieldId != kFieldBarcode) {
+  if (widthItem && !textField) {
     // An item longer than its field loses its end; a zero-padded one of
     // another length was written by another type's writer.
     if (text.size() >= entry.width && stop >= 0x20 && stop != itemSeparator) {
@@ -336,9 +355,7 @@ std::string_view CFieldCodec::CheckedItemView(const ProtocolEntry& entry, std::i
       ++readNotes->otherWriter;
     }
   }
-  if (entry.fieldId == kFieldName || entry.fieldId == kFieldBarcode) {
-    CheckTextItem(entry, text, stop);
-  }
+  if (textField) CheckTextItem(entry, text, stop);
   return text;
 }
 
