@@ -294,10 +294,10 @@ void CConverterDlg::ShowSourceHint() {
       m_statusHint += (i == 0 ? " " : i + 1 == tied.size() ? " and " : ", ") + std::to_string(tied[i]);
     }
     m_statusHint += " fit equally well: choose one";
-  } else if (!m_source.found.empty()) {
+  } else if (!m_source.optionsFound.empty()) {
     m_statusHint += "  CSV options from the file:";
-    for (std::size_t i = 0; i < m_source.found.size(); ++i) {
-      m_statusHint += (i == 0 ? " " : ", ") + m_source.found[i];
+    for (std::size_t i = 0; i < m_source.optionsFound.size(); ++i) {
+      m_statusHint += (i == 0 ? " " : ", ") + m_source.optionsFound[i];
     }
   }
   m_platform.SetText(kCtlStatusLabel, m_statusLabel + m_statusHint);

@@ -70,7 +70,7 @@ void SayLooksSeparated(const SourceAnalysis& source, std::ostream& err) {
 
 // With -v: the options taken from the file.
 void SayFoundOptions(const SourceAnalysis& source, std::ostream& err) {
-  for (const std::string& found : source.found) {
+  for (const std::string& found : source.optionsFound) {
     err << "tarvex-cli: the file shows " << found << '\n';
   }
 }
@@ -261,7 +261,7 @@ int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOpt
         {"decimals", o.DecimalCount()},
         {"decimalSeparator", o.ignoreDecimalSeparator ? "ignore" : "use"},
         {"encoding", o.encoding == TextEncoding::kUtf8 ? "utf-8" : "codepage"},
-        {"found", source.found}};
+        {"found", source.optionsFound}};
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const SourceTypeMatch& m : source.matches) {
       nlohmann::ordered_json entry = {{"type", m.type},

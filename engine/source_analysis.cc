@@ -199,7 +199,7 @@ void Recognise(const CountryRules& rules, const CsvOptions& given, std::string_v
   if (given.given != CsvOptions::kAllGiven) {
     FoundCsvOptions found = FindCsvOptions(rules, analysis.Image(), given);
     analysis.options = found.options;
-    analysis.found = std::move(found.found);
+    analysis.optionsFound = std::move(found.found);
   }
   if (analysis.options.encoding == TextEncoding::kUtf8 ||
       (given.IsGiven(CsvOptions::kEncodingGiven) && given.given != CsvOptions::kAllGiven)) {

@@ -74,9 +74,9 @@ struct SourceAnalysis {
 
   // The options the image was scanned with, and is to be read with: those
   // given, and for the others what the file shows (engine/csv_dialect.h),
-  // each said in `found`.
+  // each said in `optionsFound`.
   CsvOptions options;
-  std::vector<std::string> found;
+  std::vector<std::string> optionsFound;
   // What decoding the file's text found: characters of a UTF-8 file that
   // the code page lacks, a byte order mark, UTF-8 read as the code page.
   // Each on the record of its line (counted from 1).

@@ -181,7 +181,6 @@ LineSummary Summarise(std::string_view line, const CsvOptions& options) {
   }
 #endif
   for (;;) {
-    const std::size_t start = i;
     if (options.stringSeparator != 0 && i < line.size() && line[i] == quote) {
       // A quoted number is still a number: only its inside is looked at.
       const csv_item::QuotedSpan span = csv_item::ScanQuoted(line.substr(i), quote);

@@ -144,13 +144,18 @@ std::int64_t CFieldCodec::ParseTextNumber(const ProtocolEntry& entry, std::int32
     }
   }
   std::uint64_t v;
-  if (readNotes) [[unlikely]] {
+  if (readNotes && !IsWholeNumberField(entry.fieldId)) [[unlikely]] {
+    // An amount: how far the parse read tells whether its form is as expected.
     NumberShape shape;
     v = static_cast<std::uint64_t>(ParseFieldNumber(text, entry.fieldId, entry.decimals, &shape)) +
         marker;
     CheckNumberItem(entry, item, text, shape);
   } else {
     v = static_cast<std::uint64_t>(ParseFieldNumber(text, entry.fieldId, entry.decimals)) + marker;
+    // A whole number of plain digits, the commonest item, needs no more.
+    if (readNotes && !(AllDigits(text) && !text.empty())) [[unlikely]] {
+      CheckNumberItem(entry, item, text, NumberShape{});
+    }
   }
   if (entry.fieldId != kFieldPluNumber) v = ReadRange(entry, v);
   return static_cast<std::int64_t>(v);
@@ -291,13 +296,19 @@ void CFieldCodec::CheckTextItem(const ProtocolEntry& entry, std::string_view tex
 std::string_view CFieldCodec::ItemView(const ProtocolEntry& entry, std::int32_t* cursor,
                                        bool quoted) const {
   // Checks and CSV quoting take a way of their own, so that the plain read
-  // stays as short as it was.
-  if (checkedItems) [[unlikely]] return CheckedItemView(entry, cursor, quoted);
+  // stays as short as it was; so do items with nothing to check (amounts are
+  // checked as they are parsed, one-character flags have nothing to lose).
+  if (checkedItems && (CsvQuoting() || entry.fieldId == kFieldName ||
+                       entry.fieldId == kFieldBarcode ||
+                       (entry.width != 0 && (entry.delimiter == kDelimItem ||
+                                             entry.delimiter == kDelimLine)))) [[unlikely]] {
+    return CheckedItemView(entry, cursor, quoted);
+  }
   return PlainItemView(entry, FieldStart(*cursor, entry), cursor, quoted);
 }
 
-std::string_view CFieldCodec::PlainItemView(const ProtocolEntry& entry, int start,
-                                            std::int32_t* cursor, bool quoted) const {
+inline std::string_view CFieldCodec::PlainItemView(const ProtocolEntry& entry, int start,
+                                                   std::int32_t* cursor, bool quoted) const {
   const bool openQuote = quoted && stringSeparator != 0 && ByteAt(start) == stringSeparator;
   std::string_view text = openQuote
                               ? DelimitedTextView(start + 1, entry.width, true, stringSeparator)

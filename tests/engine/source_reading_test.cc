@@ -64,7 +64,9 @@ TEST(CsvItemTest, QuotedItemsEndAtTheirClosingQuote) {
     // What is quoted is read back whole.
     std::string quoted;
     csv_item::AppendQuoted(text, '"', quoted);
-    if (c.closed) EXPECT_EQ(csv_item::ScanQuoted(quoted, '"').end, quoted.size());
+    if (c.closed) {
+      EXPECT_EQ(csv_item::ScanQuoted(quoted, '"').end, quoted.size());
+    }
   }
   // The line check splits as the reader reads.
   EXPECT_EQ(SplitItems(R"(1;"a;""b"";c";2)", ';', '"').size(), 3u);
