@@ -149,12 +149,12 @@ std::int64_t CFieldCodec::ParseTextNumber(const ProtocolEntry& entry, std::int32
     NumberShape shape;
     v = static_cast<std::uint64_t>(ParseFieldNumber(text, entry.fieldId, entry.decimals, &shape)) +
         marker;
-    CheckNumberItem(entry, item, text, shape);
+    if (!AmountAsExpected(entry, text, shape)) CheckNumberItem(entry, item, text);
   } else {
     v = static_cast<std::uint64_t>(ParseFieldNumber(text, entry.fieldId, entry.decimals)) + marker;
     // A whole number of plain digits, the commonest item, needs no more.
     if (readNotes && !(AllDigits(text) && !text.empty())) [[unlikely]] {
-      CheckNumberItem(entry, item, text, NumberShape{});
+      CheckNumberItem(entry, item, text);
     }
   }
   if (entry.fieldId != kFieldPluNumber) v = ReadRange(entry, v);
@@ -204,25 +204,10 @@ void CFieldCodec::NoteRange(const ProtocolEntry& entry, std::uint64_t v) const {
 }
 
 void CFieldCodec::CheckNumberItem(const ProtocolEntry& entry, std::string_view item,
-                                  std::string_view parsed, const NumberShape& shape) const {
+                                  std::string_view parsed) const {
   const bool amount = entry.fieldId == kFieldPrice || entry.fieldId == kFieldStock ||
                       entry.fieldId == kFieldAmount22 || entry.fieldId == kFieldReal23;
-  // What the parse saw settles the commonest items: read to their end, with
-  // the decimals expected.
-  if (shape.consumed == parsed.size() && shape.digits) {
-    if (!amount) {
-      if (!shape.separator) return;
-    } else if (UseDecimalSeparator()) {
-      return;  // the parse stops at the decimals: had the item more, it was not read to its end
-    } else if ((!shape.separator || shape.fractionDigits == EntryDecimals(entry)) &&
-               !readNotes->FormDiffers(entry.fieldId, shape.separator
-                                                          ? ReadNotes::kWithSeparator
-                                                          : ReadNotes::kWithoutSeparator)) {
-      return;
-    }
-  } else if (parsed.empty()) {
-    return;  // an empty item reads as 0 as it always did
-  }
+  if (parsed.empty()) return;  // an empty item reads as 0 as it always did
   // The form a number is written in: a sign, digits, at most one decimal
   // separator with digits after it; around it only spaces.
   const std::string_view text = item;
@@ -307,8 +292,8 @@ std::string_view CFieldCodec::ItemView(const ProtocolEntry& entry, std::int32_t*
   return PlainItemView(entry, FieldStart(*cursor, entry), cursor, quoted);
 }
 
-inline std::string_view CFieldCodec::PlainItemView(const ProtocolEntry& entry, int start,
-                                                   std::int32_t* cursor, bool quoted) const {
+std::string_view CFieldCodec::PlainItemView(const ProtocolEntry& entry, int start,
+                                            std::int32_t* cursor, bool quoted) const {
   const bool openQuote = quoted && stringSeparator != 0 && ByteAt(start) == stringSeparator;
   std::string_view text = openQuote
                               ? DelimitedTextView(start + 1, entry.width, true, stringSeparator)

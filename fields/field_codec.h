@@ -187,12 +187,11 @@ class CFieldCodec final : public CBufferCodec {
   void Settle() { checkedItems = readNotes != nullptr || CsvQuoting(); }
   // ItemView without checks or CSV quoting, of the item at `start`.
   // Inline into its callers: it is the body of every text item's read.
-  [[gnu::always_inline]] inline std::string_view PlainItemView(const ProtocolEntry& entry,
-                                                               int start, std::int32_t* cursor,
-                                                               bool quoted) const;
+  std::string_view PlainItemView(const ProtocolEntry& entry, int start, std::int32_t* cursor,
+                                 bool quoted) const;
   // ItemView with them.
-  std::string_view CheckedItemView(const ProtocolEntry& entry, std::int32_t* cursor,
-                                   bool quoted) const;
+  [[gnu::noinline]] std::string_view CheckedItemView(const ProtocolEntry& entry,
+                                                     std::int32_t* cursor, bool quoted) const;
   // The text of a CSV-quoted item, its doubled quotes undone: where
   // ItemView's result lives until the next item is read.
   mutable std::string unquoted;
@@ -211,11 +210,22 @@ class CFieldCodec final : public CBufferCodec {
     }
     return read;
   }
-  void NoteRange(const ProtocolEntry& entry, std::uint64_t v) const;
+  [[gnu::cold, gnu::noinline]] void NoteRange(const ProtocolEntry& entry, std::uint64_t v) const;
+  // Whether an amount's parse, as `shape` says, read the item `parsed` to its
+  // end with the decimals expected: the commonest case, settled inline.
+  bool AmountAsExpected(const ProtocolEntry& entry, std::string_view parsed,
+                        const NumberShape& shape) const {
+    if (shape.consumed != parsed.size() || !shape.digits) return false;
+    // The parse stops at the decimals: had the item more, it was not read to its end.
+    if (UseDecimalSeparator()) return true;
+    return (!shape.separator || shape.fractionDigits == EntryDecimals(entry)) &&
+           !readNotes->FormDiffers(entry.fieldId, shape.separator ? ReadNotes::kWithSeparator
+                                                                  : ReadNotes::kWithoutSeparator);
+  }
   // Notes what a number item `item` of `entry` does not give as written;
-  // `parsed` is the part that was parsed, as `shape` says.
-  void CheckNumberItem(const ProtocolEntry& entry, std::string_view item, std::string_view parsed,
-                       const NumberShape& shape) const;
+  // `parsed` is the part that was parsed.
+  void CheckNumberItem(const ProtocolEntry& entry, std::string_view item,
+                       std::string_view parsed) const;
   // Notes what a text item `text` of `entry` does not give as written;
   // `stop` is the byte the read stopped at.
   void CheckTextItem(const ProtocolEntry& entry, std::string_view text, std::uint8_t stop) const;
