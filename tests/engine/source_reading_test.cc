@@ -270,7 +270,7 @@ TEST(SourceReadingTest, CsvQuotingRoundTrips) {
   for (const PLURecord& expected : records) {
     ASSERT_EQ(table->ReadRecord(back), kRecordMoved);
     EXPECT_EQ(testing::NameOf(back), testing::NameOf(expected));
-    EXPECT_EQ(back.price, expected.price);
+    EXPECT_EQ(std::int64_t{back.price}, std::int64_t{expected.price});  // packed members
   }
   // Without a string separator the name is written as it is.
   write.options = CsvOptions{};
