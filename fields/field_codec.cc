@@ -278,22 +278,8 @@ void CFieldCodec::CheckTextItem(const ProtocolEntry& entry, std::string_view tex
   }
 }
 
-std::string_view CFieldCodec::ItemView(const ProtocolEntry& entry, std::int32_t* cursor,
-                                       bool quoted) const {
-  // Checks and CSV quoting take a way of their own, so that the plain read
-  // stays as short as it was; so do items with nothing to check (amounts are
-  // checked as they are parsed, one-character flags have nothing to lose).
-  if (checkedItems && (CsvQuoting() || entry.fieldId == kFieldName ||
-                       entry.fieldId == kFieldBarcode ||
-                       (entry.width != 0 && (entry.delimiter == kDelimItem ||
-                                             entry.delimiter == kDelimLine)))) [[unlikely]] {
-    return CheckedItemView(entry, cursor, quoted);
-  }
-  return PlainItemView(entry, FieldStart(*cursor, entry), cursor, quoted);
-}
-
-std::string_view CFieldCodec::PlainItemView(const ProtocolEntry& entry, int start,
-                                            std::int32_t* cursor, bool quoted) const {
+inline std::string_view CFieldCodec::PlainItemView(const ProtocolEntry& entry, int start,
+                                                   std::int32_t* cursor, bool quoted) const {
   const bool openQuote = quoted && stringSeparator != 0 && ByteAt(start) == stringSeparator;
   std::string_view text = openQuote
                               ? DelimitedTextView(start + 1, entry.width, true, stringSeparator)
@@ -318,6 +304,20 @@ std::string_view CFieldCodec::PlainItemView(const ProtocolEntry& entry, int star
     text.remove_prefix(first == std::string_view::npos ? text.size() : first);
   }
   return text;
+}
+
+std::string_view CFieldCodec::ItemView(const ProtocolEntry& entry, std::int32_t* cursor,
+                                       bool quoted) const {
+  // Checks and CSV quoting take a way of their own, so that the plain read
+  // stays as short as it was; so do items with nothing to check (amounts are
+  // checked as they are parsed, one-character flags have nothing to lose).
+  if (checkedItems && (CsvQuoting() || entry.fieldId == kFieldName ||
+                       entry.fieldId == kFieldBarcode ||
+                       (entry.width != 0 && (entry.delimiter == kDelimItem ||
+                                             entry.delimiter == kDelimLine)))) [[unlikely]] {
+    return CheckedItemView(entry, cursor, quoted);
+  }
+  return PlainItemView(entry, FieldStart(*cursor, entry), cursor, quoted);
 }
 
 std::string_view CFieldCodec::CheckedItemView(const ProtocolEntry& entry, std::int32_t* cursor,

@@ -187,8 +187,10 @@ class CFieldCodec final : public CBufferCodec {
   void Settle() { checkedItems = readNotes != nullptr || CsvQuoting(); }
   // ItemView without checks or CSV quoting, of the item at `start`.
   // Inline into its callers: it is the body of every text item's read.
-  std::string_view PlainItemView(const ProtocolEntry& entry, int start, std::int32_t* cursor,
-                                 bool quoted) const;
+  // Inline into its callers: it is the body of every text item's read.
+  [[gnu::always_inline]] inline std::string_view PlainItemView(const ProtocolEntry& entry,
+                                                               int start, std::int32_t* cursor,
+                                                               bool quoted) const;
   // ItemView with them.
   [[gnu::noinline]] std::string_view CheckedItemView(const ProtocolEntry& entry,
                                                      std::int32_t* cursor, bool quoted) const;
