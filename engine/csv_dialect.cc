@@ -92,7 +92,11 @@ FoundCsvOptions FindCsvOptions(const CountryRules& rules, std::span<const std::u
   std::vector<std::string_view> lines;
   ForEachLine(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
               [&lines](std::string_view line) {
-                if (line.find_first_not_of(" ;,\"") != std::string_view::npos) lines.push_back(line);
+                // Rows left empty under either separator tell nothing.
+                const bool empty = std::all_of(line.begin(), line.end(), [](char c) {
+                  return csv_item::IsEmptyRowByte(c, ';') || c == ',';
+                });
+                if (!empty) lines.push_back(line);
                 return lines.size() < kLinesLooked;
               });
   if (lines.empty()) return result;

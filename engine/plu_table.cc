@@ -7,6 +7,7 @@
 #include "engine/plu_except.h"
 #include "engine/record_members.h"
 #include "engine/transfer_rules.h"
+#include "fields/csv_item.h"
 
 namespace tarvex {
 namespace {
@@ -108,8 +109,8 @@ bool CPLUTable::SkipBlankLines() {
   const std::uint8_t separator = m_codec->ItemSeparator();
   std::size_t p = static_cast<std::size_t>(m_position);
   for (;;) {
-    while (p < m_size && (m_data[p] == separator || m_data[p] == ' ' || m_data[p] == '"' ||
-                          m_data[p] == '\'')) {
+    while (p < m_size &&
+           csv_item::IsEmptyRowByte(static_cast<char>(m_data[p]), static_cast<char>(separator))) {
       ++p;
     }
     if (p >= m_size) {

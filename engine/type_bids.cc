@@ -114,7 +114,7 @@ std::uint32_t FilledItems(std::string_view line, std::uint32_t items, char separ
     const char c = line[i - 1];
     if (c == separator) {
       ++empty;
-    } else if (c != ' ' && c != '"' && c != '\'') {
+    } else if (!csv_item::IsEmptyRowByte(c, separator)) {
       return empty < items ? items - empty : 1;  // separators inside quotes were counted
     }
   }
@@ -414,7 +414,7 @@ std::vector<std::string_view> SplitItems(std::string_view line, std::uint8_t ite
 
 bool IsBlankLine(std::string_view line, const CsvOptions& options) {
   for (const char c : line) {
-    if (c != static_cast<char>(options.itemSeparator) && c != ' ' && c != '"' && c != '\'') {
+    if (!csv_item::IsEmptyRowByte(c, static_cast<char>(options.itemSeparator))) {
       return false;
     }
   }

@@ -46,6 +46,12 @@ inline void Unquote(std::string_view text, QuotedSpan span, char quote, std::str
   }
 }
 
+// Whether `c` is one of the bytes a row a spreadsheet left empty is made of:
+// item separators, spaces and quotes.
+inline bool IsEmptyRowByte(char c, char separator) {
+  return c == separator || c == ' ' || c == '"' || c == '\'';
+}
+
 // Whether `text` must be quoted to be read back whole as one item.
 inline bool NeedsQuotes(std::string_view text, char separator, char quote) {
   for (const char c : text) {
