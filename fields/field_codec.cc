@@ -559,23 +559,6 @@ int CFieldCodec::EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
   }
 }
 
-std::int64_t CFieldCodec::ParseFieldNumber(std::string_view text, int fieldId,
-                                           std::uint8_t fieldDecimals, NumberShape* shape) const {
-  int d = fieldDecimals == kRunDecimals ? decimals : static_cast<std::int8_t>(fieldDecimals);
-  if (decimals == -1) d = -1;
-  switch (fieldId) {
-    case kFieldPrice:
-    case kFieldStock:
-    case kFieldAmount22:
-    case kFieldReal23: return ParseNumber(text, d, UseDecimalSeparator(), shape);
-    case kFieldName: throw CMemoryErrors(kCodecBadArgument);
-    default:
-      if (fieldId < kFirstFieldId || fieldId > kLastFieldId + 1) {
-        throw CMemoryErrors(kCodecBadArgument);
-      }
-      return ParseNumber(text, 0, true, shape);
-  }
-}
 
 std::int32_t CFieldCodec::SkipSeparator(std::int32_t start, std::uint8_t width, int mode) const {
   switch (mode) {

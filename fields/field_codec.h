@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "fields/buffer_codec.h"
+#include "fields/codec_errors.h"
 #include "fields/field_rules.h"
 #include "fields/read_notes.h"
 #include "fields/number_text.h"
@@ -245,6 +246,26 @@ class CFieldCodec final : public CBufferCodec {
   ReadNotes* readNotes = nullptr;
   bool checkedItems = false;  // ItemView takes CheckedItemView
 };
+
+// Inline: every number read from text passes here.
+inline std::int64_t CFieldCodec::ParseFieldNumber(std::string_view text, int fieldId,
+                                                  std::uint8_t fieldDecimals,
+                                                  NumberShape* shape) const {
+  int d = fieldDecimals == kRunDecimals ? decimals : static_cast<std::int8_t>(fieldDecimals);
+  if (decimals == -1) d = -1;
+  switch (fieldId) {
+    case kFieldPrice:
+    case kFieldStock:
+    case kFieldAmount22:
+    case kFieldReal23: return ParseNumber(text, d, UseDecimalSeparator(), shape);
+    case kFieldName: throw CMemoryErrors(kCodecBadArgument);
+    default:
+      if (fieldId < kFirstFieldId || fieldId > kLastFieldId + 1) {
+        throw CMemoryErrors(kCodecBadArgument);
+      }
+      return ParseNumber(text, 0, true, shape);
+  }
+}
 
 // The short ways, inline: they run for every field of every record.
 
