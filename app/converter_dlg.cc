@@ -291,7 +291,10 @@ void CConverterDlg::ShowSourceHint() {
   if (const std::vector<int> tied = m_source.TiedBest(); !tied.empty()) {
     m_statusHint += "  types";
     for (std::size_t i = 0; i < tied.size(); ++i) {
-      m_statusHint += (i == 0 ? " " : i + 1 == tied.size() ? " and " : ", ") + std::to_string(tied[i]);
+      m_statusHint += (i == 0                 ? " "
+                       : i + 1 == tied.size() ? " and "
+                                              : ", ") +
+                      std::to_string(tied[i]);
     }
     m_statusHint += " fit equally well: choose one";
   } else if (!m_source.optionsFound.empty()) {
@@ -486,20 +489,21 @@ void CConverterDlg::OnChooseCountry() {
     if (country == current) selected = static_cast<int>(choices.size());
     choices.push_back(country);
   }
-  const std::optional<int> choice = m_platform.ChooseFromList(
-      "Country module",
-      "The country whose module Tarvex uses from its next start\n"
-      "(a country module beside the program comes first):",
-      choices, selected);
+  const std::optional<int> choice =
+      m_platform.ChooseFromList("Country module",
+                                "The country whose module Tarvex uses from its next start\n"
+                                "(a country module beside the program comes first):",
+                                choices, selected);
   if (!choice || *choice < 0 || static_cast<std::size_t>(*choice) >= choices.size()) return;
-  const std::string country = *choice == 0 ? std::string() : choices[static_cast<std::size_t>(*choice)];
+  const std::string country =
+      *choice == 0 ? std::string() : choices[static_cast<std::size_t>(*choice)];
   if (const std::string failure = WriteCountrySetting(m_settingPath, country); !failure.empty()) {
     m_platform.ShowMessage("The country could not be saved.\n" + failure, m_rules.caption, true);
     return;
   }
-  m_platform.ShowMessage(country.empty() ? "From its next start Tarvex uses no country module."
-                                         : "From its next start Tarvex uses the module of " +
-                                               country + ".",
+  m_platform.ShowMessage(country.empty()
+                             ? "From its next start Tarvex uses no country module."
+                             : "From its next start Tarvex uses the module of " + country + ".",
                          m_rules.caption, false);
 }
 

@@ -1,9 +1,9 @@
 #include "cli/cli_commands.h"
 
-#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <fstream>
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/catalogue.h"
-#include "engine/file_io.h"
 #include "engine/conversion_run.h"
+#include "engine/file_io.h"
 #include "engine/orvikb_format.h"
 #include "engine/plu_table.h"
 #include "engine/record_members.h"
@@ -134,8 +134,7 @@ int ChooseSourceType(const CountryRules& rules, const SourceAnalysis& source, in
     for (std::size_t i = 0; i < tied.size(); ++i) {
       err << (i == 0 ? " " : i + 1 == tied.size() ? " and " : ", ") << tied[i];
     }
-    err << " equally well (confidence " << best->confidence
-        << "); choose one with --from\n";
+    err << " equally well (confidence " << best->confidence << "); choose one with --from\n";
     return -1;
   }
   if (verbose) {
@@ -446,7 +445,8 @@ int Convert(const CountryRules& rules, const ConvertOptions& options, const std:
   return status;
 }
 
-std::vector<std::string> BatchDestinations(const CountryRules& rules, const ConvertOptions& options) {
+std::vector<std::string> BatchDestinations(const CountryRules& rules,
+                                           const ConvertOptions& options) {
   std::vector<std::string> destinations;
   std::string folder = options.destination;
   if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -492,8 +492,8 @@ int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
 
   if (!options.destination.empty() && ::mkdir(options.destination.c_str(), 0777) != 0 &&
       errno != EEXIST) {
-    err << Text(rules, kStrCannotOpenDestination) << "\ntarvex-cli: " << options.destination
-        << ": " << SystemReason(errno) << '\n';
+    err << Text(rules, kStrCannotOpenDestination) << "\ntarvex-cli: " << options.destination << ": "
+        << SystemReason(errno) << '\n';
     return kResultOpenError;
   }
 
@@ -532,9 +532,10 @@ int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
     }
   };
 
-  const std::size_t jobs =
-      std::min(count, static_cast<std::size_t>(options.jobs > 0 ? options.jobs
-                                                                 : std::max(1u, std::thread::hardware_concurrency())));
+  const std::size_t jobs = std::min(
+      count, static_cast<std::size_t>(options.jobs > 0
+                                          ? options.jobs
+                                          : std::max(1u, std::thread::hardware_concurrency())));
   std::vector<std::thread> workers;
   for (std::size_t t = 0; t < jobs; ++t) workers.emplace_back(work);
   if (progressBar) {
@@ -585,9 +586,8 @@ int ShowCountry(const CountryRules& rules, const CountryStatus& status, std::ost
   out << "country module: ";
   if (rules.IsModuleBound()) {
     out << report.path << " (" << CountryLetters(rules.code) << ", ";
-    out << (report.origin == ModuleOrigin::kBesideProgram
-                ? std::string("beside the program")
-                : "chosen " + status.chosenBy)
+    out << (report.origin == ModuleOrigin::kBesideProgram ? std::string("beside the program")
+                                                          : "chosen " + status.chosenBy)
         << ")\n";
   } else {
     out << "none: the built-in rules\n";
@@ -625,8 +625,8 @@ int SetCountry(const std::string& settingPath, const std::string& country, std::
   if (chosen.empty()) {
     out << "no country chosen: the built-in rules, unless a module stands beside the program\n";
   } else {
-    out << "country " << *NormalizeCountry(chosen) << " chosen for the next start ("
-        << settingPath << ")\n";
+    out << "country " << *NormalizeCountry(chosen) << " chosen for the next start (" << settingPath
+        << ")\n";
   }
   return kExitOk;
 }

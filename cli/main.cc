@@ -9,8 +9,8 @@
 #include <iostream>
 #include <map>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -46,8 +46,8 @@ void InstallStopHandlers() {
 // Whether `path` names an existing folder, or ends in '/' (a folder to make).
 bool IsFolder(const std::string& path) {
   struct stat info;
-  return !path.empty() && (path.back() == '/' || (::stat(path.c_str(), &info) == 0 &&
-                                                  S_ISDIR(info.st_mode)));
+  return !path.empty() &&
+         (path.back() == '/' || (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)));
 }
 
 // What --version prints: the program, then the caption and the country module.
@@ -127,8 +127,7 @@ void AddCsvOptions(CLI::App& command, tarvex::CsvOptions& csv, bool writes = fal
     AddChoice(
         command, "--output-encoding", {{"codepage", 0}, {"utf-8", 1}},
         [&csv](int utf8) {
-          csv.outputEncoding =
-              utf8 ? tarvex::TextEncoding::kUtf8 : tarvex::TextEncoding::kCodePage;
+          csv.outputEncoding = utf8 ? tarvex::TextEncoding::kUtf8 : tarvex::TextEncoding::kCodePage;
         },
         "Encoding of a CSV destination (default: the country's code page)");
   }

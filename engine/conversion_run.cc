@@ -172,9 +172,9 @@ ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& 
   ConversionOutcome outcome;
   PLURecord record;
   ClearRecord(record);
-  auto source = CPLUTable::OpenSource(rules, job.sourceType, job.sourceImage,
-                                      TextOptions::ForSource(job.SourceOptions()),
-                                      job.sourceRecordCount);
+  auto source =
+      CPLUTable::OpenSource(rules, job.sourceType, job.sourceImage,
+                            TextOptions::ForSource(job.SourceOptions()), job.sourceRecordCount);
   std::unique_ptr<CPLUTable> destination;
   try {
     destination = CPLUTable::OpenDestination(rules, job.destinationType, job.destinationPath,
@@ -202,7 +202,8 @@ ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& 
       break;
     }
     outcome.result = destination->WriteRecord(record);
-    if (outcome.result == kResultMaxPlu && job.report) watch.PluLimit(record, source->RecordsDone());
+    if (outcome.result == kResultMaxPlu && job.report)
+      watch.PluLimit(record, source->RecordsDone());
     if (outcome.result != kRecordMoved) break;
     ++written;
     observer.StepProgress(source->RecordsDone());

@@ -13,10 +13,10 @@ enum class TextEncoding : std::uint8_t {
 };
 
 struct CsvOptions {
-  std::uint8_t itemSeparator = ';';    // ',' or ';'
-  std::uint8_t stringSeparator = 0;    // 0, '"' or '\''
-  std::int8_t decimalCount = 2;        // 0-3; negative values count as 0
-  bool ignoreDecimalSeparator = true;  // affects reading only
+  std::uint8_t itemSeparator = ';';                       // ',' or ';'
+  std::uint8_t stringSeparator = 0;                       // 0, '"' or '\''
+  std::int8_t decimalCount = 2;                           // 0-3; negative values count as 0
+  bool ignoreDecimalSeparator = true;                     // affects reading only
   TextEncoding encoding = TextEncoding::kCodePage;        // of a source
   TextEncoding outputEncoding = TextEncoding::kCodePage;  // of a CSV destination
 
@@ -56,8 +56,9 @@ struct TextOptions {
   }
   // A destination always writes the decimal separator.
   static TextOptions ForDestination(const CsvOptions& csv) {
-    return {csv.DecimalCount(), true, csv.itemSeparator, csv.stringSeparator, CsvOptions::kLineEnd,
-            csv.outputEncoding == TextEncoding::kUtf8};
+    return {csv.DecimalCount(),   true,
+            csv.itemSeparator,    csv.stringSeparator,
+            CsvOptions::kLineEnd, csv.outputEncoding == TextEncoding::kUtf8};
   }
 };
 

@@ -198,10 +198,10 @@ Result CPLUTable::WriteRecord(const PLURecord& record) {
     if (m_plan.endWidth != 0) m_position = m_plan.endWidth;
     if (m_toUtf8) {
       m_utf8Line.clear();
-      const std::size_t replaced = m_toUtf8->Convert(
-          std::string_view(reinterpret_cast<const char*>(m_recordBuffer.get()),
-                           static_cast<std::size_t>(m_position)),
-          m_utf8Line);
+      const std::size_t replaced =
+          m_toUtf8->Convert(std::string_view(reinterpret_cast<const char*>(m_recordBuffer.get()),
+                                             static_cast<std::size_t>(m_position)),
+                            m_utf8Line);
       if (replaced > 0 && m_lossEvents && !m_padding) {
         // A byte that is no character of the code page has no UTF-8 form.
         LossEvent event;

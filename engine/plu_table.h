@@ -38,8 +38,7 @@ class CPLUTable {
   // `recordCount` when the caller has it from an analysis of this image.
   static std::unique_ptr<CPLUTable> OpenSource(const CountryRules& rules, int type,
                                                std::span<const std::uint8_t> image,
-                                               const TextOptions& options,
-                                               int recordCount = -1);
+                                               const TextOptions& options, int recordCount = -1);
   // A destination for `path` made by `target`; throws
   // CPLUexcept(kFileOpenError) when the target refuses it, and then says why
   // in `*reason` when given.

@@ -28,8 +28,8 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 
 }  // namespace
 
-LoadResult LoadSourceImage(const std::string& path, ImageBytes* image,
-                           std::size_t* size, std::string* reason) {
+LoadResult LoadSourceImage(const std::string& path, ImageBytes* image, std::size_t* size,
+                           std::string* reason) {
   image->clear();
   *size = 0;
   std::unique_ptr<CInputFile> file = CInputFile::Open(path, reason);
@@ -153,10 +153,10 @@ void DecodeText(const CountryRules& rules, SourceAnalysis& analysis) {
                   ++lineNumber;
                   const std::size_t replaced = converter.Convert(line, decoded);
                   if (replaced > 0) {
-                    analysis.readingEvents.push_back(LineEvent(
-                        LossEvent::kEncoding, lineNumber, line,
-                        std::to_string(replaced) + " character" + (replaced == 1 ? "" : "s") +
-                            " not in " + codePage));
+                    analysis.readingEvents.push_back(
+                        LineEvent(LossEvent::kEncoding, lineNumber, line,
+                                  std::to_string(replaced) + " character" +
+                                      (replaced == 1 ? "" : "s") + " not in " + codePage));
                   }
                   // The line end as the file has it.
                   const std::size_t at =
@@ -168,16 +168,16 @@ void DecodeText(const CountryRules& rules, SourceAnalysis& analysis) {
                   return true;
                 });
   } else if (bom) {
-    analysis.readingEvents.push_back(LineEvent(LossEvent::kByteOrderMark, 1, kUtf8Bom,
-                                               "a UTF-8 byte order mark, read as " +
-                                                   WindowsCodePageName(rules)));
+    analysis.readingEvents.push_back(
+        LineEvent(LossEvent::kByteOrderMark, 1, kUtf8Bom,
+                  "a UTF-8 byte order mark, read as " + WindowsCodePageName(rules)));
     decoded = std::string(body);
   } else {
     if (LooksLikeUtf8(text)) {
-      analysis.readingEvents.push_back(
-          LineEvent(LossEvent::kEncoding, 1, {},
-                    "the file looks like UTF-8, read as " + WindowsCodePageName(rules) +
-                        " (--encoding utf-8)"));
+      analysis.readingEvents.push_back(LineEvent(LossEvent::kEncoding, 1, {},
+                                                 "the file looks like UTF-8, read as " +
+                                                     WindowsCodePageName(rules) +
+                                                     " (--encoding utf-8)"));
     }
     return;
   }

@@ -31,8 +31,8 @@ enum class LoadResult { kLoaded, kEmpty, kCannotOpen, kTooLong };
 // is not part of the image's size (`*size`). Only a regular file is opened,
 // without blocking; one over kMaxSourceSize is refused before anything is
 // read or allocated. `*reason` (when given) says why a file could not be opened.
-LoadResult LoadSourceImage(const std::string& path, ImageBytes* image,
-                           std::size_t* size, std::string* reason = nullptr);
+LoadResult LoadSourceImage(const std::string& path, ImageBytes* image, std::size_t* size,
+                           std::string* reason = nullptr);
 
 // The number of records of `image` when it is an acceptable OrvikB file, else 0.
 std::uint32_t OrvikBRecordCount(std::span<const std::uint8_t> image);

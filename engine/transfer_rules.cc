@@ -154,14 +154,16 @@ void ReadField(const ProtocolEntry& entry, const TransferContext& table, PLUReco
       record.nameFromKind3 = entry.kind == kKindDosText ? 1 : 0;
       WithText(codec, entry, cursor, [&record, &codec, &entry](std::string_view text) {
         StoreText(record.name, sizeof record.name, kMaxNameLength, text);
-        if (text.size() > kMaxNameLength) [[unlikely]] NoteLongText(codec, entry, text);
+        if (text.size() > kMaxNameLength) [[unlikely]]
+          NoteLongText(codec, entry, text);
       });
       return;
     case kFieldPrice: record.price = codec.DecodeNumber(entry, cursor); return;
     case kFieldBarcode:
       WithText(codec, entry, cursor, [&record, &codec, &entry](std::string_view text) {
         StoreText(record.barcode, 30, kMaxBarcodeLength, text);
-        if (text.size() > kMaxBarcodeLength) [[unlikely]] NoteLongText(codec, entry, text);
+        if (text.size() > kMaxBarcodeLength) [[unlikely]]
+          NoteLongText(codec, entry, text);
       });
       return;
     case kFieldStock: record.stock = codec.DecodeNumber(entry, cursor); return;

@@ -208,7 +208,8 @@ LineProblem::Kind Verdict(const LineSummary& summary, const LineShape& shape) {
   if (summary.filled == 0) return LineProblem::kBlank;
   // Empty items after the last one are what a spreadsheet adds for columns
   // that some other row used.
-  if (summary.items != shape.items && (summary.items < shape.items || summary.filled > shape.items)) {
+  if (summary.items != shape.items &&
+      (summary.items < shape.items || summary.filled > shape.items)) {
     return LineProblem::kFieldCount;
   }
   std::uint64_t others = summary.nonNumeric;
@@ -219,8 +220,8 @@ LineProblem::Kind Verdict(const LineSummary& summary, const LineShape& shape) {
 // The share of the first records that the type's reader takes as its own
 // writer wrote them: every item read whole, every value within its field's
 // range, every zero-padded item as wide as its field.
-double ReadingPlausibility(const CountryRules& rules, int type,
-                           std::span<const std::uint8_t> image, const CsvOptions& options) {
+double ReadingPlausibility(const CountryRules& rules, int type, std::span<const std::uint8_t> image,
+                           const CsvOptions& options) {
   // Counted up to the records looked at: the image is not walked whole.
   auto table = CPLUTable::OpenSource(rules, type, image, TextOptions::ForSource(options),
                                      static_cast<int>(kRecordsExamined));
@@ -269,9 +270,9 @@ int TextBid(const CountryRules& rules, int type, std::span<const std::uint8_t> i
     if (verdict == LineProblem::kNone) ++good;
   }
   if (counted == 0 || good == 0) return 0;
-  return static_cast<int>(std::lround(kTextLinePoints * static_cast<double>(good) /
-                                      static_cast<double>(counted) *
-                                      ReadingPlausibility(rules, type, image, options)));
+  return static_cast<int>(
+      std::lround(kTextLinePoints * static_cast<double>(good) / static_cast<double>(counted) *
+                  ReadingPlausibility(rules, type, image, options)));
 }
 
 enum class Check { kNotTelling, kImplausible, kPlausible };
@@ -479,16 +480,18 @@ bool IsPrintableText(std::span<const std::uint8_t> image) {
   for (; i + 16 <= image.size(); i += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(image.data() + i));
     const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, below), bytes);
-    const __m128i allowed = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr),
-                                                      _mm_cmpeq_epi8(bytes, lf)),
-                                         _mm_cmpeq_epi8(bytes, tab));
-    const __m128i bad = _mm_or_si128(_mm_andnot_si128(allowed, control), _mm_cmpeq_epi8(bytes, del));
+    const __m128i allowed =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                     _mm_cmpeq_epi8(bytes, tab));
+    const __m128i bad =
+        _mm_or_si128(_mm_andnot_si128(allowed, control), _mm_cmpeq_epi8(bytes, del));
     if (_mm_movemask_epi8(bad) != 0) return false;
   }
 #endif
-  return std::none_of(image.begin() + static_cast<std::ptrdiff_t>(i), image.end(), [](std::uint8_t b) {
-    return (b < 0x20 && b != '\r' && b != '\n' && b != '\t') || b == 0x7F;
-  });
+  return std::none_of(image.begin() + static_cast<std::ptrdiff_t>(i), image.end(),
+                      [](std::uint8_t b) {
+                        return (b < 0x20 && b != '\r' && b != '\n' && b != '\t') || b == 0x7F;
+                      });
 }
 
 }  // namespace tarvex

@@ -35,7 +35,7 @@ struct LineProblem {
   enum Kind { kNone, kFieldCount, kNotANumber, kBlank };
   std::size_t line;  // 0-based, which is also the record's index
   Kind kind;
-  std::string text;  // the line, in the source's bytes
+  std::string text;          // the line, in the source's bytes
   std::size_t items = 0;     // the line's item count
   std::size_t expected = 0;  // the type's
 };
@@ -59,8 +59,8 @@ inline constexpr int kConfidentBid = 50;
 // which items hold a byte that is no part of a number.
 struct LineSummary {
   std::uint32_t items = 0;
-  std::uint32_t filled = 0;  // items up to the last one that holds a byte
-  std::uint64_t nonNumeric = 0;  // bit i: item i (i < 64)
+  std::uint32_t filled = 0;       // items up to the last one that holds a byte
+  std::uint64_t nonNumeric = 0;   // bit i: item i (i < 64)
   bool nonNumericBeyond = false;  // an item from 64 on
 };
 

@@ -172,7 +172,8 @@ std::string_view CFieldCodec::QuotedItemView(const ProtocolEntry& entry, int sta
   // Whatever stands between the closing quote and the separator is no part
   // of the item.
   const std::uint8_t separator = entry.delimiter == kDelimLine ? lineEnd : itemSeparator;
-  const std::int32_t after = ScanField(static_cast<std::int32_t>(start + span.end), 0, separator, 0);
+  const std::int32_t after =
+      ScanField(static_cast<std::int32_t>(start + span.end), 0, separator, 0);
   const std::uint8_t next = ByteAt(std::int64_t{start} + static_cast<std::int64_t>(span.end));
   const bool clean = span.closed && (next == 0 || next == separator || next == '\r' ||
                                      next == '\n' || next == itemSeparator);
@@ -219,8 +220,8 @@ void CFieldCodec::CheckNumberItem(const ProtocolEntry& entry, std::string_view i
   if (*p == '-' || (*p == '+' && entry.kind == kKindQuantity)) ++p;
   const char* const integer = p;
   while (p < end && static_cast<unsigned>(*p - '0') < 10u) ++p;
-  const bool separator = p < end && (*p == '.' || *p == ',') &&
-                         static_cast<std::uint8_t>(*p) != itemSeparator;
+  const bool separator =
+      p < end && (*p == '.' || *p == ',') && static_cast<std::uint8_t>(*p) != itemSeparator;
   const char* const fraction = separator ? ++p : p;
   while (p < end && static_cast<unsigned>(*p - '0') < 10u) ++p;
   const auto fractionDigits = static_cast<int>(p - fraction);
@@ -311,10 +312,10 @@ std::string_view CFieldCodec::ItemView(const ProtocolEntry& entry, std::int32_t*
   // Checks and CSV quoting take a way of their own, so that the plain read
   // stays as short as it was; so do items with nothing to check (amounts are
   // checked as they are parsed, one-character flags have nothing to lose).
-  if (checkedItems && (CsvQuoting() || entry.fieldId == kFieldName ||
-                       entry.fieldId == kFieldBarcode ||
-                       (entry.width != 0 && (entry.delimiter == kDelimItem ||
-                                             entry.delimiter == kDelimLine)))) [[unlikely]] {
+  if (checkedItems &&
+      (CsvQuoting() || entry.fieldId == kFieldName || entry.fieldId == kFieldBarcode ||
+       (entry.width != 0 && (entry.delimiter == kDelimItem || entry.delimiter == kDelimLine))))
+      [[unlikely]] {
     return CheckedItemView(entry, cursor, quoted);
   }
   return PlainItemView(entry, FieldStart(*cursor, entry), cursor, quoted);
@@ -472,7 +473,8 @@ int CFieldCodec::EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
     if (quoteItems && CsvQuoting() && entry.delimiter >= kDelimItem &&
         entry.delimiter <= kDelimQuotedItem &&
         (entry.delimiter == kDelimQuotedItem ||
-         csv_item::NeedsQuotes(text, static_cast<char>(itemSeparator), static_cast<char>(stringSeparator)))) {
+         csv_item::NeedsQuotes(text, static_cast<char>(itemSeparator),
+                               static_cast<char>(stringSeparator)))) {
       // Quoted and doubled, the reader takes it back whole.
       if (entry.width != 0 && text.size() > entry.width) inexact = true;
       for (const char c : text) {
@@ -558,7 +560,6 @@ int CFieldCodec::EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
     default: return 0;
   }
 }
-
 
 std::int32_t CFieldCodec::SkipSeparator(std::int32_t start, std::uint8_t width, int mode) const {
   switch (mode) {

@@ -21,8 +21,8 @@
 #include "fields/buffer_codec.h"
 #include "fields/codec_errors.h"
 #include "fields/field_rules.h"
-#include "fields/read_notes.h"
 #include "fields/number_text.h"
+#include "fields/read_notes.h"
 #include "modules/api/tarvex_module.h"
 #include "modules/api/vocabulary.h"
 

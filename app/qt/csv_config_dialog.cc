@@ -76,9 +76,9 @@ CQtCsvConfigDialog::CQtCsvConfigDialog(CCsvConfigDlg& options, QWidget* parent)
   m_ok->setDefault(true);
 
   // The template's tab order.
-  QWidget* order[] = {m_ok,     m_cancel,      m_comma,       m_semicolon,   m_none,
-                      m_quotes, m_apostrophe,  m_decimals[0], m_decimals[1], m_decimals[2],
-                      m_decimals[3], m_ignore,       m_codePage,    m_utf8};
+  QWidget* order[] = {m_ok,          m_cancel,     m_comma,       m_semicolon,   m_none,
+                      m_quotes,      m_apostrophe, m_decimals[0], m_decimals[1], m_decimals[2],
+                      m_decimals[3], m_ignore,     m_codePage,    m_utf8};
   for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 
   for (QButtonGroup*& group : m_groups) group = new QButtonGroup(this);

@@ -80,8 +80,7 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   }
   void QueueYesNoAnswer(bool yes) { m_yesNoAnswers.push_back(yes); }
   std::optional<int> ChooseFromList(const std::string& utf8Caption, const std::string& utf8Label,
-                                    const std::vector<std::string>& choices,
-                                    int current) override;
+                                    const std::vector<std::string>& choices, int current) override;
   void AddAboutEntry(const std::string& localText) override;
   bool RunCsvConfigDialog() override;
   void RunAboutDialog() override;

@@ -353,7 +353,8 @@ TEST_F(ConverterDlgTest, TheStatusLineSaysWhatTheRunDidAndWhatItLost) {
 // show what a run would read, and the run reads it so.
 TEST_F(ConverterDlgTest, TheFileShowsItsOptionsAndNewOptionsReadItAnew) {
   const std::string line = "7,A,1.00,0,0,1,1,1,1,1,1,8,2,0,8590000000017,25.000\r\n";
-  const std::string source = WriteSource("c.csv", std::vector<std::uint8_t>(line.begin(), line.end()));
+  const std::string source =
+      WriteSource("c.csv", std::vector<std::uint8_t>(line.begin(), line.end()));
   Choose(source);
   EXPECT_EQ(m_options.GetItemSeparator(), ',');
   EXPECT_EQ(m_platform.texts[kCtlStatusLabel],

@@ -295,8 +295,9 @@ TEST_F(CliTest, TheModuleBesideTheProgramTakesEffect) {
   const CliResult missing = RunWithModule("SK", "convert -f 0 -t 9 missing.csv");
   EXPECT_EQ(missing.status, 9);
   // CP1250 text shown as UTF-8, then the file and the system's reason.
-  EXPECT_EQ(missing.err,
-            "Nemožem otvoriť vstupný súbor!!\ntarvex-cli: missing.csv: No such file or directory\n");
+  EXPECT_EQ(
+      missing.err,
+      "Nemožem otvoriť vstupný súbor!!\ntarvex-cli: missing.csv: No such file or directory\n");
   WriteFileBytes(Path("big"), std::vector<std::uint8_t>(2'097'153, ' '));
   EXPECT_EQ(RunWithModule("SK", "detect big").err,
             "Chybný vstupný súbor\n(súbor prekročil maximálnu podporovanú veľkosť)\n");
@@ -381,8 +382,7 @@ TEST_F(CliTest, UnusableModuleFilesAreReportedAndSkipped) {
 // the program looks for them when a country is chosen.
 TEST_F(CliTest, AChosenCountryBindsItsInstalledModule) {
   const std::filesystem::path bin = m_dir.path() / "prefix/bin";
-  const std::filesystem::path modules =
-      (bin / TARVEX_MODULE_DIR_FROM_PROGRAM).lexically_normal();
+  const std::filesystem::path modules = (bin / TARVEX_MODULE_DIR_FROM_PROGRAM).lexically_normal();
   std::filesystem::create_directories(bin);
   std::filesystem::create_directories(modules);
   std::filesystem::copy_file(TARVEX_CLI_PATH, bin / "tarvex-cli");
@@ -394,7 +394,9 @@ TEST_F(CliTest, AChosenCountryBindsItsInstalledModule) {
   auto caption = [&](const std::string& arguments) {
     const CliResult r = RunProgram(cli, arguments + " --version");
     const std::size_t line = r.out.find('\n');
-    return line == std::string::npos ? r.err : r.out.substr(line + 1, r.out.find('\n', line + 1) - line - 1);
+    return line == std::string::npos
+               ? r.err
+               : r.out.substr(line + 1, r.out.find('\n', line + 1) - line - 1);
   };
 
   // None chosen: the built-in rules, whatever is installed.
@@ -425,17 +427,17 @@ TEST_F(CliTest, AChosenCountryBindsItsInstalledModule) {
             0u)
       << shown.out;
   EXPECT_NE(shown.out.find((modules / "nomu_SK.dll").string() + ": used\n"), std::string::npos);
-  EXPECT_NE(shown.out.find((modules / "nomu_PL.dll").string() +
-                           ": not used: the chosen country is SK\n"),
-            std::string::npos);
+  EXPECT_NE(
+      shown.out.find((modules / "nomu_PL.dll").string() + ": not used: the chosen country is SK\n"),
+      std::string::npos);
 
   // The module beside the program comes first, exactly as without a choice.
   std::filesystem::copy_file(modules / "nomu_PL.dll", bin / "nomu_PL.dll");
   EXPECT_EQ(caption(""), "Tarvex ver.2.00 PL");
   EXPECT_EQ(caption("--country SK"), "Tarvex ver.2.00 PL");
-  EXPECT_NE(RunProgram(cli, "country").out.find(
-                (modules / "nomu_SK.dll").string() +
-                ": not used: a module beside the program comes first\n"),
+  EXPECT_NE(RunProgram(cli, "country")
+                .out.find((modules / "nomu_SK.dll").string() +
+                          ": not used: a module beside the program comes first\n"),
             std::string::npos);
   std::filesystem::remove(bin / "nomu_PL.dll");
 
@@ -467,7 +469,8 @@ TEST_F(CliTest, ABatchConvertsEverySourceIntoTheFolder) {
   const CliResult r = Run("convert -f 9 -t 0 -j 2 -o out a.csv b.csv c.txt");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "tarvex-cli: 3 of 3 files converted, 0 not; 10 records read\n");
-  for (const char* name : {"out/a.plu", "out/b.plu", "out/c.plu"}) EXPECT_TRUE(Exists(name)) << name;
+  for (const char* name : {"out/a.plu", "out/b.plu", "out/c.plu"})
+    EXPECT_TRUE(Exists(name)) << name;
   EXPECT_EQ(ReadFileText(Path("out/b.plu")), ReadFileText(Path("single.plu")));
 
   // A fixed file name, and a definition file, get a folder per source.
@@ -693,8 +696,8 @@ TEST_F(CliTest, LossesAreSummarisedReportedAndRefusedWhenStrict) {
   WriteFileText(Path("long.csv"), line + "2;\"Ro;zok\";0.15;0;0;1;1;1;1;1;1;8;2;0;1;1.000\r\n");
   WriteFileText(Path("user.plu"), "PRECIOUS\n");
 
-  const CliResult lossy = Run(
-      "convert -f 9 -t 13 --string-separator none -o out.plu --report report.json long.csv");
+  const CliResult lossy =
+      Run("convert -f 9 -t 13 --string-separator none -o out.plu --report report.json long.csv");
   EXPECT_EQ(lossy.status, 0);
   EXPECT_NE(lossy.err.find("tarvex-cli: lost: line: field count in 1 record (PLU 2): line 2 has "
                            "17 items, type 9 has 16\n"),
@@ -749,8 +752,8 @@ class SpreadsheetTest : public CliTest {
   // The master converted into `type`, as the reference.
   std::vector<std::uint8_t> Master(int type) {
     const std::string out = "master." + std::to_string(type);
-    const CliResult r = RunWithModule(
-        "SK", "convert -t " + std::to_string(type) + " -o " + out + " '" + Fixture("master.csv") + "'");
+    const CliResult r = RunWithModule("SK", "convert -t " + std::to_string(type) + " -o " + out +
+                                                " '" + Fixture("master.csv") + "'");
     EXPECT_EQ(r.status, 0) << r.err;
     return testing::ReadFileBytes(Path(out));
   }
@@ -763,13 +766,12 @@ class SpreadsheetTest : public CliTest {
 TEST_F(SpreadsheetTest, SavedCopiesConvertIntoTheMastersRecords) {
   const std::vector<std::uint8_t> register13 = Master(13);
   const std::vector<std::uint8_t> csv = Master(9);
-  for (const char* name :
-       {"calc-en-cp1250.csv", "calc-en-utf8.csv", "calc-utf8-bom.csv", "calc-en-comma.csv",
-        "calc-en-quote-all.csv", "calc-sk.csv", "calc-via-xlsx.csv", "calc-via-ods.csv",
-        "calc-trailing.csv"}) {
+  for (const char* name : {"calc-en-cp1250.csv", "calc-en-utf8.csv", "calc-utf8-bom.csv",
+                           "calc-en-comma.csv", "calc-en-quote-all.csv", "calc-sk.csv",
+                           "calc-via-xlsx.csv", "calc-via-ods.csv", "calc-trailing.csv"}) {
     SCOPED_TRACE(name);
-    const CliResult r =
-        RunWithModule("SK", std::string("convert --strict -t 13 -o out.plu '") + Fixture(name) + "'");
+    const CliResult r = RunWithModule(
+        "SK", std::string("convert --strict -t 13 -o out.plu '") + Fixture(name) + "'");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(testing::ReadFileBytes(Path("out.plu")), register13);
@@ -785,8 +787,7 @@ TEST_F(SpreadsheetTest, SavedCopiesConvertIntoTheMastersRecords) {
 // and the master's other records.
 TEST_F(SpreadsheetTest, EditsTypedInTheSpreadsheetArriveAsTyped) {
   Master(9);
-  const CliResult r = RunWithModule(
-      "SK", "show --json '" + Fixture("calc-sk-edited.csv") + "'");
+  const CliResult r = RunWithModule("SK", "show --json '" + Fixture("calc-sk-edited.csv") + "'");
   ASSERT_EQ(r.status, 0) << r.err;
   const nlohmann::json edited = nlohmann::json::parse(r.out);
   const nlohmann::json master =
@@ -839,8 +840,8 @@ TEST_F(SpreadsheetTest, DestroyedInformationIsRefusedOrReported) {
   EXPECT_EQ(date.status, 0);
   EXPECT_NE(date.err.find("lost: price not read whole in 1 record (PLU 5)"), std::string::npos)
       << date.err;
-  const CliResult dateStrict = RunWithModule(
-      "SK", "convert --strict -t 13 -o ds.plu '" + Fixture("calc-pl-utf8.csv") + "'");
+  const CliResult dateStrict =
+      RunWithModule("SK", "convert --strict -t 13 -o ds.plu '" + Fixture("calc-pl-utf8.csv") + "'");
   EXPECT_EQ(dateStrict.status, 10);
   EXPECT_FALSE(Exists("ds.plu"));
 }
@@ -855,15 +856,15 @@ TEST_F(SpreadsheetTest, GivenOptionsWinOverTheFile) {
   const nlohmann::json found =
       nlohmann::json::parse(RunWithModule("SK", "show --json " + fixture).out);
   EXPECT_EQ(found[1]["price"], 1230);
-  const CliResult told = RunWithModule(
-      "SK", "convert -v -t 13 -o t.plu --decimal-separator ignore " + fixture);
+  const CliResult told =
+      RunWithModule("SK", "convert -v -t 13 -o t.plu --decimal-separator ignore " + fixture);
   EXPECT_EQ(told.status, 0);
   EXPECT_NE(told.err.find("lost: price decimals unclear in"), std::string::npos) << told.err;
   EXPECT_NE(told.err.find("the file shows string separator quotes"), std::string::npos);
-  EXPECT_EQ(RunWithModule("SK", "convert --strict -t 13 -o u.plu --decimal-separator ignore " +
-                                    fixture)
-                .status,
-            10);
+  EXPECT_EQ(
+      RunWithModule("SK", "convert --strict -t 13 -o u.plu --decimal-separator ignore " + fixture)
+          .status,
+      10);
 }
 
 }  // namespace

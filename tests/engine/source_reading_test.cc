@@ -46,10 +46,8 @@ TEST(CsvItemTest, QuotedItemsEndAtTheirClosingQuote) {
     std::string_view unquoted;
   };
   const Case cases[] = {
-      {R"("a;b";c)", 5, true, "a;b"},
-      {R"("Vino ""X""";1)", 12, true, R"(Vino "X")"},
-      {R"("""";)", 4, true, R"(")"},
-      {R"("";)", 2, true, ""},
+      {R"("a;b";c)", 5, true, "a;b"},       {R"("Vino ""X""";1)", 12, true, R"(Vino "X")"},
+      {R"("""";)", 4, true, R"(")"},        {R"("";)", 2, true, ""},
       {"\"open\r\nnext", 5, false, "open"},  // a record is one line
       {R"("open)", 5, false, "open"},
   };
@@ -86,8 +84,8 @@ TEST(CsvDialectTest, OptionsNotGivenAreTakenFromTheFile) {
   const Case cases[] = {
       // Amounts with exactly the decimals expected read the same either way.
       {"as Tarvex writes it", Line() + Line("2"), ';', 0, true, 2, TextEncoding::kCodePage},
-      {"trailing zeros dropped", Line("1", "A", "5", "1", "1", "25") + Line("2", "B", "12.3"),
-       ';', 0, false, 2, TextEncoding::kCodePage},
+      {"trailing zeros dropped", Line("1", "A", "5", "1", "1", "25") + Line("2", "B", "12.3"), ';',
+       0, false, 2, TextEncoding::kCodePage},
       {"one decimal throughout", Line("1", "A", "5.5") + Line("2", "B", "12.3"), ';', 0, true, 1,
        TextEncoding::kCodePage},
       {"three decimals", Line("1", "A", "5.125") + Line("2", "B", "12.300"), ';', 0, true, 3,
@@ -95,8 +93,9 @@ TEST(CsvDialectTest, OptionsNotGivenAreTakenFromTheFile) {
       {"no separator anywhere: read as always",
        Line("1", "A", "1250", "1", "1", "25000") + Line("2", "B", "30", "1", "1", "7"), ';', 0,
        true, 2, TextEncoding::kCodePage},
-      {"comma-separated, quoted", "1,\"Syr, udeny\",3.10,0,0,1,0,1,1,1,0,8,2,0,1,4.125\r\n"
-                                  "2,Chlieb,1.20,0,0,1,0,1,1,1,0,8,2,0,1,7.500\r\n",
+      {"comma-separated, quoted",
+       "1,\"Syr, udeny\",3.10,0,0,1,0,1,1,1,0,8,2,0,1,4.125\r\n"
+       "2,Chlieb,1.20,0,0,1,0,1,1,1,0,8,2,0,1,7.500\r\n",
        ',', '"', true, 2, TextEncoding::kCodePage},
       {"UTF-8", Line("1", "Ro\xC5\xBEok"), ';', 0, true, 2, TextEncoding::kUtf8},
       {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + Line(), ';', 0, true, 2,
@@ -153,32 +152,79 @@ TEST(SourceReadingTest, EveryKindOfReadingFaultIsReported) {
   CsvOptions codePage = NoneGiven();
   codePage.given = CsvOptions::kEncodingGiven;
   const Case cases[] = {
-      {"an item its field did not take whole", 9, Line() + Line("2", "B", "12a"), {}, 13,
-       LossEvent::kUnread, 2, "price"},
-      {"a date where a price belongs", 9, Line() + Line("2", "B", "10/03/2026"), {}, 13,
-       LossEvent::kUnread, 2, "price"},
-      {"every digit a minor unit, and one amount without decimals", 9,
-       Line() + Line("2", "B", "5"), ignore, 13, LossEvent::kNumberForm, 2, "price"},
+      {"an item its field did not take whole",
+       9,
+       Line() + Line("2", "B", "12a"),
+       {},
+       13,
+       LossEvent::kUnread,
+       2,
+       "price"},
+      {"a date where a price belongs",
+       9,
+       Line() + Line("2", "B", "10/03/2026"),
+       {},
+       13,
+       LossEvent::kUnread,
+       2,
+       "price"},
+      {"every digit a minor unit, and one amount without decimals", 9, Line() + Line("2", "B", "5"),
+       ignore, 13, LossEvent::kNumberForm, 2, "price"},
       {"every digit a minor unit, and other decimals", 9, Line() + Line("2", "B", "12.3"), ignore,
        13, LossEvent::kNumberForm, 2, "price"},
-      {"a bar code longer than its field", 9, Line("1", "A", "1", "1", "12345678901234567890"),
-       {}, 13, LossEvent::kCutOnReading, 1, "barcode"},
+      {"a bar code longer than its field",
+       9,
+       Line("1", "A", "1", "1", "12345678901234567890"),
+       {},
+       13,
+       LossEvent::kCutOnReading,
+       1,
+       "barcode"},
       {"quotes kept in a name", 9, Line() + Line("2", "\"Rozok\""), noQuotes, 13,
        LossEvent::kQuotes, 2, "name"},
-      {"a value beyond its field's range", 9, Line() + Line("2", "B", "1", "40"), {}, 13,
-       LossEvent::kOutOfRange, 2, "department"},
-      {"a character the code page lacks", 9, Line() + Line("2", "\xC5\x81osos"), {}, 13,
-       LossEvent::kEncoding, 2, nullptr},
+      {"a value beyond its field's range",
+       9,
+       Line() + Line("2", "B", "1", "40"),
+       {},
+       13,
+       LossEvent::kOutOfRange,
+       2,
+       "department"},
+      {"a character the code page lacks",
+       9,
+       Line() + Line("2", "\xC5\x81osos"),
+       {},
+       13,
+       LossEvent::kEncoding,
+       2,
+       nullptr},
       {"a byte order mark read as the code page", 9, "\xEF\xBB\xBF" + Line(), codePage, 13,
        LossEvent::kByteOrderMark, 1, nullptr},
-      {"a line with more items", 9, Line() + "2;B;1;0;0;1;0;1;1;1;0;8;2;0;1;1;7;8\r\n", {}, 13,
-       LossEvent::kFieldCount, 2, nullptr},
-      {"an empty line in a TxtPlexa file", 6,
+      {"a line with more items",
+       9,
+       Line() + "2;B;1;0;0;1;0;1;1;1;0;8;2;0;1;1;7;8\r\n",
+       {},
+       13,
+       LossEvent::kFieldCount,
+       2,
+       nullptr},
+      {"an empty line in a TxtPlexa file",
+       6,
        "1;A;1.00;001011108200;08590000000017;25.000\r\n\r\n"
        "2;B;1.00;001011108200;08590000000017;25.000\r\n",
-       {}, 13, LossEvent::kEmptyLine, 2, nullptr},
-      {"a PLU number beyond the destination's", 9, Line() + Line("1001"), {}, 0,
-       LossEvent::kPluLimit, 2, "pluNumber"},
+       {},
+       13,
+       LossEvent::kEmptyLine,
+       2,
+       nullptr},
+      {"a PLU number beyond the destination's",
+       9,
+       Line() + Line("1001"),
+       {},
+       0,
+       LossEvent::kPluLimit,
+       2,
+       "pluNumber"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -224,8 +270,9 @@ TEST(SourceReadingTest, EveryKindOfReadingFaultIsReported) {
 }
 
 TEST(SourceReadingTest, TheLineCountNamesBothCounts) {
-  const SourceAnalysis analysis = AnalyseImage(
-      BuiltinCountryRules(), Bytes(Line() + "2;B;1;0;0;1;0;1;1;1;0;8;2;0;1;1;7;8\r\n"), NoneGiven());
+  const SourceAnalysis analysis =
+      AnalyseImage(BuiltinCountryRules(), Bytes(Line() + "2;B;1;0;0;1;0;1;1;1;0;8;2;0;1;1;7;8\r\n"),
+                   NoneGiven());
   const std::vector<LineProblem> problems =
       CheckTextLines(BuiltinCountryRules(), 9, analysis.Image(), analysis.options);
   ASSERT_EQ(problems.size(), 1u);
