@@ -75,9 +75,8 @@ std::size_t CTextConverter::Convert(std::string_view text, std::string& out) {
     out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
     if (done != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
     // A character the target lacks, or bytes that are none: one replacement
-    // for the whole character.
-    // A whole character where the bytes form one; else the one stray byte,
-    // so that no separator after it is swallowed.
+    // for a whole character where the bytes form one, else for the one
+    // stray byte, so that no separator after it is swallowed.
     std::size_t skip = m_fromUtf8 ? Utf8Length(static_cast<unsigned char>(*inPtr)) : 1;
     if (skip > inLeft) skip = 1;
     for (std::size_t k = 1; k < skip; ++k) {

@@ -27,7 +27,8 @@ class CTextConverter {
   CTextConverter& operator=(const CTextConverter&) = delete;
 
   bool Valid() const;
-  // `text` converted, appended to `out`; returns how many characters were replaced.
+  // `text` converted, appended to `out`; returns how many characters were
+  // replaced. A converter that could not be opened copies the text as it is.
   std::size_t Convert(std::string_view text, std::string& out);
 
  private:

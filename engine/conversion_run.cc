@@ -89,7 +89,7 @@ class LossWatch {
     if (info && info->countRule == RecordCountRule::kTextLines) {
       m_lines = CheckTextLines(rules, job.sourceType, job.sourceImage, job.SourceOptions());
     }
-    m_decoding.assign(job.sourceEvents.begin(), job.sourceEvents.end());
+    m_decoding = job.sourceEvents;
   }
 
   // A record was read; `ordinal` counts from 1.
@@ -163,7 +163,7 @@ class LossWatch {
   std::vector<DroppedMember> m_dropped;
   std::vector<LineProblem> m_lines;
   std::size_t m_nextLine = 0;
-  std::vector<LossEvent> m_decoding;  // in line order
+  std::span<const LossEvent> m_decoding;  // the job's, in line order
   std::size_t m_nextDecoding = 0;
 };
 
@@ -202,8 +202,9 @@ ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& 
       break;
     }
     outcome.result = destination->WriteRecord(record);
-    if (outcome.result == kResultMaxPlu && job.report)
+    if (outcome.result == kResultMaxPlu && job.report) {
       watch.PluLimit(record, source->RecordsDone());
+    }
     if (outcome.result != kRecordMoved) break;
     ++written;
     observer.StepProgress(source->RecordsDone());

@@ -104,8 +104,8 @@ TransferContext CPLUTable::Context() {
 }
 
 bool CPLUTable::SkipBlankLines() {
-  // What IsBlankLine allows, walked only as far as the first other byte:
-  // most lines end the walk at their first byte.
+  // Rows of csv_item::IsEmptyRowByte, walked only as far as the first other
+  // byte: most lines end the walk at their first byte.
   const std::uint8_t separator = m_codec->ItemSeparator();
   std::size_t p = static_cast<std::size_t>(m_position);
   for (;;) {

@@ -106,8 +106,9 @@ void CloseItem(LineSummary& summary, bool bad) {
 }
 
 // The items of a line of `items` up to the last that holds more than
-// spaces and quotes (what IsBlankLine and a spreadsheet's empty columns
-// are made of): walked from the line's end, which is seldom far.
+// spaces and quotes (what a spreadsheet's empty rows and columns are made
+// of, csv_item::IsEmptyRowByte; 0 for such a row): walked from the line's
+// end, which is seldom far.
 std::uint32_t FilledItems(std::string_view line, std::uint32_t items, char separator) {
   std::uint32_t empty = 0;
   for (std::size_t i = line.size(); i > 0; --i) {
@@ -411,15 +412,6 @@ std::vector<std::string_view> SplitItems(std::string_view line, std::uint8_t ite
     start = ++i;
   }
   return items;
-}
-
-bool IsBlankLine(std::string_view line, const CsvOptions& options) {
-  for (const char c : line) {
-    if (!csv_item::IsEmptyRowByte(c, static_cast<char>(options.itemSeparator))) {
-      return false;
-    }
-  }
-  return true;
 }
 
 bool MatchesFileMask(int type, std::string_view fileName) {

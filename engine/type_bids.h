@@ -40,10 +40,6 @@ struct LineProblem {
   std::size_t expected = 0;  // the type's
 };
 
-// Whether a CSV line holds nothing but item separators, spaces and quotes:
-// a row a spreadsheet left empty, which the CSV reader skips.
-bool IsBlankLine(std::string_view line, const CsvOptions& options);
-
 // The lines of a text image of `type` whose item count differs from what the
 // type's writer makes (empty items at the end of a line aside), or that hold
 // other characters where numbers belong; and empty lines, which are read as

@@ -211,9 +211,8 @@ void CFieldCodec::CheckNumberItem(const ProtocolEntry& entry, std::string_view i
   if (parsed.empty()) return;  // an empty item reads as 0 as it always did
   // The form a number is written in: a sign, digits, at most one decimal
   // separator with digits after it; around it only spaces.
-  const std::string_view text = item;
-  const char* p = text.data();
-  const char* end = p + text.size();
+  const char* p = item.data();
+  const char* end = p + item.size();
   while (p < end && *p == ' ') ++p;
   while (end > p && end[-1] == ' ') --end;
   if (p == end) return;
@@ -226,7 +225,7 @@ void CFieldCodec::CheckNumberItem(const ProtocolEntry& entry, std::string_view i
   while (p < end && static_cast<unsigned>(*p - '0') < 10u) ++p;
   const auto fractionDigits = static_cast<int>(p - fraction);
   if (p != end || (fraction == integer + (separator ? 1 : 0) && fractionDigits == 0)) {
-    readNotes->Add(ReadNote::kNotWhole, entry.fieldId, text);
+    readNotes->Add(ReadNote::kNotWhole, entry.fieldId, item);
     return;
   }
   // Fraction digits from `from` on that are not all zeros.
@@ -238,13 +237,13 @@ void CFieldCodec::CheckNumberItem(const ProtocolEntry& entry, std::string_view i
   };
   if (!amount) {
     // A whole number takes its integer part: only zeros may follow.
-    if (nonZeroFrom(0)) readNotes->Add(ReadNote::kNotWhole, entry.fieldId, text);
+    if (nonZeroFrom(0)) readNotes->Add(ReadNote::kNotWhole, entry.fieldId, item);
     return;
   }
   const int expected = EntryDecimals(entry);
   if (UseDecimalSeparator()) {
     // Fraction digits beyond the decimals are cut off.
-    if (nonZeroFrom(expected)) readNotes->Add(ReadNote::kNumberForm, entry.fieldId, text);
+    if (nonZeroFrom(expected)) readNotes->Add(ReadNote::kNumberForm, entry.fieldId, item);
     return;
   }
   // Every digit is a minor unit: a separator with other than the expected
@@ -254,7 +253,7 @@ void CFieldCodec::CheckNumberItem(const ProtocolEntry& entry, std::string_view i
   const bool mixed = readNotes->FormDiffers(
       entry.fieldId, separator ? ReadNotes::kWithSeparator : ReadNotes::kWithoutSeparator);
   if (wrongDecimals || (mixed && expected > 0)) {
-    readNotes->Add(ReadNote::kNumberForm, entry.fieldId, text);
+    readNotes->Add(ReadNote::kNumberForm, entry.fieldId, item);
   }
 }
 
@@ -470,8 +469,7 @@ int CFieldCodec::EncodeReal(const ProtocolEntry& entry, std::int32_t* cursor, do
 int CFieldCodec::EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
                             std::string_view text) {
   if (IsTextKind(entry.kind)) {
-    if (quoteItems && CsvQuoting() && entry.delimiter >= kDelimItem &&
-        entry.delimiter <= kDelimQuotedItem &&
+    if (CsvQuoting() && entry.delimiter >= kDelimItem && entry.delimiter <= kDelimQuotedItem &&
         (entry.delimiter == kDelimQuotedItem ||
          csv_item::NeedsQuotes(text, static_cast<char>(itemSeparator),
                                static_cast<char>(stringSeparator)))) {

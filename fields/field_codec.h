@@ -53,7 +53,6 @@ class CFieldCodec final : public CBufferCodec {
     quoteItems = on;
     Settle();
   }
-  bool ItemQuoting() const { return CsvQuoting(); }
 
   // While `notes` is set, every text item read that was not taken as
   // written is noted there (see fields/read_notes.h); null stops it.
@@ -187,7 +186,6 @@ class CFieldCodec final : public CBufferCodec {
   // Settles what the settings make of a text item's read.
   void Settle() { checkedItems = readNotes != nullptr || CsvQuoting(); }
   // ItemView without checks or CSV quoting, of the item at `start`.
-  // Inline into its callers: it is the body of every text item's read.
   // Inline into its callers: it is the body of every text item's read.
   [[gnu::always_inline]] inline std::string_view PlainItemView(const ProtocolEntry& entry,
                                                                int start, std::int32_t* cursor,
