@@ -50,6 +50,11 @@ void CCsvConfigDlg::DoDataExchange(CCsvDialogPlatform& dialog, bool in) {
 
 void CCsvConfigDlg::OnOK(CCsvDialogPlatform& dialog) {
   DoDataExchange(dialog, true);
+  StoreChoices();
+  outputEncoding = encoding;  // only the user's choice writes UTF-8
+}
+
+void CCsvConfigDlg::StoreChoices() {
   itemSepChoice = m_itemSepRadio;
   stringSepChoice = m_stringSepRadio;
   ignoreDecimalSeparator = m_ignoreCheck != 0 ? 1 : 0;
@@ -57,7 +62,6 @@ void CCsvConfigDlg::OnOK(CCsvDialogPlatform& dialog) {
   stringSeparator = m_stringSepRadio == 1 ? '"' : m_stringSepRadio == 2 ? '\'' : 0;
   decimalCount = static_cast<std::int8_t>(m_decimalsRadio);
   encoding = m_encodingRadio == 1 ? TextEncoding::kUtf8 : TextEncoding::kCodePage;
-  outputEncoding = encoding;
 }
 
 void CCsvConfigDlg::OnCancel(CCsvDialogPlatform& dialog) {
@@ -81,16 +85,13 @@ CsvOptions CCsvConfigDlg::Options() const {
 }
 
 void CCsvConfigDlg::SetOptions(const CsvOptions& options) {
-  itemSeparator = options.itemSeparator == ',' ? ',' : ';';
-  itemSepChoice = m_itemSepRadio = itemSeparator == ',' ? 0 : 1;
-  stringSeparator = options.stringSeparator;
-  stringSepChoice = m_stringSepRadio = stringSeparator == '"' ? 1 : stringSeparator == '\'' ? 2 : 0;
-  decimalCount = options.DecimalCount();
-  m_decimalsRadio = decimalCount;
-  ignoreDecimalSeparator = options.ignoreDecimalSeparator ? 1 : 0;
-  m_ignoreCheck = ignoreDecimalSeparator;
-  encoding = options.encoding;
-  m_encodingRadio = encoding == TextEncoding::kUtf8 ? 1 : 0;
+  // As if the controls showed them and OK was pressed, the output encoding aside.
+  m_itemSepRadio = options.itemSeparator == ',' ? 0 : 1;
+  m_stringSepRadio = options.stringSeparator == '"' ? 1 : options.stringSeparator == '\'' ? 2 : 0;
+  m_decimalsRadio = options.DecimalCount();
+  m_ignoreCheck = options.ignoreDecimalSeparator ? 1 : 0;
+  m_encodingRadio = options.encoding == TextEncoding::kUtf8 ? 1 : 0;
+  StoreChoices();
 }
 
 }  // namespace tarvex

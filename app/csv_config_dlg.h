@@ -47,6 +47,9 @@ class CCsvConfigDlg {
   void SetOptions(const CsvOptions& options);
 
  private:
+  // The stored options from the exchange members (OnOK's store).
+  void StoreChoices();
+
   const CountryRules& m_rules;
 
   // The stored options.
