@@ -56,17 +56,24 @@ EOF
 "$cli" --country SK convert -f 9 -t 9 -o "$out/master.csv" "$work/items.csv"
 
 # Calc: open the master as its users do (the CSV import dialog's defaults,
-# semicolon, CP1250, the locale given), save as CSV with the options given.
-#   calc NAME IMPORT_LOCALE EXPORT_TOKENS
+# semicolon, CP1250, the locale given), save as CSV with the options given,
+# or first as the workbook given and that as CSV.
+#   calc NAME IMPORT_LOCALE EXPORT_TOKENS [xlsx|ods]
 # Export tokens: separator, quote, charset (76 UTF-8, 33 CP1250), first
 # line, formats, locale, quote all texts, -, save as shown.
 calc() {
-  local name=$1 locale=$2 export=$3
+  local name=$1 locale=$2 export=$3 book=${4:-}
   rm -rf "$work/calc" && mkdir "$work/calc"
   cp "$out/master.csv" "$work/calc/$name.csv"
-  soffice --headless --infilter="Text - txt - csv (StarCalc):59,34,33,1,,$locale" \
+  local input="$work/calc/$name.csv" import="Text - txt - csv (StarCalc):59,34,33,1,,$locale"
+  if [ -n "$book" ]; then
+    soffice --headless --infilter="$import" --convert-to "$book" --outdir "$work/calc" \
+      "$input" >/dev/null 2>&1
+    input="$work/calc/$name.$book" import=""
+  fi
+  soffice --headless ${import:+--infilter="$import"} \
     --convert-to "csv:Text - txt - csv (StarCalc):$export" --outdir "$work/out" \
-    "$work/calc/$name.csv" >/dev/null 2>&1
+    "$input" >/dev/null 2>&1
   cp "$work/out/$name.csv" "$out/$name.csv"
 }
 calc calc-en-cp1250 1033 "59,34,33,1,,1033,false,true,true"
@@ -75,17 +82,9 @@ calc calc-en-comma 1033 "44,34,33,1,,1033,false,true,true"
 calc calc-en-quote-all 1033 "59,34,33,1,,1033,true,true,true"
 calc calc-sk 1051 "59,34,33,1,,1051,false,true,true"
 calc calc-pl-utf8 1045 "59,34,76,1,,1045,false,true,true"
-
 # Through a workbook: the master saved as XLSX and ODS, those saved as CSV.
-for book in xlsx ods; do
-  rm -rf "$work/calc" "$work/book" && mkdir "$work/calc" "$work/book"
-  cp "$out/master.csv" "$work/calc/calc-via-$book.csv"
-  soffice --headless --infilter="Text - txt - csv (StarCalc):59,34,33,1,,1033" \
-    --convert-to "$book" --outdir "$work/book" "$work/calc/calc-via-$book.csv" >/dev/null 2>&1
-  soffice --headless --convert-to "csv:Text - txt - csv (StarCalc):59,34,33,1,,1033,false,true,true" \
-    --outdir "$work/out" "$work/book/calc-via-$book.$book" >/dev/null 2>&1
-  cp "$work/out/calc-via-$book.csv" "$out/calc-via-$book.csv"
-done
+calc calc-via-xlsx 1033 "59,34,33,1,,1033,false,true,true" xlsx
+calc calc-via-ods 1033 "59,34,33,1,,1033,false,true,true" ods
 
 # edit: UTF-8 with a byte order mark, as Windows programs save it.
 { printf '\xEF\xBB\xBF'; cat "$out/calc-en-utf8.csv"; } >"$out/calc-utf8-bom.csv"
