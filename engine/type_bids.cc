@@ -257,10 +257,11 @@ int TextBid(const CountryRules& rules, int type, std::span<const std::uint8_t> i
   TextSample& sample = shared ? *shared : own;
   if (!sample.ready) {
     sample.ready = true;
-    ForEachLine(image, [&](std::string_view line) {
-      sample.lines.push_back(Summarise(line, options));
-      return sample.lines.size() < kLinesExamined;
-    });
+    ForEachRecord(image, static_cast<char>(options.itemSeparator),
+                  static_cast<char>(options.stringSeparator), [&](std::string_view line) {
+                    sample.lines.push_back(Summarise(line, options));
+                    return sample.lines.size() < kLinesExamined;
+                  });
   }
   std::size_t good = 0;
   std::size_t counted = 0;  // blank lines tell nothing
@@ -386,6 +387,22 @@ int FixedSizeBid(const CountryRules& rules, int type, std::span<const std::uint8
 
 }  // namespace
 
+const char* FindRecordEnd(const char* p, const char* const end, char separator, char quote) {
+  bool itemStart = true;
+  while (p < end) {
+    const char c = *p;
+    if (itemStart && c == quote) {
+      p += csv_item::ScanQuoted(std::string_view(p, static_cast<std::size_t>(end - p)), quote).end;
+      itemStart = false;
+      continue;
+    }
+    if (c == '\r' || c == '\n') return p;
+    itemStart = c == separator;
+    ++p;
+  }
+  return end;
+}
+
 std::vector<std::string_view> SplitLines(std::span<const std::uint8_t> image) {
   std::vector<std::string_view> lines;
   ForEachLine(image, [&](std::string_view line) {
@@ -433,7 +450,9 @@ std::vector<LineProblem> CheckTextLines(const CountryRules& rules, int type,
   const LineShape shape = ShapeOf(rules, type, options);
   if (shape.items == 0) return problems;
   std::size_t index = 0;
-  ForEachLine(image, [&](std::string_view line) {
+  // Only the CSV reader takes quoted items over line ends.
+  const char quote = type == kCsvType ? static_cast<char>(options.stringSeparator) : 0;
+  ForEachRecord(image, static_cast<char>(options.itemSeparator), quote, [&](std::string_view line) {
     const LineSummary summary = Summarise(line, options);
     const LineProblem::Kind kind = Verdict(summary, shape);
     // The CSV reader skips blank rows; every other text type reads them.

@@ -99,18 +99,34 @@ inline const char* FindLineEnd(const char* p, const char* const end) {
   return p;
 }
 
-// Calls `visit(line)` for each line in turn while it returns true.
+// The first line end at or after `p` that is not inside a quoted item
+// (csv_item.h) of a line whose items are separated by `separator`, or `end`;
+// `p` is where a line starts. Without a `quote` the first line end.
+const char* FindRecordEnd(const char* p, const char* end, char separator, char quote);
+
+// Calls `visit(record)` for each record of a text image in turn while it
+// returns true: each line, but that a quoted item (when `quote` is not 0)
+// takes the line ends inside it with it, as the CSV reader does.
 template <typename Visit>
-void ForEachLine(std::span<const std::uint8_t> image, Visit visit) {
+void ForEachRecord(std::span<const std::uint8_t> image, char separator, char quote, Visit visit) {
   const char* text = reinterpret_cast<const char*>(image.data());
   const char* const end = text + image.size();
   const char* start = text;
-  for (const char* p = text; (p = FindLineEnd(p, end)) < end; ++p) {
+  const auto next = [&](const char* p) {
+    return quote == 0 ? FindLineEnd(p, end) : FindRecordEnd(p, end, separator, quote);
+  };
+  for (const char* p = next(text); p < end; p = next(p + 1)) {
     if (!visit(std::string_view(start, static_cast<std::size_t>(p - start)))) return;
     if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
     start = p + 1;
   }
   if (start < end) visit(std::string_view(start, static_cast<std::size_t>(end - start)));
+}
+
+// Calls `visit(line)` for each line in turn while it returns true.
+template <typename Visit>
+void ForEachLine(std::span<const std::uint8_t> image, Visit visit) {
+  ForEachRecord(image, 0, 0, visit);
 }
 
 // Whether every byte of `image` is printable or a line end or tab.

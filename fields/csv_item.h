@@ -6,6 +6,7 @@
 #ifndef TARVEX_FIELDS_CSV_ITEM_H_
 #define TARVEX_FIELDS_CSV_ITEM_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -14,27 +15,41 @@ namespace tarvex::csv_item {
 
 struct QuotedSpan {
   std::size_t end;  // just past the closing quote, or where the scan stopped
-  bool closed;      // false: the line (or the text) ended inside the quotes
+  bool closed;      // false: the quotes were never closed
 };
 
+// A quoted item may hold line ends (a cell of several lines), up to this
+// many. A quote not closed by then is taken as an item that ends with its
+// line, so that one stray quote cannot take the rest of the file with it
+// and no scan walks further than a few lines.
+inline constexpr int kMaxLineEndsInItem = 8;
+
 // The quoted item at the start of `text`, whose first byte is `quote`. A
-// line end or a zero byte ends the scan even inside the quotes: a record is
-// one line.
+// zero byte ends the scan even inside the quotes; an unclosed item ends
+// at its first line end.
 inline QuotedSpan ScanQuoted(std::string_view text, char quote) {
+  std::size_t firstLineEnd = std::string_view::npos;
+  int lineEnds = 0;
   std::size_t i = 1;
-  while (i < text.size()) {
+  for (; i < text.size(); ++i) {
     const char c = text[i];
-    if (c == '\r' || c == '\n' || c == '\0') return {i, false};
     if (c == quote) {
       if (i + 1 < text.size() && text[i + 1] == quote) {
-        i += 2;
+        ++i;
         continue;
       }
       return {i + 1, true};
     }
-    ++i;
+    if (c == '\0') break;
+    if (c == '\r' || c == '\n') {
+      if (firstLineEnd == std::string_view::npos) firstLineEnd = i;
+      // CR LF is one line end.
+      if (c == '\n' || i + 1 >= text.size() || text[i + 1] != '\n') {
+        if (++lineEnds > kMaxLineEndsInItem) break;
+      }
+    }
   }
-  return {i, false};
+  return {std::min(i, firstLineEnd), false};
 }
 
 // The text of a quoted item `text[0, span.end)`, its doubled quotes undone.

@@ -58,13 +58,14 @@ EOF
 # Calc: open the master as its users do (the CSV import dialog's defaults,
 # semicolon, CP1250, the locale given), save as CSV with the options given,
 # or first as the workbook given and that as CSV.
-#   calc NAME IMPORT_LOCALE EXPORT_TOKENS [xlsx|ods]
+#   calc NAME IMPORT_LOCALE EXPORT_TOKENS [xlsx|ods|-] [SOURCE]
 # Export tokens: separator, quote, charset (76 UTF-8, 33 CP1250), first
 # line, formats, locale, quote all texts, -, save as shown.
 calc() {
-  local name=$1 locale=$2 export=$3 book=${4:-}
+  local name=$1 locale=$2 export=$3 book=${4:--} source=${5:-$out/master.csv}
+  [ "$book" = - ] && book=
   rm -rf "$work/calc" && mkdir "$work/calc"
-  cp "$out/master.csv" "$work/calc/$name.csv"
+  cp "$source" "$work/calc/$name.csv"
   local input="$work/calc/$name.csv" import="Text - txt - csv (StarCalc):59,34,33,1,,$locale"
   if [ -n "$book" ]; then
     soffice --headless --infilter="$import" --convert-to "$book" --outdir "$work/calc" \
@@ -85,6 +86,15 @@ calc calc-pl-utf8 1045 "59,34,76,1,,1045,false,true,true"
 # Through a workbook: the master saved as XLSX and ODS, those saved as CSV.
 calc calc-via-xlsx 1033 "59,34,33,1,,1033,false,true,true" xlsx
 calc calc-via-ods 1033 "59,34,33,1,,1033,false,true,true" ods
+# edit: a name typed as two lines in its cell (Alt+Enter), then saved by Calc.
+python3 - "$out/master.csv" "$work/multiline.csv" <<'EOF'
+import sys
+master = open(sys.argv[1], "rb").read()
+name = "Káva 250g".encode("cp1250")
+assert master.count(name) == 1
+open(sys.argv[2], "wb").write(master.replace(name, b'"' + name.replace(b" ", b"\n") + b'"'))
+EOF
+calc calc-multiline 1033 "59,34,33,1,,1033,false,true,true" - "$work/multiline.csv"
 
 # edit: UTF-8 with a byte order mark, as Windows programs save it.
 { printf '\xEF\xBB\xBF'; cat "$out/calc-en-utf8.csv"; } >"$out/calc-utf8-bom.csv"

@@ -808,6 +808,28 @@ TEST_F(SpreadsheetTest, EditsTypedInTheSpreadsheetArriveAsTyped) {
   EXPECT_EQ(added["name"], "Nový tovar");
 }
 
+// A name typed as two lines in its cell: read whole, written back quoted
+// where the destination can quote, reported where it cannot hold it.
+TEST_F(SpreadsheetTest, ACellOfTwoLinesIsOneName) {
+  const std::string fixture = "'" + Fixture("calc-multiline.csv") + "'";
+  const nlohmann::json read =
+      nlohmann::json::parse(RunWithModule("SK", "show --json " + fixture).out);
+  ASSERT_EQ(read.size(), 13u);
+  EXPECT_EQ(read[8]["name"], "Káva\n250g");
+  EXPECT_EQ(read[9]["pluNumber"], 10);
+  ASSERT_EQ(
+      RunWithModule("SK", "convert --strict --string-separator quotes -t 9 -o q.csv " + fixture)
+          .status,
+      0);
+  const nlohmann::json back = nlohmann::json::parse(RunWithModule("SK", "show --json q.csv").out);
+  ASSERT_EQ(back.size(), read.size());
+  for (std::size_t i = 0; i < read.size(); ++i) EXPECT_EQ(back[i]["name"], read[i]["name"]);
+  const CliResult toRegister = RunWithModule("SK", "convert -t 13 -o r.plu " + fixture);
+  EXPECT_EQ(toRegister.status, 0);
+  EXPECT_NE(toRegister.err.find("lost: name cut in 1 record (PLU 9)"), std::string::npos)
+      << toRegister.err;
+}
+
 // Where the spreadsheet destroyed information the conversion is refused,
 // or every damaged record is reported and --strict writes nothing.
 TEST_F(SpreadsheetTest, DestroyedInformationIsRefusedOrReported) {

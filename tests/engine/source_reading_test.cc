@@ -46,10 +46,21 @@ TEST(CsvItemTest, QuotedItemsEndAtTheirClosingQuote) {
     std::string_view unquoted;
   };
   const Case cases[] = {
-      {R"("a;b";c)", 5, true, "a;b"},       {R"("Vino ""X""";1)", 12, true, R"(Vino "X")"},
-      {R"("""";)", 4, true, R"(")"},        {R"("";)", 2, true, ""},
-      {"\"open\r\nnext", 5, false, "open"},  // a record is one line
+      {R"("a;b";c)", 5, true, "a;b"},
+      {R"("Vino ""X""";1)", 12, true, R"(Vino "X")"},
+      {R"("""";)", 4, true, R"(")"},
+      {R"("";)", 2, true, ""},
       {R"("open)", 5, false, "open"},
+      // A cell of several lines; CR LF is one line end.
+      {"\"two\r\nlines\";1", 12, true, "two\r\nlines"},
+      {"\"a\nb\rc\";", 7, true, "a\nb\rc"},
+      // Never closed: the item ends with its first line.
+      {"\"open\r\nnext", 5, false, "open"},
+      {"\"open\nnext\0\"", 5, false, "open"},
+      {std::string_view("\"a\0b\"", 5), 2, false, "a"},
+      // Closed only after more line ends than a cell may hold.
+      {"\"x\n\n\n\n\n\n\n\n\r\ny\"", 2, false, "x"},
+      {"\"x\n\n\n\n\n\n\n\ny\"", 12, true, "x\n\n\n\n\n\n\n\ny"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -68,6 +79,42 @@ TEST(CsvItemTest, QuotedItemsEndAtTheirClosingQuote) {
   }
   // The line check splits as the reader reads.
   EXPECT_EQ(SplitItems(R"(1;"a;""b"";c";2)", ';', '"').size(), 3u);
+}
+
+// A record ends at the first line end outside a quoted item; a quote inside
+// an item opens nothing.
+TEST(CsvItemTest, RecordsTakeTheLineEndsOfTheirQuotedItems) {
+  struct Case {
+    std::string_view text;
+    char quote;
+    std::vector<std::string_view> records;
+  };
+  const Case cases[] = {
+      {"1;\"a\r\nb\";2\r\n3;c;4\n", '"', {"1;\"a\r\nb\";2", "3;c;4"}},
+      {"1;\"a\r\nb\";2\r\n3;c;4\n", 0, {"1;\"a", "b\";2", "3;c;4"}},
+      {"1;x\"a\nb\"\n", '"', {"1;x\"a", "b\""}},
+      {"1;\"open\n2;b\n", '"', {"1;\"open", "2;b"}},
+      {"\"\"\"\n\"\"\";1\n2", '"', {"\"\"\"\n\"\"\";1", "2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<std::string_view> records;
+    ForEachRecord(std::span(reinterpret_cast<const std::uint8_t*>(c.text.data()), c.text.size()),
+                  ';', c.quote, [&](std::string_view record) {
+                    records.push_back(record);
+                    return true;
+                  });
+    EXPECT_EQ(records, c.records);
+  }
+  // The line check counts a record of two lines once, with its items.
+  CsvOptions quotes = NoneGiven();
+  quotes.stringSeparator = '"';
+  const std::vector<std::uint8_t> image =
+      Bytes(Line("1", "\"Kava\n250g\"") + Line("2") + Line("3", "\"x\r\n\"") + "4;y\r\n");
+  const std::vector<LineProblem> problems = CheckTextLines(BuiltinCountryRules(), 9, image, quotes);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].line, 3u);
+  EXPECT_EQ(problems[0].items, 2u);
 }
 
 TEST(CsvDialectTest, OptionsNotGivenAreTakenFromTheFile) {

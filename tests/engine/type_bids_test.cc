@@ -65,6 +65,14 @@ TEST(TypeBidsTest, EveryLineGetsTheVerdictOfItsItems) {
       text += line + "\r\n";
     }
     const std::vector<std::uint8_t> image(text.begin(), text.end());
+    // A quote the edits left open may take the next lines into its item.
+    if (quote != 0) {
+      lines.clear();
+      ForEachRecord(image, ';', '"', [&](std::string_view record) {
+        lines.emplace_back(record);
+        return true;
+      });
+    }
     const std::vector<LineProblem> problems =
         CheckTextLines(BuiltinCountryRules(), 9, image, options);
     std::size_t next_problem = 0;
