@@ -1,15 +1,20 @@
 #include "engine/file_io.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <string_view>
 
 namespace tarvex {
 namespace {
@@ -17,6 +22,8 @@ namespace {
 // Writes go to the file in blocks of this size.
 constexpr std::size_t kOutputBufferSize = std::size_t{64} * 1024;
 constexpr char kNotRegular[] = "not a regular file";
+constexpr char kForeignLink[] = "a symbolic link in a shared folder that belongs to another user";
+constexpr char kDanglingLink[] = "a symbolic link to a file that does not exist";
 
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -29,34 +36,89 @@ std::string BaseNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The file-creation mask, read without changing it (umask() would, and not
-// safely while other threads create files).
-mode_t CurrentUmask() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("Umask:", 0) == 0) {
-      return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+// Temporary files are named ".tarvex-PID-XXXXXX": short, so that any name
+// the file system allows for the destination works, and with the process
+// id, so that one left by a process that died can be told and removed.
+constexpr char kTemporaryPrefix[] = ".tarvex-";
+
+std::string TemporaryName() {
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::uint8_t random[6];
+  if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+    // Only uniqueness matters, and O_EXCL guards it: any varying bytes do.
+    const auto now =
+        static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::memcpy(random, &now, sizeof random);
+  }
+  std::string name = kTemporaryPrefix + std::to_string(::getpid()) + "-";
+  for (const std::uint8_t r : random) name += kLetters[r % (sizeof kLetters - 1)];
+  return name;
+}
+
+// The process id in a temporary file's name, or 0 when it is none.
+pid_t TemporaryOwner(std::string_view name) {
+  if (!name.starts_with(kTemporaryPrefix)) return 0;
+  name.remove_prefix(sizeof kTemporaryPrefix - 1);
+  const std::size_t dash = name.find('-');
+  if (dash == std::string_view::npos || name.size() - dash - 1 != 6) return 0;
+  pid_t pid = 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + dash, pid);
+  return error == std::errc() && end == name.data() + dash ? pid : 0;
+}
+
+// Removes the temporary files that processes which no longer run left in
+// the folder `dir` (killed before they could clean up).
+void RemoveStaleTemporaries(int dir) {
+  const int listing = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* folder = ::fdopendir(listing);
+  if (!folder) {
+    ::close(listing);
+    return;
+  }
+  while (const dirent* entry = ::readdir(folder)) {
+    const pid_t owner = TemporaryOwner(entry->d_name);
+    if (owner <= 0 || owner == ::getpid()) continue;
+    if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+    struct stat info;
+    if (::fstatat(dir, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+      ::unlinkat(dir, entry->d_name, 0);
     }
   }
-  return 022;
+  ::closedir(folder);
+}
+
+// Whether the kernel's protected_symlinks would refuse to follow the link
+// `path` (whose own status is `link`): a link in a world-writable sticky
+// folder that neither this user nor the folder's owner owns.
+bool IsForeignLinkInSharedFolder(const std::string& path, const struct stat& link) {
+  struct stat folder;
+  if (::stat(DirectoryOf(path).c_str(), &folder) != 0) return true;
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return shared && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid;
 }
 
 class CFileOutput : public COutput {
  public:
-  CFileOutput(CFileSystem& system, std::string path, std::string target, std::string temporary,
-              int fd)
+  // `fd` is open on the temporary file: unnamed when `temporary` is empty.
+  CFileOutput(CFileSystem& system, std::string path, std::string target, int dir,
+              std::string temporary, int fd)
       : COutput(std::move(path)),
         m_system(system),
         m_target(std::move(target)),
+        m_dir(dir),
         m_temporary(std::move(temporary)),
         m_fd(fd) {
     m_buffer.reserve(kOutputBufferSize);
   }
-  ~CFileOutput() override { Discard(); }
+  ~CFileOutput() override {
+    Discard();
+    ::close(m_dir);
+  }
 
   bool Write(const void* data, std::size_t size) override {
-    if (m_fd < 0 || Failed()) return false;
+    if (m_fd < 0 || Failed() || m_prepared) return false;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     if (m_buffer.size() + size > kOutputBufferSize && !Flush()) return false;
     if (size >= kOutputBufferSize) return WriteAll(bytes, size);
@@ -65,7 +127,7 @@ class CFileOutput : public COutput {
   }
 
   bool WriteAt(std::uint64_t offset, const void* data, std::size_t size) override {
-    if (!Flush()) return false;
+    if (m_prepared || !Flush()) return false;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
     while (size > 0) {
       const ssize_t n = m_system.WriteAt(m_fd, bytes, size, static_cast<off_t>(offset));
@@ -78,26 +140,42 @@ class CFileOutput : public COutput {
     return true;
   }
 
-  bool Commit() override {
+  bool Prepare() override {
     if (m_fd < 0) return false;
+    if (m_prepared) return !Failed();
+    m_prepared = true;
     Flush();
     if (!Failed() && m_system.Sync(m_fd) != 0) FailWith(errno);
-    const int fd = m_fd;
-    m_fd = -1;
-    if (m_system.Close(fd) != 0) FailWith(errno);
     // The destination may have become something else meanwhile: never
     // rename over a directory, FIFO or device.
     struct stat info;
-    if (!Failed() && ::stat(m_target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (!Failed() && ::fstatat(m_dir, BaseNameOf(m_target).c_str(), &info, 0) == 0 &&
+        !S_ISREG(info.st_mode)) {
       Fail(kNotRegular);
     }
-    if (!Failed() && m_system.Rename(m_temporary.c_str(), m_target.c_str()) != 0) FailWith(errno);
+    if (Failed()) Discard();
+    return !Failed();
+  }
+
+  bool Commit() override {
+    if (!Prepare()) return false;
+    if (m_temporary.empty()) Name();
+    const int fd = m_fd;
+    m_fd = -1;
+    if (m_system.Close(fd) != 0) FailWith(errno);
+    if (!Failed() &&
+        m_system.Rename(m_dir, m_temporary.c_str(), BaseNameOf(m_target).c_str()) != 0) {
+      FailWith(errno);
+    }
     if (Failed()) {
-      ::unlink(m_temporary.c_str());
+      Discard();
       return false;
     }
     m_temporary.clear();
-    SyncDirectory();
+    // The rename is only durable once the folder is on disk too. The new
+    // file is in place by now: a failure here cannot be undone and is not
+    // reported.
+    ::fsync(m_dir);
     return true;
   }
 
@@ -107,7 +185,7 @@ class CFileOutput : public COutput {
       m_fd = -1;
     }
     if (!m_temporary.empty()) {
-      ::unlink(m_temporary.c_str());
+      ::unlinkat(m_dir, m_temporary.c_str(), 0);
       m_temporary.clear();
     }
   }
@@ -136,19 +214,26 @@ class CFileOutput : public COutput {
     return !Failed();
   }
 
-  // The rename is only durable once the folder is on disk too. The new file
-  // is in place by now: a failure here cannot be undone and is not reported.
-  void SyncDirectory() {
-    const int dir = ::open(DirectoryOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return;
-    ::fsync(dir);
-    ::close(dir);
+  // Gives the unnamed temporary file a name in the destination's folder,
+  // so that it can be renamed over the destination.
+  void Name() {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string name = TemporaryName();
+      if (m_system.Link(m_fd, m_dir, name.c_str()) == 0) {
+        m_temporary = std::move(name);
+        return;
+      }
+      if (errno != EEXIST) break;
+    }
+    FailWith(errno);
   }
 
   CFileSystem& m_system;
   std::string m_target;     // where the file goes: the path, or where its link points
-  std::string m_temporary;  // empty once renamed or removed
+  int m_dir;                // the target's folder
+  std::string m_temporary;  // the temporary file's name there; empty while it has none
   int m_fd;
+  bool m_prepared = false;
   std::vector<std::uint8_t> m_buffer;
 };
 
@@ -193,7 +278,16 @@ ssize_t CFileSystem::WriteAt(int fd, const void* data, std::size_t size, off_t o
 }
 int CFileSystem::Sync(int fd) { return ::fsync(fd); }
 int CFileSystem::Close(int fd) { return ::close(fd); }
-int CFileSystem::Rename(const char* from, const char* to) { return ::rename(from, to); }
+int CFileSystem::Rename(int dir, const char* from, const char* to) {
+  return ::renameat(dir, from, dir, to);
+}
+int CFileSystem::Link(int fd, int dir, const char* name) {
+  if (::linkat(fd, "", dir, name, AT_EMPTY_PATH) == 0) return 0;
+  if (errno == EEXIST) return -1;
+  // Without the capability AT_EMPTY_PATH needs: through /proc.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, self.c_str(), dir, name, AT_SYMLINK_FOLLOW);
+}
 
 CFileSystem& CFileSystem::System() {
   static CFileSystem system;
@@ -212,33 +306,75 @@ std::unique_ptr<COutput> CFileTarget::Create(const std::string& path, std::strin
     *reason = SystemReason(ENOENT);
     return nullptr;
   }
-  // A link is followed, so the file it points to is replaced and the link stays.
+  // A link is followed, so the file it points to is replaced and the link
+  // stays; but not a link someone else planted in a shared folder, and not
+  // one that points nowhere (the file would be made wherever it says).
   std::string target = path;
   struct stat info;
   if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    if (IsForeignLinkInSharedFolder(path, info)) {
+      *reason = kForeignLink;
+      return nullptr;
+    }
     char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved)) target = resolved;
+    if (!::realpath(path.c_str(), resolved)) {
+      *reason = errno == ENOENT ? std::string(kDanglingLink) : SystemReason(errno);
+      return nullptr;
+    }
+    target = resolved;
   }
-  mode_t mode = 0666 & ~CurrentUmask();
+  bool replacing = false;
+  mode_t mode = 0;
   if (::stat(target.c_str(), &info) == 0) {
     if (!S_ISREG(info.st_mode)) {
       *reason = kNotRegular;
       return nullptr;
     }
-    mode = info.st_mode & 07777;  // a replaced file keeps its permissions
+    replacing = true;
+    // A replaced file keeps its permissions, setuid and setgid only with
+    // the owner and group they were given for.
+    mode = info.st_mode & 07777;
+    if (info.st_uid != ::geteuid()) mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+    if (info.st_gid != ::getegid()) mode &= ~static_cast<mode_t>(S_ISGID);
   } else if (errno != ENOENT) {
     *reason = SystemReason(errno);
     return nullptr;
   }
 
-  std::string temporary = DirectoryOf(target) + "/." + BaseNameOf(target) + ".tarvex-XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) {
+  const int dir = ::open(DirectoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) {
     *reason = SystemReason(errno);
     return nullptr;
   }
-  ::fchmod(fd, mode);
-  return std::make_unique<CFileOutput>(m_system, path, std::move(target), std::move(temporary), fd);
+  CleanFolderOnce(dir);
+  // Unnamed until it is committed where the file system allows; a new
+  // file's permissions are the umask's, applied by the system.
+  std::string temporary;
+  int fd = ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    temporary = TemporaryName();
+    fd = ::openat(dir, temporary.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW,
+                  0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    *reason = SystemReason(errno);
+    ::close(dir);
+    return nullptr;
+  }
+  if (replacing) ::fchmod(fd, mode);
+  return std::make_unique<CFileOutput>(m_system, path, std::move(target), dir, std::move(temporary),
+                                       fd);
+}
+
+void CFileTarget::CleanFolderOnce(int dir) {
+  struct stat info;
+  if (::fstat(dir, &info) != 0) return;
+  {
+    const std::lock_guard lock(m_mutex);
+    if (!m_cleaned.insert({info.st_dev, info.st_ino}).second) return;
+  }
+  RemoveStaleTemporaries(dir);
 }
 
 std::unique_ptr<COutput> CMemoryTarget::Create(const std::string& path, std::string* reason) {

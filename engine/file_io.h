@@ -18,7 +18,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarvex {
@@ -31,8 +34,14 @@ class COutput {
   virtual bool Write(const void* data, std::size_t size) = 0;
   // Overwrites bytes at `offset` of what was written.
   virtual bool WriteAt(std::uint64_t offset, const void* data, std::size_t size) = 0;
-  // Makes the bytes written the file at Path(), replacing what was there.
-  // False when any step failed; the old file is then as it was.
+  // Makes the bytes written durable and checks that they can replace the
+  // file at Path(), without replacing it yet; nothing can be written after.
+  // False when any step failed (the output is then discarded). Outputs
+  // published together are all prepared before the first is committed.
+  virtual bool Prepare() { return !Failed(); }
+  // Makes the bytes written the file at Path(), replacing what was there
+  // (preparing first, when that was not done). False when any step failed;
+  // the old file is then as it was.
   virtual bool Commit() = 0;
   // Drops what was written; whatever Path() named stays as it was.
   virtual void Discard() = 0;
@@ -70,7 +79,10 @@ class CFileSystem {
   virtual ssize_t WriteAt(int fd, const void* data, std::size_t size, off_t offset);
   virtual int Sync(int fd);
   virtual int Close(int fd);
-  virtual int Rename(const char* from, const char* to);
+  // Renames `from` to `to`, both in the folder `dir`.
+  virtual int Rename(int dir, const char* from, const char* to);
+  // Names the unnamed file `fd` `name` in the folder `dir`.
+  virtual int Link(int fd, int dir, const char* name);
 
   // The calls of the real system.
   static CFileSystem& System();
@@ -79,7 +91,13 @@ class CFileSystem {
 // Outputs on disk. An existing destination that is not a regular file (a
 // directory, FIFO or device) is refused before anything is written, and
 // nothing is ever renamed over one. A destination that is a symbolic link
-// is replaced where the link points, so the link stays.
+// is replaced where the link points, so the link stays; refused are a link
+// that points to no file, and one in a world-writable sticky folder (the
+// system's temporary folder) that neither this user nor the folder's owner
+// owns. The temporary file has no name until it is committed where the
+// file system allows (O_TMPFILE), else a short hidden one with the process
+// id; those of processes that no longer run are removed from a folder the
+// first time the target writes there.
 class CFileTarget : public COutputTarget {
  public:
   explicit CFileTarget(CFileSystem& system = CFileSystem::System()) : m_system(system) {}
@@ -89,7 +107,11 @@ class CFileTarget : public COutputTarget {
   static CFileTarget& Disk();
 
  private:
+  void CleanFolderOnce(int dir);
+
   CFileSystem& m_system;
+  std::mutex m_mutex;
+  std::set<std::pair<dev_t, ino_t>> m_cleaned;  // folders rid of stale temporary files
 };
 
 // Outputs in memory, for tests and the fuzzer: committed files by path.

@@ -85,7 +85,11 @@ bool CPLUTable::Finish() {
 bool CPLUTable::Publish() {
   if (!Finish()) return false;
   if (m_recordsDone == 0) return true;  // an empty conversion leaves no destination behind
-  // The definition file first: a destination is never published without it.
+  // Both files written and synced before either is renamed, so that only a
+  // crash between the two renames can part them; the definition file first:
+  // a destination is never published without it.
+  if (m_definition && !m_definition->Prepare()) return Check(*m_definition);
+  if (!m_file->Prepare()) return Check(*m_file);
   if (m_definition && !m_definition->Commit()) return Check(*m_definition);
   return m_file->Commit() || Check(*m_file);
 }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -214,13 +215,124 @@ TEST_F(SafeOutputTest, NoPartialFileEverStandsUnderTheDestinationName) {
   EXPECT_FALSE(fs::exists(m_dir.Path("limited.plu")));
   EXPECT_TRUE(Leftovers({}).empty());
 
-  // Killed half-way: only the hidden temporary file can remain, never the real name.
+  // Killed half-way: at most a hidden temporary file can remain (none where
+  // the file system has unnamed ones), never the real name; the next run
+  // into the folder removes it.
   WriteFileText(m_dir.Path("killed.plu"), kPrecious);
   status = RunInChild(Job(csv, 9, 13, "killed.plu"), 1500, 0);
   ASSERT_TRUE(WIFSIGNALED(status));
   EXPECT_EQ(ReadFileText(m_dir.Path("killed.plu")), kPrecious);
   for (const std::string& name : Leftovers({"killed.plu"})) {
-    EXPECT_EQ(name.rfind(".killed.plu.tarvex-", 0), 0u) << name;
+    EXPECT_EQ(name.rfind(".tarvex-", 0), 0u) << name;
+  }
+}
+
+// A process id that no process has: a child's, once it has been waited for.
+pid_t DeadProcessId() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST_F(SafeOutputTest, TemporaryFilesOfDeadProcessesAreRemoved) {
+  const std::string stale = ".tarvex-" + std::to_string(DeadProcessId()) + "-abcdef";
+  const std::string live = ".tarvex-" + std::to_string(::getpid() == 1 ? 2 : 1) + "-abcdef";
+  for (const std::string& name : {stale, live, std::string(".tarvex-notes"), std::string(".x")}) {
+    WriteFileText(m_dir.Path(name), kPrecious);
+  }
+  CFileTarget target;  // a fresh target looks at the folder once
+  ConversionJob job = Job(WriteImage(9, NumberedRecords(2)), 9, 13);
+  job.output = &target;
+  Stopper observer;
+  ASSERT_EQ(RunConversion(BuiltinCountryRules(), job, observer).result, kResultDone);
+  std::vector<std::string> left = Leftovers({"user.out"});
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{live, ".tarvex-notes", ".x"}));
+}
+
+// The permissions a new file gets come from the umask, applied by the
+// system; a replaced file keeps its own, but setuid and setgid only when
+// it keeps its owner; any name the file system allows works.
+TEST_F(SafeOutputTest, PermissionsFollowTheUmaskAndNeverGrantAnotherOwnersRights) {
+  const std::vector<std::uint8_t> csv = WriteImage(9, NumberedRecords(2));
+  Stopper observer;
+  const mode_t old = ::umask(077);
+  const Result made =
+      RunConversion(BuiltinCountryRules(), Job(csv, 9, 13, "new.plu"), observer).result;
+  ::umask(old);
+  ASSERT_EQ(made, kResultDone);
+  struct stat info;
+  ASSERT_EQ(::stat(m_dir.Path("new.plu").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+  const std::string longName(255, 'n');
+  ASSERT_EQ(RunConversion(BuiltinCountryRules(), Job(csv, 9, 13, longName), observer).result,
+            kResultDone);
+  EXPECT_EQ(ReadFileBytes(m_dir.Path(longName)).size(), 2u * 42);
+
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  struct Case {
+    uid_t owner;
+    mode_t before;
+    mode_t after;
+  };
+  const Case cases[] = {{65534, 06777, 0777}, {0, 06755, 06755}, {65534, 0640, 0640}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.owner);
+    WriteFileText(m_dir.Path("user.out"), kPrecious);
+    ASSERT_EQ(::chown(m_dir.Path("user.out").c_str(), c.owner, 0), 0);
+    ASSERT_EQ(::chmod(m_dir.Path("user.out").c_str(), c.before), 0);
+    ASSERT_EQ(RunConversion(BuiltinCountryRules(), Job(csv, 9, 13), observer).result, kResultDone);
+    ASSERT_EQ(::stat(m_dir.Path("user.out").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.after);
+    EXPECT_EQ(info.st_uid, 0u);
+  }
+}
+
+// A link is followed only where following it is safe: not a link to no
+// file, and not one another user planted in a world-writable sticky folder.
+TEST_F(SafeOutputTest, LinksThatAreNotSafeToFollowAreRefused) {
+  const std::vector<std::uint8_t> csv = WriteImage(9, NumberedRecords(2));
+  Stopper observer;
+  fs::create_symlink("missing.plu", m_dir.Path("dangling.plu"));
+  ConversionOutcome outcome =
+      RunConversion(BuiltinCountryRules(), Job(csv, 9, 13, "dangling.plu"), observer);
+  EXPECT_EQ(outcome.result, kResultOpenError);
+  EXPECT_EQ(outcome.failureReason, "a symbolic link to a file that does not exist");
+  EXPECT_TRUE(fs::is_symlink(m_dir.Path("dangling.plu")));
+  EXPECT_FALSE(fs::exists(m_dir.Path("missing.plu")));
+
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs root";
+  // A private file, and a shared sticky folder where user 65534 plants links.
+  WriteFileText(m_dir.Path("private.plu"), kPrecious);
+  const std::string shared = m_dir.Path("shared");
+  fs::create_directory(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  struct Case {
+    uid_t linkOwner;
+    uid_t folderOwner;
+    bool followed;
+  };
+  const Case cases[] = {{65534, 0, false}, {0, 0, true}, {65534, 65534, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.linkOwner) + " in a folder of " + std::to_string(c.folderOwner));
+    WriteFileText(m_dir.Path("private.plu"), kPrecious);
+    fs::remove(shared + "/out.plu");
+    fs::create_symlink(m_dir.Path("private.plu"), shared + "/out.plu");
+    ASSERT_EQ(::lchown((shared + "/out.plu").c_str(), c.linkOwner, 0), 0);
+    ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, 0), 0);
+    outcome = RunConversion(BuiltinCountryRules(), Job(csv, 9, 13, "shared/out.plu"), observer);
+    if (c.followed) {
+      EXPECT_EQ(outcome.result, kResultDone);
+      EXPECT_EQ(ReadFileBytes(m_dir.Path("private.plu")).size(), 2u * 42);
+    } else {
+      EXPECT_EQ(outcome.result, kResultOpenError);
+      EXPECT_EQ(outcome.failureReason,
+                "a symbolic link in a shared folder that belongs to another user");
+      EXPECT_EQ(ReadFileText(m_dir.Path("private.plu")), kPrecious);
+    }
+    EXPECT_TRUE(fs::is_symlink(shared + "/out.plu"));
   }
 }
 
@@ -243,12 +355,22 @@ class FailingFileSystem : public CFileSystem {
     if (fail) errno = EIO;
     return fail ? -1 : result;
   }
-  int Rename(const char* from, const char* to) override {
-    return Fails() ? -1 : CFileSystem::Rename(from, to);
+  int Rename(int dir, const char* from, const char* to) override {
+    return Publishing() ? -1 : CFileSystem::Rename(dir, from, to);
+  }
+  int Link(int fd, int dir, const char* name) override {
+    return Publishing() ? -1 : CFileSystem::Link(fd, dir, name);
   }
   int Calls() const { return m_calls; }
+  // The number of the first rename or link call, 0 while there was none.
+  int FirstPublishing() const { return m_firstPublishing; }
 
  private:
+  bool Publishing() {
+    const bool fails = Fails();
+    if (m_firstPublishing == 0) m_firstPublishing = m_calls;
+    return fails;
+  }
   bool Fails() {
     if (++m_calls != m_failAt) return false;
     errno = ENOSPC;
@@ -256,6 +378,7 @@ class FailingFileSystem : public CFileSystem {
   }
   int m_failAt;
   int m_calls = 0;
+  int m_firstPublishing = 0;
 };
 
 struct FaultCase {
@@ -286,11 +409,12 @@ TEST_F(SafeOutputTest, EveryFailingCallLeavesTheOldDestinationAndNoTemporaryFile
     const int calls = counting.Calls();
     ASSERT_GT(calls, 2);
     const std::vector<std::uint8_t> good = ReadFileBytes(m_dir.Path("user.out"));
-    fs::remove(m_dir.Path("head.out"));
+    const bool definition = fs::exists(m_dir.Path("head.out"));
 
     for (int failAt = 1; failAt <= calls; ++failAt) {
       SCOPED_TRACE(failAt);
       WriteFileText(m_dir.Path("user.out"), kPrecious);
+      if (definition) WriteFileText(m_dir.Path("head.out"), kPrecious);
       FailingFileSystem failing(failAt);
       CFileTarget target(failing);
       job.output = &target;
@@ -298,9 +422,12 @@ TEST_F(SafeOutputTest, EveryFailingCallLeavesTheOldDestinationAndNoTemporaryFile
       EXPECT_EQ(outcome.result, kResultWriteError);
       EXPECT_FALSE(outcome.failureReason.empty());
       EXPECT_EQ(ReadFileText(m_dir.Path("user.out")), kPrecious);
-      // Only a definition file that was published before the destination failed may stay.
-      fs::remove(m_dir.Path("head.out"));
-      EXPECT_TRUE(Leftovers({"user.out"}).empty());
+      // Every file is written and synced before the first is renamed: only a
+      // failure between the renames leaves a new definition file.
+      if (definition && failAt <= counting.FirstPublishing()) {
+        EXPECT_EQ(ReadFileText(m_dir.Path("head.out")), kPrecious);
+      }
+      EXPECT_TRUE(Leftovers({"user.out", "head.out"}).empty());
     }
     // And without a failure, the same bytes as before.
     job.output = nullptr;
