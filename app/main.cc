@@ -2,6 +2,7 @@
 //   tarvex [FILE]      opens with FILE chosen as the source
 //   tarvex --help | --version
 #include <QApplication>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -71,6 +72,9 @@ class CConverterApp {
 }  // namespace tarvex
 
 int main(int argc, char** argv) {
+  // A file-size limit makes a write fail, which the run reports, instead of
+  // killing the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   tarvex::CConverterApp theApp;
   return theApp.Run(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -335,12 +336,20 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
     job.sourceRecordCount = source.MatchOf(from)->records;  // counted by the analysis
   }
 
+  const bool proposed = options.destination.empty() || options.proposedName;
   job.destinationPath = options.destination.empty()
                             ? MakeOutputName(options.source, options.to, options.source)
                             : options.destination;
   // Neither the destination nor its definition file may be the source itself.
   if (WritesOverSource(rules, job)) {
     return Refuse(rules, err, kStrCannotOpenDestination, kResultOpenError);
+  }
+  // A name the user did not give replaces nothing unless asked to.
+  if (struct stat info;
+      proposed && !options.force && ::lstat(job.destinationPath.c_str(), &info) == 0) {
+    err << Text(rules, kStrCannotOpenDestination) << "\ntarvex-cli: " << job.destinationPath
+        << " already exists; name it with -o to replace it, or use --force\n";
+    return kResultOpenError;
   }
 
   // Standard output gets the whole destination once it is complete: some
@@ -362,7 +371,11 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
     if (const auto written = memory.Files().find("-"); written != memory.Files().end()) {
       std::cout.write(reinterpret_cast<const char*>(written->second.data()),
                       static_cast<std::streamsize>(written->second.size()));
-      std::cout.flush();
+      if (!std::cout.flush() || std::fflush(stdout) != 0) {
+        err << Text(rules, kStrCannotWrite)
+            << "\ntarvex-cli: standard output: " << SystemReason(errno ? errno : EIO) << '\n';
+        return kResultWriteError;
+      }
     }
   }
   if (outcome.refusedForLosses) {
@@ -379,11 +392,47 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
              : kResultCriticalError;
 }
 
-// Writes `report` as JSON to `path`; says so on `err` when it cannot.
-void WriteReport(const std::string& path, const nlohmann::ordered_json& report, std::ostream& err) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << JsonText(report, 1) << '\n';
-  if (!file.flush()) err << "tarvex-cli: " << path << ": the report could not be written\n";
+// Writes `report` as JSON to `path` (- for standard output), by the same
+// rules as every other output; says so on `err` and returns false when it
+// cannot.
+bool WriteReport(const std::string& path, const nlohmann::ordered_json& report, std::ostream& err) {
+  const std::string text = JsonText(report, 1) + '\n';
+  std::string reason;
+  if (path == "-") {
+    std::cout << text;
+    if (std::cout.flush() && std::fflush(stdout) == 0) return true;
+    reason = SystemReason(errno ? errno : EIO);
+  } else if (std::unique_ptr<COutput> file = CFileTarget::Disk().Create(path, &reason)) {
+    if (file->Write(text.data(), text.size()) && file->Commit()) return true;
+    reason = file->Reason();
+  }
+  err << "tarvex-cli: " << path << ": the report could not be written: " << reason << '\n';
+  return false;
+}
+
+// The file among `files` that `path` names too, or null.
+const std::string* SameFileAmong(const std::string& path, const std::vector<std::string>& files) {
+  for (const std::string& file : files) {
+    if (!file.empty() && file != "-" && SameFile(path, file)) return &file;
+  }
+  return nullptr;
+}
+
+// Refuses a report that would replace a file of the run; else kExitOk.
+int CheckReportPath(const std::string& reportPath, const std::vector<std::string>& files,
+                    std::ostream& err) {
+  if (reportPath.empty() || reportPath == "-") return kExitOk;
+  if (const std::string* file = SameFileAmong(reportPath, files)) {
+    err << "tarvex-cli: --report " << reportPath << " would replace " << *file
+        << ", a file of this conversion; nothing was converted\n";
+    return kExitUsage;
+  }
+  return kExitOk;
+}
+
+// A command that did its work but could not write its report fails.
+int WithReport(int status, bool reportWritten) {
+  return reportWritten || status != kExitOk ? status : kResultWriteError;
 }
 
 // The file name of `path`, and that name without its extension.
@@ -437,12 +486,16 @@ std::string ProgressLine(std::size_t filesDone, std::size_t files, std::uint64_t
 int Convert(const CountryRules& rules, const ConvertOptions& options, const std::atomic<bool>& stop,
             std::ostream& err) {
   StopFlagObserver observer(stop);
+  std::vector<std::string> files = {options.source, options.destination};
+  if (options.destination.empty()) {
+    files.back() = MakeOutputName(options.source, options.to, options.source);
+  }
+  files.push_back(DefinitionFilePath(rules, options.to, files.back()));
+  if (const int refused = CheckReportPath(options.reportPath, files, err)) return refused;
   LossReport report;
   const int status = ConvertSource(rules, options, observer, err, report);
-  if (!options.reportPath.empty()) {
-    WriteReport(options.reportPath, LossReportJson(rules, report), err);
-  }
-  return status;
+  if (options.reportPath.empty()) return status;
+  return WithReport(status, WriteReport(options.reportPath, LossReportJson(rules, report), err));
 }
 
 std::vector<std::string> BatchDestinations(const CountryRules& rules,
@@ -490,6 +543,22 @@ int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
     }
   }
 
+  // No output may replace a source of the batch, whatever the options.
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string definition = DefinitionFilePath(rules, options.to, destinations[i]);
+    for (const std::string& output : {destinations[i], definition}) {
+      if (output.empty()) continue;
+      if (const std::string* source = SameFileAmong(output, options.sources)) {
+        err << "tarvex-cli: " << options.sources[i] << " would be written to " << output
+            << ", which is the source " << *source << "; nothing was converted\n";
+        return kExitUsage;
+      }
+    }
+  }
+  std::vector<std::string> files = options.sources;
+  files.insert(files.end(), destinations.begin(), destinations.end());
+  if (const int refused = CheckReportPath(options.reportPath, files, err)) return refused;
+
   if (!options.destination.empty() && ::mkdir(options.destination.c_str(), 0777) != 0 &&
       errno != EEXIST) {
     err << Text(rules, kStrCannotOpenDestination) << "\ntarvex-cli: " << options.destination << ": "
@@ -510,6 +579,7 @@ int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
       ConvertOptions one = options;
       one.source = options.sources[i];
       one.destination = destinations[i];
+      one.proposedName = true;
       std::ostringstream messages;
       // A destination in a folder of its own gets that folder first; a
       // folder made for a file that was not converted goes again.
@@ -577,8 +647,8 @@ int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
   }
   err << "tarvex-cli: " << count - failed << " of " << count << " files converted, " << failed
       << " not; " << WithThousands(progress.recordsDone.load()) << " records read\n";
-  if (!options.reportPath.empty()) WriteReport(options.reportPath, reports, err);
-  return worst;
+  if (options.reportPath.empty()) return worst;
+  return WithReport(worst, WriteReport(options.reportPath, reports, err));
 }
 
 int ShowCountry(const CountryRules& rules, const CountryStatus& status, std::ostream& out) {

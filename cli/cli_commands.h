@@ -33,8 +33,10 @@ struct ConvertOptions {
   int jobs = 0;                      // a batch's conversions at once; 0: one per core
   CsvOptions csv;
   bool verbose = false;
-  std::string reportPath;  // --report: the loss report as JSON
-  bool strict = false;     // --strict: any loss refuses the conversion
+  std::string reportPath;     // --report: the loss report as JSON; - for standard output
+  bool strict = false;        // --strict: any loss refuses the conversion
+  bool force = false;         // --force: proposed names may replace existing files
+  bool proposedName = false;  // `destination` is a name the program proposed (a batch's)
 };
 
 int ListTypes(const CountryRules& rules, bool json, std::ostream& out);
@@ -60,7 +62,8 @@ int Convert(const CountryRules& rules, const ConvertOptions& options, const std:
 // options.destination (or beside the source when it is empty) under the
 // proposed name; in a subfolder named after the source for types with a
 // fixed file name or a definition file.
-std::vector<std::string> BatchDestinations(const CountryRules& rules, const ConvertOptions& options);
+std::vector<std::string> BatchDestinations(const CountryRules& rules,
+                                           const ConvertOptions& options);
 
 // Converts every one of options.sources, options.jobs at a time, into
 // BatchDestinations. Draws a progress bar on `err` when `progressBar`, then

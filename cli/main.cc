@@ -1,11 +1,14 @@
 // tarvex-cli: the command-line front end. It runs the same conversions as
 // the desktop program and refuses what the program's dialog would not allow.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -16,6 +19,7 @@
 
 #include "cli/cli_commands.h"
 #include "engine/conversion_run.h"
+#include "engine/file_io.h"
 #include "modules/loader/country_setting.h"
 #include "modules/loader/module_binding.h"
 #include "text/localized_strings.h"
@@ -41,6 +45,34 @@ void InstallStopHandlers() {
   action.sa_flags = 0;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // A file-size limit makes a write fail (reported, exit 5) instead of
+  // killing the program.
+  signal(SIGXFSZ, SIG_IGN);
+}
+
+// A closed standard output would hand its descriptor to the next file
+// opened, and what is printed would go there: it is held by /dev/null,
+// opened for reading, so that every write to it fails instead.
+void HoldClosedStandardOutput() {
+  if (::fcntl(STDOUT_FILENO, F_GETFD) == -1 && errno == EBADF) {
+    const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0 && fd != STDOUT_FILENO) {
+      ::dup2(fd, STDOUT_FILENO);
+      ::close(fd);
+    }
+  }
+}
+
+// Whether all that was printed reached standard output; says why not.
+bool StandardOutputWritten() {
+  std::cout.flush();
+  const bool written = !std::cout.fail() && std::fflush(stdout) == 0 && !std::ferror(stdout);
+  const int error = errno;
+  if (!written) {
+    std::cerr << "tarvex-cli: standard output: " << tarvex::SystemReason(error ? error : EIO)
+              << '\n';
+  }
+  return written;
 }
 
 // Whether `path` names an existing folder, or ends in '/' (a folder to make).
@@ -280,6 +312,8 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
       ->add_option("--report", convert.reportPath,
                    "Write what the conversion could not carry over as JSON")
       ->type_name("FILE");
+  convertCommand->add_flag("--force", convert.force,
+                           "Replace existing files under the names the program proposes");
   convertCommand->add_flag("--strict", convert.strict,
                            "Refuse the conversion, writing nothing, when it would lose data");
   AddCsvOptions(*convertCommand, convert.csv, true);
@@ -346,6 +380,7 @@ int main(int argc, char** argv) {
   // From the start, so that a stop request is never lost: a conversion ends
   // between records, any other command when it is done.
   InstallStopHandlers();
+  HoldClosedStandardOutput();
   // The country module beside the program sets the caption, rules and texts.
   // Without one, the country given with --country, else the one chosen in
   // the setting.
@@ -374,7 +409,12 @@ int main(int argc, char** argv) {
     std::cerr << "tarvex-cli: " << country.settingPath << ": " << country.settingProblem << '\n';
   }
   try {
-    return Main(rules, country, argc, argv);
+    const int status = Main(rules, country, argc, argv);
+    // What a command printed and could not deliver fails it.
+    if (status == tarvex::cli::kExitOk && !StandardOutputWritten()) {
+      return tarvex::kResultWriteError;
+    }
+    return status;
   } catch (const std::exception&) {
     // Out of memory or a failure of the system: the last resort message.
     std::cerr << tarvex::WindowsTextToUtf8(

@@ -37,7 +37,7 @@ _tarvex_cli() {
     show) [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--from --limit --json $csv --help" -- "$cur")) || _filedir ;;
     convert)
       [[ $cur == -* ]] &&
-        COMPREPLY=($(compgen -W "--from --to --output --jobs --verbose --report --strict --output-encoding $csv --help" -- "$cur")) ||
+        COMPREPLY=($(compgen -W "--from --to --output --jobs --verbose --report --strict --force --output-encoding $csv --help" -- "$cur")) ||
         _filedir ;;
   esac
 }

@@ -21,6 +21,7 @@ namespace tarvex {
 namespace {
 
 using testing::MakeRecord;
+using testing::ReadFileBytes;
 using testing::ReadFileText;
 using testing::TempDir;
 using testing::WriteFileBytes;
@@ -316,6 +317,86 @@ TEST_F(CliTest, AnExistingDestinationSurvivesAFailedRun) {
     EXPECT_EQ(r.status, 6) << type;
     EXPECT_EQ(ReadFileText(Path("user.out")), "PRECIOUS\n") << type;
   }
+}
+
+// Every file a command writes follows the same rules: it never replaces a
+// file of the same run, and a name the program proposed never replaces an
+// existing file unless --force says so.
+TEST_F(CliTest, OutputsNeverReplaceTheFilesOfTheirRun) {
+  WriteCsv("s.csv", 3);
+  const std::vector<std::uint8_t> source = ReadFileBytes(Path("s.csv"));
+  struct Case {
+    std::string arguments;
+    int status;
+    std::vector<std::string> absent;  // files the command may not have made
+  };
+  const Case cases[] = {
+      {"convert -t 13 -o o.plu --report s.csv s.csv", 64, {"o.plu"}},
+      {"convert -t 13 -o s.csv.plu --report s.csv.plu s.csv", 64, {"s.csv.plu"}},
+      // Proposed names: x.csv from x.new.csv, and a.new.csv from a.csv.
+      {"convert -t 9 x.new.csv", 3, {}},
+      {"convert -t 9 a.csv a.new.csv", 64, {}},
+      // A batch output that is another source of the batch.
+      {"convert -f 9 -t 9 -o out a.txt out/a.csv", 64, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    for (const char* name : {"x.csv", "x.new.csv", "a.csv", "a.new.csv", "a.txt"}) {
+      WriteFileBytes(Path(name), source);
+    }
+    std::filesystem::create_directories(Path("out"));
+    WriteFileBytes(Path("out/a.csv"), source);
+    const CliResult r = Run(c.arguments);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err, "");
+    for (const char* name : {"s.csv", "x.csv", "x.new.csv", "a.csv", "a.new.csv", "out/a.csv"}) {
+      EXPECT_EQ(ReadFileBytes(Path(name)), source) << name;
+    }
+    for (const std::string& name : c.absent) EXPECT_FALSE(Exists(name)) << name;
+  }
+  // The refusal names the file and the way out; --force replaces it.
+  const CliResult taken = Run("convert -t 9 x.new.csv");
+  EXPECT_NE(taken.err.find("x.csv already exists; name it with -o to replace it, or use --force"),
+            std::string::npos)
+      << taken.err;
+  EXPECT_EQ(Run("convert --force -t 13 x.new.csv").status, 0);
+  EXPECT_EQ(Run("convert -t 13 -o out -j 1 a.csv x.csv").status, 0);
+  EXPECT_EQ(Run("convert -t 13 -o out -j 1 a.csv x.csv").status, 3);
+  EXPECT_EQ(Run("convert --force -t 13 -o out a.csv x.csv").status, 0);
+
+  // The report goes to standard output with -, and a report that cannot
+  // be written fails the command.
+  const CliResult toStdout = Run("convert -t 13 -o r.plu --report - s.csv");
+  EXPECT_EQ(toStdout.status, 0);
+  EXPECT_EQ(nlohmann::json::parse(toStdout.out)["recordsRead"], 3);
+  EXPECT_FALSE(Exists("-"));
+  const CliResult missing = Run("convert -t 13 -o r.plu --report no/r.json s.csv");
+  EXPECT_EQ(missing.status, 5);
+  EXPECT_NE(missing.err.find("no/r.json: the report could not be written"), std::string::npos);
+}
+
+// What a command cannot deliver on standard output fails it, and a
+// file-size limit is a write error, not a kill.
+TEST_F(CliTest, UndeliveredOutputFailsTheCommand) {
+  WriteCsv("s.csv", 200);
+  const auto limited = [&](const std::string& arguments) {
+    const std::string command = "cd '" + m_dir.path().string() + "' && ulimit -f 8 && '" +
+                                TARVEX_CLI_PATH + "' " + arguments + " 2>'" + Path(".err") + "'";
+    const int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  };
+  for (const char* arguments :
+       {"show --json s.csv >big.out", "convert -t 9 -o - s.csv >big.out",
+        "convert -t 13 -o - --report - s.csv >big.out", "types >&-", "show s.csv >&-"}) {
+    SCOPED_TRACE(arguments);
+    EXPECT_EQ(limited(arguments), 5);
+    EXPECT_NE(ReadFileText(Path(".err")).find("standard output"), std::string::npos);
+  }
+  // A destination beyond the limit: exit 5 and nothing under its name.
+  WriteCsv("large.csv", 3000);
+  EXPECT_EQ(limited("convert -t 9 -o limited.csv large.csv"), 5);
+  EXPECT_NE(ReadFileText(Path(".err")).find("File too large"), std::string::npos);
+  EXPECT_FALSE(Exists("limited.csv"));
 }
 
 TEST_F(CliTest, TheDefinitionFileMayNotReplaceTheSource) {
