@@ -350,7 +350,7 @@ void CConverterDlg::ShowRunStatus(const ConversionOutcome& outcome) {
       }
       break;
   }
-  std::size_t losses = m_report.events.size() + m_report.dropped.size();
+  std::uint64_t losses = m_report.EventCount() + m_report.dropped.size();
   if (losses > 0) {
     text += "; " + WithThousands(losses) + (losses == 1 ? " loss" : " losses");
   }

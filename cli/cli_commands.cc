@@ -156,8 +156,8 @@ std::size_t DisplayWidth(const std::string& text) {
 
 }  // namespace
 
-int ShowRecords(const CountryRules& rules, const ShowOptions& options, std::ostream& out,
-                std::ostream& err) {
+int ShowRecords(const CountryRules& rules, const ShowOptions& options,
+                const std::atomic<bool>& stop, std::ostream& out, std::ostream& err) {
   const SourceAnalysis source = AnalyseNamedSource(rules, options.source, options.csv);
   if (const std::uint32_t refusal = RefusalOf(source.status)) {
     return RefuseSource(rules, err, refusal, source, options.source);
@@ -172,27 +172,31 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options, std::ostr
 
   const int limit = options.limit >= 0 ? options.limit : (options.json ? -1 : 20);
   if (options.json) {
+    // Record by record, so that memory stays small whatever the count; a
+    // stop request ends the array early (the exit status says so).
     auto table =
         CPLUTable::OpenSource(rules, from, source.Image(), TextOptions::ForSource(source.options));
-    std::vector<PLURecord> records;
     PLURecord record{};
-    while ((limit < 0 || records.size() < static_cast<std::size_t>(limit)) &&
-           table->ReadRecord(record) == kRecordMoved) {
-      records.push_back(record);
-    }
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const PLURecord& r : records) {
+    out << '[';
+    for (std::size_t shown = 0; (limit < 0 || shown < static_cast<std::size_t>(limit)) &&
+                                !stop.load(std::memory_order_relaxed) &&
+                                table->ReadRecord(record) == kRecordMoved;
+         ++shown) {
       nlohmann::ordered_json object;
       for (const RecordMember& member : RecordMembers()) {
         switch (member.kind) {
-          case MemberKind::kText: object[member.name] = MemberTextUtf8(rules, r, member); break;
-          case MemberKind::kReal: object[member.name] = RealOf(r, member); break;
-          case MemberKind::kInteger: object[member.name] = IntegerOf(r, member); break;
+          case MemberKind::kText:
+            object[member.name] = MemberTextUtf8(rules, record, member);
+            break;
+          case MemberKind::kReal: object[member.name] = RealOf(record, member); break;
+          case MemberKind::kInteger: object[member.name] = IntegerOf(record, member); break;
         }
       }
-      list.push_back(std::move(object));
+      if (shown > 0) out << ',';
+      out << Dump(object);
+      if (!out) break;
     }
-    out << Dump(list) << '\n';
+    out << "]\n";
     return kExitOk;
   }
 

@@ -51,9 +51,10 @@ struct ShowOptions {
   CsvOptions csv;
 };
 
-// Prints the records of a source as a conversion would read them.
-int ShowRecords(const CountryRules& rules, const ShowOptions& options, std::ostream& out,
-                std::ostream& err);
+// Prints the records of a source as a conversion would read them, until
+// `stop` is set.
+int ShowRecords(const CountryRules& rules, const ShowOptions& options,
+                const std::atomic<bool>& stop, std::ostream& out, std::ostream& err);
 
 int Convert(const CountryRules& rules, const ConvertOptions& options, const std::atomic<bool>& stop,
             std::ostream& err);

@@ -354,7 +354,7 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
   } else if (detect->parsed()) {
     status = tarvex::cli::DetectTypes(rules, detectPath, csv, json, std::cout, std::cerr);
   } else if (showCommand->parsed()) {
-    status = tarvex::cli::ShowRecords(rules, show, std::cout, std::cerr);
+    status = tarvex::cli::ShowRecords(rules, show, g_stopRequested, std::cout, std::cerr);
   } else if (setCountry->parsed()) {
     status = tarvex::cli::SetCountry(country.settingPath, newCountry, std::cout, std::cerr);
   } else if (countryCommand->parsed()) {

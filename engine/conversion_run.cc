@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/orvikb_format.h"
@@ -87,7 +88,7 @@ class LossWatch {
     }
     const ConversionTypeInfo* info = BuiltinTypeInfo(job.sourceType);
     if (info && info->countRule == RecordCountRule::kTextLines) {
-      m_lines = CheckTextLines(rules, job.sourceType, job.sourceImage, job.SourceOptions());
+      m_lines.emplace(rules, job.sourceType, job.sourceImage, job.SourceOptions());
     }
     m_decoding = job.sourceEvents;
   }
@@ -109,9 +110,16 @@ class LossWatch {
       event.before = event.after = record;
       m_report->events.push_back(std::move(event));
     }
-    while (m_nextLine < m_lines.size() && m_lines[m_nextLine].line + 1 < ordinal) ++m_nextLine;
-    if (m_nextLine < m_lines.size() && m_lines[m_nextLine].line + 1 == ordinal) {
-      const LineProblem& problem = m_lines[m_nextLine];
+    // The line check walks the lines in step with the records.
+    while (m_lines && m_linesChecked < ordinal) {
+      if (!m_lines->Next(&m_line)) {
+        m_lines.reset();
+        break;
+      }
+      m_linesChecked = static_cast<std::uint32_t>(m_line.line + 1);
+    }
+    if (m_lines && m_linesChecked == ordinal && m_line.kind != LineProblem::kNone) {
+      const LineProblem& problem = m_line;
       LossEvent event;
       event.record = ordinal;
       event.pluNumber = record.pluNumber;
@@ -161,8 +169,9 @@ class LossWatch {
  private:
   LossReport* m_report;
   std::vector<DroppedMember> m_dropped;
-  std::vector<LineProblem> m_lines;
-  std::size_t m_nextLine = 0;
+  std::optional<CTextLineCheck> m_lines;  // for a text source
+  LineProblem m_line{};                   // the line last checked
+  std::uint32_t m_linesChecked = 0;
   std::span<const LossEvent> m_decoding;  // the job's, in line order
   std::size_t m_nextDecoding = 0;
 };
@@ -193,7 +202,9 @@ ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& 
   }
   observer.SetProgressRange(static_cast<std::uint32_t>(std::max(source->RecordCount(), 0)));
   std::uint32_t written = 0;
+  std::size_t tallied = 0;  // events counted into the report's groups
   for (;;) {
+    if (job.report) tallied = job.report->Tally(tallied);
     outcome.result = source->ReadRecord(record);
     if (outcome.result != kRecordMoved) break;
     watch.Read(record, source->RecordsDone());
@@ -213,6 +224,7 @@ ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& 
   outcome.result = AfterFinish(outcome.result, destination->Finish());
   outcome.recordsWritten = destination->RecordsDone();
   if (job.report) {
+    job.report->Tally(tallied);
     watch.Complete(outcome.recordsRead, written, outcome.recordsWritten - written);
     outcome.refusedForLosses =
         job.strict && job.report->Any() && ResultKeepsDestination(outcome.result);

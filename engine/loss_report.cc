@@ -160,4 +160,28 @@ void CompareWritten(const PLURecord& written, const PLURecord& back, const Compa
   }
 }
 
+std::size_t LossReport::Tally(std::size_t from) {
+  for (std::size_t i = from; i < events.size(); ++i) {
+    const LossEvent& event = events[i];
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const LossGroup& g) {
+      return g.member == event.member && g.kind == event.kind;
+    });
+    if (group == groups.end()) {
+      LossGroup added;
+      added.member = event.member;
+      added.kind = event.kind;
+      group = groups.insert(groups.end(), std::move(added));
+    }
+    ++group->count;
+    if (group->firstPlus.size() < LossGroup::kFirstPlus)
+      group->firstPlus.push_back(event.pluNumber);
+    if (group->detail.empty()) group->detail = event.detail;
+  }
+  if (events.size() > kMaxKeptEvents) {
+    eventsNotKept += static_cast<std::uint32_t>(events.size() - kMaxKeptEvents);
+    events.resize(kMaxKeptEvents);
+  }
+  return events.size();
+}
+
 }  // namespace tarvex

@@ -63,16 +63,40 @@ struct DroppedMember {
   std::uint32_t values;  // records that held a value other than zero
 };
 
+// The events of one field (or of whole lines) and kind: how many, the
+// first PLU numbers, and the first event's detail.
+struct LossGroup {
+  static constexpr std::size_t kFirstPlus = 3;
+
+  const RecordMember* member = nullptr;
+  LossEvent::Kind kind = LossEvent::kChanged;
+  std::uint32_t count = 0;
+  std::vector<std::uint32_t> firstPlus;  // at most kFirstPlus
+  std::string detail;
+};
+
+// Events up to this many are kept whole, the rest only counted, so that a
+// source damaged on every line cannot make the report outgrow the source.
+inline constexpr std::size_t kMaxKeptEvents = 10'000;
+
 struct LossReport {
   int sourceType = -1;
   int destinationType = -1;
   std::uint32_t recordsRead = 0;
   std::uint32_t recordsWritten = 0;
   std::uint32_t paddingRecords = 0;
+  // A run appends its events here; Tally counts them into `groups` and
+  // keeps the first kMaxKeptEvents, in record order.
   std::vector<LossEvent> events;
+  std::uint32_t eventsNotKept = 0;
+  std::vector<LossGroup> groups;  // every event, in the order of each group's first
   std::vector<DroppedMember> dropped;
 
-  bool Any() const { return !events.empty() || !dropped.empty(); }
+  // Counts events[from...] into `groups`, drops those beyond
+  // kMaxKeptEvents, and returns where the next new events will start.
+  std::size_t Tally(std::size_t from);
+  std::uint64_t EventCount() const { return events.size() + std::uint64_t{eventsNotKept}; }
+  bool Any() const { return !groups.empty() || !dropped.empty(); }
 };
 
 // The name of an event kind, as the report writes it.

@@ -1,6 +1,7 @@
 #include "engine/record_members.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -99,12 +100,18 @@ std::vector<ProtocolEntry> LayoutOf(const CountryRules& rules, int type) {
 }
 
 const RecordMember* MemberOfField(int fieldId) {
-  for (const RecordMember& member : RecordMembers()) {
-    for (const std::int8_t id : member.ids) {
-      if (id != 0 && id == fieldId) return &member;
+  // Asked for every event a reading finds: looked up in a table made once.
+  static const std::array<const RecordMember*, 128> kByField = [] {
+    std::array<const RecordMember*, 128> table{};
+    for (const RecordMember& member : RecordMembers()) {
+      for (const std::int8_t id : member.ids) {
+        if (id > 0 && !table[static_cast<std::size_t>(id)])
+          table[static_cast<std::size_t>(id)] = &member;
+      }
     }
-  }
-  return nullptr;
+    return table;
+  }();
+  return fieldId > 0 && fieldId < 128 ? kByField[static_cast<std::size_t>(fieldId)] : nullptr;
 }
 
 }  // namespace tarvex

@@ -443,26 +443,53 @@ bool MatchesFileMask(int type, std::string_view fileName) {
   return EqualIgnoringCase(name, mask);
 }
 
+CTextLineCheck::CTextLineCheck(const CountryRules& rules, int type,
+                               std::span<const std::uint8_t> image, const CsvOptions& options)
+    : m_options(options),
+      m_csv(type == kCsvType),
+      // Only the CSV reader takes quoted items over line ends.
+      m_quote(type == kCsvType ? static_cast<char>(options.stringSeparator) : 0),
+      m_next(reinterpret_cast<const char*>(image.data())),
+      m_end(m_next + image.size()) {
+  const LineShape shape = ShapeOf(rules, type, options);
+  m_items = shape.items;
+  m_nameItem = shape.nameItem;
+  if (m_items == 0) m_next = m_end;
+}
+
+bool CTextLineCheck::Next(LineProblem* problem) {
+  const char separator = static_cast<char>(m_options.itemSeparator);
+  const LineShape shape{m_items, m_nameItem};
+  while (m_next < m_end) {
+    const char* const start = m_next;
+    const char* const stop =
+        m_quote == 0 ? FindLineEnd(start, m_end) : FindRecordEnd(start, m_end, separator, m_quote);
+    m_next = stop;
+    if (m_next < m_end)
+      m_next += *m_next == '\r' && m_next + 1 < m_end && m_next[1] == '\n' ? 2 : 1;
+    const std::string_view line(start, static_cast<std::size_t>(stop - start));
+    const LineSummary summary = Summarise(line, m_options);
+    const LineProblem::Kind kind = Verdict(summary, shape);
+    // The CSV reader skips blank rows; every other text type reads them.
+    if (kind == LineProblem::kBlank && m_csv) continue;
+    problem->line = m_index++;
+    problem->kind = kind;
+    problem->items = summary.items;
+    problem->expected = m_items;
+    problem->text.assign(kind == LineProblem::kNone ? std::string_view() : line);
+    return true;
+  }
+  return false;
+}
+
 std::vector<LineProblem> CheckTextLines(const CountryRules& rules, int type,
                                         std::span<const std::uint8_t> image,
                                         const CsvOptions& options) {
   std::vector<LineProblem> problems;
-  const LineShape shape = ShapeOf(rules, type, options);
-  if (shape.items == 0) return problems;
-  std::size_t index = 0;
-  // Only the CSV reader takes quoted items over line ends.
-  const char quote = type == kCsvType ? static_cast<char>(options.stringSeparator) : 0;
-  ForEachRecord(image, static_cast<char>(options.itemSeparator), quote, [&](std::string_view line) {
-    const LineSummary summary = Summarise(line, options);
-    const LineProblem::Kind kind = Verdict(summary, shape);
-    // The CSV reader skips blank rows; every other text type reads them.
-    const bool skipped = kind == LineProblem::kBlank && type == kCsvType;
-    if (kind != LineProblem::kNone && !skipped) {
-      problems.push_back({index, kind, std::string(line), summary.items, shape.items});
-    }
-    if (!skipped) ++index;
-    return true;
-  });
+  CTextLineCheck check(rules, type, image, options);
+  for (LineProblem problem; check.Next(&problem);) {
+    if (problem.kind != LineProblem::kNone) problems.push_back(problem);
+  }
   return problems;
 }
 

@@ -48,6 +48,28 @@ std::vector<LineProblem> CheckTextLines(const CountryRules& rules, int type,
                                         std::span<const std::uint8_t> image,
                                         const CsvOptions& options);
 
+// The same check one line at a time, in step with a reader, so that no
+// list of every line's verdict is held.
+class CTextLineCheck {
+ public:
+  CTextLineCheck(const CountryRules& rules, int type, std::span<const std::uint8_t> image,
+                 const CsvOptions& options);
+  // Checks the next line that the type's reader reads as a record (the CSV
+  // reader skips blank rows) into `*problem`, of kind kNone when it has
+  // none; false when no line is left or the type has no text layout.
+  bool Next(LineProblem* problem);
+
+ private:
+  CsvOptions m_options;
+  bool m_csv;
+  char m_quote;  // what a record's quoted items are quoted with, or 0
+  std::size_t m_items;
+  std::size_t m_nameItem;
+  const char* m_next;
+  const char* m_end;
+  std::size_t m_index = 0;
+};
+
 // A bid of at least this much is a confident recognition.
 inline constexpr int kConfidentBid = 50;
 

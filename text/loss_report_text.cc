@@ -1,6 +1,5 @@
 #include "text/loss_report_text.h"
 
-#include <map>
 #include <utility>
 
 #include "text/record_text.h"
@@ -19,38 +18,19 @@ nlohmann::ordered_json ValueOf(const CountryRules& rules, const PLURecord& recor
   return IntegerOf(record, member);
 }
 
-std::string What(const LossEvent& event) {
-  const std::string kind = LossKindName(event.kind);
-  return event.member ? std::string(event.member->name) + " " + kind : "line: " + kind;
-}
-
 }  // namespace
 
 std::vector<std::string> LossSummary(const LossReport& report) {
-  struct Group {
-    std::size_t count = 0;
-    std::vector<std::uint32_t> plus;
-    std::string detail;  // the first event's, where it has one
-  };
-  std::vector<std::pair<std::string, Group>> groups;  // in order of first appearance
-  std::map<std::string, std::size_t> index;
-  for (const LossEvent& event : report.events) {
-    const std::string what = What(event);
-    auto [at, added] = index.emplace(what, groups.size());
-    if (added) groups.push_back({what, {}});
-    Group& group = groups[at->second].second;
-    ++group.count;
-    if (group.plus.size() < 3) group.plus.push_back(event.pluNumber);
-    if (group.detail.empty()) group.detail = event.detail;
-  }
   std::vector<std::string> lines;
-  for (const auto& [what, group] : groups) {
-    std::string line = what + " in " + std::to_string(group.count) + " record" +
-                       (group.count == 1 ? "" : "s") + " (PLU ";
-    for (std::size_t i = 0; i < group.plus.size(); ++i) {
-      line += (i ? ", " : "") + std::to_string(group.plus[i]);
+  for (const LossGroup& group : report.groups) {
+    const std::string kind = LossKindName(group.kind);
+    std::string line =
+        (group.member ? std::string(group.member->name) + " " + kind : "line: " + kind) + " in " +
+        std::to_string(group.count) + " record" + (group.count == 1 ? "" : "s") + " (PLU ";
+    for (std::size_t i = 0; i < group.firstPlus.size(); ++i) {
+      line += (i ? ", " : "") + std::to_string(group.firstPlus[i]);
     }
-    line += group.count > group.plus.size() ? ", ...)" : ")";
+    line += group.count > group.firstPlus.size() ? ", ...)" : ")";
     if (!group.detail.empty()) line += (group.count == 1 ? ": " : ", first: ") + group.detail;
     lines.push_back(line);
   }
@@ -90,10 +70,14 @@ nlohmann::ordered_json LossReportJson(const CountryRules& rules, const LossRepor
   for (const DroppedMember& d : report.dropped) {
     dropped.push_back({{"field", d.member->name}, {"values", d.values}});
   }
-  return {{"sourceType", report.sourceType},         {"destinationType", report.destinationType},
-          {"recordsRead", report.recordsRead},       {"recordsWritten", report.recordsWritten},
-          {"paddingRecords", report.paddingRecords}, {"events", std::move(events)},
-          {"droppedFields", std::move(dropped)}};
+  nlohmann::ordered_json json = {
+      {"sourceType", report.sourceType},         {"destinationType", report.destinationType},
+      {"recordsRead", report.recordsRead},       {"recordsWritten", report.recordsWritten},
+      {"paddingRecords", report.paddingRecords}, {"events", std::move(events)}};
+  // Only a report that could not keep every event says how many it left out.
+  if (report.eventsNotKept > 0) json["eventsNotKept"] = report.eventsNotKept;
+  json["droppedFields"] = std::move(dropped);
+  return json;
 }
 
 std::string JsonText(const nlohmann::ordered_json& value, int indent) {
