@@ -399,6 +399,51 @@ TEST_F(CliTest, UndeliveredOutputFailsTheCommand) {
   EXPECT_FALSE(Exists("limited.csv"));
 }
 
+// A source of any bytes costs memory and time in proportion to its size:
+// sources of the maximum size made of what makes the most records and the
+// most events, run under a memory ceiling and a time bound (which only
+// catch a run-away; nothing here is timed).
+TEST_F(CliTest, HostileSourcesRunInBoundedMemory) {
+  struct Case {
+    std::string line;
+    std::string arguments;
+  };
+  const Case cases[] = {
+      {"\r", "convert -f 9 -t 13 -o out.plu --force --report r.json s.txt"},
+      {"\r", "convert -f 6 -t 13 -o out.plu --force --report r.json s.txt"},
+      {"1\n", "convert -f 9 -t 9 -o out.csv --force --report r.json s.txt"},
+      {"1;\"a\n",
+       "convert -f 9 --string-separator quotes -t 19 -o out.plu --force --report r.json s.txt"},
+      {"1\n", "show -f 7 --json s.txt"},
+      {"x\n", "detect --json s.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    std::string text;
+    while (text.size() + c.line.size() <= 2'097'152) text += c.line;
+    WriteFileText(Path("s.txt"), text);
+    std::filesystem::remove(Path("r.json"));
+    const std::string ceiling =
+        TARVEX_ADDRESS_CEILING_KB > 0
+            ? "ulimit -v " + std::to_string(TARVEX_ADDRESS_CEILING_KB) + " && "
+            : "";
+    const std::string command = "cd '" + m_dir.path().string() + "' && " + ceiling +
+                                "timeout 60 '" + TARVEX_CLI_PATH + "' " + c.arguments +
+                                " >/dev/null 2>'" + Path(".err") + "'";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    // Done, or stopped at the destination's PLU limit; never out of memory (8).
+    const int status = WEXITSTATUS(raw);
+    EXPECT_TRUE(status == 0 || status == 6) << status << ReadFileText(Path(".err"));
+    if (Exists("r.json")) {
+      // Every event counted, at most the first 10,000 kept.
+      EXPECT_LT(std::filesystem::file_size(Path("r.json")), 20u << 20);
+      const nlohmann::json report = nlohmann::json::parse(ReadFileText(Path("r.json")));
+      EXPECT_LE(report["events"].size(), 10'000u);
+    }
+  }
+}
+
 TEST_F(CliTest, TheDefinitionFileMayNotReplaceTheSource) {
   WriteCsv("head.out", 2);
   const std::string before = ReadFileText(Path("head.out"));
