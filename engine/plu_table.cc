@@ -53,6 +53,11 @@ std::unique_ptr<CPLUTable> CPLUTable::OpenDestination(const CountryRules& rules,
   table->m_codec->SetWriteBuffer(table->m_recordBuffer.get(), kRecordBufferSize);
   table->m_path = path;
   table->m_isDestination = true;
+  // Padding records take PLU numbers that no written record holds.
+  if (const int method = FinalizeMethod(rules, type);
+      method == kFinalPad || method == kFinalPadAndTrailer) {
+    table->m_writtenPlus.emplace();
+  }
   if (options.utf8Output && type == kCsvType) {
     table->m_toUtf8 = std::make_unique<CTextConverter>("UTF-8", WindowsCodePageName(rules), "?");
   }
@@ -183,9 +188,11 @@ Result CPLUTable::WriteRecord(const PLURecord& record) {
     if (static_cast<std::size_t>(produced) > kRecordBufferSize) return kResultUnsupported;
     ++m_recordsDone;
     ++m_recordCount;
-    return m_file->Write(m_recordBuffer.get(), static_cast<std::size_t>(produced))
-               ? kRecordMoved
-               : kResultWriteError;
+    if (!m_file->Write(m_recordBuffer.get(), static_cast<std::size_t>(produced))) {
+      return kResultWriteError;
+    }
+    if (m_writtenPlus && !m_padding) m_writtenPlus->push_back(record.pluNumber);
+    return kRecordMoved;
   }
 
   // The rules may translate the name or zero the stock on the way out.
@@ -244,6 +251,7 @@ Result CPLUTable::WriteRecord(const PLURecord& record) {
   }
   ++m_recordCount;
   ++m_recordsDone;
+  if (m_writtenPlus && !m_padding) m_writtenPlus->push_back(record.pluNumber);
   return kRecordMoved;
 }
 

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -129,6 +130,8 @@ class CPLUTable {
   std::int32_t m_position = 0;
   bool m_finished = false;
   bool m_padding = false;  // finalization is writing padding records
+  // The PLU numbers written, for a type that pads its records.
+  std::optional<std::vector<std::uint32_t>> m_writtenPlus;
   std::vector<LossEvent>* m_lossEvents = nullptr;
   std::vector<ProtocolEntry> m_sourceLayout;
   ComparePlan m_comparePlan;

@@ -1,8 +1,10 @@
 // Initialisation and finalisation of destination tables: the OrvikB header,
 // padding records up to the size class, the record-count trailer, the
 // record count patched into the OrvikB header, and the definition file.
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/catalogue.h"
 #include "engine/orvikb_format.h"
@@ -62,8 +64,18 @@ bool CPLUTable::PadToFinalCount() {
   if (target < 1) return false;
   PLURecord record = PaddingRecord();
   m_padding = true;
+  // The smallest numbers that no written record holds, ascending: a
+  // register must never see two items under one number.
+  std::vector<std::uint32_t> taken =
+      m_writtenPlus ? std::move(*m_writtenPlus) : std::vector<std::uint32_t>{};
+  std::sort(taken.begin(), taken.end());
+  auto next = taken.begin();
+  std::uint32_t number = 0;
   while (m_recordsDone < static_cast<std::uint32_t>(target)) {
-    record.pluNumber = m_recordsDone + 1;
+    for (++number; next != taken.end() && *next <= number; ++next) {
+      if (*next == number) ++number;
+    }
+    record.pluNumber = number;
     const std::string name = "PLU " + std::to_string(record.pluNumber);
     std::memset(record.name, 0, sizeof record.name);
     std::memcpy(record.name, name.data(), std::min(name.size(), kMaxNameLength));

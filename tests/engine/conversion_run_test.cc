@@ -71,6 +71,42 @@ TEST_F(ConversionRunTest, NormalEndConvertsEveryRecord) {
   EXPECT_EQ(ResultMessageId(outcome.result), 0u);
 }
 
+// Padding records take the smallest PLU numbers that no written record
+// holds, so that a register never sees two items under one number; a source
+// numbered 1 to n is padded from n + 1 on, as it always was.
+TEST_F(ConversionRunTest, PaddingNeverRepeatsAPluNumber) {
+  struct Case {
+    int type;
+    std::vector<std::uint32_t> numbers;
+  };
+  const Case cases[] = {{0, {5, 2, 999}}, {5, {5, 2, 999}}, {0, {1, 2, 3}}, {0, {1000, 1, 3}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    std::vector<PLURecord> records;
+    for (const std::uint32_t number : c.numbers) {
+      records.push_back(MakeRecord(number, "Item", 100, 0, ""));
+    }
+    Recorder progress;
+    ASSERT_EQ(RunConversion(BuiltinCountryRules(), Job(WriteImage(9, records), 9, c.type), progress)
+                  .result,
+              kResultDone);
+    const std::vector<PLURecord> written = ReadImage(c.type, ReadFileBytes(m_dir.Path("out")));
+    std::vector<std::uint32_t> numbers;
+    for (const PLURecord& r : written) numbers.push_back(r.pluNumber);
+    ASSERT_GT(numbers.size(), c.numbers.size());
+    // The records first, then padding from the smallest free number, ascending.
+    EXPECT_TRUE(std::equal(c.numbers.begin(), c.numbers.end(), numbers.begin()));
+    EXPECT_TRUE(std::is_sorted(numbers.begin() + static_cast<std::ptrdiff_t>(c.numbers.size()),
+                               numbers.end()));
+    std::vector<std::uint32_t> distinct = numbers;
+    std::sort(distinct.begin(), distinct.end());
+    EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    const std::uint32_t firstFree =
+        c.numbers == std::vector<std::uint32_t>{1, 2, 3} ? 4 : c.numbers[1] == 2 ? 1 : 2;
+    EXPECT_EQ(numbers[c.numbers.size()], firstFree);
+  }
+}
+
 TEST_F(ConversionRunTest, StopKeepsTheRecordsWrittenAndFinalizes) {
   const std::vector<std::uint8_t> image = WriteImage(9, testing::NumberedRecords(5));
   Recorder progress(2);
