@@ -101,8 +101,10 @@ TEST(PLUTableTest, FixedTypesArePaddedToTheirSizeClass) {
   ASSERT_EQ(image.size(), 63000u);
   const std::vector<PLURecord> records = ReadImage(0, image);
   ASSERT_EQ(records.size(), 1000u);
-  EXPECT_EQ(std::uint32_t{records[3].pluNumber}, 4u);
-  EXPECT_EQ(NameOf(records[3]), "PLU 4");
+  // Padding takes the numbers the records left free: 3 on, past 77.
+  EXPECT_EQ(std::uint32_t{records[3].pluNumber}, 3u);
+  EXPECT_EQ(NameOf(records[3]), "PLU 3");
+  EXPECT_EQ(std::uint32_t{records[77].pluNumber}, 78u);
   EXPECT_EQ(std::uint32_t{records[999].pluNumber}, 1000u);
   EXPECT_EQ(NameOf(records[999]), "PLU 1000");
   EXPECT_EQ(records[999].priceRegulation, 8);
