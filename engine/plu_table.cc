@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/catalogue.h"
+#include "engine/orvikb_format.h"
 #include "engine/plu_except.h"
 #include "engine/record_members.h"
 #include "engine/transfer_rules.h"
@@ -53,6 +54,17 @@ std::unique_ptr<CPLUTable> CPLUTable::OpenDestination(const CountryRules& rules,
   table->m_codec->SetWriteBuffer(table->m_recordBuffer.get(), kRecordBufferSize);
   table->m_path = path;
   table->m_isDestination = true;
+  // A definition file that cannot be made refuses the destination before
+  // anything is written, as the destination itself would.
+  if (const int method = FinalizeMethod(rules, type);
+      method == kFinalDefinitionFile || method == kFinalCommentedDefinitionFile) {
+    std::string why;
+    table->m_definition = target.Create(DefinitionFileBeside(path), &why);
+    if (!table->m_definition) {
+      if (reason) *reason = std::string(kDefinitionFileName) + ": " + why;
+      throw CPLUexcept(kFileOpenError);
+    }
+  }
   // Padding records take PLU numbers that no written record holds.
   if (const int method = FinalizeMethod(rules, type);
       method == kFinalPad || method == kFinalPadAndTrailer) {

@@ -97,16 +97,8 @@ bool CPLUTable::PatchOrvikBCount() {
 }
 
 bool CPLUTable::WriteDefinitionFile(bool commented) {
-  const std::string path = DefinitionFileBeside(m_path);
-  std::string reason;
-  m_definition = m_target->Create(path, &reason);
-  if (!m_definition) {
-    if (m_failureReason.empty()) {
-      m_failureReason = reason;
-      m_failurePath = path;
-    }
-    return false;
-  }
+  // Created with the destination (OpenDestination).
+  if (!m_definition) return false;
   const std::string contents = DefinitionFileContents(commented);
   return m_definition->Write(contents.data(), contents.size());
 }

@@ -467,6 +467,15 @@ TEST_F(CliTest, FifosNeitherBlockNorReceiveAnything) {
   EXPECT_EQ(out.status, 3);
   EXPECT_EQ(out.err, "File open error!!\ntarvex-cli: out.fifo: not a regular file\n");
   EXPECT_TRUE(std::filesystem::is_fifo(Path("out.fifo")));
+  // A definition file that cannot be made refuses the destination the same way.
+  std::filesystem::create_directory(Path("d"));
+  ASSERT_EQ(::mkfifo(Path("d/head.out").c_str(), 0600), 0);
+  const CliResult definition =
+      RunProgram("/bin/sh", "-c \"" + limit + "convert -t 18 -o d/data.out items.csv\"");
+  EXPECT_EQ(definition.status, 3);
+  EXPECT_NE(definition.err.find("d/data.out: head.out: not a regular file"), std::string::npos)
+      << definition.err;
+  EXPECT_FALSE(Exists("d/data.out"));
 }
 
 TEST_F(CliTest, UnusableModuleFilesAreReportedAndSkipped) {
