@@ -45,11 +45,13 @@ class CConverterApp {
       return 1;
     }
 
+    // Bound while the program has one thread: a module is tried in a child
+    // process first.
+    const CountryRules rules = InitCountryModule();
     QApplication application(argc, argv);
     QApplication::setApplicationName("tarvex");
     QGuiApplication::setDesktopFileName("org.tarvex.Tarvex");
     QApplication::setWindowIcon(ProgramIcon(kIconApplication));
-    const CountryRules rules = InitCountryModule();
     CCsvConfigDlg csvConfig(rules);
     CQtMainDialog dialog(rules, csvConfig);
     if (!arguments.source.empty()) dialog.Logic().OpenSource(arguments.source);

@@ -410,6 +410,9 @@ int main(int argc, char** argv) {
   }
   try {
     const int status = Main(rules, country, argc, argv);
+    for (const std::string& what : rules.refusedAnswers->TakeNew()) {
+      std::cerr << "tarvex-cli: " << report.path << ": " << what << '\n';
+    }
     // What a command printed and could not deliver fails it.
     if (status == tarvex::cli::kExitOk && !StandardOutputWritten()) {
       return tarvex::kResultWriteError;

@@ -1,7 +1,9 @@
 #include "engine/catalogue.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -232,6 +234,15 @@ int TestPLUs(const CountryRules& rules, int type, std::span<const std::uint8_t> 
   if (rules.hooks.ImportTestPLUs) {
     const int answer =
         rules.hooks.ImportTestPLUs(type, image.data(), static_cast<std::uint32_t>(image.size()));
+    // A record takes a byte at least: more records than bytes would be
+    // read without end.
+    if (answer > 0 && static_cast<std::size_t>(answer) > image.size()) {
+      rules.refusedAnswers->Add("ImportTestPLUs counted " + std::to_string(answer) +
+                                " records of type " + std::to_string(type) + " in " +
+                                std::to_string(image.size()) +
+                                " bytes; taken as one record per byte");
+      return static_cast<int>(image.size());
+    }
     if (answer != kNoOpinion) return answer;
   }
   const auto length = static_cast<std::uint16_t>(GetPLUlen(rules, type));
@@ -255,8 +266,7 @@ int DecodePLU(const CountryRules& rules, int type, PLURecord* record, const std:
   return rules.hooks.ImportDecodePLU(type, record, bytes, index);
 }
 
-int EncodePLU(const CountryRules& rules, int type, std::uint8_t* buffer,
-              const PLURecord* record) {
+int EncodePLU(const CountryRules& rules, int type, std::uint8_t* buffer, const PLURecord* record) {
   if (!SupportedConversion(rules, type, kAsDestination) || !rules.hooks.ImportEncodePLU) return -1;
   return rules.hooks.ImportEncodePLU(type, buffer, record);
 }
@@ -297,10 +307,30 @@ int GetProtocol(const CountryRules& rules, int type, ProtocolEntry* buffer, int 
   return BuiltinProtocol(type, buffer, capacity);
 }
 
+std::uint32_t LargestSizeClass() {
+  static const std::uint32_t largest = [] {
+    std::uint32_t most = 0;
+    for (const ConversionTypeInfo& info : kTypes) {
+      for (const std::uint32_t records : info.sizeClasses) most = std::max(most, records);
+    }
+    return most;
+  }();
+  return largest;
+}
+
 int GetNextFinalPLUCount(const CountryRules& rules, int type, std::uint32_t count) {
   if (rules.hooks.ImportGetNextFinalPLUCount) {
     const int answer = rules.hooks.ImportGetNextFinalPLUCount(type, count);
     if (answer == -2) return -1;
+    // No register holds more than the largest size class of any type:
+    // padding beyond it would only fill the disk.
+    if (const std::uint32_t largest = LargestSizeClass();
+        answer > 0 && static_cast<std::uint32_t>(answer) > largest) {
+      rules.refusedAnswers->Add("ImportGetNextFinalPLUCount asked for " + std::to_string(answer) +
+                                " records of type " + std::to_string(type) + "; taken as " +
+                                std::to_string(largest) + ", the largest size class of any type");
+      return static_cast<int>(largest);
+    }
     if (answer != kNoOpinion) return answer;
   }
   const ConversionTypeInfo* info = BuiltinTypeInfo(type);

@@ -105,6 +105,10 @@ int FinalizeMethod(const CountryRules& rules, int type);
 // A module count above `capacity` counts as no layout.
 int GetProtocol(const CountryRules& rules, int type, ProtocolEntry* buffer, int capacity);
 
+// The largest size class of any built-in type: the most records a padded
+// destination is given.
+std::uint32_t LargestSizeClass();
+
 // The record count a destination holding `count` records is padded to; -1
 // when no size class is large enough; 0 for types without size classes.
 int GetNextFinalPLUCount(const CountryRules& rules, int type, std::uint32_t count);

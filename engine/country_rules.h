@@ -9,7 +9,11 @@
 #ifndef TARVEX_ENGINE_COUNTRY_RULES_H_
 #define TARVEX_ENGINE_COUNTRY_RULES_H_
 
+#include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/char_map.h"
 #include "modules/api/tarvex_module.h"
@@ -35,6 +39,20 @@ struct ModuleHooks {
   ImportLoadStringFn ImportLoadString = nullptr;
 };
 
+// What a module answered that the program could not take as it was, each
+// named once: the front ends say it where the user sees it.
+class CRefusedAnswers {
+ public:
+  void Add(std::string what);
+  // The answers added since the last call.
+  std::vector<std::string> TakeNew();
+
+ private:
+  std::mutex m_mutex;
+  std::set<std::string> m_seen;
+  std::vector<std::string> m_new;
+};
+
 struct CountryRules {
   // The rules of `hooks`, with the character map their string-table hook
   // chooses or builds; `code` and `caption` as the binding validated them.
@@ -47,6 +65,8 @@ struct CountryRules {
   std::string caption = kDefaultAppCaption;
   CCharMap charMap;              // names between DOS and Windows character sets
   void* moduleHandle = nullptr;  // handed back to ImportLoadString
+  // Shared by the copies of one set of rules.
+  std::shared_ptr<CRefusedAnswers> refusedAnswers = std::make_shared<CRefusedAnswers>();
 
   bool IsModuleBound() const { return code != 0; }
 };

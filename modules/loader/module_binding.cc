@@ -4,7 +4,10 @@
 #include <dlfcn.h>
 #include <elf.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,9 +16,11 @@
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/file_io.h"
+#include "engine/plu_record.h"
 #include "modules/loader/country_setting.h"
 
 namespace tarvex {
@@ -134,25 +139,158 @@ std::string CheckElf(int fd, std::uint64_t size) {
   return {};
 }
 
-// Opens `path` without blocking and checks it is a sound shared library.
-// Returns why it is not, or "".
-std::string CheckModuleFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return "cannot be opened: " + std::string(std::strerror(errno));
-  struct stat info;
-  std::string problem;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    problem = "not a regular file";
-  } else {
-    problem = CheckElf(fd, static_cast<std::uint64_t>(info.st_size));
-  }
-  ::close(fd);
-  return problem;
-}
-
 template <typename Fn>
 Fn Lookup(void* handle, const char* name) {
   return reinterpret_cast<Fn>(dlsym(handle, name));
+}
+
+// A module larger than this is no module of this program.
+constexpr std::uint64_t kMaxModuleSize = std::uint64_t{64} << 20;
+
+// The module's bytes, read once through one descriptor into a private,
+// sealed copy: what is checked is what is loaded, whatever happens to the
+// file meanwhile. `fd` is the copy's descriptor (or the file's own, where
+// the system has no sealed memory files); -1 with `problem` said when the
+// file is unusable.
+struct ModuleCopy {
+  int fd = -1;
+  std::uint64_t size = 0;
+  std::string problem;
+};
+
+ModuleCopy CopyModuleFile(const std::string& path) {
+  ModuleCopy copy;
+  const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (file < 0) {
+    copy.problem = "cannot be opened: " + std::string(std::strerror(errno));
+    return copy;
+  }
+  struct stat info;
+  if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
+    copy.problem = "not a regular file";
+  } else if (static_cast<std::uint64_t>(info.st_size) > kMaxModuleSize) {
+    copy.problem = "too large for a module";
+  }
+  if (!copy.problem.empty()) {
+    ::close(file);
+    return copy;
+  }
+  copy.size = static_cast<std::uint64_t>(info.st_size);
+  // Named after the file, which is what the system's maps then show.
+  const std::string name = path.substr(path.rfind('/') + 1);
+  const int memory = ::memfd_create(name.c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (memory < 0) {
+    copy.fd = file;
+    return copy;
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(copy.size));
+  bool copied = ReadAt(file, bytes.data(), bytes.size(), 0);
+  for (std::size_t done = 0; copied && done < bytes.size();) {
+    const ssize_t n = ::write(memory, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    copied = n > 0;
+    if (copied) done += static_cast<std::size_t>(n);
+  }
+  ::close(file);
+  if (!copied ||
+      ::fcntl(memory, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL) != 0) {
+    ::close(memory);
+    copy.problem = "cannot be read: " + std::string(std::strerror(errno ? errno : EIO));
+    return copy;
+  }
+  copy.fd = memory;
+  return copy;
+}
+
+// Loads the module held by `fd`: through /proc, so that the descriptor's
+// bytes are what is mapped; by `path` where the system has no /proc.
+void* OpenModule(int fd, const std::string& path) {
+  if (::access("/proc/self/fd", F_OK) != 0) return dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return dlopen(self.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+// Calls every hook the program asks a module, the answers thrown away.
+void ExerciseHooks(void* handle) {
+  if (const auto code = Lookup<ImportCountryCodeFn>(handle, "ImportCountryCode")) code(0);
+  const auto supported = Lookup<ImportSupportedConversionFn>(handle, "ImportSupportedConversion");
+  const auto length = Lookup<ImportGetPLUlenFn>(handle, "ImportGetPLUlen");
+  const auto test = Lookup<ImportTestPLUsFn>(handle, "ImportTestPLUs");
+  const auto initialize = Lookup<ImportInitializeMethodFn>(handle, "ImportInitializeMethod");
+  const auto finalize = Lookup<ImportFinalizeMethodFn>(handle, "ImportFinalizeMethod");
+  const auto protocol = Lookup<ImportGetProtocolFn>(handle, "ImportGetProtocol");
+  const auto finalCount =
+      Lookup<ImportGetNextFinalPLUCountFn>(handle, "ImportGetNextFinalPLUCount");
+  static constexpr int kProbedTypes = 32;
+  static constexpr std::uint8_t kEmptyImage[256] = {};
+  ProtocolEntry entries[kProtocolBufferEntries];
+  for (int type = 0; type < kProbedTypes; ++type) {
+    if (supported) {
+      supported(type, 0);
+      supported(type, 1);
+    }
+    if (length) length(type);
+    if (test) test(type, kEmptyImage, sizeof kEmptyImage);
+    if (initialize) initialize(type);
+    if (finalize) finalize(type);
+    if (protocol) {
+      std::memset(entries, 0, sizeof entries);
+      protocol(type, entries, kProtocolBufferEntries);
+    }
+    if (finalCount) finalCount(type, 1);
+  }
+  // The character map and texts, with the buffers the program gives them.
+  std::uint8_t map[TARVEX_CHARMAP_SIZE] = {};
+  if (const auto table = Lookup<ImportStringTableFn>(handle, "ImportStringTable")) table(map);
+  if (const auto load = Lookup<ImportLoadStringFn>(handle, "ImportLoadString")) {
+    char buffer[512];
+    for (const auto& [first, last] : {std::pair{5000u, 5012u}, std::pair{5100u, 5109u}}) {
+      for (std::uint32_t id = first; id <= last; ++id) {
+        load(handle, id, buffer, static_cast<std::int32_t>(sizeof buffer));
+      }
+    }
+  }
+}
+
+// Loads the module of `fd` in a short-lived child process and asks it every
+// hook the program uses: a module that crashes, hangs or cannot be loaded
+// there is refused before it can take the program with it. Returns why it
+// failed, or "".
+std::string TryModule(int fd, const std::string& path) {
+  const pid_t child = ::fork();
+  if (child < 0) return {};  // no process to spare: the checks before must do
+  if (child == 0) {
+    // Nothing of the module's reaches the user's terminal.
+    const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null >= 0) {
+      ::dup2(null, STDOUT_FILENO);
+      ::dup2(null, STDERR_FILENO);
+    }
+    void* handle = OpenModule(fd, path);
+    if (!handle) ::_exit(2);
+    ExerciseHooks(handle);
+    // Unloading runs the module's own finalisers, as the program's exit will.
+    ::_exit(dlclose(handle) == 0 ? 0 : 3);
+  }
+  constexpr int kWaitMs = 5000;
+  int status = 0;
+  for (int waited = 0;; waited += 10) {
+    const pid_t done = ::waitpid(child, &status, WNOHANG);
+    if (done == child) break;
+    if (done < 0 && errno != EINTR) return {};
+    if (waited >= kWaitMs) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      return "it did not answer within " + std::to_string(kWaitMs / 1000) + " seconds when tried";
+    }
+    ::usleep(10'000);
+  }
+  if (WIFSIGNALED(status)) {
+    return std::string("it crashed when tried (") + strsignal(WTERMSIG(status)) + ")";
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 2) return "cannot be loaded";
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "it failed when tried";
+  return {};
 }
 
 bool IsCapitalLetter(unsigned c) { return c >= 'A' && c <= 'Z'; }
@@ -192,14 +330,22 @@ CountryRules BindModuleFile(const std::string& path, const std::string& name,
     report.problem = "not used: the name is not nomu_ + two characters + .dll";
     return CountryRules{};
   }
-  if (std::string problem = CheckModuleFile(path); !problem.empty()) {
+  const ModuleCopy copy = CopyModuleFile(path);
+  std::string problem = copy.problem;
+  if (problem.empty()) problem = CheckElf(copy.fd, copy.size);
+  if (problem.empty()) problem = TryModule(copy.fd, path);
+  if (!problem.empty()) {
+    if (copy.fd >= 0) ::close(copy.fd);
     report.problem = "not used: " + problem;
     return CountryRules{};
   }
 
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The copy's descriptor stays open while the module is loaded: its name
+  // under /proc is the module's.
+  void* handle = OpenModule(copy.fd, path);
   if (!handle) {
     const char* why = dlerror();
+    ::close(copy.fd);
     report.problem =
         std::string("not used: cannot be loaded") + (why ? ": " : "") + (why ? why : "");
     return CountryRules{};
@@ -221,6 +367,7 @@ CountryRules BindModuleFile(const std::string& path, const std::string& name,
   }
   if (!refusal.empty()) {
     dlclose(handle);
+    ::close(copy.fd);
     report.loaded = false;
     report.problem = std::move(refusal);
     return CountryRules{};

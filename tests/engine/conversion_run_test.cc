@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/catalogue.h"
 #include "engine/plu_table.h"
 #include "tests/support/plu_fixtures.h"
 #include "tests/support/temp_dir.h"
@@ -101,8 +103,9 @@ TEST_F(ConversionRunTest, PaddingNeverRepeatsAPluNumber) {
     std::vector<std::uint32_t> distinct = numbers;
     std::sort(distinct.begin(), distinct.end());
     EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end());
-    const std::uint32_t firstFree =
-        c.numbers == std::vector<std::uint32_t>{1, 2, 3} ? 4 : c.numbers[1] == 2 ? 1 : 2;
+    const std::uint32_t firstFree = c.numbers == std::vector<std::uint32_t>{1, 2, 3} ? 4
+                                    : c.numbers[1] == 2                              ? 1
+                                                                                     : 2;
     EXPECT_EQ(numbers[c.numbers.size()], firstFree);
   }
 }
@@ -237,6 +240,41 @@ TEST_F(ConversionRunTest, NamesAreTranslatedOnceOnEachWay) {
             kResultDone);
   const std::vector<PLURecord> same = ReadImage(5, ReadFileBytes(m_dir.Path("same.plu")));
   EXPECT_EQ(testing::NameOf(same[0]), "M\x81sli \xB0");
+}
+
+// A module whose counts know no bounds.
+int32_t CountsWithoutEnd(int32_t, const uint8_t*, uint32_t) { return INT32_MAX; }
+int32_t PaddingWithoutEnd(int32_t, uint32_t) { return INT32_MAX; }
+
+// Answers no format can hold are taken at what the formats can hold, and
+// each is named once.
+TEST_F(ConversionRunTest, ModuleCountsAreHeldToWhatTheFormatsHold) {
+  ModuleHooks hooks;
+  hooks.ImportTestPLUs = CountsWithoutEnd;
+  hooks.ImportGetNextFinalPLUCount = PaddingWithoutEnd;
+  const CountryRules rules = CountryRules::FromHooks(hooks);
+  const std::vector<std::uint8_t> csv = WriteImage(9, testing::NumberedRecords(5));
+  EXPECT_EQ(TestPLUs(rules, 9, csv), static_cast<int>(csv.size()));
+  EXPECT_EQ(TestPLUs(rules, 9, csv), static_cast<int>(csv.size()));
+  EXPECT_EQ(GetNextFinalPLUCount(rules, 0, 5), static_cast<int>(LargestSizeClass()));
+  EXPECT_EQ(LargestSizeClass(), 18000u);
+  const std::vector<std::string> named = rules.refusedAnswers->TakeNew();
+  ASSERT_EQ(named.size(), 2u);
+  EXPECT_NE(named[0].find("ImportTestPLUs counted 2147483647 records of type 9"),
+            std::string::npos);
+  EXPECT_TRUE(rules.refusedAnswers->TakeNew().empty());
+
+  // A conversion with them ends, padded at most to that class (type 0 holds
+  // PLU numbers up to 1000 only).
+  CMemoryTarget memory;
+  ConversionJob job = Job(csv, 9, 0);
+  job.output = &memory;
+  job.sourceRecordCount = TestPLUs(rules, 9, csv);
+  Recorder progress;
+  const ConversionOutcome outcome = RunConversion(rules, job, progress);
+  EXPECT_EQ(outcome.result, kResultDone);
+  EXPECT_EQ(outcome.recordsRead, 5u);
+  EXPECT_EQ(outcome.recordsWritten, 1000u);
 }
 
 int SelectPairOne(std::uint8_t*) { return 1; }

@@ -1,8 +1,11 @@
 // A country module for binding tests, shaped by compile definitions:
 // FIXTURE_CODE exports ImportCountryCode with that value, FIXTURE_STRING_TABLE
 // exports ImportStringTable (selecting pair 1), FIXTURE_LOAD_STRING exports an
-// ImportLoadString with one answer of each kind.
+// ImportLoadString with one answer of each kind. FIXTURE_CRASH_IN_HOOK makes
+// ImportGetProtocol fault for type 5, FIXTURE_CRASH_AT_UNLOAD makes the
+// module's finaliser fault: damage that binding alone does not show.
 #define TARVEX_BUILDING_MODULE
+#include <csignal>
 #include <cstring>
 
 #include "modules/api/tarvex_module.h"
@@ -31,4 +34,15 @@ int32_t ImportLoadString(void*, uint32_t id, char* buffer, int32_t capacity) {
 }
 #endif
 
+#ifdef FIXTURE_CRASH_IN_HOOK
+int32_t ImportGetProtocol(int32_t type, ProtocolEntry*, int32_t) {
+  if (type == 5) std::raise(SIGSEGV);
+  return -1;
+}
+#endif
+
 }  // extern "C"
+
+#ifdef FIXTURE_CRASH_AT_UNLOAD
+__attribute__((destructor)) static void CrashAtUnload() { std::raise(SIGSEGV); }
+#endif

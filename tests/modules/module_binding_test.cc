@@ -145,6 +145,30 @@ TEST_F(ModuleBindingTest, ModuleTextsAndTheirRefusals) {
   EXPECT_EQ(r.at("string4999"), "");
 }
 
+// A module is tried in a child process before it is loaded: damage that
+// shows only when a hook is called or the module is unloaded refuses it
+// with a message instead of taking the program down. What is loaded is a
+// private copy of what was checked, whatever happens to the file.
+TEST_F(ModuleBindingTest, ModulesThatFailWhenTriedAreRefused) {
+  for (const char* fixture : {"fixture_crash_in_hook", "fixture_crash_at_unload"}) {
+    SCOPED_TRACE(fixture);
+    fs::remove(m_dir.Path("nomu_XX.dll"));
+    Place(Fixture(fixture), "nomu_XX.dll");
+    const Report r = Probe();
+    EXPECT_EQ(r.at("bound"), "0");
+    EXPECT_EQ(r.at("mapped"), "0");
+    // "it crashed when tried (Segmentation fault)"; under the sanitizers,
+    // whose handler ends the process, "it failed when tried".
+    EXPECT_EQ(r.at("problem").rfind("not used: it ", 0), 0u) << r.at("problem");
+    EXPECT_NE(r.at("problem").find(" when tried"), std::string::npos) << r.at("problem");
+  }
+  fs::remove(m_dir.Path("nomu_XX.dll"));
+  Place(Delivered("SK"), "nomu_SK.dll");
+  const Report good = Probe();
+  EXPECT_EQ(good.at("bound"), "1");
+  EXPECT_EQ(good.at("mappedFromCopy"), "1");
+}
+
 TEST_F(ModuleBindingTest, NoProgramDirectoryMeansNoModule) {
   // Even with a good module in the current directory.
   Place(Delivered("SK"), "nomu_SK.dll");

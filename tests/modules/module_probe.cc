@@ -9,12 +9,13 @@
 #include "modules/loader/module_binding.h"
 #include "text/localized_strings.h"
 
-// Whether any module file is mapped into this process.
-bool ModuleMapped() {
+// Whether any module file is mapped into this process (from the file, or
+// from the copy the loader made of it); with `fromCopy`, from a copy only.
+bool ModuleMapped(bool fromCopy = false) {
   std::ifstream maps("/proc/self/maps");
   std::string line;
   while (std::getline(maps, line)) {
-    if (line.find("/nomu_") != std::string::npos) return true;
+    if (line.find(fromCopy ? "/memfd:nomu_" : "nomu_") != std::string::npos) return true;
   }
   return false;
 }
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   std::printf("caption=%s\n", rules.caption.c_str());
   std::printf("loaded=%d\n", report.loaded);
   std::printf("mapped=%d\n", ModuleMapped());
+  std::printf("mappedFromCopy=%d\n", ModuleMapped(true));
   std::printf("problem=%s\n", report.problem.c_str());
   std::printf("bound=%d\n", rules.IsModuleBound());
   std::printf("selector=%d\n", rules.charMap.Selector());
