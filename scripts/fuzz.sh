@@ -18,7 +18,8 @@ trap 'rm -rf "$work"' EXIT
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # target:seed folder
-for entry in source:corpus register_image:corpus-register orvikb:corpus writer:corpus-writer; do
+for entry in source:corpus register_image:corpus-register orvikb:corpus writer:corpus-writer \
+  module_hooks:corpus-hooks; do
   target="${entry%%:*}_fuzzer"
   mkdir -p "$work/$target"
   build-fuzz/fuzz/"$target" -max_total_time="$seconds" -max_len=4096 -timeout=20 \

@@ -1,0 +1,140 @@
+// Plays a country module whose every hook answer comes from the input, and
+// runs what a program does with a module: binds its rules, analyses a small
+// source, converts it into each writable type and loads its texts, in
+// memory. Whatever a module answers within its contract (it writes only into
+// the buffers it is given), nothing may crash, hang or touch memory outside
+// the program's buffers.
+//
+// The input is a stream of answers, taken in the order the hooks are
+// called; when it runs out every hook has no opinion (-1).
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/catalogue.h"
+#include "engine/conversion_run.h"
+#include "engine/plu_table.h"
+#include "engine/source_analysis.h"
+
+namespace {
+
+using namespace tarvex;
+
+// The answers of the current input. A fuzz target runs one input at a time.
+struct Answers {
+  std::span<const std::uint8_t> bytes;
+  std::size_t next = 0;
+
+  std::uint8_t Byte() { return next < bytes.size() ? bytes[next++] : 0xFF; }
+  // Mostly small answers and the hooks' special values, sometimes any.
+  std::int32_t Answer() {
+    const std::uint8_t kind = Byte();
+    if (kind < 0xC0) return static_cast<std::int32_t>(kind) - 4;  // -4 ... 187
+    std::int32_t value = 0;
+    for (int i = 0; i < 4; ++i) value = static_cast<std::int32_t>((value << 8) | Byte());
+    return value;
+  }
+} g_answers;
+
+std::int32_t Supported(std::int32_t, std::int32_t) { return g_answers.Answer(); }
+std::int32_t Length(std::int32_t) { return g_answers.Answer(); }
+std::int32_t Test(std::int32_t, const std::uint8_t*, std::uint32_t) { return g_answers.Answer(); }
+std::int32_t Initialize(std::int32_t) { return g_answers.Answer(); }
+std::int32_t Finalize(std::int32_t) { return g_answers.Answer(); }
+std::int32_t FinalCount(std::int32_t, std::uint32_t) { return g_answers.Answer(); }
+
+std::int32_t Protocol(std::int32_t, ProtocolEntry* entries, std::int32_t capacity) {
+  const std::int32_t answer = g_answers.Answer();
+  // Entries made of the input's bytes, within the buffer given.
+  const std::int32_t filled = std::min(std::max(answer, 0), capacity);
+  for (std::int32_t i = 0; i < filled; ++i) {
+    auto* bytes = reinterpret_cast<std::uint8_t*>(&entries[i]);
+    for (std::size_t b = 0; b < sizeof(ProtocolEntry); ++b) bytes[b] = g_answers.Byte();
+  }
+  return answer;
+}
+
+std::int32_t Decode(std::int32_t, PLURecord* record, const std::uint8_t*, std::int32_t) {
+  auto* bytes = reinterpret_cast<std::uint8_t*>(record);
+  const std::size_t filled = g_answers.Byte() % (sizeof(PLURecord) + 1);
+  for (std::size_t b = 0; b < filled; ++b) bytes[b] = g_answers.Byte();
+  return g_answers.Answer();
+}
+
+std::int32_t Encode(std::int32_t, std::uint8_t* buffer, const PLURecord*) {
+  const std::int32_t answer = g_answers.Answer();
+  // A module writes at most the record buffer the program gives it.
+  const std::size_t filled = std::min<std::size_t>(std::max(answer, 0), 1024);
+  std::memset(buffer, g_answers.Byte(), filled);
+  return answer;
+}
+
+std::int32_t LoadString(void*, std::uint32_t, char* buffer, std::int32_t capacity) {
+  const std::int32_t answer = g_answers.Answer();
+  std::memset(buffer, g_answers.Byte(), static_cast<std::size_t>(capacity));
+  return answer;
+}
+
+std::int32_t StringTable(std::uint8_t* map) {
+  if (g_answers.Byte() & 1) std::memset(map, g_answers.Byte(), 512);
+  return g_answers.Answer();
+}
+
+// A small CSV and a small register image, read under the module's rules.
+const std::vector<std::uint8_t>& Source() {
+  static const std::vector<std::uint8_t> csv = [] {
+    const std::string text =
+        "1;Rozok;0.15;0;0;1;0;1;1;1;0;8;2;0;08590000000017;25.000\r\n"
+        "2;Chlieb;1.20;0;0;1;0;1;1;2;0;8;1;0;00000000000024;3.500\r\n";
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+  }();
+  return csv;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  g_answers = Answers{{data, size}};
+  ModuleHooks hooks;
+  hooks.ImportSupportedConversion = Supported;
+  hooks.ImportGetPLUlen = Length;
+  hooks.ImportTestPLUs = Test;
+  hooks.ImportDecodePLU = Decode;
+  hooks.ImportEncodePLU = Encode;
+  hooks.ImportInitializeMethod = Initialize;
+  hooks.ImportFinalizeMethod = Finalize;
+  hooks.ImportGetProtocol = Protocol;
+  hooks.ImportGetNextFinalPLUCount = FinalCount;
+  hooks.ImportStringTable = StringTable;
+  hooks.ImportLoadString = LoadString;
+  const CountryRules rules = CountryRules::FromHooks(hooks, 0x534B, "Tarvex ver.2.00 SK");
+
+  CsvOptions options;
+  options.given = 0;
+  const SourceAnalysis source = AnalyseImage(rules, Source(), options, "items.csv");
+  if (source.status != SourceStatus::kImage) return 0;
+  if (source.matches.empty()) return 0;
+  // One conversion per input, of a match and into a type the input picks:
+  // padded, trailed, text, whole-record, with a definition file, OrvikB.
+  static constexpr int kDestinations[] = {0, 5, 9, 13, 18, 19};
+  const SourceTypeMatch& match = source.matches[g_answers.Byte() % source.matches.size()];
+  CMemoryTarget memory;
+  LossReport report;
+  ConversionJob job;
+  job.sourceImage = source.Image();
+  job.sourceType = match.type;
+  job.sourceRecordCount = match.records;
+  job.destinationType = kDestinations[g_answers.Byte() % std::size(kDestinations)];
+  job.destinationPath = "out/data";
+  job.output = &memory;
+  job.report = &report;
+  job.sourceOptions = source.options;
+  ConversionObserver observer;
+  RunConversion(rules, job, observer);
+  rules.refusedAnswers->TakeNew();
+  return 0;
+}
