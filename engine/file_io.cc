@@ -289,6 +289,10 @@ int CFileSystem::Link(int fd, int dir, const char* name) {
   return ::linkat(AT_FDCWD, self.c_str(), dir, name, AT_SYMLINK_FOLLOW);
 }
 
+int CFileSystem::OpenUnnamed(int dir) {
+  return ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+}
+
 CFileSystem& CFileSystem::System() {
   static CFileSystem system;
   return system;
@@ -350,7 +354,7 @@ std::unique_ptr<COutput> CFileTarget::Create(const std::string& path, std::strin
   // Unnamed until it is committed where the file system allows; a new
   // file's permissions are the umask's, applied by the system.
   std::string temporary;
-  int fd = ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  int fd = m_system.OpenUnnamed(dir);
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
     temporary = TemporaryName();
     fd = ::openat(dir, temporary.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW,

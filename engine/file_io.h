@@ -83,6 +83,9 @@ class CFileSystem {
   virtual int Rename(int dir, const char* from, const char* to);
   // Names the unnamed file `fd` `name` in the folder `dir`.
   virtual int Link(int fd, int dir, const char* name);
+  // Opens a new unnamed file for writing in the folder `dir` (mode 0666
+  // less the umask), or -1 where the file system has none.
+  virtual int OpenUnnamed(int dir);
 
   // The calls of the real system.
   static CFileSystem& System();

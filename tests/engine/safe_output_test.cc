@@ -340,7 +340,14 @@ TEST_F(SafeOutputTest, LinksThatAreNotSafeToFollowAreRefused) {
 // rename of an output) fails with ENOSPC.
 class FailingFileSystem : public CFileSystem {
  public:
-  explicit FailingFileSystem(int failAt) : m_failAt(failAt) {}
+  // `named`: as a file system without unnamed files, whose temporary files
+  // have names from the start.
+  explicit FailingFileSystem(int failAt, bool named = false) : m_failAt(failAt), m_named(named) {}
+  int OpenUnnamed(int dir) override {
+    if (!m_named) return CFileSystem::OpenUnnamed(dir);
+    errno = EOPNOTSUPP;
+    return -1;
+  }
   ssize_t Write(int fd, const void* data, std::size_t size) override {
     return Fails() ? -1 : CFileSystem::Write(fd, data, size);
   }
@@ -377,6 +384,7 @@ class FailingFileSystem : public CFileSystem {
     return true;
   }
   int m_failAt;
+  bool m_named;
   int m_calls = 0;
   int m_firstPublishing = 0;
 };
@@ -397,44 +405,48 @@ TEST_F(SafeOutputTest, EveryFailingCallLeavesTheOldDestinationAndNoTemporaryFile
       {9, 19, 5},    // header patched at the end
       {19, 17, 5},   // the OrvikB export
   };
-  for (const FaultCase& c : cases) {
-    SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
-    const std::vector<std::uint8_t> source = WriteImage(c.from, NumberedRecords(c.records));
-    FailingFileSystem counting(0);
-    CFileTarget countingTarget(counting);
-    ConversionJob job = Job(source, c.from, c.to, "user.out");
-    job.output = &countingTarget;
-    Stopper observer;
-    ASSERT_EQ(RunConversion(BuiltinCountryRules(), job, observer).result, kResultDone);
-    const int calls = counting.Calls();
-    ASSERT_GT(calls, 2);
-    const std::vector<std::uint8_t> good = ReadFileBytes(m_dir.Path("user.out"));
-    const bool definition = fs::exists(m_dir.Path("head.out"));
+  for (const bool named : {false, true})
+    for (const FaultCase& c : cases) {
+      SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to) +
+                   (named ? ", named temporary files" : ""));
+      const std::vector<std::uint8_t> source = WriteImage(c.from, NumberedRecords(c.records));
+      FailingFileSystem counting(0, named);
+      CFileTarget countingTarget(counting);
+      ConversionJob job = Job(source, c.from, c.to, "user.out");
+      job.output = &countingTarget;
+      Stopper observer;
+      ASSERT_EQ(RunConversion(BuiltinCountryRules(), job, observer).result, kResultDone);
+      const int calls = counting.Calls();
+      ASSERT_GT(calls, 2);
+      const std::vector<std::uint8_t> good = ReadFileBytes(m_dir.Path("user.out"));
+      const bool definition = fs::exists(m_dir.Path("head.out"));
 
-    for (int failAt = 1; failAt <= calls; ++failAt) {
-      SCOPED_TRACE(failAt);
-      WriteFileText(m_dir.Path("user.out"), kPrecious);
-      if (definition) WriteFileText(m_dir.Path("head.out"), kPrecious);
-      FailingFileSystem failing(failAt);
-      CFileTarget target(failing);
-      job.output = &target;
-      const ConversionOutcome outcome = RunConversion(BuiltinCountryRules(), job, observer);
-      EXPECT_EQ(outcome.result, kResultWriteError);
-      EXPECT_FALSE(outcome.failureReason.empty());
-      EXPECT_EQ(ReadFileText(m_dir.Path("user.out")), kPrecious);
-      // Every file is written and synced before the first is renamed: only a
-      // failure between the renames leaves a new definition file.
-      if (definition && failAt <= counting.FirstPublishing()) {
-        EXPECT_EQ(ReadFileText(m_dir.Path("head.out")), kPrecious);
+      for (int failAt = 1; failAt <= calls; ++failAt) {
+        SCOPED_TRACE(failAt);
+        WriteFileText(m_dir.Path("user.out"), kPrecious);
+        if (definition) WriteFileText(m_dir.Path("head.out"), kPrecious);
+        FailingFileSystem failing(failAt, named);
+        CFileTarget target(failing);
+        job.output = &target;
+        const ConversionOutcome outcome = RunConversion(BuiltinCountryRules(), job, observer);
+        EXPECT_EQ(outcome.result, kResultWriteError);
+        EXPECT_FALSE(outcome.failureReason.empty());
+        EXPECT_EQ(ReadFileText(m_dir.Path("user.out")), kPrecious);
+        // Every file is written and synced before the first is renamed: only a
+        // failure between the renames leaves a new definition file.
+        if (definition && failAt <= counting.FirstPublishing()) {
+          EXPECT_EQ(ReadFileText(m_dir.Path("head.out")), kPrecious);
+        }
+        EXPECT_TRUE(Leftovers({"user.out", "head.out"}).empty());
       }
-      EXPECT_TRUE(Leftovers({"user.out", "head.out"}).empty());
+      // And without a failure, the same bytes as before.
+      FailingFileSystem never(0, named);
+      CFileTarget neverFailing(never);
+      job.output = &neverFailing;
+      ASSERT_EQ(RunConversion(BuiltinCountryRules(), job, observer).result, kResultDone);
+      EXPECT_EQ(ReadFileBytes(m_dir.Path("user.out")), good);
+      fs::remove(m_dir.Path("head.out"));
     }
-    // And without a failure, the same bytes as before.
-    job.output = nullptr;
-    ASSERT_EQ(RunConversion(BuiltinCountryRules(), job, observer).result, kResultDone);
-    EXPECT_EQ(ReadFileBytes(m_dir.Path("user.out")), good);
-    fs::remove(m_dir.Path("head.out"));
-  }
 }
 
 TEST_F(SafeOutputTest, AWriteFailureIsNotHiddenByATooLargePlu) {
