@@ -178,9 +178,9 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options,
         CPLUTable::OpenSource(rules, from, source.Image(), TextOptions::ForSource(source.options));
     PLURecord record{};
     out << '[';
-    for (std::size_t shown = 0; (limit < 0 || shown < static_cast<std::size_t>(limit)) &&
-                                !stop.load(std::memory_order_relaxed) &&
-                                table->ReadRecord(record) == kRecordMoved;
+    for (std::size_t shown = 0;
+         (limit < 0 || shown < static_cast<std::size_t>(limit)) &&
+         !stop.load(std::memory_order_relaxed) && table->ReadRecord(record) == kRecordMoved;
          ++shown) {
       nlohmann::ordered_json object;
       for (const RecordMember& member : RecordMembers()) {
@@ -425,6 +425,11 @@ const std::string* SameFileAmong(const std::string& path, const std::vector<std:
 // Refuses a report that would replace a file of the run; else kExitOk.
 int CheckReportPath(const std::string& reportPath, const std::vector<std::string>& files,
                     std::ostream& err) {
+  if (reportPath == "-" && std::find(files.begin(), files.end(), "-") != files.end()) {
+    err << "tarvex-cli: --report - and -o - would both write to standard output; nothing was "
+           "converted\n";
+    return kExitUsage;
+  }
   if (reportPath.empty() || reportPath == "-") return kExitOk;
   if (const std::string* file = SameFileAmong(reportPath, files)) {
     err << "tarvex-cli: --report " << reportPath << " would replace " << *file

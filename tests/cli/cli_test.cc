@@ -370,6 +370,9 @@ TEST_F(CliTest, OutputsNeverReplaceTheFilesOfTheirRun) {
   EXPECT_EQ(toStdout.status, 0);
   EXPECT_EQ(nlohmann::json::parse(toStdout.out)["recordsRead"], 3);
   EXPECT_FALSE(Exists("-"));
+  EXPECT_EQ(Run("convert -t 13 -o - --report - s.csv").status, 64);
+  ASSERT_EQ(::mkfifo(Path("r.fifo").c_str(), 0600), 0);
+  EXPECT_EQ(Run("convert -t 13 -o r.plu --force --report r.fifo s.csv").status, 5);
   const CliResult missing = Run("convert -t 13 -o r.plu --report no/r.json s.csv");
   EXPECT_EQ(missing.status, 5);
   EXPECT_NE(missing.err.find("no/r.json: the report could not be written"), std::string::npos);
@@ -385,9 +388,8 @@ TEST_F(CliTest, UndeliveredOutputFailsTheCommand) {
     const int raw = std::system(command.c_str());
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   };
-  for (const char* arguments :
-       {"show --json s.csv >big.out", "convert -t 9 -o - s.csv >big.out",
-        "convert -t 13 -o - --report - s.csv >big.out", "types >&-", "show s.csv >&-"}) {
+  for (const char* arguments : {"show --json s.csv >big.out", "convert -t 9 -o - s.csv >big.out",
+                                "types >&-", "show s.csv >&-"}) {
     SCOPED_TRACE(arguments);
     EXPECT_EQ(limited(arguments), 5);
     EXPECT_NE(ReadFileText(Path(".err")).find("standard output"), std::string::npos);
