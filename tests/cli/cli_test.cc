@@ -421,8 +421,11 @@ TEST_F(CliTest, HostileSourcesRunInBoundedMemory) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);
+    // The largest source; an eighth of it under the sanitizers, which run
+    // the same paths many times slower and without the memory ceiling.
+    const std::size_t size = TARVEX_ADDRESS_CEILING_KB > 0 ? 2'097'152 : 262'144;
     std::string text;
-    while (text.size() + c.line.size() <= 2'097'152) text += c.line;
+    while (text.size() + c.line.size() <= size) text += c.line;
     WriteFileText(Path("s.txt"), text);
     std::filesystem::remove(Path("r.json"));
     const std::string ceiling =

@@ -242,7 +242,8 @@ TEST_F(SafeOutputTest, TemporaryFilesOfDeadProcessesAreRemoved) {
     WriteFileText(m_dir.Path(name), kPrecious);
   }
   CFileTarget target;  // a fresh target looks at the folder once
-  ConversionJob job = Job(WriteImage(9, NumberedRecords(2)), 9, 13);
+  const std::vector<std::uint8_t> csv = WriteImage(9, NumberedRecords(2));
+  ConversionJob job = Job(csv, 9, 13);
   job.output = &target;
   Stopper observer;
   ASSERT_EQ(RunConversion(BuiltinCountryRules(), job, observer).result, kResultDone);
