@@ -155,6 +155,13 @@ std::size_t DisplayWidth(const std::string& text) {
 
 }  // namespace
 
+bool FlushStandardOutput(std::string* reason) {
+  errno = 0;
+  if (std::cout.flush() && std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  *reason = SystemReason(errno ? errno : EIO);
+  return false;
+}
+
 int ShowRecords(const CountryRules& rules, const ShowOptions& options,
                 const std::atomic<bool>& stop, std::ostream& out, std::ostream& err) {
   const SourceAnalysis source = AnalyseNamedSource(rules, options.source, options.csv);
@@ -374,9 +381,8 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
     if (const auto written = memory.Files().find("-"); written != memory.Files().end()) {
       std::cout.write(reinterpret_cast<const char*>(written->second.data()),
                       static_cast<std::streamsize>(written->second.size()));
-      if (!std::cout.flush() || std::fflush(stdout) != 0) {
-        err << Text(rules, kStrCannotWrite)
-            << "\ntarvex-cli: standard output: " << SystemReason(errno ? errno : EIO) << '\n';
+      if (std::string reason; !FlushStandardOutput(&reason)) {
+        err << Text(rules, kStrCannotWrite) << "\ntarvex-cli: standard output: " << reason << '\n';
         return kResultWriteError;
       }
     }
@@ -403,8 +409,7 @@ bool WriteReport(const std::string& path, const nlohmann::ordered_json& report, 
   std::string reason;
   if (path == "-") {
     std::cout << text;
-    if (std::cout.flush() && std::fflush(stdout) == 0) return true;
-    reason = SystemReason(errno ? errno : EIO);
+    if (FlushStandardOutput(&reason)) return true;
   } else if (std::unique_ptr<COutput> file = CFileTarget::Disk().Create(path, &reason)) {
     if (file->Write(text.data(), text.size()) && file->Commit()) return true;
     reason = file->Reason();

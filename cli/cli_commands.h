@@ -39,6 +39,10 @@ struct ConvertOptions {
   bool proposedName = false;  // `destination` is a name the program proposed (a batch's)
 };
 
+// Flushes what was printed to standard output down to the system; false
+// with the system's reason when it did not all arrive.
+bool FlushStandardOutput(std::string* reason);
+
 int ListTypes(const CountryRules& rules, bool json, std::ostream& out);
 int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOptions& csv,
                 bool json, std::ostream& out, std::ostream& err);

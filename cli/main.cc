@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <iostream>
 #include <map>
 #include <optional>
@@ -19,7 +18,6 @@
 
 #include "cli/cli_commands.h"
 #include "engine/conversion_run.h"
-#include "engine/file_io.h"
 #include "modules/loader/country_setting.h"
 #include "modules/loader/module_binding.h"
 #include "text/localized_strings.h"
@@ -65,14 +63,10 @@ void HoldClosedStandardOutput() {
 
 // Whether all that was printed reached standard output; says why not.
 bool StandardOutputWritten() {
-  std::cout.flush();
-  const bool written = !std::cout.fail() && std::fflush(stdout) == 0 && !std::ferror(stdout);
-  const int error = errno;
-  if (!written) {
-    std::cerr << "tarvex-cli: standard output: " << tarvex::SystemReason(error ? error : EIO)
-              << '\n';
-  }
-  return written;
+  std::string reason;
+  if (tarvex::cli::FlushStandardOutput(&reason)) return true;
+  std::cerr << "tarvex-cli: standard output: " << reason << '\n';
+  return false;
 }
 
 // Whether `path` names an existing folder, or ends in '/' (a folder to make).

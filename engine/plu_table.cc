@@ -54,10 +54,10 @@ std::unique_ptr<CPLUTable> CPLUTable::OpenDestination(const CountryRules& rules,
   table->m_codec->SetWriteBuffer(table->m_recordBuffer.get(), kRecordBufferSize);
   table->m_path = path;
   table->m_isDestination = true;
+  const int method = FinalizeMethod(rules, type);
   // A definition file that cannot be made refuses the destination before
   // anything is written, as the destination itself would.
-  if (const int method = FinalizeMethod(rules, type);
-      method == kFinalDefinitionFile || method == kFinalCommentedDefinitionFile) {
+  if (method == kFinalDefinitionFile || method == kFinalCommentedDefinitionFile) {
     std::string why;
     table->m_definition = target.Create(DefinitionFileBeside(path), &why);
     if (!table->m_definition) {
@@ -66,10 +66,7 @@ std::unique_ptr<CPLUTable> CPLUTable::OpenDestination(const CountryRules& rules,
     }
   }
   // Padding records take PLU numbers that no written record holds.
-  if (const int method = FinalizeMethod(rules, type);
-      method == kFinalPad || method == kFinalPadAndTrailer) {
-    table->m_writtenPlus.emplace();
-  }
+  if (method == kFinalPad || method == kFinalPadAndTrailer) table->m_writtenPlus.emplace();
   if (options.utf8Output && type == kCsvType) {
     table->m_toUtf8 = std::make_unique<CTextConverter>("UTF-8", WindowsCodePageName(rules), "?");
   }

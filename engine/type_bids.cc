@@ -448,26 +448,17 @@ CTextLineCheck::CTextLineCheck(const CountryRules& rules, int type,
     : m_options(options),
       m_csv(type == kCsvType),
       // Only the CSV reader takes quoted items over line ends.
-      m_quote(type == kCsvType ? static_cast<char>(options.stringSeparator) : 0),
-      m_next(reinterpret_cast<const char*>(image.data())),
-      m_end(m_next + image.size()) {
+      m_records(image, static_cast<char>(options.itemSeparator),
+                type == kCsvType ? static_cast<char>(options.stringSeparator) : 0) {
   const LineShape shape = ShapeOf(rules, type, options);
   m_items = shape.items;
   m_nameItem = shape.nameItem;
-  if (m_items == 0) m_next = m_end;
 }
 
 bool CTextLineCheck::Next(LineProblem* problem) {
-  const char separator = static_cast<char>(m_options.itemSeparator);
+  if (m_items == 0) return false;  // no text layout
   const LineShape shape{m_items, m_nameItem};
-  while (m_next < m_end) {
-    const char* const start = m_next;
-    const char* const stop =
-        m_quote == 0 ? FindLineEnd(start, m_end) : FindRecordEnd(start, m_end, separator, m_quote);
-    m_next = stop;
-    if (m_next < m_end)
-      m_next += *m_next == '\r' && m_next + 1 < m_end && m_next[1] == '\n' ? 2 : 1;
-    const std::string_view line(start, static_cast<std::size_t>(stop - start));
+  for (std::string_view line; m_records.Next(&line);) {
     const LineSummary summary = Summarise(line, m_options);
     const LineProblem::Kind kind = Verdict(summary, shape);
     // The CSV reader skips blank rows; every other text type reads them.

@@ -48,28 +48,6 @@ std::vector<LineProblem> CheckTextLines(const CountryRules& rules, int type,
                                         std::span<const std::uint8_t> image,
                                         const CsvOptions& options);
 
-// The same check one line at a time, in step with a reader, so that no
-// list of every line's verdict is held.
-class CTextLineCheck {
- public:
-  CTextLineCheck(const CountryRules& rules, int type, std::span<const std::uint8_t> image,
-                 const CsvOptions& options);
-  // Checks the next line that the type's reader reads as a record (the CSV
-  // reader skips blank rows) into `*problem`, of kind kNone when it has
-  // none; false when no line is left or the type has no text layout.
-  bool Next(LineProblem* problem);
-
- private:
-  CsvOptions m_options;
-  bool m_csv;
-  char m_quote;  // what a record's quoted items are quoted with, or 0
-  std::size_t m_items;
-  std::size_t m_nameItem;
-  const char* m_next;
-  const char* m_end;
-  std::size_t m_index = 0;
-};
-
 // A bid of at least this much is a confident recognition.
 inline constexpr int kConfidentBid = 50;
 
@@ -126,23 +104,45 @@ inline const char* FindLineEnd(const char* p, const char* const end) {
 // `p` is where a line starts. Without a `quote` the first line end.
 const char* FindRecordEnd(const char* p, const char* end, char separator, char quote);
 
-// Calls `visit(record)` for each record of a text image in turn while it
-// returns true: each line, but that a quoted item (when `quote` is not 0)
-// takes the line ends inside it with it, as the CSV reader does.
+// The records of a text image one at a time: each line, but that a quoted
+// item (when `quote` is not 0) takes the line ends inside it with it, as the
+// CSV reader does. A last record without a line end is a record too.
+class CRecordCursor {
+ public:
+  CRecordCursor(std::span<const std::uint8_t> image, char separator, char quote)
+      : m_next(reinterpret_cast<const char*>(image.data())),
+        m_end(m_next + image.size()),
+        m_separator(separator),
+        m_quote(quote) {}
+
+  // The next record, without its line end; false when none is left.
+  bool Next(std::string_view* record) {
+    if (m_next >= m_end) return false;
+    const char* const start = m_next;
+    const char* const stop = m_quote == 0 ? FindLineEnd(start, m_end)
+                                          : FindRecordEnd(start, m_end, m_separator, m_quote);
+    m_next = stop;
+    if (m_next < m_end)
+      m_next += *m_next == '\r' && m_next + 1 < m_end && m_next[1] == '\n' ? 2 : 1;
+    *record = std::string_view(start, static_cast<std::size_t>(stop - start));
+    return true;
+  }
+
+ private:
+  const char* m_next;
+  const char* m_end;
+  char m_separator;
+  char m_quote;
+};
+
+// Calls `visit(record)` for each record of CRecordCursor in turn while it
+// returns true.
 template <typename Visit>
 void ForEachRecord(std::span<const std::uint8_t> image, char separator, char quote, Visit visit) {
-  const char* text = reinterpret_cast<const char*>(image.data());
-  const char* const end = text + image.size();
-  const char* start = text;
-  const auto next = [&](const char* p) {
-    return quote == 0 ? FindLineEnd(p, end) : FindRecordEnd(p, end, separator, quote);
-  };
-  for (const char* p = next(text); p < end; p = next(p + 1)) {
-    if (!visit(std::string_view(start, static_cast<std::size_t>(p - start)))) return;
-    if (*p == '\r' && p + 1 < end && p[1] == '\n') ++p;
-    start = p + 1;
+  CRecordCursor cursor(image, separator, quote);
+  for (std::string_view record; cursor.Next(&record);) {
+    if (!visit(record)) return;
   }
-  if (start < end) visit(std::string_view(start, static_cast<std::size_t>(end - start)));
 }
 
 // Calls `visit(line)` for each line in turn while it returns true.
@@ -150,6 +150,26 @@ template <typename Visit>
 void ForEachLine(std::span<const std::uint8_t> image, Visit visit) {
   ForEachRecord(image, 0, 0, visit);
 }
+
+// The check of CheckTextLines one line at a time, in step with a reader, so that no
+// list of every line's verdict is held.
+class CTextLineCheck {
+ public:
+  CTextLineCheck(const CountryRules& rules, int type, std::span<const std::uint8_t> image,
+                 const CsvOptions& options);
+  // Checks the next line that the type's reader reads as a record (the CSV
+  // reader skips blank rows) into `*problem`, of kind kNone when it has
+  // none; false when no line is left or the type has no text layout.
+  bool Next(LineProblem* problem);
+
+ private:
+  CsvOptions m_options;
+  bool m_csv;
+  CRecordCursor m_records;
+  std::size_t m_items;
+  std::size_t m_nameItem;
+  std::size_t m_index = 0;
+};
 
 // Whether every byte of `image` is printable or a line end or tab.
 bool IsPrintableText(std::span<const std::uint8_t> image);
