@@ -37,6 +37,8 @@ struct ModuleHooks {
   ImportGetNextFinalPLUCountFn ImportGetNextFinalPLUCount = nullptr;
   ImportStringTableFn ImportStringTable = nullptr;
   ImportLoadStringFn ImportLoadString = nullptr;
+
+  bool operator==(const ModuleHooks&) const = default;
 };
 
 // What a module answered that the program could not take as it was, each
@@ -53,6 +55,11 @@ class CRefusedAnswers {
   std::vector<std::string> m_new;
 };
 
+// What the rules' writers make of one line of each text type, worked out
+// once per set of rules (engine/type_bids.cc): every source analysis asks.
+class CLineShapes;
+std::shared_ptr<CLineShapes> MakeLineShapes();
+
 struct CountryRules {
   // The rules of `hooks`, with the character map their string-table hook
   // chooses or builds; `code` and `caption` as the binding validated them.
@@ -67,6 +74,7 @@ struct CountryRules {
   void* moduleHandle = nullptr;  // handed back to ImportLoadString
   // Shared by the copies of one set of rules.
   std::shared_ptr<CRefusedAnswers> refusedAnswers = std::make_shared<CRefusedAnswers>();
+  std::shared_ptr<CLineShapes> lineShapes = MakeLineShapes();
 
   bool IsModuleBound() const { return code != 0; }
 };

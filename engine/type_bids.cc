@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -49,7 +50,7 @@ struct LineShape {
   std::size_t nameItem = 0;
 };
 
-LineShape ShapeOf(const CountryRules& rules, int type, const CsvOptions& options) {
+LineShape WorkOutShape(const CountryRules& rules, int type, const CsvOptions& options) {
   PLURecord sample;
   ClearRecord(sample);
   sample.pluNumber = 1;
@@ -82,6 +83,52 @@ LineShape ShapeOf(const CountryRules& rules, int type, const CsvOptions& options
     if (items[i] == "N" || items[i] == quoted) shape.nameItem = i;
   }
   return shape;
+}
+
+}  // namespace
+
+// Keyed by the hooks too: the copies of one set of rules share the object,
+// and a copy may bind other hooks.
+class CLineShapes {
+ public:
+  LineShape Get(const CountryRules& rules, int type, const CsvOptions& options) {
+    const Key key{rules.hooks, type, options.itemSeparator, options.stringSeparator,
+                  options.DecimalCount()};
+    {
+      const std::lock_guard lock(m_mutex);
+      for (const auto& [known, shape] : m_shapes) {
+        if (known == key) return shape;
+      }
+    }
+    const LineShape shape = WorkOutShape(rules, type, options);
+    const std::lock_guard lock(m_mutex);
+    if (m_shapes.size() < kMaxKept) m_shapes.emplace_back(key, shape);
+    return shape;
+  }
+
+ private:
+  struct Key {
+    ModuleHooks hooks;
+    int type;
+    std::uint8_t itemSeparator;
+    std::uint8_t stringSeparator;
+    std::int8_t decimals;
+    bool operator==(const Key&) const = default;
+  };
+  // Far more than the types times the separators a program uses.
+  static constexpr std::size_t kMaxKept = 1024;
+
+  std::mutex m_mutex;
+  std::vector<std::pair<Key, LineShape>> m_shapes;
+};
+
+std::shared_ptr<CLineShapes> MakeLineShapes() { return std::make_shared<CLineShapes>(); }
+
+namespace {
+
+LineShape ShapeOf(const CountryRules& rules, int type, const CsvOptions& options) {
+  if (!rules.lineShapes) return WorkOutShape(rules, type, options);
+  return rules.lineShapes->Get(rules, type, options);
 }
 
 // Bytes that may stand in an item that holds a number.
