@@ -72,6 +72,11 @@ CFieldCodec::NumberWay CFieldCodec::ReadWayOf(const ProtocolEntry& entry) {
     if (entry.delimiter == kDelimFixed && entry.width != 0) return NumberWay::kDigitsFixed;
     if (entry.delimiter == kDelimItem) return NumberWay::kDigitsItem;
   }
+  if (IsTextKind(entry.kind) && IsAmountField(entry.fieldId)) {
+    if (entry.delimiter == kDelimFixed && entry.width != 0) return NumberWay::kAmountFixed;
+    if (entry.delimiter == kDelimItem) return NumberWay::kAmountItem;
+    if (entry.delimiter == kDelimLine) return NumberWay::kAmountLine;
+  }
   if ((entry.kind == kKindSigned || entry.kind == kKindUnsigned) && entry.width <= 8) {
     return NumberWay::kInteger;
   }
@@ -98,7 +103,7 @@ std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, std::int32_t*
     // Plain digits take the entry's short way; anything else is parsed.
     const NumberWay way = ReadWayOf(entry);
     if (std::uint64_t digits = 0;
-        way != NumberWay::kGeneral &&
+        (way == NumberWay::kDigitsFixed || way == NumberWay::kDigitsItem) &&
         ReadDigits(entry, way == NumberWay::kDigitsFixed, cursor, &digits)) {
       if (entry.fieldId != kFieldPluNumber) digits = ReadRange(entry, digits);
       return static_cast<std::int64_t>(digits);
@@ -159,6 +164,69 @@ std::int64_t CFieldCodec::ParseTextNumber(const ProtocolEntry& entry, std::int32
   }
   if (entry.fieldId != kFieldPluNumber) v = ReadRange(entry, v);
   return static_cast<std::int64_t>(v);
+}
+
+bool CFieldCodec::ReadAmountDigits(const ProtocolEntry& entry, NumberWay way,
+                                   std::int32_t* cursor, std::uint64_t* value) const {
+  const int d = EntryDecimals(entry);
+  if (!separatorEndsDigits || decimals == -1 || d < 1 || d > 3) return false;
+  const bool fixed = way == NumberWay::kAmountFixed;
+  // The line's end is found as the item walk finds it (ScanFieldAfter).
+  if (way == NumberWay::kAmountLine && (itemSeparator >= 0x80 || lineEnd >= 0x20)) return false;
+  const int start = FieldStart(*cursor, entry);
+  const std::span<const std::uint8_t> bytes = ReadableFrom(start);
+  const std::size_t limit =
+      entry.width != 0 ? std::min<std::size_t>(bytes.size(), entry.width) : bytes.size();
+  std::size_t n = 0;
+  if (entry.kind == kKindSpacePadded) {
+    while (n < limit && bytes[n] == ' ') ++n;
+  }
+  const std::size_t first = n;
+  std::uint64_t v = 0;  // wraps as the general parse does
+  for (; n < limit && static_cast<unsigned>(bytes[n] - '0') < 10u; ++n) {
+    v = v * 10 + static_cast<unsigned>(bytes[n] - '0');
+  }
+  if (n == first) return false;
+  // The item separator ends the item before it can be a decimal separator.
+  const bool point = n < limit && (bytes[n] == '.' || bytes[n] == ',') && bytes[n] != itemSeparator;
+  if (point) {
+    const std::size_t fraction = ++n;
+    for (; n < limit && static_cast<unsigned>(bytes[n] - '0') < 10u; ++n) {
+      v = v * 10 + static_cast<unsigned>(bytes[n] - '0');
+    }
+    if (n - fraction != static_cast<std::size_t>(d)) return false;
+  } else if (UseDecimalSeparator()) {
+    for (int k = 0; k < d; ++k) v *= 10;
+  }
+  // Where the item's text ends: at the width or a byte any text stops at;
+  // an item at its separator; the last item of a line at a control byte
+  // (the line end) or the item separator, after which the line is skipped.
+  const std::uint8_t next = n < bytes.size() ? bytes[n] : 0;
+  const bool stopped = next < 0x20 || next == itemSeparator;
+  if (fixed                         ? n < limit && !stopped
+      : way == NumberWay::kAmountItem ? next != itemSeparator
+                                      : !stopped) {
+    return false;
+  }
+  if (readNotes) {
+    // Without the separator in use, the form of the column tells what the
+    // item meant: one of another form is the general parse's to note.
+    if (!UseDecimalSeparator() &&
+        readNotes->FormDiffers(entry.fieldId,
+                               point ? ReadNotes::kWithSeparator : ReadNotes::kWithoutSeparator)) {
+      return false;
+    }
+    if (!fixed && entry.kind == kKindZeroPadded && entry.width != 0 && n != entry.width) {
+      ++readNotes->otherWriter;
+    }
+  }
+  if (way == NumberWay::kAmountItem) {
+    *cursor += static_cast<std::int32_t>(n + 1);
+  } else if (way == NumberWay::kAmountLine) {
+    *cursor += ScanFieldAfter(start, static_cast<std::int32_t>(n), 0, lineEnd);
+  }
+  *value = v;
+  return true;
 }
 
 std::string_view CFieldCodec::QuotedItemView(const ProtocolEntry& entry, int start,
@@ -333,6 +401,12 @@ std::string_view CFieldCodec::CheckedItemView(const ProtocolEntry& entry, std::i
       entry.width != 0 && (entry.delimiter == kDelimItem || entry.delimiter == kDelimLine);
   // Amounts are checked as they are parsed.
   if (!readNotes || (!textField && !widthItem)) return text;
+  // A field of a fixed record has no separator to stop at: only its text
+  // tells anything.
+  if (entry.delimiter == kDelimFixed) {
+    CheckTextItem(entry, text, 0);
+    return text;
+  }
   // The byte the text stopped at (kind 4 only dropped spaces in front).
   const std::uint8_t* const first = ReadableFrom(start).data();
   const std::int64_t end =

@@ -96,6 +96,9 @@ class CFieldCodec final : public CBufferCodec {
     kGeneral,
     kDigitsFixed,  // whole number in a fixed text field (ReadDigits)
     kDigitsItem,   // whole number in a text item ended by the item separator
+    kAmountFixed,  // amount in a fixed text field (ReadAmountDigits)
+    kAmountItem,   // amount in a text item ended by the item separator
+    kAmountLine,   // amount in the last text item of a line
     kPlainText,    // writing: a number as plain text, without padding or marker
     kPadded,       // writing: a number right-aligned in a fixed field (kinds 4, 5)
     kInteger,      // little-endian binary integer of 1-8 bytes
@@ -164,6 +167,14 @@ class CFieldCodec final : public CBufferCodec {
   // moved, where the field holds anything else.
   inline bool ReadDigits(const ProtocolEntry& entry, bool fixed, std::int32_t* cursor,
                          std::uint64_t* value) const;
+  // An amount written as the options expect, digits with the separator and
+  // the entry's decimals ("12.50") or, where the column allows, without
+  // ("12"), up to its width or the item separator: nearly every amount item.
+  // `way` is the entry's read way, one of the kAmount ways. False, with
+  // nothing moved, where the item holds anything else or its reading has
+  // something to note: the general parse then takes it.
+  bool ReadAmountDigits(const ProtocolEntry& entry, NumberWay way, std::int32_t* cursor,
+                        std::uint64_t* value) const;
   // The raw value of a kind-8/9 or kind-10 entry's field at `start`: one load
   // where the buffer allows, else ReadInt or ReadBits.
   inline std::uint64_t ReadIntegerField(const ProtocolEntry& entry, int start) const;
@@ -412,6 +423,13 @@ std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, NumberWay way
       }
       if (entry.fieldId != kFieldPluNumber) v = ReadRange(entry, v);
       return static_cast<std::int64_t>(v);
+    case NumberWay::kAmountFixed:
+    case NumberWay::kAmountItem:
+    case NumberWay::kAmountLine:
+      if (!ReadAmountDigits(entry, way, cursor, &v)) {
+        return ParseTextNumber(entry, cursor);
+      }
+      return static_cast<std::int64_t>(ReadRange(entry, v));
     case NumberWay::kInteger:
       return static_cast<std::int64_t>(
           ReadIntegerField(entry, field_rules::FieldStart(*cursor, entry)));

@@ -52,13 +52,18 @@ inline std::uint64_t ApplyWriteRange(const ProtocolEntry& entry, std::uint64_t v
   return v;
 }
 
+// The amounts: numbers whose text carries decimals.
+constexpr bool IsAmountField(int fieldId) {
+  return fieldId == kFieldPrice || fieldId == kFieldStock || fieldId == kFieldAmount22 ||
+         fieldId == kFieldReal23;
+}
+
 // Fields whose text is read as a whole number: every numeric field but the
-// amounts, which carry decimals.
+// amounts.
 inline constexpr std::uint32_t kWholeNumberFields = [] {
   std::uint32_t fields = 0;
-  for (int id = kFirstFieldId; id <= kLastFieldId; ++id) fields |= std::uint32_t{1} << id;
-  for (int id : {kFieldName, kFieldPrice, kFieldStock, kFieldAmount22, kFieldReal23}) {
-    fields &= ~(std::uint32_t{1} << id);
+  for (int id = kFirstFieldId; id <= kLastFieldId; ++id) {
+    if (id != kFieldName && !IsAmountField(id)) fields |= std::uint32_t{1} << id;
   }
   return fields;
 }();
