@@ -197,8 +197,19 @@ LineSummary Summarise(std::string_view line, const CsvOptions& options) {
                                     _mm_cmpeq_epi8(_mm_min_epu8(sign, three), sign)),
                        _mm_cmpeq_epi8(bytes, space));
       const unsigned fresh = 0xFFFFu & ~((1u << skip) - 1);
-      const auto badBits = static_cast<unsigned>(~_mm_movemask_epi8(number)) & fresh;
       auto sepBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, sep))) & fresh;
+      // Bytes no number has; the separators are none of an item's.
+      const auto badBits = static_cast<unsigned>(~_mm_movemask_epi8(number)) & fresh & ~sepBits;
+      if (badBits == 0) {
+        // Number bytes only, the commonest block: the first separator ends
+        // the item that began before it, every other one a good item.
+        if (sepBits != 0) {
+          CloseItem(summary, bad);
+          bad = false;
+          summary.items += static_cast<std::uint32_t>(std::popcount(sepBits)) - 1;
+        }
+        return;
+      }
       unsigned from = skip;  // where the current item's bytes begin in the block
       for (; sepBits != 0; sepBits &= sepBits - 1) {
         const unsigned at = static_cast<unsigned>(std::countr_zero(sepBits));

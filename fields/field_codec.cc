@@ -401,19 +401,17 @@ std::string_view CFieldCodec::CheckedItemView(const ProtocolEntry& entry, std::i
       entry.width != 0 && (entry.delimiter == kDelimItem || entry.delimiter == kDelimLine);
   // Amounts are checked as they are parsed.
   if (!readNotes || (!textField && !widthItem)) return text;
-  // A field of a fixed record has no separator to stop at: only its text
-  // tells anything.
-  if (entry.delimiter == kDelimFixed) {
-    CheckTextItem(entry, text, 0);
-    return text;
+  // The byte the text stopped at (kind 4 only dropped spaces in front): it
+  // tells whether an item as long as its field went on, and matters to no
+  // other.
+  std::uint8_t stop = 0;
+  if (entry.delimiter != kDelimFixed && entry.width != 0 && text.size() >= entry.width) {
+    const std::uint8_t* const first = ReadableFrom(start).data();
+    stop = ByteAt(first ? std::int64_t{start} +
+                              (reinterpret_cast<const std::uint8_t*>(text.data()) - first) +
+                              static_cast<std::int64_t>(text.size())
+                        : start);
   }
-  // The byte the text stopped at (kind 4 only dropped spaces in front).
-  const std::uint8_t* const first = ReadableFrom(start).data();
-  const std::int64_t end =
-      first ? std::int64_t{start} + (reinterpret_cast<const std::uint8_t*>(text.data()) - first) +
-                  static_cast<std::int64_t>(text.size())
-            : start;
-  const std::uint8_t stop = ByteAt(end);
   if (widthItem && !textField) {
     // An item longer than its field loses its end; a zero-padded one of
     // another length was written by another type's writer.
