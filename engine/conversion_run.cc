@@ -97,10 +97,7 @@ class LossWatch {
   void Read(const PLURecord& record, std::uint32_t ordinal) {
     if (!m_report) return;
     for (DroppedMember& d : m_dropped) {
-      const bool held = d.member->kind == MemberKind::kText   ? !TextOf(record, *d.member).empty()
-                        : d.member->kind == MemberKind::kReal ? RealOf(record, *d.member) != 0.0
-                                                              : IntegerOf(record, *d.member) != 0;
-      if (held) ++d.values;
+      if (HoldsValue(record, *d.member)) ++d.values;
     }
     for (; m_nextDecoding < m_decoding.size() && m_decoding[m_nextDecoding].record <= ordinal;
          ++m_nextDecoding) {

@@ -70,6 +70,17 @@ std::int64_t IntegerOf(const PLURecord& record, const RecordMember& member) {
   }
 }
 
+bool HoldsValue(const PLURecord& record, const RecordMember& member) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record) + member.offset;
+  switch (member.kind) {
+    case MemberKind::kText: return member.size != 0 && bytes[0] != 0;
+    case MemberKind::kReal: return RealOf(record, member) != 0.0;  // -0.0 too is zero
+    default:
+      // An integer is zero when all its bytes are.
+      return std::any_of(bytes, bytes + member.size, [](std::uint8_t b) { return b != 0; });
+  }
+}
+
 double RealOf(const PLURecord& record, const RecordMember& member) {
   if (member.kind != MemberKind::kReal) return 0.0;
   double v;

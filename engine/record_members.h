@@ -32,6 +32,9 @@ std::span<const RecordMember> RecordMembers();
 // The member's value as a number (kInteger: the integer; kReal: the double).
 std::int64_t IntegerOf(const PLURecord& record, const RecordMember& member);
 double RealOf(const PLURecord& record, const RecordMember& member);
+// Whether the member holds anything: a number other than zero, a text that
+// is not empty.
+bool HoldsValue(const PLURecord& record, const RecordMember& member);
 // The member's bytes up to the first zero (kText).
 std::string TextOf(const PLURecord& record, const RecordMember& member);
 

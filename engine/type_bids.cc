@@ -140,6 +140,16 @@ constexpr std::array<bool, 256> kNumberBytes = [] {
   return table;
 }();
 
+// The set bits of each byte value: a table, since the machines this runs on
+// need not have a population-count instruction.
+constexpr std::array<std::uint8_t, 256> kBitCount = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (std::size_t b = 0; b < table.size(); ++b) {
+    table[b] = static_cast<std::uint8_t>(std::popcount(b));
+  }
+  return table;
+}();
+
 // Ends the summary's current item; `bad` when it held a byte no number has.
 void CloseItem(LineSummary& summary, bool bad) {
   if (bad) {
@@ -206,7 +216,7 @@ LineSummary Summarise(std::string_view line, const CsvOptions& options) {
         if (sepBits != 0) {
           CloseItem(summary, bad);
           bad = false;
-          summary.items += static_cast<std::uint32_t>(std::popcount(sepBits)) - 1;
+          summary.items += kBitCount[sepBits & 0xFF] + kBitCount[sepBits >> 8] - 1u;
         }
         return;
       }

@@ -3,14 +3,28 @@
 # earlier commit, the two in turn (ROUNDS rounds, the fastest sample of each
 # side), and prints each benchmark's time per record on both sides and their
 # ratio. Turns taken in turn keep a busy neighbour from favouring one side.
-# Usage: scripts/bench-against.sh COMMIT [benchmark filter] [ROUNDS]
+#
+# With --instructions, counts instead the instructions each conversion
+# benchmark (BM_Convert) runs inside the conversion, under Valgrind's
+# callgrind, one run per side: a figure no neighbour moves, where times on
+# a shared machine move by ten per cent from run to run.
+# Usage: scripts/bench-against.sh [--instructions] COMMIT [benchmark filter] [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-commit="${1:?usage: scripts/bench-against.sh COMMIT [filter] [rounds]}"
+instructions=0
+if [ "${1:-}" = --instructions ]; then
+  instructions=1
+  shift
+fi
+commit="${1:?usage: scripts/bench-against.sh [--instructions] COMMIT [filter] [rounds]}"
 filter="${2:-BM_Convert|BM_ReadRecords}"
 rounds="${3:-5}"
 
-scripts/install-deps.sh
+if [ "$instructions" = 1 ]; then
+  scripts/install-deps.sh valgrind
+else
+  scripts/install-deps.sh
+fi
 other="$(mktemp -d)"
 trap 'git worktree remove --force "$other" >/dev/null 2>&1 || rm -rf "$other"' EXIT
 git worktree add --detach "$other" "$commit" >/dev/null 2>&1
@@ -19,6 +33,24 @@ for tree in . "$other"; do
     -DTARVEX_BUILD_TESTS=OFF -DTARVEX_BUILD_APP=OFF >/dev/null
   cmake --build "$tree/build-bench" --target tarvex_bench -j "$(nproc)" >/dev/null
 done
+
+if [ "$instructions" = 1 ]; then
+  printf '%-40s %14s %14s %7s\n' "benchmark (instructions)" then now ratio
+  for name in $(build-bench/bench/tarvex_bench --benchmark_list_tests --benchmark_filter="$filter" |
+    grep '^BM_Convert'); do
+    counts=()
+    for bench in "$other/build-bench/bench/tarvex_bench" build-bench/bench/tarvex_bench; do
+      out="$(mktemp)"
+      valgrind --tool=callgrind --callgrind-out-file="$out" --toggle-collect='tarvex::RunConversion*' \
+        "$bench" --benchmark_filter="^${name}\$" --benchmark_min_time=0 >/dev/null 2>&1
+      counts+=("$(callgrind_annotate "$out" | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')")
+      rm -f "$out"
+    done
+    awk -v n="$name" -v a="${counts[0]}" -v b="${counts[1]}" \
+      'BEGIN { printf "%-40s %14d %14d %6.3fx\n", n, a, b, b / a }'
+  done
+  exit 0
+fi
 
 for ((r = 0; r < rounds; r++)); do
   for side in then now; do

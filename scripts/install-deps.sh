@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing Tarvex needs.
+# Installs the Debian packages that building and testing Tarvex needs, and
+# any further packages named as arguments (what a measuring script needs).
 # Does nothing when everything is already there; otherwise refreshes the
 # package lists once and installs what is missing.
 set -euo pipefail
@@ -11,6 +12,7 @@ packages=(
   clang libclang-rt-dev
   xvfb xauth
   desktop-file-utils appstream dpkg-dev file
+  "$@"
 )
 
 missing=()
