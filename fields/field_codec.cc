@@ -20,8 +20,6 @@ namespace {
 // The range of a quantity's text digits; a '+' or '-' marker moves it by this much.
 constexpr std::int64_t kQuantityMarker = 1'000'000'000;
 
-constexpr auto IsTextKind = CFieldCodec::IsTextKind;
-
 // Whether `text` holds nothing but the digits 0-9: eight bytes at a time
 // (a bar code is 13 or 14 of them).
 bool AllDigits(std::string_view text) {
