@@ -18,6 +18,7 @@
 #include "engine/conversion_run.h"
 #include "engine/file_io.h"
 #include "engine/orvikb_format.h"
+#include "engine/path_names.h"
 #include "engine/plu_table.h"
 #include "engine/record_members.h"
 #include "engine/source_analysis.h"
@@ -448,10 +449,9 @@ int WithReport(int status, bool reportWritten) {
   return reportWritten || status != kExitOk ? status : kResultWriteError;
 }
 
-// The file name of `path`, and that name without its extension.
-std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+// The file name of `path` without its extension.
 std::string Stem(const std::string& path) {
-  const std::string name = BaseName(path);
+  const std::string name(BaseName(path));
   const std::size_t dot = name.rfind('.');
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
@@ -523,9 +523,10 @@ std::vector<std::string> BatchDestinations(const CountryRules& rules,
   const bool folderPerSource = (mask.empty() || (mask.front() != '*' && mask.front() != '.')) ||
                                !DefinitionFilePath(rules, options.to, "x").empty();
   for (const std::string& source : options.sources) {
-    const std::string base = folder.empty() ? source.substr(0, source.rfind('/') + 1) : folder;
+    const std::string base = folder.empty() ? std::string(FolderOf(source)) : folder;
     const std::string within = folderPerSource ? base + Stem(source) + "/" : base;
-    destinations.push_back(MakeOutputName(within + BaseName(source), options.to, source));
+    destinations.push_back(
+        MakeOutputName(within + std::string(BaseName(source)), options.to, source));
   }
   return destinations;
 }
@@ -596,7 +597,7 @@ int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
       std::ostringstream messages;
       // A destination in a folder of its own gets that folder first; a
       // folder made for a file that was not converted goes again.
-      const std::string folder = destinations[i].substr(0, destinations[i].rfind('/') + 1);
+      const std::string folder(FolderOf(destinations[i]));
       const bool made = !folder.empty() && ::mkdir(folder.c_str(), 0777) == 0;
       if (!folder.empty() && !made && errno != EEXIST) {
         messages << Text(rules, kStrCannotOpenDestination) << "\ntarvex-cli: " << folder << ": "

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/path_names.h"
+
 namespace tarvex {
 namespace {
 
@@ -31,10 +33,7 @@ std::string DirectoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string BaseNameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+std::string BaseNameOf(const std::string& path) { return std::string(BaseName(path)); }
 
 // Temporary files are named ".tarvex-PID-XXXXXX": short, so that any name
 // the file system allows for the destination works, and with the process

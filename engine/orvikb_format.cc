@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "engine/path_names.h"
 #include "fields/little_endian.h"
 
 namespace tarvex {
@@ -49,10 +50,7 @@ std::array<std::uint8_t, kOrvikBHeaderSize> OrvikBHeaderTemplate() {
 }
 
 std::string DefinitionFileBeside(const std::string& destinationPath) {
-  const std::size_t slash = destinationPath.rfind('/');
-  const std::string folder =
-      slash == std::string::npos ? std::string() : destinationPath.substr(0, slash + 1);
-  return folder + kDefinitionFileName;
+  return std::string(FolderOf(destinationPath)) + kDefinitionFileName;
 }
 
 std::string DefinitionFileContents(bool commented) {

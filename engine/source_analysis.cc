@@ -9,18 +9,12 @@
 #include "engine/csv_dialect.h"
 #include "engine/file_io.h"
 #include "engine/orvikb_transfer.h"
+#include "engine/path_names.h"
 #include "engine/plu_table.h"
 #include "engine/type_bids.h"
 
 namespace tarvex {
 namespace {
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
 
 bool EndsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
@@ -243,10 +237,8 @@ SourceAnalysis AnalyseImage(const CountryRules& rules, std::span<const std::uint
 }
 
 std::string MakeOutputName(std::string_view path, int type, std::string_view sourcePath) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder(slash == std::string_view::npos ? std::string_view{}
-                                                           : path.substr(0, slash + 1));
-  std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  const std::string folder(FolderOf(path));
+  std::string name(BaseName(path));
   std::string mask(DefaultFileMask(type));
 
   if (!mask.empty() && (mask.front() == '*' || mask.front() == '.')) {

@@ -14,6 +14,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/file_io.h"
+#include "engine/path_names.h"
 #include "engine/plu_table.h"
 #include "fields/csv_item.h"
 #include "fields/little_endian.h"
@@ -30,18 +31,6 @@ constexpr std::uint32_t kRecordsExamined = 64;
 
 constexpr bool IsNumberByte(char c) {
   return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == ',' || c == ' ';
-}
-
-std::string_view BaseName(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
 }
 
 // What a line of a text type holds, as the type's own writer makes one.

@@ -164,8 +164,8 @@ std::int64_t CFieldCodec::ParseTextNumber(const ProtocolEntry& entry, std::int32
   return static_cast<std::int64_t>(v);
 }
 
-bool CFieldCodec::ReadAmountDigits(const ProtocolEntry& entry, NumberWay way,
-                                   std::int32_t* cursor, std::uint64_t* value) const {
+bool CFieldCodec::ReadAmountDigits(const ProtocolEntry& entry, NumberWay way, std::int32_t* cursor,
+                                   std::uint64_t* value) const {
   const int d = EntryDecimals(entry);
   if (!separatorEndsDigits || decimals == -1 || d < 1 || d > 3) return false;
   const bool fixed = way == NumberWay::kAmountFixed;
@@ -201,7 +201,7 @@ bool CFieldCodec::ReadAmountDigits(const ProtocolEntry& entry, NumberWay way,
   // (the line end) or the item separator, after which the line is skipped.
   const std::uint8_t next = n < bytes.size() ? bytes[n] : 0;
   const bool stopped = next < 0x20 || next == itemSeparator;
-  if (fixed                         ? n < limit && !stopped
+  if (fixed                           ? n < limit && !stopped
       : way == NumberWay::kAmountItem ? next != itemSeparator
                                       : !stopped) {
     return false;

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/file_io.h"
+#include "engine/path_names.h"
 #include "engine/plu_record.h"
 #include "modules/loader/country_setting.h"
 
@@ -177,7 +178,7 @@ ModuleCopy CopyModuleFile(const std::string& path) {
   }
   copy.size = static_cast<std::uint64_t>(info.st_size);
   // Named after the file, which is what the system's maps then show.
-  const std::string name = path.substr(path.rfind('/') + 1);
+  const std::string name(BaseName(path));
   const int memory = ::memfd_create(name.c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING);
   if (memory < 0) {
     copy.fd = file;
@@ -301,9 +302,7 @@ std::string ProgramDirectory() {
   std::vector<char> path(4096);
   const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
   if (n <= 0) return std::string();
-  const std::string_view exe(path.data(), static_cast<std::size_t>(n));
-  const std::size_t slash = exe.rfind('/');
-  return slash == std::string_view::npos ? std::string() : std::string(exe.substr(0, slash + 1));
+  return std::string(FolderOf(std::string_view(path.data(), static_cast<std::size_t>(n))));
 }
 
 std::optional<std::string> CaptionForCountryCode(CountryCode code) {

@@ -330,7 +330,8 @@ TEST(FieldCodecTest, AmountsReadByTheirShortWayAsByTheGeneralParse) {
           text += digits(static_cast<int>(next() % 5));
         }
       } else {
-        for (std::uint32_t k = next() % 8; k > 0; --k) text += alphabet[next() % std::size(alphabet)];
+        for (std::uint32_t k = next() % 8; k > 0; --k)
+          text += alphabet[next() % std::size(alphabet)];
       }
       if (fixed) {
         text.resize(width, next() % 2 ? ' ' : '\0');
@@ -343,7 +344,8 @@ TEST(FieldCodecTest, AmountsReadByTheirShortWayAsByTheGeneralParse) {
     }
     const int fields[] = {kFieldPrice, kFieldStock, kFieldAmount22};
     const int field = fields[next() % std::size(fields)];
-    const std::uint8_t entryDecimals = next() % 2 ? kRunDecimals : static_cast<std::uint8_t>(next() % 4);
+    const std::uint8_t entryDecimals =
+        next() % 2 ? kRunDecimals : static_cast<std::uint8_t>(next() % 4);
     for (const CodecKind kind : {kKindText, kKindSpacePadded, kKindZeroPadded, kKindQuantity}) {
       Source shortWay(image, decimals, useSeparator, itemSeparator);
       Source general(image, decimals, useSeparator, itemSeparator);
@@ -356,10 +358,10 @@ TEST(FieldCodecTest, AmountsReadByTheirShortWayAsByTheGeneralParse) {
             Entry(kind, field, static_cast<std::uint8_t>(fixed ? item * width : 0), width,
                   entryDecimals, delimiter);
         const CFieldCodec::NumberWay way = CFieldCodec::ReadWayOf(entry);
-        const CFieldCodec::NumberWay expectedWay =
-            fixed                    ? CFieldCodec::NumberWay::kAmountFixed
-            : delimiter == kDelimItem ? CFieldCodec::NumberWay::kAmountItem
-                                      : CFieldCodec::NumberWay::kAmountLine;
+        const CFieldCodec::NumberWay expectedWay = fixed ? CFieldCodec::NumberWay::kAmountFixed
+                                                   : delimiter == kDelimItem
+                                                       ? CFieldCodec::NumberWay::kAmountItem
+                                                       : CFieldCodec::NumberWay::kAmountLine;
         ASSERT_EQ(way, expectedWay);
         const auto where = [&] {
           return "image \"" + image + "\" item " + std::to_string(item) + " kind " +
