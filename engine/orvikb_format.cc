@@ -35,17 +35,16 @@ static_assert(std::size(kSlovakComments) == std::size(kOrvikBDescriptors));
 
 std::array<std::uint8_t, kOrvikBHeaderSize> OrvikBHeaderTemplate() {
   std::array<std::uint8_t, kOrvikBHeaderSize> header{};
-  StoreLittleEndian(&header[0], 4, kOrvikBTag);
-  StoreLittleEndian(&header[4], 4, 0);
-  StoreLittleEndian(&header[8], 4, static_cast<std::uint32_t>(std::size(kOrvikBDescriptors)));
-  std::uint8_t* out = &header[12];
+  StoreLittleEndian(&header[kOrvikBTagOffset], 4, kOrvikBTag);
+  StoreLittleEndian(&header[kOrvikBReservedOffset], 4, 0);
+  StoreLittleEndian(&header[kOrvikBFieldCountOffset], 4,
+                    static_cast<std::uint32_t>(std::size(kOrvikBDescriptors)));
+  std::uint8_t* out = &header[kOrvikBDescriptorsOffset];
   for (const OrvikBDescriptor& d : kOrvikBDescriptors) {
-    StoreLittleEndian(out, 2, d.id);
-    StoreLittleEndian(out + 2, 2, d.typeCode);
-    StoreLittleEndian(out + 4, 2, d.size);
-    out += 6;
+    StoreOrvikBDescriptor(out, d);
+    out += kOrvikBDescriptorSize;
   }
-  StoreLittleEndian(&header[kOrvikBCountOffset], 4, 0);
+  StoreLittleEndian(&header[kOrvikBCountOffset], kOrvikBCountSize, 0);
   return header;
 }
 

@@ -16,18 +16,24 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 
 #include "engine/plu_record.h"
+#include "fields/little_endian.h"
 #include "modules/api/vocabulary.h"
 
 namespace tarvex {
 
 inline constexpr std::uint32_t kOrvikBTag = 368;
-inline constexpr std::uint32_t kOrvikBHeaderSize = 94;
-inline constexpr std::uint32_t kOrvikBCountOffset = 90;
-inline constexpr std::uint32_t kOrvikBRecordSize = 56;
+// The header's words before the descriptors.
+inline constexpr std::uint32_t kOrvikBTagOffset = 0;
+inline constexpr std::uint32_t kOrvikBReservedOffset = 4;
+inline constexpr std::uint32_t kOrvikBFieldCountOffset = 8;
+inline constexpr std::uint32_t kOrvikBDescriptorsOffset = 12;
+inline constexpr std::uint32_t kOrvikBDescriptorSize = 6;
+inline constexpr std::uint32_t kOrvikBCountSize = 4;
 
 struct OrvikBDescriptor {
   std::uint16_t id;
@@ -35,11 +41,34 @@ struct OrvikBDescriptor {
   std::uint16_t size;
 };
 
+// A descriptor as the file holds it: id, type code and size, 16 bits each.
+constexpr OrvikBDescriptor LoadOrvikBDescriptor(const std::uint8_t* bytes) {
+  return {LoadLe16(bytes), LoadLe16(bytes + 2), LoadLe16(bytes + 4)};
+}
+inline void StoreOrvikBDescriptor(std::uint8_t* bytes, const OrvikBDescriptor& d) {
+  StoreLittleEndian(bytes, 2, d.id);
+  StoreLittleEndian(bytes + 2, 2, d.typeCode);
+  StoreLittleEndian(bytes + 4, 2, d.size);
+}
+
 // The descriptors of the files written here, in record order.
 inline constexpr OrvikBDescriptor kOrvikBDescriptors[] = {
     {0, 5, 4}, {1, 8, 8},  {2, 6, 20}, {3, 0, 8},  {5, 1, 8},  {7, 3, 1},  {8, 3, 1},
     {9, 3, 1}, {10, 3, 1}, {13, 3, 1}, {14, 3, 1}, {15, 3, 1}, {16, 3, 1},
 };
+
+// The header and records of the files written here follow from their
+// descriptors: the record count right after them, then the records.
+inline constexpr std::uint32_t kOrvikBCountOffset =
+    kOrvikBDescriptorsOffset + kOrvikBDescriptorSize * std::size(kOrvikBDescriptors);
+inline constexpr std::uint32_t kOrvikBHeaderSize = kOrvikBCountOffset + kOrvikBCountSize;
+inline constexpr std::uint32_t kOrvikBRecordSize = [] {
+  std::uint32_t size = 0;
+  for (const OrvikBDescriptor& d : kOrvikBDescriptors) size += d.size;
+  return size;
+}();
+static_assert(kOrvikBCountOffset == 90 && kOrvikBHeaderSize == 94 && kOrvikBRecordSize == 56,
+              "the type-19 layout and the files other programs read have this header");
 
 // Field id outside the PLURecord given to descriptors that are exported
 // without a canonical meaning.

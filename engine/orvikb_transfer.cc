@@ -7,9 +7,6 @@
 namespace tarvex {
 namespace {
 
-constexpr std::uint64_t kHeaderStart = 12;  // tag, reserved word, descriptor count
-constexpr std::uint64_t kDescriptorSize = 6;
-constexpr std::uint64_t kCountSize = 4;
 // ProtocolEntry offsets and widths are single bytes.
 constexpr std::uint64_t kMaxEntryByte = 255;
 
@@ -28,24 +25,26 @@ COrvikBTransfer::COrvikBTransfer(std::span<const std::uint8_t> image, COutput* d
       m_image(image),
       m_destination(destination) {
   m_remaining = image.size();
-  if (m_remaining < kHeaderStart) return;
+  if (m_remaining < kOrvikBDescriptorsOffset) return;
   const std::uint8_t* start = image.data();
-  if (LoadLe32(start) != kOrvikBTag || LoadLe32(start + 4) != 0) return;
-  m_fieldCount = LoadLe32(start + 8);
+  if (LoadLe32(start + kOrvikBTagOffset) != kOrvikBTag ||
+      LoadLe32(start + kOrvikBReservedOffset) != 0) {
+    return;
+  }
+  m_fieldCount = LoadLe32(start + kOrvikBFieldCountOffset);
   if (m_fieldCount == 0) return;
 
   // All header arithmetic is 64-bit (and the product checked), so no value
   // of a malformed file can wrap around into an accepted length.
-  m_remaining -= kHeaderStart;
-  const std::uint64_t descriptorBytes = kDescriptorSize * m_fieldCount;
+  m_remaining -= kOrvikBDescriptorsOffset;
+  const std::uint64_t descriptorBytes = std::uint64_t{kOrvikBDescriptorSize} * m_fieldCount;
   if (m_remaining < descriptorBytes) return;
-  const std::uint8_t* raw = start + kHeaderStart;
+  const std::uint8_t* raw = start + kOrvikBDescriptorsOffset;
   m_descriptors.resize(m_fieldCount);
   std::uint64_t offset = 0;
   bool addressable = true;
   for (std::uint32_t i = 0; i < m_fieldCount; ++i) {
-    const std::uint8_t* p = raw + kDescriptorSize * i;
-    m_descriptors[i] = {LoadLe16(p), LoadLe16(p + 2), LoadLe16(p + 4)};
+    m_descriptors[i] = LoadOrvikBDescriptor(raw + std::uint64_t{kOrvikBDescriptorSize} * i);
     if (ProducesEntry(m_descriptors[i]) &&
         (offset > kMaxEntryByte || m_descriptors[i].size > kMaxEntryByte)) {
       addressable = false;
@@ -55,10 +54,10 @@ COrvikBTransfer::COrvikBTransfer(std::span<const std::uint8_t> image, COutput* d
   m_remaining -= descriptorBytes;
   m_recordSize = offset;
 
-  if (m_remaining < kCountSize) return;
+  if (m_remaining < kOrvikBCountSize) return;
   m_recordCount = LoadLe32(raw + descriptorBytes);
-  m_remaining -= kCountSize;
-  m_next = kHeaderStart + descriptorBytes + kCountSize;
+  m_remaining -= kOrvikBCountSize;
+  m_next = kOrvikBDescriptorsOffset + descriptorBytes + kOrvikBCountSize;
 
   // A record of no bytes would make any record count fit. A record whose
   // fields lie beyond the reach of a layout entry cannot be exported.
