@@ -1,15 +1,15 @@
-// The engine's result codes 0-8: what a run ends with, and what each table
-// operation and OrvikB transfer step answers. A step that moved one record
-// answers kRecordMoved (0) and the run goes on; any other code ends the run
-// with that result. A run stopped by the user ends with kResultStopped, which
-// is 0 as well: the run sets it explicitly, never by passing a step's answer on.
+// The engine's result codes 0-8: what a run ends with (each has its message).
+// A table operation or OrvikB transfer step answers kRecordMoved when it
+// moved one record and the run goes on, any other code to end the run with
+// it. kRecordMoved is no result code of a run, so that a step's answer passed
+// on by mistake can never read as a run the user stopped (code 0).
 #ifndef TARVEX_ENGINE_RESULT_H_
 #define TARVEX_ENGINE_RESULT_H_
 
 namespace tarvex {
 
 enum Result : int {
-  kRecordMoved = 0,          // a step moved one record; more may follow
+  kRecordMoved = -1,         // a step moved one record; more may follow
   kResultStopped = 0,        // the run was stopped by the user between records
   kResultDone = 1,           // the source is exhausted: normal end
   kResultUnsupported = 2,    // no layout and no working module hook
