@@ -7,6 +7,7 @@
 #include "engine/catalogue.h"
 #include "engine/conversion_run.h"
 #include "engine/file_io.h"
+#include "engine/job_preparation.h"
 #include "engine/source_analysis.h"
 #include "engine/type_bids.h"
 #include "modules/loader/country_setting.h"
@@ -402,27 +403,19 @@ void CConverterDlg::OnConvert() {
   m_platform.SetButtonIcon(kCtlExit, kIconStop);
   m_runState = kRunning;
 
-  ConversionJob job;
-  job.sourcePath = m_sourcePath;
-  job.destinationPath = m_destPath;
-  job.options = m_csvConfig.Options();
-  job.sourceOptions = m_source.options;
-  job.sourceEvents = m_source.readingEvents;
-  if (m_sourceTypeAt[0] == kOrvikBType && m_destTypeAt[0] == ExportTypeOf(kOrvikBType)) {
-    job.sourceType = kOrvikBType;
-    job.destinationType = ExportTypeOf(kOrvikBType);
-    job.sourceImage = m_source.Image();
-  } else {
-    const bool chosen = m_sourceSel >= 0 && m_sourceSel < kListCapacity && m_destSel >= 0 &&
-                        m_destSel < kListCapacity;
-    job.sourceType = chosen ? m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)] : -1;
-    job.destinationType = chosen ? m_destTypeAt[static_cast<std::size_t>(m_destSel)] : -1;
-    job.sourceImage = m_source.Image();
-    // Counted when the source was analysed.
-    if (const SourceTypeMatch* match = m_source.MatchOf(job.sourceType)) {
-      job.sourceRecordCount = match->records;
-    }
-  }
+  // An OrvikB source is exported whole; otherwise the chosen types.
+  const bool orvikB = m_source.status == SourceStatus::kOrvikB;
+  const bool chosen = m_sourceSel >= 0 && m_sourceSel < kListCapacity && m_destSel >= 0 &&
+                      m_destSel < kListCapacity;
+  const int sourceType = orvikB   ? kOrvikBType
+                         : chosen ? m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)]
+                                  : -1;
+  const int destinationType = orvikB   ? ExportTypeOf(kOrvikBType)
+                              : chosen ? m_destTypeAt[static_cast<std::size_t>(m_destSel)]
+                                       : -1;
+  PreparedJob prepared = PrepareJob(m_rules, m_source, m_sourcePath, sourceType, destinationType,
+                                    m_destPath, m_csvConfig.Options());
+  ConversionJob& job = prepared.job;
 
   ConversionOutcome outcome;
   outcome.result = kResultUnsupported;
@@ -430,11 +423,11 @@ void CConverterDlg::OnConvert() {
   job.report = &m_report;
   bool refused = false;
   try {
-    if (WritesOverSource(m_rules, job)) {
+    if (prepared.refusal == JobRefusal::kWritesOverSource) {
       // Neither the destination nor its definition file may replace the source.
       ShowError(kStrCannotOpenDestination);
       refused = true;
-    } else if (job.sourceType >= 0 && job.destinationType >= 0) {
+    } else if (prepared.refusal == JobRefusal::kNone) {
       DialogProgress progress(m_platform, m_runState, m_clock, kProgressInterval,
                               m_recordsPerClockLook);
       outcome = RunConversion(m_rules, job, progress);

@@ -17,6 +17,7 @@
 #include "engine/catalogue.h"
 #include "engine/conversion_run.h"
 #include "engine/file_io.h"
+#include "engine/job_preparation.h"
 #include "engine/orvikb_format.h"
 #include "engine/path_names.h"
 #include "engine/plu_table.h"
@@ -42,12 +43,7 @@ std::string TypeName(const CountryRules& rules, int type) {
   return Text(rules, kStrTypeNameBase + static_cast<std::uint32_t>(type));
 }
 
-// A type the destination list would hold.
-bool IsWritable(const CountryRules& rules, int type) {
-  const std::vector<int> writable = WritableTypes(rules);
-  return std::find(writable.begin(), writable.end(), type) != writable.end();
-}
-
+// Says a message of the string table; gives `status` back.
 int Refuse(const CountryRules& rules, std::ostream& err, std::uint32_t message, int status) {
   err << Text(rules, message) << '\n';
   return status;
@@ -304,11 +300,6 @@ namespace {
 // asked for) into `report`.
 int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
                   ConversionObserver& observer, std::ostream& err, LossReport& report) {
-  ConversionJob job;
-  job.destinationType = options.to;
-  job.sourcePath = options.source == "-" ? std::string() : options.source;
-  job.options = options.csv;
-
   const bool fromStdin = options.source == "-";
   const bool toStdout = options.destination == "-";
   if (fromStdin && options.destination.empty()) {
@@ -328,33 +319,22 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
   }
   const int from = ChooseSourceType(rules, source, options.from, options.verbose, err);
   if (from < 0) return kExitRefusedSource;
-  job.sourceType = from;
-  if (source.status == SourceStatus::kOrvikB) {
-    // An OrvikB file is locked to its export into CSV.
-    if (from != kOrvikBType) return Refuse(rules, err, kStrBadSource, kExitRefusedSource);
-    if (options.to != ExportTypeOf(kOrvikBType)) {
-      return Refuse(rules, err, kStrUnsupportedConversion, kResultUnsupported);
-    }
-    job.sourceImage = source.Image();
-  } else {
-    if (source.status == SourceStatus::kEmpty || !source.Recognises(from)) {
-      return Refuse(rules, err, kStrBadSource, kExitRefusedSource);
-    }
-    if (!IsWritable(rules, options.to)) {
-      return Refuse(rules, err, kStrUnsupportedConversion, kResultUnsupported);
-    }
-    job.sourceImage = source.Image();
-    job.sourceRecordCount = source.MatchOf(from)->records;  // counted by the analysis
-  }
-
   const bool proposed = options.destination.empty() || options.proposedName;
-  job.destinationPath = options.destination.empty()
-                            ? MakeOutputName(options.source, options.to, options.source)
-                            : options.destination;
-  // Neither the destination nor its definition file may be the source itself.
-  if (WritesOverSource(rules, job)) {
-    return Refuse(rules, err, kStrCannotOpenDestination, kResultOpenError);
+  PreparedJob prepared = PrepareJob(
+      rules, source, fromStdin ? std::string() : options.source, from, options.to,
+      options.destination.empty() ? MakeOutputName(options.source, options.to, options.source)
+                                  : options.destination,
+      options.csv);
+  switch (prepared.refusal) {
+    case JobRefusal::kNone: break;
+    case JobRefusal::kNotReadable: return Refuse(rules, err, kStrBadSource, kExitRefusedSource);
+    case JobRefusal::kNotWritable:
+      return Refuse(rules, err, kStrUnsupportedConversion, kResultUnsupported);
+    case JobRefusal::kWritesOverSource:
+      // Neither the destination nor its definition file may be the source itself.
+      return Refuse(rules, err, kStrCannotOpenDestination, kResultOpenError);
   }
+  ConversionJob& job = prepared.job;
   // A name the user did not give replaces nothing unless asked to.
   if (struct stat info;
       proposed && !options.force && ::lstat(job.destinationPath.c_str(), &info) == 0) {
@@ -370,8 +350,6 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
 
   job.report = &report;
   job.strict = options.strict;
-  job.sourceOptions = source.options;
-  job.sourceEvents = source.readingEvents;
   const ConversionOutcome outcome = RunConversion(rules, job, observer);
   if (options.verbose) {
     err << "read " << outcome.recordsRead << " records, wrote " << outcome.recordsWritten
