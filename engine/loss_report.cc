@@ -97,8 +97,8 @@ void CompareWritten(const PLURecord& written, const PLURecord& back, const Compa
     const ProtocolEntry* entry = &item.entry;
 
     if (member.kind == MemberKind::kText) {
-      const bool translated =
-          member.name == "name" && (written.nameFromKind3 != 0) != (entry->kind == kKindDosText);
+      const bool translated = member.rule == MemberRule::kName &&
+                              (written.nameFromKind3 != 0) != (entry->kind == kKindDosText);
       if (!translated &&
           std::memcmp(reinterpret_cast<const std::uint8_t*>(&written) + member.offset,
                       reinterpret_cast<const std::uint8_t*>(&back) + member.offset,
@@ -106,12 +106,12 @@ void CompareWritten(const PLURecord& written, const PLURecord& back, const Compa
         continue;  // the same bytes: nothing lost
       }
       bool unmappable = false;
-      const std::string expected = member.name == "name"
+      const std::string expected = member.rule == MemberRule::kName
                                        ? ExpectedName(written, *entry, charMap, member, &unmappable)
                                        : TextOf(written, member);
       const std::string got = TextOf(back, member);
       bool same = got == expected;
-      if (!same && member.name == "barcode") {
+      if (!same && member.rule == MemberRule::kBarcode) {
         same = WithoutLeadingZeros(got) == WithoutLeadingZeros(expected);
       }
       if (!same) {
@@ -137,7 +137,7 @@ void CompareWritten(const PLURecord& written, const PLURecord& back, const Compa
     }
 
     std::int64_t expected = IntegerOf(written, member);
-    if (member.name == "stock" && (entry->minimum == 9 || entry->maximum == 9)) {
+    if (member.rule == MemberRule::kStock && (entry->minimum == 9 || entry->maximum == 9)) {
       // 9 marks the stock's limit here, not a range a reader applies: what was
       // written is the stock, or 0 beyond the limit.
       if (StockWithinLimit(*entry, expected) != expected) {
@@ -147,9 +147,10 @@ void CompareWritten(const PLURecord& written, const PLURecord& back, const Compa
       }
       continue;
     }
-    if (entry->decimals == 4 && member.name == "price" && runDecimals >= 0 && runDecimals <= 3) {
+    if (entry->decimals == 4 && member.rule == MemberRule::kPrice && runDecimals >= 0 &&
+        runDecimals <= 3) {
       expected = ScaleByPowerOfTen(expected, 4 - runDecimals);
-    } else if (entry->decimals == 4 && member.name == "stock") {
+    } else if (entry->decimals == 4 && member.rule == MemberRule::kStock) {
       expected = ScaleByPowerOfTen(expected, 1);
     }
     const std::int64_t got = IntegerOf(back, member);

@@ -13,37 +13,37 @@ namespace {
 
 using enum MemberKind;
 
-#define TARVEX_MEMBER(member, kind, isSigned, ...)                                       \
+#define TARVEX_MEMBER(member, kind, rule, isSigned, ...)                                 \
   RecordMember {                                                                         \
-#member, kind,                                                                       \
+#member, kind, MemberRule::rule,                                                     \
         {__VA_ARGS__ }, offsetof(PLURecord, member), sizeof(PLURecord::member), isSigned \
   }
 
 constexpr RecordMember kMembers[] = {
-    TARVEX_MEMBER(pluNumber, kInteger, false, kFieldPluNumber),
-    TARVEX_MEMBER(nameFromKind3, kInteger, false),
-    TARVEX_MEMBER(name, kText, false, kFieldName),
-    TARVEX_MEMBER(barcode, kText, false, kFieldBarcode),
-    TARVEX_MEMBER(price, kInteger, true, kFieldPrice),
-    TARVEX_MEMBER(stock, kInteger, true, kFieldStock),
-    TARVEX_MEMBER(flag6, kInteger, false, kFieldFlag6),
-    TARVEX_MEMBER(flag7, kInteger, false, kFieldFlag7),
-    TARVEX_MEMBER(printStockInReport, kInteger, false, kFieldPrintStockInReport),
-    TARVEX_MEMBER(allowNegativeStock, kInteger, false, kFieldAllowNegativeStock),
-    TARVEX_MEMBER(allowFractions, kInteger, false, kFieldAllowFractions),
-    TARVEX_MEMBER(salesUnit, kInteger, false, kFieldSalesUnit),
-    TARVEX_MEMBER(vatLevel, kInteger, false, kFieldVatLevel),
-    TARVEX_MEMBER(department, kInteger, false, kFieldDepartment),
-    TARVEX_MEMBER(saleMode, kInteger, false, kFieldSaleModeBit0, kFieldSaleModeBit1,
+    TARVEX_MEMBER(pluNumber, kInteger, kPluNumber, false, kFieldPluNumber),
+    TARVEX_MEMBER(nameFromKind3, kInteger, kNameKind, false),
+    TARVEX_MEMBER(name, kText, kName, false, kFieldName),
+    TARVEX_MEMBER(barcode, kText, kBarcode, false, kFieldBarcode),
+    TARVEX_MEMBER(price, kInteger, kPrice, true, kFieldPrice),
+    TARVEX_MEMBER(stock, kInteger, kStock, true, kFieldStock),
+    TARVEX_MEMBER(flag6, kInteger, kPlain, false, kFieldFlag6),
+    TARVEX_MEMBER(flag7, kInteger, kPlain, false, kFieldFlag7),
+    TARVEX_MEMBER(printStockInReport, kInteger, kPlain, false, kFieldPrintStockInReport),
+    TARVEX_MEMBER(allowNegativeStock, kInteger, kPlain, false, kFieldAllowNegativeStock),
+    TARVEX_MEMBER(allowFractions, kInteger, kPlain, false, kFieldAllowFractions),
+    TARVEX_MEMBER(salesUnit, kInteger, kPlain, false, kFieldSalesUnit),
+    TARVEX_MEMBER(vatLevel, kInteger, kPlain, false, kFieldVatLevel),
+    TARVEX_MEMBER(department, kInteger, kPlain, false, kFieldDepartment),
+    TARVEX_MEMBER(saleMode, kInteger, kSaleMode, false, kFieldSaleModeBit0, kFieldSaleModeBit1,
                   kFieldSaleMode),
-    TARVEX_MEMBER(priceRegulation, kInteger, false, kFieldPriceRegulation),
-    TARVEX_MEMBER(extraNumber, kInteger, false, kFieldExtra18, kFieldExtra19, kFieldExtra20,
+    TARVEX_MEMBER(priceRegulation, kInteger, kPlain, false, kFieldPriceRegulation),
+    TARVEX_MEMBER(extraNumber, kInteger, kPlain, false, kFieldExtra18, kFieldExtra19, kFieldExtra20,
                   kFieldExtra21),
-    TARVEX_MEMBER(amount22, kInteger, true, kFieldAmount22),
-    TARVEX_MEMBER(real23, kReal, false, kFieldReal23),
-    TARVEX_MEMBER(code24, kInteger, false, kFieldCode24),
-    TARVEX_MEMBER(code25, kInteger, false, kFieldCode25),
-    TARVEX_MEMBER(code26, kInteger, false, kFieldCode26),
+    TARVEX_MEMBER(amount22, kInteger, kLow32, true, kFieldAmount22),
+    TARVEX_MEMBER(real23, kReal, kReal, false, kFieldReal23),
+    TARVEX_MEMBER(code24, kInteger, kPlain, false, kFieldCode24),
+    TARVEX_MEMBER(code25, kInteger, kPlain, false, kFieldCode25),
+    TARVEX_MEMBER(code26, kInteger, kPlain, false, kFieldCode26),
 };
 #undef TARVEX_MEMBER
 

@@ -17,9 +17,26 @@ namespace tarvex {
 
 enum class MemberKind { kInteger, kText, kReal };
 
+// What a member means, and so how the transfer rules carry its fields, the
+// record's text shows it and the loss report compares it: the one place
+// that tells the members apart.
+enum class MemberRule : std::uint8_t {
+  kPlain,      // a number kept as the low bytes of what its field holds
+  kLow32,      // a number kept as the low 32 bits, zero-extended
+  kPluNumber,  // the record's number; an ordinal field counts the records
+  kNameKind,   // whether the name was read from DOS text; written by no field
+  kName,       // a text of at most kMaxNameLength bytes, in the name's character set
+  kBarcode,    // a text of at most kMaxBarcodeLength bytes, digits in practice
+  kPrice,      // an amount with the run's decimals
+  kStock,      // an amount in thousandths
+  kSaleMode,   // a number, or two bits of it; the whole number also sets code25
+  kReal,       // a floating-point number
+};
+
 struct RecordMember {
   std::string_view name;  // the PLURecord member's name
   MemberKind kind;
+  MemberRule rule;
   std::array<std::int8_t, 4> ids;  // the field ids that write the member (0: none)
   std::uint8_t offset;             // in the record
   std::uint8_t size;               // bytes (of the text area for kText)

@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "engine/record_members.h"
+
 namespace tarvex {
 namespace {
 
@@ -18,23 +20,11 @@ constexpr std::int64_t kScaleLimit = 100'000'000'000'000;
 std::uint8_t LowByte(std::int64_t v) { return static_cast<std::uint8_t>(v); }
 std::uint32_t Low32(std::int64_t v) { return static_cast<std::uint32_t>(v); }
 
-// The one-byte member behind a small-number field id, or null.
+// The one-byte member of the record that field `fieldId` is kept in, or null.
 std::uint8_t* SmallMember(PLURecord& record, int fieldId) {
-  switch (fieldId) {
-    case kFieldFlag6: return &record.flag6;
-    case kFieldFlag7: return &record.flag7;
-    case kFieldPrintStockInReport: return &record.printStockInReport;
-    case kFieldAllowNegativeStock: return &record.allowNegativeStock;
-    case kFieldAllowFractions: return &record.allowFractions;
-    case kFieldSalesUnit: return &record.salesUnit;
-    case kFieldDepartment: return &record.department;
-    case kFieldVatLevel: return &record.vatLevel;
-    case kFieldPriceRegulation: return &record.priceRegulation;
-    case kFieldCode24: return &record.code24;
-    case kFieldCode25: return &record.code25;
-    case kFieldCode26: return &record.code26;
-    default: return nullptr;
-  }
+  const RecordMember* member = MemberOfField(fieldId);
+  if (!member || member->rule != MemberRule::kPlain || member->size != 1) return nullptr;
+  return reinterpret_cast<std::uint8_t*>(&record) + member->offset;
 }
 
 // Clears `area` and copies at most `limit` bytes of `text` into it.
@@ -85,23 +75,17 @@ struct Member {
 };
 
 Member PlainMember(const ProtocolEntry& entry) {
-  switch (entry.fieldId) {
-    case kFieldPluNumber:
-      return {offsetof(PLURecord, pluNumber),
-              static_cast<std::uint8_t>(entry.kind == kKindOrdinal ? 0 : 4), 0};
-    case kFieldPrice: return {offsetof(PLURecord, price), 8, 0};
-    case kFieldStock: return {offsetof(PLURecord, stock), 8, 0};
-    case kFieldExtra18:
-    case kFieldExtra19:
-    case kFieldExtra20:
-    case kFieldExtra21: return {offsetof(PLURecord, extraNumber), 4, 4};
-    default: break;
+  const RecordMember* member = MemberOfField(entry.fieldId);
+  if (!member) return {0, 0, 0};
+  switch (member->rule) {
+    case MemberRule::kPluNumber:
+      return {member->offset, static_cast<std::uint8_t>(entry.kind == kKindOrdinal ? 0 : 4), 0};
+    // Read as they are; written by rules of their own (scale, limits).
+    case MemberRule::kPrice:
+    case MemberRule::kStock: return {member->offset, member->size, 0};
+    case MemberRule::kPlain: return {member->offset, member->size, member->size};
+    default: return {0, 0, 0};
   }
-  PLURecord probe{};
-  if (const std::uint8_t* member = SmallMember(probe, entry.fieldId)) {
-    return {static_cast<std::size_t>(member - reinterpret_cast<const std::uint8_t*>(&probe)), 1, 1};
-  }
-  return {0, 0, 0};
 }
 
 // The low `size` bytes of `value` into the record at `offset`, as the

@@ -10,7 +10,7 @@ namespace tarvex {
 std::string MemberTextUtf8(const CountryRules& rules, const PLURecord& record,
                            const RecordMember& member) {
   std::string text = TextOf(record, member);
-  if (member.name == "name" && record.nameFromKind3 != 0) {
+  if (member.rule == MemberRule::kName && record.nameFromKind3 != 0) {
     rules.charMap.Translate({reinterpret_cast<std::uint8_t*>(text.data()), text.size()}, true);
   }
   return WindowsTextToUtf8(rules, text);
@@ -28,8 +28,9 @@ std::string MemberDisplay(const CountryRules& rules, const PLURecord& record,
     case MemberKind::kInteger: break;
   }
   const std::int64_t value = IntegerOf(record, member);
-  if (member.name == "price") return FormatNumber(value, priceDecimals < 0 ? 0 : priceDecimals);
-  if (member.name == "stock") return FormatNumber(value, 3);
+  if (member.rule == MemberRule::kPrice)
+    return FormatNumber(value, priceDecimals < 0 ? 0 : priceDecimals);
+  if (member.rule == MemberRule::kStock) return FormatNumber(value, 3);
   return std::to_string(value);
 }
 

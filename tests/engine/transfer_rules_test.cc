@@ -8,6 +8,7 @@
 
 #include "engine/builtin_layouts.h"
 #include "engine/char_map.h"
+#include "engine/record_members.h"
 #include "tests/support/plu_fixtures.h"
 #include "tests/support/small_random.h"
 
@@ -173,6 +174,36 @@ TEST_F(RuleTest, NarrowMembersTakeTheLowBits) {
   EXPECT_EQ(std::int64_t{record.amount22}, 0xFFFFFFFFll);
   ReadField(Entry(kKindUnsigned, kFieldExtra20, 0, 8), Context(), record);
   EXPECT_EQ(std::uint32_t{record.extraNumber}, 0xFFFFFFFFu);
+}
+
+// The member table is where the rules learn what a member means: each rule
+// must fit its member's kind and size, and every field id write one member.
+TEST(RecordMembersTest, EachRuleFitsItsMember) {
+  std::vector<int> writers(kLastFieldId + 1, 0);
+  for (const RecordMember& member : RecordMembers()) {
+    for (const std::int8_t id : member.ids) {
+      if (id > 0) ++writers[static_cast<std::size_t>(id)];
+    }
+    switch (member.rule) {
+      case MemberRule::kName:
+      case MemberRule::kBarcode: EXPECT_EQ(member.kind, MemberKind::kText) << member.name; break;
+      case MemberRule::kReal: EXPECT_EQ(member.kind, MemberKind::kReal) << member.name; break;
+      case MemberRule::kPlain:
+        // Kept as the low bytes of a number: read back as the same number.
+        EXPECT_FALSE(member.isSigned) << member.name;
+        EXPECT_TRUE(member.size == 1 || member.size == 4) << member.name;
+        break;
+      case MemberRule::kPrice:
+      case MemberRule::kStock:
+        EXPECT_TRUE(member.isSigned && member.size == 8) << member.name;
+        break;
+      default: EXPECT_EQ(member.kind, MemberKind::kInteger) << member.name; break;
+    }
+  }
+  for (int id = kFirstFieldId; id <= kLastFieldId; ++id) {
+    EXPECT_EQ(writers[static_cast<std::size_t>(id)], 1) << "field " << id;
+    EXPECT_NE(MemberOfField(id), nullptr) << "field " << id;
+  }
 }
 
 // A layout's plan moves every field exactly as the entry-by-entry rules do:
