@@ -42,14 +42,11 @@ LossEvent Event(const PLURecord& written, const PLURecord& back, const RecordMem
 std::string ExpectedName(const PLURecord& written, const ProtocolEntry& entry,
                          const CCharMap& charMap, const RecordMember& member, bool* unmappable) {
   std::string text = TextOf(written, member);
+  if (!NameChangesSides(written, entry)) return text;
   const bool toDos = entry.kind == kKindDosText;
-  if ((written.nameFromKind3 != 0) == toDos) return text;
-  const CharMap& map = charMap.Bytes();
-  const std::size_t half = toDos ? 256 : 0;
-  for (const char c : text) {
-    if (map[half + static_cast<std::uint8_t>(c)] == 0) *unmappable = true;
-  }
-  charMap.Translate({reinterpret_cast<std::uint8_t*>(text.data()), text.size()}, !toDos);
+  const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(text.data()), text.size());
+  if (HasUnmappableByte(bytes, charMap, toDos)) *unmappable = true;
+  charMap.Translate(bytes, !toDos);
   return text;
 }
 
@@ -97,8 +94,7 @@ void CompareWritten(const PLURecord& written, const PLURecord& back, const Compa
     const ProtocolEntry* entry = &item.entry;
 
     if (member.kind == MemberKind::kText) {
-      const bool translated = member.rule == MemberRule::kName &&
-                              (written.nameFromKind3 != 0) != (entry->kind == kKindDosText);
+      const bool translated = member.rule == MemberRule::kName && NameChangesSides(written, *entry);
       if (!translated &&
           std::memcmp(reinterpret_cast<const std::uint8_t*>(&written) + member.offset,
                       reinterpret_cast<const std::uint8_t*>(&back) + member.offset,
@@ -147,11 +143,11 @@ void CompareWritten(const PLURecord& written, const PLURecord& back, const Compa
       }
       continue;
     }
-    if (entry->decimals == 4 && member.rule == MemberRule::kPrice && runDecimals >= 0 &&
-        runDecimals <= 3) {
-      expected = ScaleByPowerOfTen(expected, 4 - runDecimals);
-    } else if (entry->decimals == 4 && member.rule == MemberRule::kStock) {
-      expected = ScaleByPowerOfTen(expected, 1);
+    // Read back, an amount is what its field stores.
+    if (member.rule == MemberRule::kPrice) {
+      expected = StoredPrice(*entry, expected, runDecimals);
+    } else if (member.rule == MemberRule::kStock) {
+      expected = StoredStock(*entry, expected);
     }
     const std::int64_t got = IntegerOf(back, member);
     if (got == expected) continue;

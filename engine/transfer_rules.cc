@@ -125,6 +125,30 @@ std::int64_t StockWithinLimit(const ProtocolEntry& entry, std::int64_t stock) {
   return stock;
 }
 
+bool PriceRescaled(const ProtocolEntry& entry, int runDecimals) {
+  return entry.decimals == 4 && runDecimals >= 0 && runDecimals <= 3;
+}
+
+std::int64_t StoredPrice(const ProtocolEntry& entry, std::int64_t price, int runDecimals) {
+  return PriceRescaled(entry, runDecimals) ? ScaleByPowerOfTen(price, 4 - runDecimals) : price;
+}
+
+std::int64_t StoredStock(const ProtocolEntry& entry, std::int64_t stock) {
+  return entry.decimals == 4 ? ScaleByPowerOfTen(stock, 1) : stock;
+}
+
+bool NameChangesSides(const PLURecord& record, const ProtocolEntry& entry) {
+  return (record.nameFromKind3 != 0) != (entry.kind == kKindDosText);
+}
+
+bool HasUnmappableByte(std::span<const std::uint8_t> name, const CCharMap& charMap, bool toDos) {
+  const std::uint8_t* half = charMap.Bytes().data() + (toDos ? 256 : 0);
+  for (std::size_t i = 0; i < name.size() && name[i] != 0; ++i) {
+    if (half[name[i]] == 0) return true;
+  }
+  return false;
+}
+
 void ReadField(const ProtocolEntry& entry, const TransferContext& table, PLURecord& record) {
   CFieldCodec& codec = table.codec;
   std::int32_t* cursor = table.position;
@@ -193,14 +217,11 @@ int WriteField(const ProtocolEntry& entry, const TransferContext& table, PLUReco
       break;
     }
     case kFieldName: {
-      const bool toDos = entry.kind == kKindDosText;
-      if ((record.nameFromKind3 != 0) != toDos) {
-        if (table.inexact) {
-          // A character without a counterpart becomes '?'.
-          const std::uint8_t* half = table.charMap.Bytes().data() + (toDos ? 256 : 0);
-          for (std::size_t i = 0; i < sizeof record.name && record.name[i] != 0; ++i) {
-            if (half[record.name[i]] == 0) *table.inexact = true;
-          }
+      if (NameChangesSides(record, entry)) {
+        const bool toDos = entry.kind == kKindDosText;
+        // A character without a counterpart becomes '?'.
+        if (table.inexact && HasUnmappableByte(record.name, table.charMap, toDos)) {
+          *table.inexact = true;
         }
         table.charMap.Translate(record.name, !toDos);
       }
@@ -208,12 +229,11 @@ int WriteField(const ProtocolEntry& entry, const TransferContext& table, PLUReco
       return 0;
     }
     case kFieldPrice: {
-      const int d = table.decimalCount;
-      const bool rescale = entry.decimals == 4 && d >= 0 && d <= 3;
-      if (rescale && table.inexact && (record.price > kScaleLimit || record.price < -kScaleLimit)) {
+      value = StoredPrice(entry, record.price, table.decimalCount);
+      if (table.inexact && PriceRescaled(entry, table.decimalCount) &&
+          (record.price > kScaleLimit || record.price < -kScaleLimit)) {
         *table.inexact = true;
       }
-      value = rescale ? ScaleByPowerOfTen(record.price, 4 - d) : record.price;
       break;
     }
     case kFieldBarcode: codec.EncodeText(entry, cursor, TextOf(record.barcode)); return 0;
@@ -223,7 +243,7 @@ int WriteField(const ProtocolEntry& entry, const TransferContext& table, PLUReco
       if (table.inexact && (record.stock != stock || stock > kScaleLimit || stock < -kScaleLimit)) {
         *table.inexact = true;
       }
-      value = entry.decimals == 4 ? ScaleByPowerOfTen(record.stock, 1) : record.stock;
+      value = StoredStock(entry, record.stock);
       break;
     }
     case kFieldSaleModeBit0: value = record.saleMode & 1; break;

@@ -36,6 +36,22 @@ std::int64_t ScaleByPowerOfTen(std::int64_t v, int power);
 // minimum (below) or maximum (above) is 9, else `stock` itself.
 std::int64_t StockWithinLimit(const ProtocolEntry& entry, std::int64_t stock);
 
+// Whether a price field stores the price moved to four decimals: where the
+// entry has four and the run's decimal count (`runDecimals`) is 0-3.
+bool PriceRescaled(const ProtocolEntry& entry, int runDecimals);
+// The number a price field stores.
+std::int64_t StoredPrice(const ProtocolEntry& entry, std::int64_t price, int runDecimals);
+// The number a stock field stores from a stock within its limit: moved to
+// four decimals where the entry has four (stock is kept in thousandths).
+std::int64_t StoredStock(const ProtocolEntry& entry, std::int64_t stock);
+
+// Whether a name written by `entry` changes character set: DOS text (kind 3)
+// from a Windows name, or the other way.
+bool NameChangesSides(const PLURecord& record, const ProtocolEntry& entry);
+// Whether a byte of `name` up to its terminator has no counterpart on the
+// other side of `charMap` (`toDos`: in the DOS half).
+bool HasUnmappableByte(std::span<const std::uint8_t> name, const CCharMap& charMap, bool toDos);
+
 // Moves the entry's field from the record bytes into `record`.
 void ReadField(const ProtocolEntry& entry, const TransferContext& table, PLURecord& record);
 
