@@ -332,14 +332,23 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
       return Refuse(rules, err, kStrUnsupportedConversion, kResultUnsupported);
     case JobRefusal::kWritesOverSource:
       // Neither the destination nor its definition file may be the source itself.
-      return Refuse(rules, err, kStrCannotOpenDestination, kResultOpenError);
+      err << Text(rules, kStrCannotOpenDestination) << "\ntarvex-cli: " << options.source << ": ";
+      if (SameFile(prepared.job.destinationPath, options.source)) {
+        err << "the destination is the source itself\n";
+      } else {
+        err << "type " << options.to << " writes \"" << kDefinitionFileName
+            << "\" beside its destination, which is the source\n";
+      }
+      return kResultOpenError;
   }
   ConversionJob& job = prepared.job;
-  // A name the user did not give replaces nothing unless asked to.
-  if (struct stat info;
-      proposed && !options.force && ::lstat(job.destinationPath.c_str(), &info) == 0) {
+  // A name the user did not give replaces nothing unless asked to; with
+  // --no-clobber no name does.
+  if (struct stat info; (options.noClobber || (proposed && !options.force)) &&
+                        ::lstat(job.destinationPath.c_str(), &info) == 0) {
     err << Text(rules, kStrCannotOpenDestination) << "\ntarvex-cli: " << job.destinationPath
-        << " already exists; name it with -o to replace it, or use --force\n";
+        << (options.noClobber ? " already exists (--no-clobber)\n"
+                              : " already exists; name it with -o to replace it, or use --force\n");
     return kResultOpenError;
   }
 
@@ -673,11 +682,21 @@ int ShowCountry(const CountryRules& rules, const CountryStatus& status, std::ost
   return kExitOk;
 }
 
-int SetCountry(const std::string& settingPath, const std::string& country, std::ostream& out,
-               std::ostream& err) {
+int SetCountry(const std::string& settingPath, const std::string& moduleDirectory,
+               const std::string& country, std::ostream& out, std::ostream& err) {
   const std::string chosen = country == "none" ? std::string() : country;
   if (!chosen.empty() && !NormalizeCountry(chosen)) {
     err << "tarvex-cli: \"" << country << "\" is not a country: two letters, or none\n";
+    return kExitUsage;
+  }
+  // A country without a module would only make every later command complain.
+  if (const std::vector<std::string> installed = InstalledCountries(moduleDirectory);
+      !chosen.empty() &&
+      std::find(installed.begin(), installed.end(), *NormalizeCountry(chosen)) == installed.end()) {
+    err << "tarvex-cli: no module of " << *NormalizeCountry(chosen) << " is installed in "
+        << moduleDirectory << " (installed: ";
+    for (std::size_t i = 0; i < installed.size(); ++i) err << (i ? ", " : "") << installed[i];
+    err << (installed.empty() ? "none)\n" : ")\n");
     return kExitUsage;
   }
   if (const std::string problem = WriteCountrySetting(settingPath, chosen); !problem.empty()) {

@@ -36,6 +36,7 @@ struct ConvertOptions {
   std::string reportPath;     // --report: the loss report as JSON; - for standard output
   bool strict = false;        // --strict: any loss refuses the conversion
   bool force = false;         // --force: proposed names may replace existing files
+  bool noClobber = false;     // --no-clobber: no existing file is replaced
   bool proposedName = false;  // `destination` is a name the program proposed (a batch's)
 };
 
@@ -90,9 +91,10 @@ struct CountryStatus {
 };
 int ShowCountry(const CountryRules& rules, const CountryStatus& status, std::ostream& out);
 
-// `tarvex-cli country set XX|none`.
-int SetCountry(const std::string& settingPath, const std::string& country, std::ostream& out,
-               std::ostream& err);
+// `tarvex-cli country set XX|none`: a country only when its module is
+// installed in `moduleDirectory`.
+int SetCountry(const std::string& settingPath, const std::string& moduleDirectory,
+               const std::string& country, std::ostream& out, std::ostream& err);
 
 }  // namespace tarvex::cli
 

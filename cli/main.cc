@@ -7,6 +7,8 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <climits>
 #include <csignal>
 #include <iostream>
 #include <map>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "cli/cli_commands.h"
+#include "engine/catalogue.h"
 #include "engine/conversion_run.h"
 #include "modules/loader/country_setting.h"
 #include "modules/loader/module_binding.h"
@@ -159,6 +162,54 @@ void AddCsvOptions(CLI::App& command, tarvex::CsvOptions& csv, bool writes = fal
   }
 }
 
+// The type ids `--to` may name: those written from any source, and the
+// export of an OrvikB file.
+std::vector<int> DestinationTypes(const tarvex::CountryRules& rules) {
+  std::vector<int> types = tarvex::WritableTypes(rules);
+  const int exported = tarvex::ExportTypeOf(tarvex::kOrvikBType);
+  if (std::find(types.begin(), types.end(), exported) == types.end()) types.push_back(exported);
+  std::sort(types.begin(), types.end());
+  return types;
+}
+
+// `text` as a whole number, or nothing.
+std::optional<long long> WholeNumber(const std::string& text) {
+  long long value = 0;
+  const char* const end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
+// A type id that can be written, said with the types that can when it is not.
+CLI::Validator DestinationTypeCheck(const tarvex::CountryRules& rules) {
+  std::vector<int> types = DestinationTypes(rules);
+  std::string list;
+  for (const int type : types) list += (list.empty() ? "" : ", ") + std::to_string(type);
+  return CLI::Validator(
+      [types, list](std::string& text) -> std::string {
+        const std::optional<long long> id = WholeNumber(text);
+        if (id && std::find(types.begin(), types.end(), *id) != types.end()) return {};
+        const std::string what = !id ? "\"" + text + "\" is no type id"
+                                 : *id >= 0 && *id < tarvex::kConversionTypeCount
+                                     ? "type " + text + " can only be read"
+                                     : "there is no type " + text;
+        return what + "; the types that can be written: " + list + " (tarvex-cli types)";
+      },
+      "", "");
+}
+
+// A whole number of at least `least`, said as people say it when it is not.
+CLI::Validator AtLeast(long long least, const std::string& what) {
+  return CLI::Validator(
+      [least, what](std::string& text) -> std::string {
+        const std::optional<long long> value = WholeNumber(text);
+        if (value && *value >= least && *value <= INT32_MAX) return {};
+        return "\"" + text + "\": " + what;
+      },
+      "", "");
+}
+
 // --from: the source type, when the best bid is not to be taken.
 void AddFromOption(CLI::App& command, int& from) {
   command
@@ -285,7 +336,7 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
   showCommand
       ->add_option("--limit", show.limit,
                    "Records to print (default: 20 in the table, all in JSON)")
-      ->check(CLI::NonNegativeNumber.description(""))
+      ->check(AtLeast(0, "needs a whole number of records, 0 or more"))
       ->type_name("K");
   showCommand->add_flag("--json", show.json, "Print a JSON array of the records");
   AddCsvOptions(*showCommand, show.csv);
@@ -296,6 +347,7 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
   AddFromOption(*convertCommand, convert.from);
   convertCommand->add_option("-t,--to", convert.to, "Destination type id")
       ->required()
+      ->check(DestinationTypeCheck(rules))
       ->type_name("M");
   convertCommand
       ->add_option("-o,--output", convert.destination,
@@ -306,15 +358,19 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
       ->add_option("--report", convert.reportPath,
                    "Write what the conversion could not carry over as JSON")
       ->type_name("FILE");
-  convertCommand->add_flag("--force", convert.force,
-                           "Replace existing files under the names the program proposes");
+  CLI::Option* force = convertCommand->add_flag(
+      "--force", convert.force, "Replace existing files under the names the program proposes");
+  convertCommand
+      ->add_flag("-n,--no-clobber", convert.noClobber,
+                 "Replace no existing file, not even one named with -o")
+      ->excludes(force);
   convertCommand->add_flag("--strict", convert.strict,
                            "Refuse the conversion, writing nothing, when it would lose data");
   AddCsvOptions(*convertCommand, convert.csv, true);
   convertCommand
       ->add_option("-j,--jobs", convert.jobs,
                    "Conversions at once when there are several sources (default: one per core)")
-      ->check(CLI::PositiveNumber.description(""))
+      ->check(AtLeast(1, "needs at least 1"))
       ->type_name("N");
   convertCommand
       ->add_option("SOURCE", convert.sources,
@@ -338,8 +394,10 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    const int status = app.exit(e);
-    return status == 0 ? 0 : tarvex::cli::kExitUsage;
+    // --help and --version end here too, successfully.
+    if (e.get_exit_code() == 0) return app.exit(e);
+    std::cerr << "tarvex-cli: " << e.what() << "\nRun with --help for more information.\n";
+    return tarvex::cli::kExitUsage;
   }
 
   int status = tarvex::cli::kExitOk;
@@ -350,9 +408,16 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
   } else if (showCommand->parsed()) {
     status = tarvex::cli::ShowRecords(rules, show, g_stopRequested, std::cout, std::cerr);
   } else if (setCountry->parsed()) {
-    status = tarvex::cli::SetCountry(country.settingPath, newCountry, std::cout, std::cerr);
+    status = tarvex::cli::SetCountry(country.settingPath, country.search.moduleDirectory,
+                                     newCountry, std::cout, std::cerr);
   } else if (countryCommand->parsed()) {
     status = tarvex::cli::ShowCountry(rules, country, std::cout);
+  } else if (convert.sources.size() > 1 && !convert.destination.empty() &&
+             !IsFolder(convert.destination)) {
+    // Several files never go into one: -o names their folder.
+    std::cerr << "tarvex-cli: -o " << convert.destination
+              << ": with several sources -o names a folder; end it with / to have it made\n";
+    status = tarvex::cli::kExitUsage;
   } else if (convert.sources.size() > 1 || IsFolder(convert.destination)) {
     status = tarvex::cli::ConvertBatch(rules, convert, g_stopRequested, std::cerr,
                                        isatty(STDERR_FILENO) == 1);

@@ -3,6 +3,10 @@
 _tarvex_cli_types() {
   tarvex-cli types 2>/dev/null | cut -f1
 }
+# The ids --to takes: the types that can be written.
+_tarvex_cli_writable_types() {
+  tarvex-cli types 2>/dev/null | awk -F'\t' '$4 == "write" { print $1 }'
+}
 
 _tarvex_cli() {
   local cur prev words cword
@@ -15,7 +19,8 @@ _tarvex_cli() {
     --decimals) COMPREPLY=($(compgen -W "0 1 2 3" -- "$cur")); return ;;
     --decimal-separator) COMPREPLY=($(compgen -W "ignore use" -- "$cur")); return ;;
     --encoding|--output-encoding) COMPREPLY=($(compgen -W "codepage utf-8" -- "$cur")); return ;;
-    -f|--from|-t|--to) COMPREPLY=($(compgen -W "$(_tarvex_cli_types)" -- "$cur")); return ;;
+    -f|--from) COMPREPLY=($(compgen -W "$(_tarvex_cli_types)" -- "$cur")); return ;;
+    -t|--to) COMPREPLY=($(compgen -W "$(_tarvex_cli_writable_types)" -- "$cur")); return ;;
     --limit|-j|--jobs) return ;;
     --country) COMPREPLY=($(compgen -W "MK PL GR RO SK none" -- "$cur")); return ;;
     -o|--output|--report) _filedir; return ;;
@@ -37,7 +42,7 @@ _tarvex_cli() {
     show) [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--from --limit --json $csv --help" -- "$cur")) || _filedir ;;
     convert)
       [[ $cur == -* ]] &&
-        COMPREPLY=($(compgen -W "--from --to --output --jobs --verbose --report --strict --force --output-encoding $csv --help" -- "$cur")) ||
+        COMPREPLY=($(compgen -W "--from --to --output --jobs --verbose --report --strict --force --no-clobber --output-encoding $csv --help" -- "$cur")) ||
         _filedir ;;
   esac
 }

@@ -175,9 +175,7 @@ TEST_F(CliTest, RefusedSourcesCreateNothing) {
       {"convert -f 0 -t 9 big", 9, "Bad source file\n(file too long)\n"},
       {"convert -f 9 -t 0 empty", 9, bad},
       {"convert -f 0 -t 9 items.csv", 9, bad},
-      {"convert -f 9 -t 2 items.csv", 2, "Unsupported conversion.\n"},
       {"convert -f 9 -t 17 items.csv", 2, "Unsupported conversion.\n"},
-      {"convert -f 9 -t 20 items.csv", 2, "Unsupported conversion.\n"},
   };
   for (const Case& c : cases) {
     const CliResult r = Run(c.arguments + " -o out.dat");
@@ -185,6 +183,55 @@ TEST_F(CliTest, RefusedSourcesCreateNothing) {
     EXPECT_EQ(r.err, c.message) << c.arguments;
     EXPECT_FALSE(Exists("out.dat")) << c.arguments;
   }
+}
+
+// What the command line cannot take is a usage error that says what it
+// can: the writable types, the ranges as people say them, countries with a
+// module; and with --no-clobber no file is replaced.
+TEST_F(CliTest, UsageErrorsSayWhatIsAccepted) {
+  WriteCsv("items.csv", 2);
+  const std::string writable =
+      "the types that can be written: 0, 1, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19 "
+      "(tarvex-cli types)\nRun with --help for more information.\n";
+  struct Case {
+    std::string arguments;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"convert -t 2 items.csv", "tarvex-cli: --to: type 2 can only be read; " + writable},
+      {"convert -t 20 items.csv", "tarvex-cli: --to: there is no type 20; " + writable},
+      {"convert -t abc items.csv", "tarvex-cli: --to: \"abc\" is no type id; " + writable},
+      {"show --limit -3 items.csv",
+       "tarvex-cli: --limit: \"-3\": needs a whole number of records, 0 or more\n"
+       "Run with --help for more information.\n"},
+      {"convert -t 5 -j 0 -o out/ items.csv items.csv",
+       "tarvex-cli: --jobs: \"0\": needs at least 1\nRun with --help for more information.\n"},
+  };
+  for (const Case& c : cases) {
+    const CliResult r = Run(c.arguments);
+    EXPECT_EQ(r.status, 64) << c.arguments;
+    EXPECT_EQ(r.err, c.message) << c.arguments;
+    EXPECT_EQ(r.out, "") << c.arguments;
+  }
+  EXPECT_FALSE(Exists("out"));
+
+  // A country is chosen only where its module is installed.
+  const CliResult country = Run("country set FR");
+  EXPECT_EQ(country.status, 64);
+  EXPECT_EQ(country.err.rfind("tarvex-cli: no module of FR is installed in ", 0), 0u)
+      << country.err;
+  EXPECT_FALSE(Exists("config/tarvex/country"));
+
+  // -o names a file that exists: --no-clobber keeps it.
+  WriteFileText(Path("kept.plu"), "mine");
+  const CliResult kept = Run("convert -f 9 -t 5 -n -o kept.plu items.csv");
+  EXPECT_EQ(kept.status, 3);
+  EXPECT_EQ(
+      kept.err,
+      "Can not open destination file!!\ntarvex-cli: kept.plu already exists (--no-clobber)\n");
+  EXPECT_EQ(ReadFileText(Path("kept.plu")), "mine");
+  EXPECT_EQ(Run("convert -f 9 -t 5 -n -o new.plu items.csv").status, 0);
+  EXPECT_EQ(Run("convert -f 9 -t 5 -n --force items.csv").status, 64);
 }
 
 TEST_F(CliTest, OrvikBFilesAreExportedToCsvOnly) {
@@ -222,7 +269,9 @@ TEST_F(CliTest, RunFailuresExitWithTheirResultCode) {
   const std::string before = ReadFileText(Path("high.csv"));
   const CliResult ontoSource = Run("convert -f 9 -t 9 -o ./high.csv high.csv");
   EXPECT_EQ(ontoSource.status, 3);
-  EXPECT_EQ(ontoSource.err, "Can not open destination file!!\n");
+  EXPECT_EQ(ontoSource.err,
+            "Can not open destination file!!\n"
+            "tarvex-cli: high.csv: the destination is the source itself\n");
   EXPECT_EQ(ReadFileText(Path("high.csv")), before);
 }
 
@@ -454,7 +503,9 @@ TEST_F(CliTest, TheDefinitionFileMayNotReplaceTheSource) {
   const std::string before = ReadFileText(Path("head.out"));
   const CliResult r = Run("convert -f 9 -t 18 -o data.out head.out");
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.err, "Can not open destination file!!\n");
+  EXPECT_EQ(r.err,
+            "Can not open destination file!!\ntarvex-cli: head.out: type 18 writes \"head.out\" "
+            "beside its destination, which is the source\n");
   EXPECT_EQ(ReadFileText(Path("head.out")), before);
   EXPECT_FALSE(Exists("data.out"));
 }
@@ -606,7 +657,15 @@ TEST_F(CliTest, ABatchConvertsEverySourceIntoTheFolder) {
   // The same bytes as one conversion at a time.
   ASSERT_EQ(Run("convert -f 9 -t 0 -o single.plu b.csv").status, 0);
 
-  const CliResult r = Run("convert -f 9 -t 0 -j 2 -o out a.csv b.csv c.txt");
+  // Several files never go into one: -o names an existing folder, or one to make.
+  const CliResult notFolder = Run("convert -f 9 -t 0 -o out a.csv b.csv c.txt");
+  EXPECT_EQ(notFolder.status, 64);
+  EXPECT_EQ(notFolder.err,
+            "tarvex-cli: -o out: with several sources -o names a folder; end it with / to have it "
+            "made\n");
+  EXPECT_FALSE(Exists("out"));
+
+  const CliResult r = Run("convert -f 9 -t 0 -j 2 -o out/ a.csv b.csv c.txt");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err, "tarvex-cli: 3 of 3 files converted, 0 not; 10 records read\n");
   for (const char* name : {"out/a.plu", "out/b.plu", "out/c.plu"})
@@ -614,16 +673,16 @@ TEST_F(CliTest, ABatchConvertsEverySourceIntoTheFolder) {
   EXPECT_EQ(ReadFileText(Path("out/b.plu")), ReadFileText(Path("single.plu")));
 
   // A fixed file name, and a definition file, get a folder per source.
-  EXPECT_EQ(Run("convert -f 9 -t 13 -o fixed a.csv b.csv").status, 0);
+  EXPECT_EQ(Run("convert -f 9 -t 13 -o fixed/ a.csv b.csv").status, 0);
   EXPECT_TRUE(Exists("fixed/a/PLU___PR.000"));
   EXPECT_TRUE(Exists("fixed/b/PLU___PR.000"));
-  EXPECT_EQ(Run("convert -f 9 -t 18 -o defined a.csv b.csv").status, 0);
+  EXPECT_EQ(Run("convert -f 9 -t 18 -o defined/ a.csv b.csv").status, 0);
   EXPECT_TRUE(Exists("defined/a/data.out"));
   EXPECT_TRUE(Exists("defined/b/head.out"));
 
   // One file that fails: the others are converted, the exit status is the
   // worst, and no folder is left behind for it.
-  const CliResult failed = Run("convert -f 9 -t 13 -o mixed a.csv missing.csv");
+  const CliResult failed = Run("convert -f 9 -t 13 -o mixed/ a.csv missing.csv");
   EXPECT_EQ(failed.status, 9);
   EXPECT_EQ(failed.err,
             "tarvex-cli: missing.csv -> mixed/missing/PLU___PR.000: not converted (exit status "
@@ -635,16 +694,16 @@ TEST_F(CliTest, ABatchConvertsEverySourceIntoTheFolder) {
   // Two sources with one destination name: refused before anything is written.
   std::filesystem::create_directory(Path("other"));
   WriteCsv("other/a.csv", 1);
-  const CliResult clash = Run("convert -f 9 -t 0 -o clash a.csv other/a.csv");
+  const CliResult clash = Run("convert -f 9 -t 0 -o clash/ a.csv other/a.csv");
   EXPECT_EQ(clash.status, 64);
   EXPECT_NE(clash.err.find("would both be written to clash/a.plu"), std::string::npos);
   EXPECT_FALSE(Exists("clash"));
 
   // Several sources go to files, never to standard output or from standard input.
   EXPECT_EQ(Run("convert -f 9 -t 0 -o - a.csv b.csv").status, 64);
-  EXPECT_EQ(Run("convert -f 9 -t 0 -o out2 a.csv -").status, 64);
+  EXPECT_EQ(Run("convert -f 9 -t 0 -o out2/ a.csv -").status, 64);
   // A batch's report holds each file's.
-  EXPECT_EQ(Run("convert -f 9 -t 0 -o out3 --report report.json a.csv b.csv").status, 0);
+  EXPECT_EQ(Run("convert -f 9 -t 0 -o out3/ --report report.json a.csv b.csv").status, 0);
   const auto report = nlohmann::json::parse(ReadFileText(Path("report.json")));
   ASSERT_EQ(report.size(), 2u);
   EXPECT_EQ(report[1]["source"], "b.csv");

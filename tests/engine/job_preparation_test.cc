@@ -36,7 +36,7 @@ TEST(JobPreparationTest, RefusesWhatNoFrontEndMayRun) {
       AnalyseSource(BuiltinCountryRules(), definitionFile, options);
   ASSERT_EQ(orvikBSource.status, SourceStatus::kOrvikB);
   int readOnly = -1;
-  for (int type = 0; type < kScannedTypeIds && readOnly < 0; ++type) {
+  for (int type = 0; type < kConversionTypeCount && readOnly < 0; ++type) {
     const std::vector<int> writable = WritableTypes(BuiltinCountryRules());
     if (std::find(writable.begin(), writable.end(), type) == writable.end()) readOnly = type;
   }
