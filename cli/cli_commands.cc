@@ -381,6 +381,12 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
   }
   if (outcome.result == kResultDone || outcome.result == kResultStopped) return kExitOk;
   err << Text(rules, ResultMessageId(outcome.result)) << '\n';
+  if (outcome.result == kResultMaxPlu) {
+    err << "tarvex-cli: PLU " << outcome.pluBeyondLimit << " is above " << outcome.pluLimit
+        << ", the largest PLU number type " << options.to << " holds: " << outcome.recordsLeft
+        << (outcome.recordsLeft == 1 ? " record from it on was" : " records from it on were")
+        << " not written, those before it were\n";
+  }
   if (!outcome.failurePath.empty()) {
     err << "tarvex-cli: " << outcome.failurePath << ": " << outcome.failureReason << '\n';
   }
@@ -560,8 +566,9 @@ int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
   files.insert(files.end(), destinations.begin(), destinations.end());
   if (const int refused = CheckReportPath(options.reportPath, files, err)) return refused;
 
-  if (!options.destination.empty() && ::mkdir(options.destination.c_str(), 0777) != 0 &&
-      errno != EEXIST) {
+  const bool madeFolder =
+      !options.destination.empty() && ::mkdir(options.destination.c_str(), 0777) == 0;
+  if (!options.destination.empty() && !madeFolder && errno != EEXIST) {
     err << Text(rules, kStrCannotOpenDestination) << "\ntarvex-cli: " << options.destination << ": "
         << SystemReason(errno) << '\n';
     return kResultOpenError;
@@ -569,6 +576,7 @@ int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
 
   struct FileResult {
     int status = kExitOk;
+    bool started = false;  // false: stopped before it began
     std::string messages;
     LossReport report;
   };
@@ -591,13 +599,17 @@ int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
                  << SystemReason(errno) << '\n';
         results[i].status = kResultOpenError;
       } else if (stop.load()) {
-        messages << "tarvex-cli: not converted: stopped before it began\n";
-        results[i].status = kExitSignalBase;
+        if (made) ::rmdir(folder.c_str());
+        continue;  // counted in one line at the end
       } else {
         BatchObserver observer(stop, progress);
         results[i].status = ConvertSource(rules, one, observer, messages, results[i].report);
       }
-      if (made && results[i].status != kExitOk) ::rmdir(folder.c_str());
+      results[i].started = true;
+      // The records before a PLU number beyond the limit were written.
+      if (made && results[i].status != kExitOk && results[i].status != kResultMaxPlu) {
+        ::rmdir(folder.c_str());
+      }
       results[i].messages = messages.str();
       progress.filesDone.fetch_add(1);
     }
@@ -610,8 +622,9 @@ int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
   std::vector<std::thread> workers;
   for (std::size_t t = 0; t < jobs; ++t) workers.emplace_back(work);
   if (progressBar) {
-    // Redrawn at most ten times a second until every file is done.
-    while (progress.filesDone.load() < count) {
+    // Redrawn at most ten times a second until every file is done or,
+    // stopped, every worker is.
+    while (progress.filesDone.load() < count && !(stop.load() && next.load() >= count)) {
       err << ProgressLine(progress.filesDone.load(), count, progress.recordsDone.load())
           << std::flush;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -619,22 +632,33 @@ int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
   }
   for (std::thread& worker : workers) worker.join();
   if (progressBar) {
-    err << ProgressLine(count, count, progress.recordsDone.load()) << "\n";
+    err << ProgressLine(progress.filesDone.load(), count, progress.recordsDone.load()) << "\n";
   }
 
   // One entry per file that did not end cleanly or has something to say,
   // then the summary; the exit status is the worst of the files'.
   int worst = kExitOk;
   std::size_t failed = 0;
+  std::size_t notStarted = 0;
   nlohmann::ordered_json reports = nlohmann::ordered_json::array();
   for (std::size_t i = 0; i < count; ++i) {
     const FileResult& r = results[i];
+    if (!r.started) {
+      ++notStarted;
+      continue;
+    }
     worst = std::max(worst, r.status);
-    if (r.status != kExitOk) ++failed;
+    // Stopped at the destination's PLU limit, a file is converted up to it.
+    const bool converted = r.status == kExitOk || r.status == kResultMaxPlu;
+    if (!converted) ++failed;
     if (r.status != kExitOk || !r.messages.empty()) {
       err << "tarvex-cli: " << options.sources[i] << " -> " << destinations[i] << ": "
           << (r.status == kExitOk ? std::string("converted")
-                                  : "not converted (exit status " + std::to_string(r.status) + ")")
+              : r.status == kResultMaxPlu
+                  ? "converted up to the destination's PLU limit (exit "
+                    "status " +
+                        std::to_string(r.status) + ")"
+                  : "not converted (exit status " + std::to_string(r.status) + ")")
           << '\n';
       std::istringstream lines(r.messages);
       for (std::string line; std::getline(lines, line);) err << "  " << line << '\n';
@@ -646,8 +670,15 @@ int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
                          {"report", LossReportJson(rules, r.report)}});
     }
   }
-  err << "tarvex-cli: " << count - failed << " of " << count << " files converted, " << failed
-      << " not; " << WithThousands(progress.recordsDone.load()) << " records read\n";
+  if (notStarted > 0) {
+    err << "tarvex-cli: " << notStarted << (notStarted == 1 ? " file was" : " files were")
+        << " not converted: stopped before they began\n";
+  }
+  // A folder made for the batch goes again when nothing came into it.
+  if (madeFolder) ::rmdir(options.destination.c_str());
+  err << "tarvex-cli: " << count - failed - notStarted << " of " << count << " files converted, "
+      << failed + notStarted << " not; " << WithThousands(progress.recordsDone.load())
+      << " records read\n";
   if (options.reportPath.empty()) return worst;
   return WithReport(worst, WriteReport(options.reportPath, reports, err));
 }

@@ -72,6 +72,16 @@ ConversionOutcome ExportOrvikB(const ConversionJob& job, ConversionObserver& obs
 
 // Collects what the loss report learns from the source side: lines that do
 // not fit a text layout, and members the destination does not carry.
+// The largest PLU number the layout of `type` holds; 0 when it has no
+// PLU number field.
+std::uint32_t PluLimitOf(const CountryRules& rules, int type) {
+  for (const ProtocolEntry& entry : LayoutOf(rules, type)) {
+    if (entry.kind == kKindEnd) break;
+    if (entry.fieldId == kFieldPluNumber) return MaxPluNumber(entry);
+  }
+  return 0;
+}
+
 class LossWatch {
  public:
   LossWatch(const CountryRules& rules, const ConversionJob& job) : m_report(job.report) {
@@ -210,8 +220,13 @@ ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& 
       break;
     }
     outcome.result = destination->WriteRecord(record);
-    if (outcome.result == kResultMaxPlu && job.report) {
-      watch.PluLimit(record, source->RecordsDone());
+    if (outcome.result == kResultMaxPlu) {
+      outcome.pluBeyondLimit = record.pluNumber;
+      outcome.pluLimit = PluLimitOf(rules, job.destinationType);
+      outcome.recordsLeft = static_cast<std::uint32_t>(
+          std::max<std::int64_t>(std::int64_t{source->RecordCount()} - source->RecordsDone(), 0) +
+          1);
+      if (job.report) watch.PluLimit(record, source->RecordsDone());
     }
     if (outcome.result != kRecordMoved) break;
     ++written;

@@ -69,6 +69,11 @@ struct ConversionOutcome {
   std::string failurePath;
   std::string failureReason;
   bool refusedForLosses = false;  // a strict run met losses and published nothing
+  // For kResultMaxPlu: the PLU number that did not fit, the largest the
+  // destination holds, and the records left behind (that one and those after it).
+  std::uint32_t pluBeyondLimit = 0;
+  std::uint32_t pluLimit = 0;
+  std::uint32_t recordsLeft = 0;
 };
 
 // Whether a run ending with `result` publishes its destination: a normal

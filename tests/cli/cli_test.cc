@@ -1,4 +1,5 @@
 // Runs the real tarvex-cli executable and checks its output and exit status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -255,7 +256,9 @@ TEST_F(CliTest, RunFailuresExitWithTheirResultCode) {
   EXPECT_EQ(maxPlu.err,
             "tarvex-cli: lost: pluNumber PLU number beyond the destination's limit in 1 record "
             "(PLU 1001): this record and those after it were not written\n"
-            "Maximal PLU count for selected destination type reached.\n");
+            "Maximal PLU count for selected destination type reached.\n"
+            "tarvex-cli: PLU 1001 is above 1000, the largest PLU number type 0 holds: 1 record "
+            "from it on was not written, those before it were\n");
   // Records left behind are a loss like any other: --strict writes nothing.
   const CliResult strict = Run("convert -f 9 -t 0 --strict -o strict.plu high.csv");
   EXPECT_EQ(strict.status, 10);
@@ -722,12 +725,16 @@ TEST_F(CliTest, TheSizeLimitComesBeforeTheOrvikBProbe) {
 }
 
 // Starts tarvex-cli with `arguments`, sends `signal` after `delay`, and
-// returns its wait status.
+// returns its wait status; its standard error goes to `errPath` when given.
 int RunAndSignal(const std::string& folder, const std::vector<std::string>& arguments, int signal,
-                 std::chrono::milliseconds delay) {
+                 std::chrono::milliseconds delay, const std::string& errPath = {}) {
   const pid_t child = fork();
   if (child == 0) {
     if (chdir(folder.c_str()) != 0) _exit(127);
+    if (!errPath.empty()) {
+      const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (err < 0 || dup2(err, STDERR_FILENO) < 0) _exit(127);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(TARVEX_CLI_PATH));
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -772,6 +779,61 @@ TEST_F(CliTest, AStopBySignalCompletesTheDestinationAndSaysSo) {
     }
   }
   if (stopped == 0) GTEST_SKIP() << "every run ended before its signal arrived";
+}
+
+// A batch stopped by a signal exits as a stopped command does, says in one
+// line which files it did not begin, and leaves no folder it made empty.
+TEST_F(CliTest, AStoppedBatchSaysWhatItDidNotBegin) {
+  std::vector<std::string> arguments = {"convert", "-f", "9", "-t", "19", "-j", "1", "-o", "out/"};
+  for (int i = 0; i < 24; ++i) {
+    const std::string name = "s" + std::to_string(i) + ".csv";
+    WriteCsv(name, 4000);
+    arguments.push_back(name);
+  }
+  int checked = 0;
+  for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int ms : {20, 60, 150, 400}) {
+      std::filesystem::remove_all(Path("out"));
+      const int status = RunAndSignal(m_dir.path().string(), arguments, signal,
+                                      std::chrono::milliseconds(ms), Path("batch.err"));
+      if (WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) continue;
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+      const std::string err = ReadFileText(Path("batch.err"));
+      EXPECT_EQ(err.find("stopped before it began"), std::string::npos) << err;
+      const std::string notBegun = "not converted: stopped before they began\n";
+      if (const std::size_t line = err.find(notBegun); line != std::string::npos) {
+        EXPECT_EQ(err.find(notBegun, line + notBegun.size()), std::string::npos) << err;
+      }
+      // Whatever was converted is there; a folder holding nothing is not.
+      if (std::filesystem::exists(Path("out"))) {
+        EXPECT_FALSE(std::filesystem::is_empty(Path("out"))) << err;
+      }
+      ++checked;
+    }
+  }
+  if (checked == 0) GTEST_SKIP() << "every batch ended before its signal arrived";
+}
+
+// Stopped at the destination's PLU limit, a file of a batch is converted up
+// to it, says which PLU and what the limit is, and counts as converted.
+TEST_F(CliTest, ABatchFileAtThePluLimitIsConvertedUpToIt) {
+  WriteCsv("a.csv", 2);
+  WriteFileBytes(Path("high.csv"),
+                 WriteImage(9, {MakeRecord(1, "A", 1, 1, ""), MakeRecord(1001, "B", 1, 1, ""),
+                                MakeRecord(2, "C", 1, 1, "")}));
+  const CliResult r = Run("convert -f 9 -t 0 -o out/ a.csv high.csv");
+  EXPECT_EQ(r.status, 6);
+  EXPECT_NE(r.err.find("tarvex-cli: high.csv -> out/high.plu: converted up to the destination's "
+                       "PLU limit (exit status 6)\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("PLU 1001 is above 1000, the largest PLU number type 0 holds: 2 records "
+                       "from it on were not written"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("tarvex-cli: 2 of 2 files converted, 0 not;"), std::string::npos) << r.err;
+  EXPECT_TRUE(Exists("out/high.plu"));
 }
 
 // The files a user makes: CSV with CR LF and with LF line ends, with commas,
