@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/app_arguments.h"
 #include "app/csv_config_dlg.h"
@@ -15,6 +17,28 @@
 #include "modules/loader/module_binding.h"
 
 namespace tarvex {
+namespace {
+
+// While the toolkit starts, its messages wait here: a platform that cannot
+// start ends the program with one line of its own instead of the toolkit's
+// lines and an abort; otherwise they are printed as they would have been.
+std::vector<std::pair<QtMsgType, std::string>> g_startMessages;
+QtMessageHandler g_toolkitHandler = nullptr;
+
+void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg) {
+    std::fprintf(stderr,
+                 "tarvex: the display could not be opened (%s); tarvex-cli converts without "
+                 "one\n",
+                 g_startMessages.empty() ? "no platform could start"
+                                         : g_startMessages.front().second.c_str());
+    std::_Exit(1);
+  }
+  (void)context;
+  g_startMessages.emplace_back(type, message.toStdString());
+}
+
+}  // namespace
 
 // The application object: binds the country module, owns the CSV options
 // and runs the main dialog; the program ends when the dialog closes.
@@ -36,19 +60,33 @@ class CConverterApp {
       case AppArguments::kVersion:
         std::printf("tarvex (Tarvex) 2.00\n%s\n", InitCountryModule().caption.c_str());
         return 0;
+      case AppArguments::kUsageError:
+        std::fprintf(stderr, "tarvex: unknown option '%s'\nRun with --help for more information.\n",
+                     arguments.unknown.c_str());
+        return 64;
       case AppArguments::kRun: break;
     }
-    if (!HasDisplay()) {
+    // -platform on the command line comes before QT_QPA_PLATFORM, as in Qt.
+    if (!CanShowWindows(arguments.platform.empty() ? std::getenv("QT_QPA_PLATFORM")
+                                                   : arguments.platform.c_str(),
+                        std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"))) {
       std::fprintf(stderr,
                    "tarvex: no display to show the program on (DISPLAY and WAYLAND_DISPLAY are "
-                   "not set); tarvex-cli converts without one\n");
+                   "not set, or not those QT_QPA_PLATFORM asks for); tarvex-cli converts "
+                   "without one\n");
       return 1;
     }
 
     // Bound while the program has one thread: a module is tried in a child
     // process first.
     const CountryRules rules = InitCountryModule();
+    g_toolkitHandler = qInstallMessageHandler(HoldStartMessage);
     QApplication application(argc, argv);
+    qInstallMessageHandler(g_toolkitHandler);
+    for (const auto& [type, message] : g_startMessages) {
+      std::fprintf(stderr, "%s\n", message.c_str());
+    }
+    g_startMessages.clear();
     QApplication::setApplicationName("tarvex");
     QGuiApplication::setDesktopFileName("org.tarvex.Tarvex");
     QApplication::setWindowIcon(ProgramIcon(kIconApplication));
@@ -57,17 +95,6 @@ class CConverterApp {
     if (!arguments.source.empty()) dialog.Logic().OpenSource(arguments.source);
     dialog.exec();
     return 0;
-  }
-
- private:
-  // Whether the toolkit has somewhere to show windows: an X or Wayland
-  // display, or a platform chosen explicitly (such as offscreen).
-  static bool HasDisplay() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-      const char* value = std::getenv(name);
-      if (value && *value) return true;
-    }
-    return false;
   }
 };
 

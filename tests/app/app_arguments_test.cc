@@ -18,6 +18,12 @@ TEST(AppArgumentsTest, AFileIsTheSourceAndHelpOrVersionAnswerFirst) {
       {{"tarvex", "-"}, AppArguments::kRun, "-"},
       // Options of the toolkit pass; the last file counts.
       {{"tarvex", "-style", "fusion", "a.csv", "b.plu"}, AppArguments::kRun, "b.plu"},
+      {{"tarvex", "-style", "fusion"}, AppArguments::kRun, ""},
+      {{"tarvex", "--platform=offscreen", "-reverse", "a.csv"}, AppArguments::kRun, "a.csv"},
+      {{"tarvex", "--", "-odd.csv"}, AppArguments::kRun, "-odd.csv"},
+      // Anything else is refused, as on the command line.
+      {{"tarvex", "--bogus", "a.csv"}, AppArguments::kUsageError, ""},
+      {{"tarvex", "-x"}, AppArguments::kUsageError, ""},
       {{"tarvex", "a.csv", "--help"}, AppArguments::kHelp, ""},
       {{"tarvex", "-h"}, AppArguments::kHelp, ""},
       {{"tarvex", "--version", "--help"}, AppArguments::kVersion, ""},
@@ -29,6 +35,44 @@ TEST(AppArgumentsTest, AFileIsTheSourceAndHelpOrVersionAnswerFirst) {
     if (parsed.action == AppArguments::kRun) {
       EXPECT_EQ(parsed.source, c.source) << c.argv.back();
     }
+  }
+}
+
+TEST(AppArgumentsTest, TheToolkitsPlatformIsRead) {
+  const char* argv[] = {"tarvex", "-platform", "xcb", "a.csv"};
+  const AppArguments parsed = ParseAppArguments(4, argv);
+  EXPECT_EQ(parsed.platform, "xcb");
+  EXPECT_EQ(parsed.source, "a.csv");
+  const char* unknown[] = {"tarvex", "--bogus=1"};
+  EXPECT_EQ(ParseAppArguments(2, unknown).unknown, "--bogus");
+}
+
+// The program says it has no display instead of letting the toolkit abort.
+TEST(AppArgumentsTest, WindowsNeedTheServerThePlatformUses) {
+  const struct {
+    const char* platform;
+    const char* display;
+    const char* wayland;
+    bool can;
+  } cases[] = {
+      {nullptr, nullptr, nullptr, false},
+      {nullptr, ":0", nullptr, true},
+      {nullptr, "", "wayland-0", true},
+      {"xcb", nullptr, nullptr, false},
+      {"xcb", nullptr, "wayland-0", false},
+      {"xcb", ":0", nullptr, true},
+      {"wayland", ":0", nullptr, false},
+      {"wayland-egl", nullptr, "wayland-0", true},
+      {"wayland;xcb", ":0", nullptr, true},
+      {"wayland;xcb", nullptr, nullptr, false},
+      {"offscreen", nullptr, nullptr, true},
+      {"vnc:size=800x600", nullptr, nullptr, true},
+      {"", ":0", nullptr, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(CanShowWindows(c.platform, c.display, c.wayland), c.can)
+        << (c.platform ? c.platform : "(unset)") << " " << (c.display ? c.display : "-") << " "
+        << (c.wayland ? c.wayland : "-");
   }
 }
 
