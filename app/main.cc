@@ -88,7 +88,7 @@ class CConverterApp {
     }
     g_startMessages.clear();
     QApplication::setApplicationName("tarvex");
-    QGuiApplication::setDesktopFileName("org.tarvex.Tarvex");
+    QGuiApplication::setDesktopFileName("org.tarvex.tarvex");
     QApplication::setWindowIcon(ProgramIcon(kIconApplication));
     CCsvConfigDlg csvConfig(rules);
     CQtMainDialog dialog(rules, csvConfig);

@@ -4,7 +4,8 @@
 #    there, find their manual and, with --country, the installed modules;
 #  - the desktop entry and the AppStream metadata pass their validators;
 #  - `cpack -G DEB` makes a package whose dependencies come from the
-#    binaries; unpacked into a throw-away root, its programs run the same way.
+#    binaries; unpacked into a throw-away root, its programs run the same
+#    way, and lintian finds no error in it.
 # Usage: scripts/package.sh [BUILD-FOLDER]   (default: build-package)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -12,7 +13,7 @@ build="${1:-$root/build-package}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" lintian
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVEX_BUILD_TESTS=OFF \
   -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
@@ -30,10 +31,14 @@ check_tree() {
     grep -qx 'tarvex (Tarvex) 2.00' || fail "$app --version"
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$app" --help |
     grep -qx "The manual: $prefix/share/tarvex/help/index.html" || fail "$app: manual not found"
-  desktop-file-validate "$prefix/share/applications/org.tarvex.Tarvex.desktop"
-  appstreamcli validate --no-net "$prefix/share/metainfo/org.tarvex.Tarvex.metainfo.xml" >/dev/null
+  desktop-file-validate "$prefix/share/applications/org.tarvex.tarvex.desktop"
+  for page in tarvex tarvex-cli; do
+    zcat "$prefix/share/man/man1/$page.1.gz" | grep -q '^\.TH' || fail "man page $page.1.gz"
+  done
+  appstreamcli validate --pedantic --no-net "$prefix/share/metainfo/org.tarvex.tarvex.metainfo.xml" |
+    grep -q '^✔ Validation was successful.$' || fail "AppStream metadata: not pedantic-clean"
   for size in 16 24 32 48 64 128 256; do
-    file -b "$prefix/share/icons/hicolor/${size}x${size}/apps/org.tarvex.Tarvex.png" |
+    file -b "$prefix/share/icons/hicolor/${size}x${size}/apps/org.tarvex.tarvex.png" |
       grep -q "PNG image data, $size x $size" || fail "icon $size"
   done
   if file -b "$cli" | grep -q "not stripped"; then fail "$cli is not stripped"; fi
@@ -58,4 +63,9 @@ done
 if dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '^\./usr/'; then fail "files outside /usr"; fi
 dpkg-deb -x "$deb" "$work/root"
 check_tree "$work/root/usr"
+# Errors fail the package; warnings are shown.
+lint=0
+findings="$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1)" || lint=$?
+grep -v 'running with root privileges' <<<"$findings" || true
+[ "$lint" -eq 0 ] || fail "lintian: errors in $deb"
 echo "package: $(basename "$deb") installs, runs and validates"
