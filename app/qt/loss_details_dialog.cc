@@ -61,6 +61,7 @@ CQtLossDetailsDialog::CQtLossDetailsDialog(const PlatformTable& table, std::stri
   m_table->setSortingEnabled(true);
   m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
   m_table->verticalHeader()->setVisible(false);
+  m_table->horizontalHeader()->setStretchLastSection(true);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   QPushButton* save = buttons->addButton(tr("Save report..."), QDialogButtonBox::ActionRole);

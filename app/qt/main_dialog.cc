@@ -79,7 +79,10 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   m_preview = new QTableWidget(this);
   m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_preview->verticalHeader()->setVisible(false);
-  m_preview->setFocusPolicy(Qt::NoFocus);
+  // Rows as tall as the font needs, so that a large font shows as many.
+  m_preview->verticalHeader()->setDefaultSectionSize(m_preview->fontMetrics().lineSpacing() + 6);
+  // Reached with Tab, and scrolled with the keys, like every other control.
+  m_preview->setFocusPolicy(Qt::StrongFocus);
   m_runStatus = new QLabel(this);
   m_runStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
   m_lossDetails = new QPushButton(tr("Details..."), this);
@@ -157,6 +160,12 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   connect(m_lossDetails, &QPushButton::clicked, this, [this] { m_logic.OnLossDetails(); });
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
   connect(f1, &QShortcut::activated, this, [this] { m_logic.OnHelp(); });
+  // Shift+F10 opens the context menu, as the Menu key does.
+  auto* menuKey = new QShortcut(QKeySequence(QStringLiteral("Shift+F10")), this);
+  connect(menuKey, &QShortcut::activated, this, [this] {
+    const QWidget* focus = focusWidget() ? focusWidget() : this;
+    ShowContextMenu(focus->mapToGlobal(focus->rect().center()));
+  });
 
   setAcceptDrops(true);
   m_logic.OnInitDialog();
@@ -370,12 +379,17 @@ void CQtMainDialog::AddAboutEntry(const std::string& localText) {
 }
 
 void CQtMainDialog::contextMenuEvent(QContextMenuEvent* event) {
+  ShowContextMenu(event->globalPos());
+}
+
+void CQtMainDialog::ShowContextMenu(const QPoint& where) {
   if (m_aboutText.isEmpty()) return;
   QMenu menu(this);
   menu.addSeparator();
   menu.addAction(m_aboutText, this, [this] { m_logic.OnAbout(); });
   menu.addAction(tr("Country module..."), this, [this] { m_logic.OnChooseCountry(); });
-  menu.exec(event->globalPos());
+  if (m_menuShown) m_menuShown(menu);
+  menu.exec(where);
 }
 
 bool CQtMainDialog::RunCsvConfigDialog() {

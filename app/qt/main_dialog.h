@@ -20,6 +20,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
@@ -94,11 +95,14 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   QLabel* RunStatus() const { return m_runStatus; }
   // Test seam: loss details are recorded instead of shown.
   void RecordLossDetailsInto(PlatformTable* table) { m_lossLog = table; }
+  // Test seam: called with the context menu just before it opens.
+  void OnContextMenu(std::function<void(QMenu&)> shown) { m_menuShown = std::move(shown); }
 
  protected:
   void reject() override;
   void closeEvent(QCloseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void ShowContextMenu(const QPoint& where);
   // A file dropped on the dialog is chosen as the source.
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -136,6 +140,7 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   std::deque<bool> m_yesNoAnswers;
   std::vector<ShownMessage>* m_messageLog = nullptr;
   std::function<bool()> m_csvRunner;
+  std::function<void(QMenu&)> m_menuShown;
 };
 
 }  // namespace tarvex

@@ -1,18 +1,25 @@
 // The real Qt dialogs, driven with QtTest on the offscreen platform.
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionComboBox>
-#include <QGroupBox>
+#include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 #include <filesystem>
@@ -32,6 +39,7 @@ class QtDialogsTest : public QObject {
  private slots:
   void mainDialogAnalysesAndConverts();
   void escapeClosesTheIdleDialog();
+  void theKeyboardReachesTheMenuAndThePreview();
   void helpIsUsableWhileTheDialogIsOpen();
   void aDroppedFileIsChosenAsTheSource();
   void csvDialogOkStoresAndCancelKeeps();
@@ -151,7 +159,18 @@ void QtDialogsTest::helpIsUsableWhileTheDialogIsOpen() {
       QCOMPARE(help->parentWidget(), static_cast<QWidget*>(&dialog));
       QVERIFY(!help->testAttribute(Qt::WA_QuitOnClose));
       QCOMPARE(help->windowTitle(), QString::fromUtf8("Tarvex ver.2.00 EN \u2013 Help"));
-      help->close();
+      // It closes with its button, with Esc and with Ctrl+W.
+      QVERIFY(help->findChild<QDialogButtonBox*>() != nullptr);
+      QVERIFY(help->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close) != nullptr);
+      for (const QKeySequence& keys :
+           {QKeySequence(Qt::Key_Escape), QKeySequence(QStringLiteral("Ctrl+W"))}) {
+        bool closes = false;
+        for (QShortcut* shortcut : help->findChildren<QShortcut*>()) {
+          if (shortcut->key() == keys) closes = true;
+        }
+        QVERIFY2(closes, qPrintable(keys.toString()));
+      }
+      help->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close)->click();
     }
     dialogStillOpen = dialog.isVisible();
     static_cast<QDialog&>(dialog).reject();
@@ -188,6 +207,31 @@ void QtDialogsTest::escapeClosesTheIdleDialog() {
   QTest::keyClick(&dialog, Qt::Key_Escape);
   QVERIFY(!dialog.isVisible());
   QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+void QtDialogsTest::theKeyboardReachesTheMenuAndThePreview() {
+  CCsvConfigDlg options;
+  CQtMainDialog dialog(BuiltinCountryRules(), options);
+  QStringList entries;
+  dialog.OnContextMenu([&entries](QMenu& menu) {
+    for (const QAction* action : menu.actions()) {
+      if (!action->isSeparator()) entries << action->text();
+    }
+    QTimer::singleShot(0, &menu, &QMenu::close);
+  });
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  // Shortcuts answer in the active window.
+  dialog.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&dialog));
+  QTest::keyClick(&dialog, Qt::Key_F10, Qt::ShiftModifier);
+  QVERIFY2(entries.contains("Country module..."), qPrintable(entries.join(", ")));
+  // The record preview takes part in the Tab order, its rows as tall as the font.
+  auto* preview = dialog.findChild<QTableWidget*>();
+  QVERIFY(preview != nullptr);
+  QVERIFY(preview->focusPolicy() & Qt::TabFocus);
+  QVERIFY(preview->verticalHeader()->defaultSectionSize() >= preview->fontMetrics().lineSpacing());
+  static_cast<QDialog&>(dialog).reject();
 }
 
 void QtDialogsTest::csvDialogOkStoresAndCancelKeeps() {
@@ -259,9 +303,8 @@ void QtDialogsTest::everyTextFitsInEveryLanguage() {
       dialog.QueueSourceFileAnswer(source);
       dialog.Logic().OnBrowseSource();
       QVERIFY(dialog.List(kCtlSourceTypes)->count() > 0);
-      dialog.SetRunStatus("Wrote 32,280 PLUs to " + dir.Path("items.plu") +
-                              "; 3 losses in 2 fields",
-                          true);
+      dialog.SetRunStatus(
+          "Wrote 32,280 PLUs to " + dir.Path("items.plu") + "; 3 losses in 2 fields", true);
       const QStringList cut = CutTexts(dialog);
       QVERIFY2(cut.isEmpty(), qPrintable(language + ": " + cut.join("; ")));
     }
