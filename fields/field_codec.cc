@@ -173,18 +173,11 @@ bool CFieldCodec::ReadAmountDigits(const ProtocolEntry& entry, NumberWay way, st
   if (way == NumberWay::kAmountLine && (itemSeparator >= 0x80 || lineEnd >= 0x20)) return false;
   const int start = FieldStart(*cursor, entry);
   const std::span<const std::uint8_t> bytes = ReadableFrom(start);
-  const std::size_t limit =
-      entry.width != 0 ? std::min<std::size_t>(bytes.size(), entry.width) : bytes.size();
-  std::size_t n = 0;
-  if (entry.kind == kKindSpacePadded) {
-    while (n < limit && bytes[n] == ' ') ++n;
-  }
-  const std::size_t first = n;
-  std::uint64_t v = 0;  // wraps as the general parse does
-  for (; n < limit && static_cast<unsigned>(bytes[n] - '0') < 10u; ++n) {
-    v = v * 10 + static_cast<unsigned>(bytes[n] - '0');
-  }
-  if (n == first) return false;
+  const DigitRun run = LeadingDigits(entry, bytes);
+  const std::size_t limit = run.limit;
+  std::size_t n = run.end;
+  std::uint64_t v = run.value;
+  if (n == run.first) return false;
   // The item separator ends the item before it can be a decimal separator.
   const bool point = n < limit && (bytes[n] == '.' || bytes[n] == ',') && bytes[n] != itemSeparator;
   if (point) {

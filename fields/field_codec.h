@@ -167,6 +167,17 @@ class CFieldCodec final : public CBufferCodec {
   // moved, where the field holds anything else.
   inline bool ReadDigits(const ProtocolEntry& entry, bool fixed, std::int32_t* cursor,
                          std::uint64_t* value) const;
+  // The digits a text number field starts with, after kind 4's leading
+  // spaces, within its width: their value (wrapping as the general parse
+  // does), where they begin and end, and the field's end in `bytes`.
+  struct DigitRun {
+    std::size_t limit = 0;
+    std::size_t first = 0;
+    std::size_t end = 0;
+    std::uint64_t value = 0;
+  };
+  static inline DigitRun LeadingDigits(const ProtocolEntry& entry,
+                                       std::span<const std::uint8_t> bytes);
   // An amount written as the options expect, digits with the separator and
   // the entry's decimals ("12.50") or, where the column allows, without
   // ("12"), up to its width or the item separator: nearly every amount item.
@@ -278,23 +289,32 @@ inline std::int64_t CFieldCodec::ParseFieldNumber(std::string_view text, int fie
 
 // The short ways, inline: they run for every field of every record.
 
+CFieldCodec::DigitRun CFieldCodec::LeadingDigits(const ProtocolEntry& entry,
+                                                 std::span<const std::uint8_t> bytes) {
+  DigitRun run;
+  run.limit = entry.width != 0 ? std::min<std::size_t>(bytes.size(), entry.width) : bytes.size();
+  std::size_t n = 0;
+  if (entry.kind == kKindSpacePadded) {
+    while (n < run.limit && bytes[n] == ' ') ++n;
+  }
+  run.first = n;
+  for (; n < run.limit && static_cast<unsigned>(bytes[n] - '0') < 10u; ++n) {
+    run.value = run.value * 10 + static_cast<unsigned>(bytes[n] - '0');
+  }
+  run.end = n;
+  return run;
+}
+
 bool CFieldCodec::ReadDigits(const ProtocolEntry& entry, bool fixed, std::int32_t* cursor,
                              std::uint64_t* value) const {
   if (!separatorEndsDigits) return false;
   const std::uint8_t separator = itemSeparator;
   const std::span<const std::uint8_t> bytes = ReadableFrom(std::int64_t{*cursor} + entry.offset);
-  const std::size_t limit =
-      entry.width != 0 ? std::min<std::size_t>(bytes.size(), entry.width) : bytes.size();
-  std::size_t n = 0;
-  if (entry.kind == kKindSpacePadded) {
-    while (n < limit && bytes[n] == ' ') ++n;
-  }
-  const std::size_t first = n;
-  std::uint64_t v = 0;  // wraps as the general parse does
-  for (; n < limit && static_cast<unsigned>(bytes[n] - '0') < 10u; ++n) {
-    v = v * 10 + static_cast<unsigned>(bytes[n] - '0');
-  }
-  if (n == first) return false;
+  const DigitRun run = LeadingDigits(entry, bytes);
+  const std::size_t limit = run.limit;
+  const std::size_t n = run.end;
+  const std::uint64_t v = run.value;
+  if (n == run.first) return false;
   const std::uint8_t next = n < bytes.size() ? bytes[n] : 0;
   if (fixed) {
     // The text ends at the width, or at a byte any text stops at.
