@@ -194,7 +194,11 @@ void CConverterDlg::AnalyseChosenSource(const CsvOptions& options, bool keepDest
     case SourceStatus::kCannotOpen:
       ShowError(kStrCannotOpenSource, true, m_sourcePath + ": " + m_source.reason);
       break;
-    case SourceStatus::kTooLong: ShowError(kStrSourceTooLong); break;
+    case SourceStatus::kTooLong:
+      ShowError(kStrSourceTooLong, true,
+                m_sourcePath + ": larger than the " + std::to_string(kMaxSourceSize / 1048576) +
+                    " MiB a source may have");
+      break;
     case SourceStatus::kEmpty: break;
   }
   ClearSelection();

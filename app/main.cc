@@ -2,6 +2,7 @@
 //   tarvex [FILE]      opens with FILE chosen as the source
 //   tarvex --help | --version
 #include <QApplication>
+#include <QTimer>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -92,7 +93,12 @@ class CConverterApp {
     QApplication::setWindowIcon(ProgramIcon(kIconApplication));
     CCsvConfigDlg csvConfig(rules);
     CQtMainDialog dialog(rules, csvConfig);
-    if (!arguments.source.empty()) dialog.Logic().OpenSource(arguments.source);
+    // A file named on the command line is opened once the window shows, so
+    // that what it has to say stands over the window, not before it.
+    if (!arguments.source.empty()) {
+      QTimer::singleShot(0, &dialog,
+                         [&dialog, &arguments] { dialog.Logic().OpenSource(arguments.source); });
+    }
     dialog.exec();
     return 0;
   }

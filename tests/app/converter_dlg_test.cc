@@ -154,7 +154,8 @@ TEST_F(ConverterDlgTest, RejectedFilesShowTheirMessageAndKeepOldEntries) {
   Choose(WriteSource("items.csv", WriteImage(9, testing::NumberedRecords(2))));
   Choose(WriteSource("big", std::vector<std::uint8_t>(2'097'153, ' ')));
   ASSERT_EQ(m_platform.messages.size(), 1u);
-  EXPECT_EQ(m_platform.messages[0].text, "Bad source file\n(file too long)");
+  EXPECT_EQ(m_platform.messages[0].text, "Bad source file\n(file too long)\n" + m_dir.Path("big") +
+                                             ": larger than the 2 MiB a source may have");
   EXPECT_EQ(m_platform.messages[0].caption, "Error");
   EXPECT_TRUE(m_platform.messages[0].errorIcon);
   EXPECT_EQ(m_platform.lists[kCtlSourceTypes].size(), 4u);  // previous entries stay
