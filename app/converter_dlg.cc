@@ -155,6 +155,9 @@ void CConverterDlg::OpenSource(const std::string& path) {
   UpdateData(true);
   m_sourcePath = path;
   UpdateData(false);
+  // What the last run did was about another file.
+  m_report = LossReport{};
+  m_platform.SetRunStatus(std::string(), false);
   // A new file shows the options it was written with; the user may change them.
   CsvOptions fromFile = m_csvConfig.Options();
   fromFile.given = 0;
@@ -206,7 +209,13 @@ void CConverterDlg::AnalyseChosenSource(const CsvOptions& options, bool keepDest
 
 void CConverterDlg::ShowOrvikBSource() {
   UpdateData(true);
-  m_platform.ShowPreview(PlatformTable{});  // an OrvikB file is exported, not read
+  // An OrvikB file is exported, not read: the preview says so instead.
+  const int exported = ExportTypeOf(kOrvikBType);
+  m_platform.ShowPreview(
+      PlatformTable{{"OrvikB"},
+                    {{"No preview: an OrvikB file is exported whole"},
+                     {"into type " + std::to_string(exported) + ", " + TypeName(exported) + "."}},
+                    {false}});
   m_platform.ClearList(kCtlSourceTypes);
   m_platform.ClearList(kCtlDestTypes);
   m_platform.AddListEntry(kCtlSourceTypes, TypeName(kOrvikBType));

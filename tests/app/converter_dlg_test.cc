@@ -131,6 +131,10 @@ TEST_F(ConverterDlgTest, OrvikBSourceLocksTheLists) {
   EXPECT_EQ(m_platform.selection[kCtlSourceTypes], 0);
   EXPECT_EQ(m_dialog.DestPath(), m_dir.Path("b.csv"));
   ExpectConvertEnabled(true);
+  // The preview says why it shows no records.
+  ASSERT_EQ(m_platform.preview.rows.size(), 2u);
+  EXPECT_EQ(m_platform.preview.rows[0][0] + " " + m_platform.preview.rows[1][0],
+            "No preview: an OrvikB file is exported whole into type 17, CSV (Orvik-K7b).");
 
   m_dialog.OnConvert();
   EXPECT_TRUE(m_platform.messages.empty());
@@ -336,6 +340,7 @@ TEST_F(ConverterDlgTest, TheStatusLineSaysWhatTheRunDidAndWhatItLost) {
   // Type 13 holds names of 20 characters: a longer one is cut.
   Choose(WriteSource("long.csv",
                      WriteImage(9, {MakeRecord(5, "A name of thirty characters...", 1, 0, "")})));
+  EXPECT_EQ(m_platform.runStatus, "");  // the last run was about another file
   m_platform.selection[kCtlDestTypes] = DestIndexOf(13);
   m_dialog.OnDestTypeChanged();
   m_dialog.OnConvert();
