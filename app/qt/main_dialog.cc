@@ -141,9 +141,10 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   grid->setSizeConstraint(QLayout::SetMinimumSize);
 
   // The template's tab order, whatever the layouts made of the widgets' parents.
-  QWidget* order[] = {m_help,       m_config,     m_convert,     m_exit,
-                      m_browse,     m_sourcePath, m_sourceTypes, m_destPath,
-                      m_browseDest, m_destTypes,  m_lossDetails};
+  // The record preview follows the source's type list.
+  QWidget* order[] = {m_help,     m_config,     m_convert,     m_exit,
+                      m_browse,   m_sourcePath, m_sourceTypes, m_preview,
+                      m_destPath, m_browseDest, m_destTypes,   m_lossDetails};
   for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
   // Enter chooses a source file; it never converts or closes.
   m_browse->setDefault(true);

@@ -230,6 +230,8 @@ void QtDialogsTest::theKeyboardReachesTheMenuAndThePreview() {
   auto* preview = dialog.findChild<QTableWidget*>();
   QVERIFY(preview != nullptr);
   QVERIFY(preview->focusPolicy() & Qt::TabFocus);
+  QCOMPARE(dialog.findChildren<QComboBox*>().front()->nextInFocusChain(),
+           static_cast<QWidget*>(preview));
   QVERIFY(preview->verticalHeader()->defaultSectionSize() >= preview->fontMetrics().lineSpacing());
   static_cast<QDialog&>(dialog).reject();
 }
