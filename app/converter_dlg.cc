@@ -409,8 +409,8 @@ void CConverterDlg::OnConvert() {
   // A file of the user's is replaced only when the user says so (the source
   // itself is refused by the run).
   if (IsRegularFile(m_destPath) && !SameFile(m_destPath, m_sourcePath) &&
-      !m_platform.AskYesNo(m_destPath + " exists already.\nDo you want to replace it?",
-                           m_rules.caption)) {
+      !m_platform.AskToReplace(m_destPath + " exists already.\nDo you want to replace it?",
+                               m_rules.caption)) {
     return;
   }
   m_platform.SetButtonIcon(kCtlExit, kIconStop);

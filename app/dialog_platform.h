@@ -88,8 +88,9 @@ class CMainDialogPlatform {
   // ("*.csv") or that fixed name; the path chosen, or nothing.
   virtual std::optional<std::string> ChooseDestinationFile(const std::string& proposal,
                                                            const std::string& mask) = 0;
-  // A question with Yes and No, No the default; true for Yes. UTF-8 texts.
-  virtual bool AskYesNo(const std::string& utf8Text, const std::string& utf8Caption) = 0;
+  // Whether to replace a file: a question with Replace and Cancel, Cancel the
+  // default; true for Replace. UTF-8 texts.
+  virtual bool AskToReplace(const std::string& utf8Text, const std::string& utf8Caption) = 0;
   // A list of `choices` (UTF-8) with `current` selected; the index the user
   // chose, or nothing when the dialog was cancelled.
   virtual std::optional<int> ChooseFromList(const std::string& utf8Caption,

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/qt/help_window.h"
 #include "app/qt/icons.h"
@@ -54,6 +55,10 @@ CQtAboutDialog::CQtAboutDialog(const CountryRules& rules, QWidget* parent) : QDi
   m_subtitle->setText(FromLocal(rules, LoadLocalizedString(rules, kStrSubtitle)));
   setWindowTitle(FromLocal(rules, LoadLocalizedString(rules, kStrAboutCaption)));
   m_ok->setText(FromLocal(rules, LoadLocalizedString(rules, kStrOk)));
+  // Wide enough for its title beside the title bar's buttons: a small box
+  // would cut a longer translation of it.
+  const int titleRoom = fontMetrics().horizontalAdvance(windowTitle()) + 8 * fontMetrics().height();
+  m_subtitle->setMinimumWidth(std::max(0, titleRoom - m_logo->sizeHint().width()));
 
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);

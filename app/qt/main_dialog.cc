@@ -87,6 +87,10 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   m_runStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
   m_lossDetails = new QPushButton(tr("Details..."), this);
   m_lossDetails->setAutoDefault(false);
+  // Its room is kept while it is hidden, so that nothing moves when it shows.
+  QSizePolicy detailsPolicy = m_lossDetails->sizePolicy();
+  detailsPolicy.setRetainSizeWhenHidden(true);
+  m_lossDetails->setSizePolicy(detailsPolicy);
   m_lossDetails->hide();
 
   // Laid out by Qt, so that every text fits whatever the font and language:
@@ -348,15 +352,21 @@ std::optional<std::string> CQtMainDialog::ChooseDestinationFile(const std::strin
   return ToPath(path);
 }
 
-bool CQtMainDialog::AskYesNo(const std::string& utf8Text, const std::string& utf8Caption) {
-  if (!m_yesNoAnswers.empty()) {
-    const bool yes = m_yesNoAnswers.front();
-    m_yesNoAnswers.pop_front();
+bool CQtMainDialog::AskToReplace(const std::string& utf8Text, const std::string& utf8Caption) {
+  if (!m_replaceAnswers.empty()) {
+    const bool yes = m_replaceAnswers.front();
+    m_replaceAnswers.pop_front();
     return yes;
   }
-  return QMessageBox::question(this, QString::fromStdString(utf8Caption),
-                               QString::fromStdString(utf8Text), QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::No) == QMessageBox::Yes;
+  // The buttons say what they do.
+  QMessageBox box(QMessageBox::Question, QString::fromStdString(utf8Caption),
+                  QString::fromStdString(utf8Text), QMessageBox::NoButton, this);
+  QPushButton* replace = box.addButton(tr("Replace"), QMessageBox::AcceptRole);
+  QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+  box.setDefaultButton(cancel);
+  box.setEscapeButton(cancel);
+  box.exec();
+  return box.clickedButton() == replace;
 }
 
 std::optional<int> CQtMainDialog::ChooseFromList(const std::string& utf8Caption,

@@ -74,12 +74,12 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   std::optional<std::string> ChooseSourceFile() override;
   std::optional<std::string> ChooseDestinationFile(const std::string& proposal,
                                                    const std::string& mask) override;
-  bool AskYesNo(const std::string& utf8Text, const std::string& utf8Caption) override;
+  bool AskToReplace(const std::string& utf8Text, const std::string& utf8Caption) override;
   // Test seams: answers for the next save dialogs and questions.
   void QueueDestinationFileAnswer(std::optional<std::string> answer) {
     m_destinationAnswers.push_back(std::move(answer));
   }
-  void QueueYesNoAnswer(bool yes) { m_yesNoAnswers.push_back(yes); }
+  void QueueReplaceAnswer(bool yes) { m_replaceAnswers.push_back(yes); }
   std::optional<int> ChooseFromList(const std::string& utf8Caption, const std::string& utf8Label,
                                     const std::vector<std::string>& choices, int current) override;
   void AddAboutEntry(const std::string& localText) override;
@@ -137,7 +137,7 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
 
   std::deque<std::optional<std::string>> m_fileAnswers;
   std::deque<std::optional<std::string>> m_destinationAnswers;
-  std::deque<bool> m_yesNoAnswers;
+  std::deque<bool> m_replaceAnswers;
   std::vector<ShownMessage>* m_messageLog = nullptr;
   std::function<bool()> m_csvRunner;
   std::function<void(QMenu&)> m_menuShown;

@@ -491,7 +491,7 @@ TEST_F(ConverterDlgTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
   EXPECT_EQ(testing::ReadFileText(proposal), "PRECIOUS\n");
   EXPECT_EQ(m_dialog.RunStateValue(), CConverterDlg::kIdle);
 
-  m_platform.yesNoAnswers.push_back(true);
+  m_platform.replaceAnswers.push_back(true);
   m_dialog.OnConvert();
   EXPECT_EQ(testing::ReadFileBytes(proposal).size(), 63000u);
 }

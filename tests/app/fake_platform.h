@@ -63,11 +63,11 @@ class FakeMainPlatform : public CMainDialogPlatform {
     destinationAnswers.pop_front();
     return answer;
   }
-  bool AskYesNo(const std::string& utf8Text, const std::string&) override {
+  bool AskToReplace(const std::string& utf8Text, const std::string&) override {
     questions.push_back(utf8Text);
-    if (yesNoAnswers.empty()) return false;
-    const bool yes = yesNoAnswers.front();
-    yesNoAnswers.pop_front();
+    if (replaceAnswers.empty()) return false;
+    const bool yes = replaceAnswers.front();
+    replaceAnswers.pop_front();
     return yes;
   }
   std::optional<int> ChooseFromList(const std::string&, const std::string&,
@@ -116,7 +116,7 @@ class FakeMainPlatform : public CMainDialogPlatform {
   std::vector<std::pair<std::string, std::string>> saveDialogs;  // proposal, mask
   std::deque<std::optional<std::string>> destinationAnswers;
   std::vector<std::string> questions;
-  std::deque<bool> yesNoAnswers;
+  std::deque<bool> replaceAnswers;
   std::vector<std::string> aboutEntries;
   std::vector<std::vector<std::string>> listChoices;
   std::vector<int> listCurrent;

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QProgressBar>
@@ -40,6 +41,7 @@ class QtDialogsTest : public QObject {
   void mainDialogAnalysesAndConverts();
   void escapeClosesTheIdleDialog();
   void theKeyboardReachesTheMenuAndThePreview();
+  void theReplaceQuestionSaysWhatItsButtonsDo();
   void helpIsUsableWhileTheDialogIsOpen();
   void aDroppedFileIsChosenAsTheSource();
   void csvDialogOkStoresAndCancelKeeps();
@@ -236,6 +238,22 @@ void QtDialogsTest::theKeyboardReachesTheMenuAndThePreview() {
   static_cast<QDialog&>(dialog).reject();
 }
 
+void QtDialogsTest::theReplaceQuestionSaysWhatItsButtonsDo() {
+  CCsvConfigDlg options;
+  CQtMainDialog dialog(BuiltinCountryRules(), options);
+  QStringList buttons;
+  QTimer::singleShot(0, &dialog, [&buttons] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    for (QAbstractButton* b : box->buttons()) buttons << b->text().remove('&');
+    // Enter takes the default answer: nothing is replaced.
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  QVERIFY(!dialog.AskToReplace("items.plu exists already.", "Tarvex"));
+  buttons.sort();
+  QCOMPARE(buttons, QStringList({"Cancel", "Replace"}));
+}
+
 void QtDialogsTest::csvDialogOkStoresAndCancelKeeps() {
   CCsvConfigDlg options;
   {
@@ -319,6 +337,10 @@ void QtDialogsTest::everyTextFitsInEveryLanguage() {
       CQtAboutDialog dialog(rules);
       const QStringList cut = CutTexts(dialog);
       QVERIFY2(cut.isEmpty(), qPrintable(language + ": " + cut.join("; ")));
+      // The title too, beside the title bar's buttons.
+      QVERIFY2(dialog.width() > dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) +
+                                    6 * dialog.fontMetrics().height(),
+               qPrintable(language + ": " + dialog.windowTitle()));
     }
   }
 }
