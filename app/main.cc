@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "app/app_arguments.h"
@@ -23,20 +22,18 @@ namespace {
 // While the toolkit starts, its messages wait here: a platform that cannot
 // start ends the program with one line of its own instead of the toolkit's
 // lines and an abort; otherwise they are printed as they would have been.
-std::vector<std::pair<QtMsgType, std::string>> g_startMessages;
-QtMessageHandler g_toolkitHandler = nullptr;
+std::vector<std::string> g_startMessages;
 
-void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+void HoldStartMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type == QtFatalMsg) {
-    std::fprintf(stderr,
-                 "tarvex: the display could not be opened (%s); tarvex-cli converts without "
-                 "one\n",
-                 g_startMessages.empty() ? "no platform could start"
-                                         : g_startMessages.front().second.c_str());
+    std::fprintf(
+        stderr,
+        "tarvex: the display could not be opened (%s); tarvex-cli converts without "
+        "one\n",
+        g_startMessages.empty() ? "no platform could start" : g_startMessages.front().c_str());
     std::_Exit(1);
   }
-  (void)context;
-  g_startMessages.emplace_back(type, message.toStdString());
+  g_startMessages.push_back(message.toStdString());
 }
 
 }  // namespace
@@ -81,12 +78,11 @@ class CConverterApp {
     // Bound while the program has one thread: a module is tried in a child
     // process first.
     const CountryRules rules = InitCountryModule();
-    g_toolkitHandler = qInstallMessageHandler(HoldStartMessage);
+    const QtMessageHandler toolkitHandler = qInstallMessageHandler(HoldStartMessage);
     QApplication application(argc, argv);
-    qInstallMessageHandler(g_toolkitHandler);
-    for (const auto& [type, message] : g_startMessages) {
+    qInstallMessageHandler(toolkitHandler);
+    for (const std::string& message : g_startMessages)
       std::fprintf(stderr, "%s\n", message.c_str());
-    }
     g_startMessages.clear();
     QApplication::setApplicationName("tarvex");
     QGuiApplication::setDesktopFileName("org.tarvex.tarvex");

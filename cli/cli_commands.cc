@@ -652,13 +652,12 @@ int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
     const bool converted = r.status == kExitOk || r.status == kResultMaxPlu;
     if (!converted) ++failed;
     if (r.status != kExitOk || !r.messages.empty()) {
+      const std::string exitStatus = " (exit status " + std::to_string(r.status) + ")";
       err << "tarvex-cli: " << options.sources[i] << " -> " << destinations[i] << ": "
-          << (r.status == kExitOk ? std::string("converted")
+          << (r.status == kExitOk ? "converted"
               : r.status == kResultMaxPlu
-                  ? "converted up to the destination's PLU limit (exit "
-                    "status " +
-                        std::to_string(r.status) + ")"
-                  : "not converted (exit status " + std::to_string(r.status) + ")")
+                  ? "converted up to the destination's PLU limit" + exitStatus
+                  : "not converted" + exitStatus)
           << '\n';
       std::istringstream lines(r.messages);
       for (std::string line; std::getline(lines, line);) err << "  " << line << '\n';

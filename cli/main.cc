@@ -183,7 +183,7 @@ std::optional<long long> WholeNumber(const std::string& text) {
 
 // A type id that can be written, said with the types that can when it is not.
 CLI::Validator DestinationTypeCheck(const tarvex::CountryRules& rules) {
-  std::vector<int> types = DestinationTypes(rules);
+  const std::vector<int> types = DestinationTypes(rules);
   std::string list;
   for (const int type : types) list += (list.empty() ? "" : ", ") + std::to_string(type);
   return CLI::Validator(

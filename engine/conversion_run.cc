@@ -70,8 +70,6 @@ ConversionOutcome ExportOrvikB(const ConversionJob& job, ConversionObserver& obs
   return outcome;
 }
 
-// Collects what the loss report learns from the source side: lines that do
-// not fit a text layout, and members the destination does not carry.
 // The largest PLU number the layout of `type` holds; 0 when it has no
 // PLU number field.
 std::uint32_t PluLimitOf(const CountryRules& rules, int type) {
@@ -82,6 +80,8 @@ std::uint32_t PluLimitOf(const CountryRules& rules, int type) {
   return 0;
 }
 
+// Collects what the loss report learns from the source side: lines that do
+// not fit a text layout, and members the destination does not carry.
 class LossWatch {
  public:
   LossWatch(const CountryRules& rules, const ConversionJob& job) : m_report(job.report) {

@@ -1,9 +1,9 @@
 // Plays a country module whose every hook answer comes from the input, and
 // runs what a program does with a module: binds its rules, analyses a small
-// source, converts it into each writable type and loads its texts, in
-// memory. Whatever a module answers within its contract (it writes only into
-// the buffers it is given), nothing may crash, hang or touch memory outside
-// the program's buffers.
+// source and converts it into a type the input picks, in memory. Whatever a
+// module answers within its contract (it writes only into the buffers it is
+// given), nothing may crash, hang or touch memory outside the program's
+// buffers.
 //
 // The input is a stream of answers, taken in the order the hooks are
 // called; when it runs out every hook has no opinion (-1).

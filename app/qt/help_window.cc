@@ -4,7 +4,6 @@
 #include <QDialogButtonBox>
 #include <QKeySequence>
 #include <QPointer>
-#include <QPushButton>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
