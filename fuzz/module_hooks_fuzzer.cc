@@ -7,6 +7,7 @@
 //
 // The input is a stream of answers, taken in the order the hooks are
 // called; when it runs out every hook has no opinion (-1).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -45,7 +46,16 @@ std::int32_t Length(std::int32_t) { return g_answers.Answer(); }
 std::int32_t Test(std::int32_t, const std::uint8_t*, std::uint32_t) { return g_answers.Answer(); }
 std::int32_t Initialize(std::int32_t) { return g_answers.Answer(); }
 std::int32_t Finalize(std::int32_t) { return g_answers.Answer(); }
-std::int32_t FinalCount(std::int32_t, std::uint32_t) { return g_answers.Answer(); }
+// The program pads a destination to the answer, or to the built-in size
+// classes (1,000 records and more) when a module has none, and each padding
+// record costs the fuzzer as much as a converted one. So an answer is taken
+// whole (none, or a count above 31) only when the next byte asks for it,
+// else its five low bits. (Large answers have a test of their own.)
+std::int32_t FinalCount(std::int32_t, std::uint32_t) {
+  const std::int32_t answer = g_answers.Answer();
+  if (g_answers.Byte() == 0xA5) return answer;
+  return answer & 0x1F;
+}
 
 std::int32_t Protocol(std::int32_t, ProtocolEntry* entries, std::int32_t capacity) {
   const std::int32_t answer = g_answers.Answer();
@@ -84,15 +94,32 @@ std::int32_t StringTable(std::uint8_t* map) {
   return g_answers.Answer();
 }
 
-// A small CSV and a small register image, read under the module's rules.
-const std::vector<std::uint8_t>& Source() {
+// A small CSV, read under the module's rules; held with the zero byte after
+// it that a program holds a source with.
+std::span<const std::uint8_t> Source() {
   static const std::vector<std::uint8_t> csv = [] {
     const std::string text =
         "1;Rozok;0.15;0;0;1;0;1;1;1;0;8;2;0;08590000000017;25.000\r\n"
         "2;Chlieb;1.20;0;0;1;0;1;1;2;0;8;1;0;00000000000024;3.500\r\n";
-    return std::vector<std::uint8_t>(text.begin(), text.end());
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    bytes.push_back(0);
+    return bytes;
   }();
-  return csv;
+  return std::span(csv).first(csv.size() - 1);
+}
+
+// Options taken from the file, as the front ends leave them.
+CsvOptions FromTheFile() {
+  CsvOptions options;
+  options.given = 0;
+  return options;
+}
+
+// The options the analysis settles on for the source.
+const CsvOptions& SettledOptions() {
+  static const CsvOptions settled =
+      AnalyseImage(BuiltinCountryRules(), Source(), FromTheFile(), "items.csv").options;
+  return settled;
 }
 
 }  // namespace
@@ -113,26 +140,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   hooks.ImportLoadString = LoadString;
   const CountryRules rules = CountryRules::FromHooks(hooks, 0x534B, "Tarvex ver.2.00 SK");
 
-  CsvOptions options;
-  options.given = 0;
-  const SourceAnalysis source = AnalyseImage(rules, Source(), options, "items.csv");
-  if (source.status != SourceStatus::kImage) return 0;
-  if (source.matches.empty()) return 0;
-  // One conversion per input, of a match and into a type the input picks:
-  // padded, trailed, text, whole-record, with a definition file, OrvikB.
+  // One stage per input, as the first answer picks: the analysis of a
+  // source, or a conversion from a type the module recognises the source as
+  // (as after `--from`). Both in one input would double each input's path
+  // and halve the fuzzer's speed without reaching anything new.
+  const bool analyse = (g_answers.Byte() & 1) == 0;
+  if (analyse) {
+    (void)AnalyseImage(rules, Source(), FromTheFile(), "items.csv");
+    rules.refusedAnswers->TakeNew();
+    return 0;
+  }
+  const int sourceType = g_answers.Byte() % kConversionTypeCount;
+  const int records = TestPLUs(rules, sourceType, Source());
+  if (records <= 0) return 0;
+  // A conversion into a type the input picks: padded, trailed, text,
+  // whole-record, with a definition file, OrvikB.
   static constexpr int kDestinations[] = {0, 5, 9, 13, 18, 19};
-  const SourceTypeMatch& match = source.matches[g_answers.Byte() % source.matches.size()];
   CMemoryTarget memory;
   LossReport report;
   ConversionJob job;
-  job.sourceImage = source.Image();
-  job.sourceType = match.type;
-  job.sourceRecordCount = match.records;
+  job.sourceImage = Source();
+  job.sourceType = sourceType;
+  job.sourceRecordCount = records;
   job.destinationType = kDestinations[g_answers.Byte() % std::size(kDestinations)];
   job.destinationPath = "out/data";
   job.output = &memory;
   job.report = &report;
-  job.sourceOptions = source.options;
+  job.sourceOptions = SettledOptions();
   ConversionObserver observer;
   RunConversion(rules, job, observer);
   rules.refusedAnswers->TakeNew();

@@ -2,7 +2,8 @@
 // they accept, stretched from the input: byte 0 picks the type, byte 1 the
 // size class, byte 2 the CSV options, the rest is the repeated pattern. The
 // records of such an image all repeat the pattern at some phase, so the
-// first records read cover what the rest would.
+// first records read cover what the rest would, and a few of them are enough:
+// each record read costs the fuzzer as much as a whole small source.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tarvex;
-  constexpr std::uint32_t kRecordsRead = 32;
+  constexpr std::uint32_t kRecordsRead = 4;
   if (size < 4) return 0;
   const int type = data[0] % 6;
   static std::vector<std::uint8_t> buffer;

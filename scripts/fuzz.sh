@@ -18,7 +18,7 @@ trap 'rm -rf "$work"' EXIT
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 # target:seed folder
-for entry in source:corpus register_image:corpus-register orvikb:corpus writer:corpus-writer \
+for entry in source:corpus source_reader:corpus-reader register_image:corpus-register orvikb:corpus writer:corpus-writer \
   module_hooks:corpus-hooks; do
   target="${entry%%:*}_fuzzer"
   mkdir -p "$work/$target"
