@@ -30,6 +30,8 @@
 #include "text/record_table.h"
 #include "text/record_text.h"
 #include "text/text_encoding.h"
+#include "workbook/format_job.h"
+#include "workbook/workbook_format.h"
 
 namespace tarvex::cli {
 namespace {
@@ -40,6 +42,7 @@ std::string Text(const CountryRules& rules, std::uint32_t id) {
 }
 
 std::string TypeName(const CountryRules& rules, int type) {
+  if (IsWorkbookType(type)) return std::string(WorkbookTypeName(type));
   return Text(rules, kStrTypeNameBase + static_cast<std::uint32_t>(type));
 }
 
@@ -74,15 +77,17 @@ void SayFoundOptions(const SourceAnalysis& source, std::ostream& err) {
 
 // The source file, or standard input for "-" (read whole, at most one byte
 // over the size limit, so that a longer input is refused as too long).
-SourceAnalysis AnalyseNamedSource(const CountryRules& rules, const std::string& path,
-                                  const CsvOptions& csv) {
-  if (path != "-") return AnalyseSource(rules, path, csv);
+// `path` (- for standard input) read and analysed; `from` is the type the
+// user named, or -1.
+SourceFile AnalyseNamedSource(const CountryRules& rules, const std::string& path,
+                              const CsvOptions& csv, int from) {
+  if (path != "-") return AnalyseSourceFile(rules, path, csv, from);
   std::vector<std::uint8_t> bytes;
   std::vector<char> block(65536);
   while (bytes.size() <= kMaxSourceSize && std::cin.read(block.data(), block.size()).gcount() > 0) {
     bytes.insert(bytes.end(), block.begin(), block.begin() + std::cin.gcount());
   }
-  return AnalyseImage(rules, bytes, csv);
+  return AnalyseSourceBytes(rules, bytes, csv, from);
 }
 
 // The message of a refused source, then which file and why.
@@ -112,9 +117,11 @@ class StopFlagObserver : public ConversionObserver {
 };
 
 // The source type to read: `from`, or the best bid when it is -1 and that bid
-// is confident. Returns -1 after saying why the source is refused.
-int ChooseSourceType(const CountryRules& rules, const SourceAnalysis& source, int from,
-                     bool verbose, std::ostream& err) {
+// is confident (a workbook's own type for a workbook). Returns -1 after
+// saying why the source is refused.
+int ChooseSourceType(const CountryRules& rules, const SourceFile& file, int from, bool verbose,
+                     std::ostream& err) {
+  const SourceAnalysis& source = file.analysis;
   if (verbose) {
     SayLooksSeparated(source, err);
     SayFoundOptions(source, err);
@@ -134,13 +141,14 @@ int ChooseSourceType(const CountryRules& rules, const SourceAnalysis& source, in
     err << " equally well (confidence " << best->confidence << "); choose one with --from\n";
     return -1;
   }
+  const int type = file.IsWorkbook() ? file.workbookType : best->type;
   if (verbose) {
-    err << "tarvex-cli: reading the source as type " << best->type << " \""
-        << TypeName(rules, best->type) << "\": confidence " << best->confidence
-        << " of 100, the best of " << source.matches.size() << " recognising type"
-        << (source.matches.size() == 1 ? "" : "s") << '\n';
+    err << "tarvex-cli: reading the source as type " << type << " \"" << TypeName(rules, type)
+        << "\": confidence " << best->confidence << " of 100, the best of "
+        << source.matches.size() << " recognising type" << (source.matches.size() == 1 ? "" : "s")
+        << '\n';
   }
-  return best->type;
+  return type;
 }
 
 // The width of `text` on a terminal: its UTF-8 code points.
@@ -161,12 +169,14 @@ bool FlushStandardOutput(std::string* reason) {
 
 int ShowRecords(const CountryRules& rules, const ShowOptions& options,
                 const std::atomic<bool>& stop, std::ostream& out, std::ostream& err) {
-  const SourceAnalysis source = AnalyseNamedSource(rules, options.source, options.csv);
+  const SourceFile file = AnalyseNamedSource(rules, options.source, options.csv, options.from);
+  const SourceAnalysis& source = file.analysis;
   if (const std::uint32_t refusal = RefusalOf(source.status)) {
     return RefuseSource(rules, err, refusal, source, options.source);
   }
-  const int from = ChooseSourceType(rules, source, options.from, false, err);
-  if (from < 0) return kExitRefusedSource;
+  const int chosen = ChooseSourceType(rules, file, options.from, false, err);
+  if (chosen < 0) return kExitRefusedSource;
+  const int from = file.ReadingType(chosen);
   if (source.status != SourceStatus::kImage || !source.Recognises(from)) {
     // An OrvikB file has no records of the canonical kind: it is exported.
     return Refuse(rules, err, kStrBadSource, kExitRefusedSource);
@@ -246,18 +256,36 @@ int ListTypes(const CountryRules& rules, bool json, std::ostream& out) {
           << (writable ? "write" : "-") << '\t' << mask << '\n';
     }
   }
+  // The workbooks, read and written by the program itself.
+  for (const int type : kWorkbookTypes) {
+    const std::string mask(WorkbookFileMask(type));
+    if (json) {
+      list.push_back({{"type", type},
+                      {"name", TypeName(rules, type)},
+                      {"readable", true},
+                      {"writable", true},
+                      {"mask", mask},
+                      {"keyword", WorkbookKeyword(type)}});
+    } else {
+      out << type << '\t' << TypeName(rules, type) << "\tread\twrite\t" << mask << '\n';
+    }
+  }
   if (json) out << Dump(list) << '\n';
   return kExitOk;
 }
 
 int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOptions& csv,
                 bool json, std::ostream& out, std::ostream& err) {
-  const SourceAnalysis source = AnalyseNamedSource(rules, path, csv);
+  const SourceFile file = AnalyseNamedSource(rules, path, csv, -1);
+  const SourceAnalysis& source = file.analysis;
   if (const std::uint32_t refusal = RefusalOf(source.status)) {
     return RefuseSource(rules, err, refusal, source, path);
   }
   // Tied best bids: none is the best.
-  const SourceTypeMatch* best = source.TiedBest().empty() ? source.Best() : nullptr;
+  const SourceTypeMatch* bestBid = source.TiedBest().empty() ? source.Best() : nullptr;
+  const std::vector<SourceTypeMatch> matches = file.ShownMatches();
+  const SourceTypeMatch* best =
+      bestBid ? &matches[static_cast<std::size_t>(bestBid - source.matches.data())] : nullptr;
   if (json) {
     const CsvOptions& o = source.options;
     const nlohmann::ordered_json options = {
@@ -270,7 +298,7 @@ int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOpt
         {"encoding", o.encoding == TextEncoding::kUtf8 ? "utf-8" : "codepage"},
         {"found", source.optionsFound}};
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const SourceTypeMatch& m : source.matches) {
+    for (const SourceTypeMatch& m : matches) {
       nlohmann::ordered_json entry = {{"type", m.type},
                                       {"name", TypeName(rules, m.type)},
                                       {"records", m.records},
@@ -281,7 +309,7 @@ int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOpt
     }
     out << Dump(list) << '\n';
   } else {
-    for (const SourceTypeMatch& m : source.matches) {
+    for (const SourceTypeMatch& m : matches) {
       out << m.type << '\t' << m.records << '\t' << TypeName(rules, m.type) << '\t' << m.confidence
           << '\n';
     }
@@ -313,18 +341,24 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
   }
 
   // The source is checked as the dialog checks a chosen file.
-  const SourceAnalysis source = AnalyseNamedSource(rules, options.source, options.csv);
+  const SourceFile file = AnalyseNamedSource(rules, options.source, options.csv, options.from);
+  const SourceAnalysis& source = file.analysis;
   if (const std::uint32_t refusal = RefusalOf(source.status)) {
     return RefuseSource(rules, err, refusal, source, options.source);
   }
-  const int from = ChooseSourceType(rules, source, options.from, options.verbose, err);
+  const int from = ChooseSourceType(rules, file, options.from, options.verbose, err);
   if (from < 0) return kExitRefusedSource;
   const bool proposed = options.destination.empty() || options.proposedName;
-  PreparedJob prepared = PrepareJob(
-      rules, source, fromStdin ? std::string() : options.source, from, options.to,
-      options.destination.empty() ? MakeOutputName(options.source, options.to, options.source)
-                                  : options.destination,
-      options.csv);
+  // Standard output gets the whole destination once it is complete: some
+  // types patch their header at the end.
+  CMemoryTarget memory;
+  FormatJob format = PrepareFormatJob(
+      rules, file, fromStdin ? std::string() : options.source, from, options.to,
+      options.destination.empty()
+          ? MakeFormatOutputName(options.source, options.to, options.source)
+          : options.destination,
+      options.csv, toStdout ? &memory : nullptr);
+  PreparedJob& prepared = format.prepared;
   switch (prepared.refusal) {
     case JobRefusal::kNone: break;
     case JobRefusal::kNotReadable: return Refuse(rules, err, kStrBadSource, kExitRefusedSource);
@@ -351,11 +385,6 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
                               : " already exists; name it with -o to replace it, or use --force\n");
     return kResultOpenError;
   }
-
-  // Standard output gets the whole destination once it is complete: some
-  // types patch their header at the end.
-  CMemoryTarget memory;
-  if (toStdout) job.output = &memory;
 
   job.report = &report;
   job.strict = options.strict;
@@ -494,7 +523,7 @@ int Convert(const CountryRules& rules, const ConvertOptions& options, const std:
   StopFlagObserver observer(stop);
   std::vector<std::string> files = {options.source, options.destination};
   if (options.destination.empty()) {
-    files.back() = MakeOutputName(options.source, options.to, options.source);
+    files.back() = MakeFormatOutputName(options.source, options.to, options.source);
   }
   files.push_back(DefinitionFilePath(rules, options.to, files.back()));
   if (const int refused = CheckReportPath(options.reportPath, files, err)) return refused;
@@ -512,14 +541,14 @@ std::vector<std::string> BatchDestinations(const CountryRules& rules,
   // A type with a fixed file name, or one that writes a definition file
   // beside its destination, gets a folder per source: two sources would
   // otherwise write the same file.
-  const std::string mask(DefaultFileMask(options.to));
+  const std::string mask(FormatFileMask(options.to));
   const bool folderPerSource = (mask.empty() || (mask.front() != '*' && mask.front() != '.')) ||
                                !DefinitionFilePath(rules, options.to, "x").empty();
   for (const std::string& source : options.sources) {
     const std::string base = folder.empty() ? std::string(FolderOf(source)) : folder;
     const std::string within = folderPerSource ? base + Stem(source) + "/" : base;
     destinations.push_back(
-        MakeOutputName(within + std::string(BaseName(source)), options.to, source));
+        MakeFormatOutputName(within + std::string(BaseName(source)), options.to, source));
   }
   return destinations;
 }

@@ -25,6 +25,8 @@
 #include "modules/loader/module_binding.h"
 #include "text/localized_strings.h"
 #include "text/text_encoding.h"
+#include "workbook/format_job.h"
+#include "workbook/workbook_format.h"
 
 namespace {
 
@@ -162,10 +164,10 @@ void AddCsvOptions(CLI::App& command, tarvex::CsvOptions& csv, bool writes = fal
   }
 }
 
-// The type ids `--to` may name: those written from any source, and the
-// export of an OrvikB file.
+// The type ids `--to` may name: those written from any source, the export
+// of an OrvikB file, and the workbooks.
 std::vector<int> DestinationTypes(const tarvex::CountryRules& rules) {
-  std::vector<int> types = tarvex::WritableTypes(rules);
+  std::vector<int> types = tarvex::WritableFormats(rules);
   const int exported = tarvex::ExportTypeOf(tarvex::kOrvikBType);
   if (std::find(types.begin(), types.end(), exported) == types.end()) types.push_back(exported);
   std::sort(types.begin(), types.end());
@@ -181,13 +183,22 @@ std::optional<long long> WholeNumber(const std::string& text) {
   return value;
 }
 
+// A workbook's keyword ("xlsx", "ods") as its type id; any other text as it is.
+void WorkbookKeywordAsId(std::string& text) {
+  if (const int type = tarvex::WorkbookTypeOfKeyword(text); type >= 0) text = std::to_string(type);
+}
+
 // A type id that can be written, said with the types that can when it is not.
 CLI::Validator DestinationTypeCheck(const tarvex::CountryRules& rules) {
   const std::vector<int> types = DestinationTypes(rules);
   std::string list;
-  for (const int type : types) list += (list.empty() ? "" : ", ") + std::to_string(type);
+  for (const int type : types) {
+    list += (list.empty() ? "" : ", ") + std::to_string(type);
+    if (tarvex::IsWorkbookType(type)) list += " (" + std::string(tarvex::WorkbookKeyword(type)) + ")";
+  }
   return CLI::Validator(
       [types, list](std::string& text) -> std::string {
+        WorkbookKeywordAsId(text);
         const std::optional<long long> id = WholeNumber(text);
         if (id && std::find(types.begin(), types.end(), *id) != types.end()) return {};
         const std::string what = !id ? "\"" + text + "\" is no type id"
@@ -213,7 +224,14 @@ CLI::Validator AtLeast(long long least, const std::string& what) {
 // --from: the source type, when the best bid is not to be taken.
 void AddFromOption(CLI::App& command, int& from) {
   command
-      .add_option("-f,--from", from, "Source type id (default: the type that fits the file best)")
+      .add_option("-f,--from", from,
+                  "Source type id, or xlsx or ods (default: the type that fits the file best)")
+      ->transform(CLI::Validator(
+          [](std::string& text) {
+            WorkbookKeywordAsId(text);
+            return std::string();
+          },
+          "", ""))
       ->type_name("N");
 }
 
@@ -345,9 +363,9 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
   tarvex::cli::ConvertOptions convert;
   auto* convertCommand = app.add_subcommand("convert", "Convert a PLU table");
   AddFromOption(*convertCommand, convert.from);
-  convertCommand->add_option("-t,--to", convert.to, "Destination type id")
+  convertCommand->add_option("-t,--to", convert.to, "Destination type id, or xlsx or ods")
       ->required()
-      ->check(DestinationTypeCheck(rules))
+      ->transform(DestinationTypeCheck(rules))
       ->type_name("M");
   convertCommand
       ->add_option("-o,--output", convert.destination,

@@ -237,9 +237,14 @@ SourceAnalysis AnalyseImage(const CountryRules& rules, std::span<const std::uint
 }
 
 std::string MakeOutputName(std::string_view path, int type, std::string_view sourcePath) {
+  return MakeOutputNameForMask(path, DefaultFileMask(type), sourcePath);
+}
+
+std::string MakeOutputNameForMask(std::string_view path, std::string_view fileMask,
+                                  std::string_view sourcePath) {
   const std::string folder(FolderOf(path));
   std::string name(BaseName(path));
-  std::string mask(DefaultFileMask(type));
+  std::string mask(fileMask);
 
   if (!mask.empty() && (mask.front() == '*' || mask.front() == '.')) {
     const std::size_t dot = name.rfind('.');

@@ -108,6 +108,9 @@ SourceAnalysis AnalyseImage(const CountryRules& rules, std::span<const std::uint
 // the file name only, so the proposal stays in the folder of `path`; never
 // equals `sourcePath` (compared without regard to letter case).
 std::string MakeOutputName(std::string_view path, int type, std::string_view sourcePath);
+// The same for a format named by its file mask ("*.xlsx", or a whole name).
+std::string MakeOutputNameForMask(std::string_view path, std::string_view fileMask,
+                                  std::string_view sourcePath);
 
 }  // namespace tarvex
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that every project include points down the layers:
-#   modules/api <- fields <- engine <- modules/loader <- text <- app, cli
+#   modules/api <- fields <- engine <- modules/loader, workbook <- text <- app, cli
 # and that a country module sees the module api only. With --graph, prints
 # which folders each folder includes. Exits 1 on the first wrong arrow.
 set -euo pipefail
@@ -12,11 +12,12 @@ declare -A allowed=(
   [fields]="modules/api"
   [engine]="fields modules/api"
   [modules/loader]="engine fields modules/api"
-  [text]="modules/loader engine fields modules/api"
+  [workbook]="engine fields modules/api"
+  [text]="workbook modules/loader engine fields modules/api"
   [modules/mk]="modules/api" [modules/pl]="modules/api" [modules/gr]="modules/api"
   [modules/ro]="modules/api" [modules/sk]="modules/api"
-  [cli]="text modules/loader engine fields modules/api"
-  [app]="app text modules/loader engine fields modules/api"
+  [cli]="text workbook modules/loader engine fields modules/api"
+  [app]="app text workbook modules/loader engine fields modules/api"
 )
 
 # The layer folder a header path belongs to.

@@ -90,10 +90,14 @@ TEST_F(CliTest, VersionNamesTheProgramAndTheCaption) {
   EXPECT_EQ(r.out, "tarvex-cli (Tarvex) 2.00\nTarvex ver.2.00 EN\n");
 }
 
-TEST_F(CliTest, TypesListsAllTwentyWithTheirDirections) {
+TEST_F(CliTest, TypesListsAllTwentyAndTheWorkbooksWithTheirDirections) {
   const CliResult r = Run("types");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 20);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 22);
+  EXPECT_NE(r.out.find("20\tOffice Open XML workbook (XLSX)\tread\twrite\t*.xlsx\n"),
+            std::string::npos);
+  EXPECT_NE(r.out.find("21\tOpenDocument spreadsheet (ODS)\tread\twrite\t*.ods\n"),
+            std::string::npos);
   EXPECT_NE(r.out.find("2\tLedvik Plexa (rev 1)\tread\t-\t*.plu\n"), std::string::npos);
   // OrvikB is read too, into its one destination, CSV.
   EXPECT_NE(r.out.find("19\tOrvikB\tread\twrite\t*.plu\n"), std::string::npos);
@@ -192,15 +196,16 @@ TEST_F(CliTest, RefusedSourcesCreateNothing) {
 TEST_F(CliTest, UsageErrorsSayWhatIsAccepted) {
   WriteCsv("items.csv", 2);
   const std::string writable =
-      "the types that can be written: 0, 1, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19 "
-      "(tarvex-cli types)\nRun with --help for more information.\n";
+      "the types that can be written: 0, 1, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, "
+      "20 (xlsx), 21 (ods) (tarvex-cli types)\nRun with --help for more information.\n";
   struct Case {
     std::string arguments;
     std::string message;
   };
   const Case cases[] = {
       {"convert -t 2 items.csv", "tarvex-cli: --to: type 2 can only be read; " + writable},
-      {"convert -t 20 items.csv", "tarvex-cli: --to: there is no type 20; " + writable},
+      {"convert -t 22 items.csv", "tarvex-cli: --to: there is no type 22; " + writable},
+      {"convert -t xls items.csv", "tarvex-cli: --to: \"xls\" is no type id; " + writable},
       {"convert -t abc items.csv", "tarvex-cli: --to: \"abc\" is no type id; " + writable},
       {"show --limit -3 items.csv",
        "tarvex-cli: --limit: \"-3\": needs a whole number of records, 0 or more\n"

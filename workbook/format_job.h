@@ -1,0 +1,73 @@
+// Sources and jobs as the front ends see them: the twenty conversion types
+// and the two workbook formats alike. A workbook source is read into the
+// CSV of its items and analysed as the CSV type; a workbook destination is
+// the CSV type written through a CWorkbookTarget. Both front ends call only
+// these, so that they accept and refuse the same.
+#ifndef TARVEX_WORKBOOK_FORMAT_JOB_H_
+#define TARVEX_WORKBOOK_FORMAT_JOB_H_
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/country_rules.h"
+#include "engine/csv_options.h"
+#include "engine/job_preparation.h"
+#include "engine/source_analysis.h"
+#include "workbook/workbook_format.h"
+#include "workbook/workbook_target.h"
+
+namespace tarvex {
+
+struct SourceFile {
+  // A workbook: the analysis of the CSV its sheet makes, in which only the
+  // CSV type recognises it. Any other file: its analysis.
+  SourceAnalysis analysis;
+  int workbookType = -1;        // kXlsxType or kOdsType when the file is a workbook
+  std::string workbookProblem;  // a workbook that cannot be read: why (status kCannotOpen)
+
+  bool IsWorkbook() const { return workbookType >= 0; }
+  // The matches as people see them: a workbook's as its own type.
+  std::vector<SourceTypeMatch> ShownMatches() const;
+  // The type that reads the analysed image when `type` is asked for: the
+  // CSV type for the workbook's own type; `type` otherwise.
+  int ReadingType(int type) const;
+};
+
+// Reads and analyses the file at `path` (`bytes` when given: standard input).
+// `from` is the type the user named, or -1: a workbook is recognised by its
+// content, and a workbook type named reads the file as that workbook. The
+// price decimals of a workbook come from `options`.
+SourceFile AnalyseSourceFile(const CountryRules& rules, const std::string& path,
+                             const CsvOptions& options, int from = -1);
+SourceFile AnalyseSourceBytes(const CountryRules& rules, std::span<const std::uint8_t> bytes,
+                              const CsvOptions& options, int from = -1,
+                              std::string_view fileName = {});
+
+// Every type a destination may be: the writable conversion types, then the
+// workbook types.
+std::vector<int> WritableFormats(const CountryRules& rules);
+// The file mask of any type.
+std::string_view FormatFileMask(int type);
+// The destination proposed for `path` and any destination type.
+std::string MakeFormatOutputName(std::string_view path, int type, std::string_view sourcePath);
+
+struct FormatJob {
+  PreparedJob prepared;
+  // The destination's target when it is a workbook; the job writes into it.
+  std::unique_ptr<CWorkbookTarget> workbookTarget;
+};
+
+// PrepareJob for any source and destination types. `output` is where files
+// are written (null: the disk); a workbook destination writes through it.
+FormatJob PrepareFormatJob(const CountryRules& rules, const SourceFile& source,
+                           const std::string& sourcePath, int sourceType, int destinationType,
+                           const std::string& destinationPath, const CsvOptions& options,
+                           COutputTarget* output = nullptr);
+
+}  // namespace tarvex
+
+#endif  // TARVEX_WORKBOOK_FORMAT_JOB_H_

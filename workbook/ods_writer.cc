@@ -1,0 +1,142 @@
+// OpenDocument spreadsheets: the content part written here (the zip by
+// libzip), with a number style per decimal count and a text style for texts.
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "workbook/sheet.h"
+#include "workbook/xml_text.h"
+#include "workbook/zip_archive.h"
+
+namespace tarvex {
+namespace {
+
+constexpr std::string_view kMimeType = "application/vnd.oasis.opendocument.spreadsheet";
+
+constexpr std::string_view kManifest =
+    R"(<?xml version="1.0" encoding="UTF-8"?>
+<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.2">
+ <manifest:file-entry manifest:full-path="/" manifest:version="1.2" manifest:media-type="application/vnd.oasis.opendocument.spreadsheet"/>
+ <manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>
+</manifest:manifest>
+)";
+
+constexpr std::string_view kContentStart =
+    R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" office:version="1.2">
+<office:automatic-styles>
+<number:text-style style:name="NT"><number:text-content/></number:text-style>
+<style:style style:name="ceT" style:family="table-cell" style:data-style-name="NT"/>
+<style:style style:name="ceH" style:family="table-cell"><style:text-properties fo:font-weight="bold"/></style:style>
+)";
+
+// A paragraph's text, its spaces kept: ODF folds a run of spaces into one
+// and drops them at the paragraph's ends unless they are spelled out.
+void AppendParagraph(std::string& out, std::string_view text) {
+  out += "<text:p>";
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (text[i] == ' ') {
+      std::size_t run = i;
+      while (run < text.size() && text[run] == ' ') ++run;
+      std::size_t spaces = run - i;
+      if (i > 0 && run < text.size()) {
+        out.push_back(' ');
+        --spaces;
+      }
+      if (spaces > 0) out += "<text:s text:c=\"" + std::to_string(spaces) + "\"/>";
+      i = run;
+    } else if (text[i] == '\t') {
+      out += "<text:tab/>";
+      ++i;
+    } else {
+      const std::size_t next = text.find_first_of(" \t", i);
+      const std::size_t end = next == std::string_view::npos ? text.size() : next;
+      AppendXmlEscaped(out, text.substr(i, end - i));
+      i = end;
+    }
+  }
+  out += "</text:p>";
+}
+
+void AppendText(std::string& out, std::string_view text) {
+  // A line break within a cell is a new paragraph.
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = text.find('\n', start);
+    std::string_view line = text.substr(start, end == std::string_view::npos ? end : end - start);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    AppendParagraph(out, line);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+}
+
+std::string NumberStyle(int decimals) { return "N" + std::to_string(decimals); }
+
+}  // namespace
+
+bool WriteOds(const Sheet& sheet, const std::string& sheetName, std::vector<std::uint8_t>* out,
+              std::string* error) {
+  std::set<int> decimals;
+  std::size_t columns = 0;
+  for (const SheetRow& row : sheet.rows) {
+    columns = std::max(columns, row.size());
+    for (const SheetCell& cell : row) {
+      if (cell.kind == SheetCell::Kind::kNumber && cell.decimals >= 0) decimals.insert(cell.decimals);
+    }
+  }
+
+  std::string content(kContentStart);
+  for (const int d : decimals) {
+    content += "<number:number-style style:name=\"" + NumberStyle(d) +
+               "\"><number:number number:decimal-places=\"" + std::to_string(d) +
+               "\" number:min-decimal-places=\"" + std::to_string(d) +
+               "\" number:min-integer-digits=\"1\"/></number:number-style>\n";
+    content += "<style:style style:name=\"ce" + std::to_string(d) +
+               "\" style:family=\"table-cell\" style:data-style-name=\"" + NumberStyle(d) + "\"/>\n";
+  }
+  content += "</office:automatic-styles>\n<office:body><office:spreadsheet><table:table table:name=\"";
+  AppendXmlEscaped(content, sheetName);
+  content += "\">";
+  if (columns > 0) {
+    content += "<table:table-column table:number-columns-repeated=\"" + std::to_string(columns) +
+               "\"/>";
+  }
+  for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
+    if (r == 0) content += "<table:table-header-rows>";
+    content += "<table:table-row>";
+    for (const SheetCell& cell : sheet.rows[r]) {
+      switch (cell.kind) {
+        case SheetCell::Kind::kEmpty: content += "<table:table-cell/>"; break;
+        case SheetCell::Kind::kNumber:
+          content += "<table:table-cell";
+          if (cell.decimals >= 0) content += " table:style-name=\"ce" + std::to_string(cell.decimals) + "\"";
+          content += " office:value-type=\"float\" office:value=\"";
+          AppendXmlEscaped(content, cell.value);
+          content += "\">";
+          AppendParagraph(content, cell.value);
+          content += "</table:table-cell>";
+          break;
+        case SheetCell::Kind::kText:
+          content += r == 0 ? "<table:table-cell table:style-name=\"ceH\" office:value-type=\"string\">"
+                            : "<table:table-cell table:style-name=\"ceT\" office:value-type=\"string\">";
+          AppendText(content, cell.value);
+          content += "</table:table-cell>";
+          break;
+      }
+    }
+    content += "</table:table-row>";
+    if (r == 0) content += "</table:table-header-rows>\n";
+  }
+  content += "</table:table></office:spreadsheet></office:body></office:document-content>\n";
+
+  CZipWriter zip;
+  zip.Add("mimetype", std::string(kMimeType), true);
+  zip.Add("META-INF/manifest.xml", std::string(kManifest));
+  zip.Add("content.xml", std::move(content));
+  return zip.Finish(out, error);
+}
+
+}  // namespace tarvex

@@ -1,0 +1,60 @@
+// One sheet of a workbook as Tarvex holds it between a workbook file and the
+// CSV of its items: rows of cells, each empty, a number or a text.
+#ifndef TARVEX_WORKBOOK_SHEET_H_
+#define TARVEX_WORKBOOK_SHEET_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tarvex {
+
+struct SheetCell {
+  enum class Kind : std::uint8_t { kEmpty, kNumber, kText };
+  Kind kind = Kind::kEmpty;
+  // kNumber: the number as the file writes it ("12.5", "1.5E-3"); kText: UTF-8.
+  std::string value;
+  // kNumber: the decimals its number format shows (written only).
+  std::int8_t decimals = -1;
+
+  static SheetCell Number(std::string value, std::int8_t decimals = -1) {
+    return {Kind::kNumber, std::move(value), decimals};
+  }
+  static SheetCell Text(std::string value) { return {Kind::kText, std::move(value), -1}; }
+  bool Empty() const { return kind == Kind::kEmpty; }
+};
+
+using SheetRow = std::vector<SheetCell>;
+
+struct Sheet {
+  std::vector<SheetRow> rows;  // wholly empty rows are not kept
+};
+
+// What a workbook may hold before it is refused as no item master: more
+// than these would not fit the largest source anyway, and they keep a
+// damaged or hostile file from taking unbounded memory or time.
+inline constexpr std::size_t kMaxSheetColumns = 256;
+inline constexpr std::size_t kMaxSheetRows = 100'000;
+inline constexpr std::size_t kMaxSheetTextBytes = 16u << 20;  // all cell texts together
+inline constexpr std::size_t kMaxWorkbookPartBytes = 64u << 20;  // one part, unpacked
+
+// Reads the first sheet of an XLSX or ODS workbook. On failure returns
+// false with `*error` saying why, in words for people ("the workbook has no
+// sheet", "a cell beyond column 256").
+bool ReadXlsxSheet(std::span<const std::uint8_t> bytes, Sheet* sheet, std::string* error);
+bool ReadOdsSheet(std::span<const std::uint8_t> bytes, Sheet* sheet, std::string* error);
+
+// Writes `sheet` as a one-sheet workbook named `sheetName`; the first row
+// is a title row, kept in view and bold. A number cell with `decimals`
+// gets the number format of those decimals ("0.00"), so that a spreadsheet
+// shows and keeps them.
+bool WriteXlsx(const Sheet& sheet, const std::string& sheetName, std::vector<std::uint8_t>* out,
+               std::string* error);
+bool WriteOds(const Sheet& sheet, const std::string& sheetName, std::vector<std::uint8_t>* out,
+              std::string* error);
+
+}  // namespace tarvex
+
+#endif  // TARVEX_WORKBOOK_SHEET_H_

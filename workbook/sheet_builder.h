@@ -1,0 +1,81 @@
+// Builds a Sheet cell by cell as a workbook reader meets them, within the
+// limits of sheet.h: both formats may say "this cell N times" and "this row
+// N times", which a hostile file can make as large as it likes.
+#ifndef TARVEX_WORKBOOK_SHEET_BUILDER_H_
+#define TARVEX_WORKBOOK_SHEET_BUILDER_H_
+
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include "workbook/sheet.h"
+
+namespace tarvex {
+
+class CSheetBuilder {
+ public:
+  explicit CSheetBuilder(Sheet* sheet) : m_sheet(sheet) {}
+
+  // Places `cell` at column `column` (from 0) of the current row, `repeat`
+  // times. Empty cells only move the column. False when a limit is passed.
+  bool Put(std::size_t column, SheetCell cell, std::size_t repeat = 1) {
+    if (cell.Empty()) {
+      m_column = column + repeat;
+      return true;
+    }
+    if (column >= kMaxSheetColumns || repeat > kMaxSheetColumns - column) {
+      return Fail("a cell beyond column " + std::to_string(kMaxSheetColumns));
+    }
+    m_textBytes += cell.value.size() * repeat;
+    if (m_textBytes > kMaxSheetTextBytes) {
+      return Fail("more than " + std::to_string(kMaxSheetTextBytes >> 20) + " MiB of cell text");
+    }
+    if (m_row.size() < column + repeat) m_row.resize(column + repeat);
+    for (std::size_t i = 1; i < repeat; ++i) m_row[column + i] = cell;
+    m_row[column] = std::move(cell);
+    m_column = column + repeat;
+    return true;
+  }
+  // The next cell's column when the file does not say it.
+  std::size_t Column() const { return m_column; }
+
+  // Ends the current row, kept `repeat` times unless it is empty.
+  bool EndRow(std::size_t repeat = 1) {
+    m_column = 0;
+    if (m_row.empty()) return true;
+    if (repeat > kMaxSheetRows - m_sheet->rows.size()) {
+      return Fail("more than " + std::to_string(kMaxSheetRows) + " rows");
+    }
+    m_textBytes += TextBytes() * (repeat - 1);
+    if (m_textBytes > kMaxSheetTextBytes) {
+      return Fail("more than " + std::to_string(kMaxSheetTextBytes >> 20) + " MiB of cell text");
+    }
+    for (std::size_t i = 1; i < repeat; ++i) m_sheet->rows.push_back(m_row);
+    m_sheet->rows.push_back(std::move(m_row));
+    m_row.clear();
+    return true;
+  }
+
+  const std::string& Error() const { return m_error; }
+
+ private:
+  bool Fail(std::string error) {
+    if (m_error.empty()) m_error = std::move(error);
+    return false;
+  }
+  std::size_t TextBytes() const {
+    std::size_t n = 0;
+    for (const SheetCell& cell : m_row) n += cell.value.size();
+    return n;
+  }
+
+  Sheet* m_sheet;
+  SheetRow m_row;
+  std::size_t m_column = 0;
+  std::size_t m_textBytes = 0;
+  std::string m_error;
+};
+
+}  // namespace tarvex
+
+#endif  // TARVEX_WORKBOOK_SHEET_BUILDER_H_

@@ -1,0 +1,194 @@
+#include "workbook/sheet_csv.h"
+
+#include <charconv>
+#include <cmath>
+#include <system_error>
+
+#include "engine/catalogue.h"
+#include "engine/record_members.h"
+#include "fields/csv_item.h"
+
+namespace tarvex {
+namespace {
+
+constexpr char kSeparator = ';';
+constexpr char kQuote = '"';
+constexpr int kStockDecimals = 3;
+constexpr int kSignificantDigits = 15;
+
+WorkbookColumn ColumnOf(const ProtocolEntry& entry, int priceDecimals) {
+  const RecordMember* member = MemberOfField(entry.fieldId);
+  if (!member) return {"field" + std::to_string(entry.fieldId), WorkbookColumn::Kind::kInteger, -1};
+  std::string title(member->name);
+  switch (member->rule) {
+    case MemberRule::kName:
+    case MemberRule::kBarcode: return {title, WorkbookColumn::Kind::kText, -1};
+    case MemberRule::kPrice:
+      return {title, WorkbookColumn::Kind::kAmount, static_cast<std::int8_t>(priceDecimals)};
+    case MemberRule::kStock: return {title, WorkbookColumn::Kind::kAmount, kStockDecimals};
+    case MemberRule::kReal: return {title, WorkbookColumn::Kind::kAmount, -1};
+    default:
+      return {title, member->kind == MemberKind::kText ? WorkbookColumn::Kind::kText
+                                                       : WorkbookColumn::Kind::kInteger,
+              -1};
+  }
+}
+
+// Whether `item` is a whole number ("-12"), or with `amount` a decimal one ("12.50").
+bool IsNumberItem(std::string_view item, bool amount) {
+  std::size_t i = item.starts_with('-') ? 1 : 0;
+  bool digits = false;
+  bool point = false;
+  for (; i < item.size(); ++i) {
+    if (item[i] >= '0' && item[i] <= '9') {
+      digits = true;
+    } else if (amount && item[i] == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digits;
+}
+
+// The items of one CSV line (quoted items unquoted), and where the next begins.
+std::vector<std::string> SplitLine(std::string_view csv, std::size_t* at) {
+  std::vector<std::string> items;
+  std::size_t i = *at;
+  while (true) {
+    std::string item;
+    if (i < csv.size() && csv[i] == kQuote) {
+      const csv_item::QuotedSpan span = csv_item::ScanQuoted(csv.substr(i), kQuote);
+      csv_item::Unquote(csv.substr(i), span, kQuote, item);
+      i += span.end;
+    }
+    while (i < csv.size() && csv[i] != kSeparator && csv[i] != '\r' && csv[i] != '\n') {
+      item.push_back(csv[i++]);
+    }
+    items.push_back(std::move(item));
+    if (i < csv.size() && csv[i] == kSeparator) {
+      ++i;
+      continue;
+    }
+    if (i < csv.size() && csv[i] == '\r') ++i;
+    if (i < csv.size() && csv[i] == '\n') ++i;
+    break;
+  }
+  *at = i;
+  return items;
+}
+
+void AppendItem(std::string& csv, std::string_view item) {
+  if (csv_item::NeedsQuotes(item, kSeparator, kQuote)) {
+    csv_item::AppendQuoted(item, kQuote, csv);
+  } else {
+    csv.append(item);
+  }
+}
+
+bool IsTitleRow(const SheetRow& row) {
+  if (row.empty() || row.front().kind != SheetCell::Kind::kText) return false;
+  return !IsNumberItem(row.front().value, true);
+}
+
+}  // namespace
+
+std::vector<WorkbookColumn> WorkbookColumns(const CountryRules& rules, int priceDecimals) {
+  std::vector<WorkbookColumn> columns;
+  for (const ProtocolEntry& entry : LayoutOf(rules, kCsvType)) {
+    if (entry.kind == kKindEnd) break;
+    columns.push_back(ColumnOf(entry, priceDecimals));
+  }
+  return columns;
+}
+
+CsvOptions WorkbookCsvOptions(int priceDecimals) {
+  CsvOptions options;
+  options.itemSeparator = kSeparator;
+  options.stringSeparator = kQuote;
+  options.decimalCount = static_cast<std::int8_t>(priceDecimals);
+  options.ignoreDecimalSeparator = false;
+  options.encoding = TextEncoding::kUtf8;
+  options.outputEncoding = TextEncoding::kUtf8;
+  options.given = CsvOptions::kAllGiven;
+  return options;
+}
+
+Sheet SheetOfCsv(std::string_view csv, std::span<const WorkbookColumn> columns) {
+  Sheet sheet;
+  SheetRow titles;
+  for (const WorkbookColumn& column : columns) titles.push_back(SheetCell::Text(column.title));
+  sheet.rows.push_back(std::move(titles));
+  std::size_t at = 0;
+  while (at < csv.size()) {
+    std::vector<std::string> items = SplitLine(csv, &at);
+    SheetRow row;
+    for (std::size_t c = 0; c < items.size(); ++c) {
+      std::string& item = items[c];
+      const WorkbookColumn* column = c < columns.size() ? &columns[c] : nullptr;
+      if (item.empty()) {
+        row.emplace_back();
+      } else if (column && column->kind != WorkbookColumn::Kind::kText &&
+                 IsNumberItem(item, column->kind == WorkbookColumn::Kind::kAmount)) {
+        row.push_back(SheetCell::Number(std::move(item), column->decimals));
+      } else {
+        row.push_back(SheetCell::Text(std::move(item)));
+      }
+    }
+    sheet.rows.push_back(std::move(row));
+  }
+  return sheet;
+}
+
+std::string NumberItem(std::string_view number, const WorkbookColumn& column) {
+  double value = 0;
+  const char* end = number.data() + number.size();
+  if (std::from_chars(number.data(), end, value).ptr != end || !std::isfinite(value)) {
+    return std::string(number);
+  }
+  // Rounded to what a spreadsheet shows, then the shortest text of that.
+  char buffer[400];
+  auto rounded = std::to_chars(buffer, buffer + sizeof buffer, value,
+                               std::chars_format::general, kSignificantDigits);
+  std::from_chars(buffer, rounded.ptr, value);
+  if (value == 0) value = 0;  // no "-0"
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  std::string item(buffer, written.ptr);
+  if (column.kind == WorkbookColumn::Kind::kAmount && column.decimals > 0) {
+    std::size_t point = item.find('.');
+    if (point == std::string::npos) {
+      point = item.size();
+      item.push_back('.');
+    }
+    const std::size_t have = item.size() - point - 1;
+    if (have < static_cast<std::size_t>(column.decimals)) {
+      item.append(static_cast<std::size_t>(column.decimals) - have, '0');
+    }
+  }
+  return item;
+}
+
+std::string CsvOfSheet(const Sheet& sheet, std::span<const WorkbookColumn> columns) {
+  std::string csv;
+  const WorkbookColumn plain{"", WorkbookColumn::Kind::kInteger, -1};
+  for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
+    const SheetRow& row = sheet.rows[r];
+    if (r == 0 && IsTitleRow(row)) continue;
+    // Every line holds at least the columns of the type.
+    const std::size_t items = std::max(row.size(), columns.size());
+    for (std::size_t c = 0; c < items; ++c) {
+      if (c > 0) csv.push_back(kSeparator);
+      if (c >= row.size()) continue;
+      const SheetCell& cell = row[c];
+      if (cell.kind == SheetCell::Kind::kNumber) {
+        csv += NumberItem(cell.value, c < columns.size() ? columns[c] : plain);
+      } else if (cell.kind == SheetCell::Kind::kText) {
+        AppendItem(csv, cell.value);
+      }
+    }
+    csv += "\r\n";
+  }
+  return csv;
+}
+
+}  // namespace tarvex

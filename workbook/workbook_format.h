@@ -1,0 +1,38 @@
+// The two workbook formats beside the twenty conversion types: an Office
+// Open XML workbook and an OpenDocument spreadsheet, each holding the items
+// of the CSV type in one sheet. The country modules know nothing of them;
+// the front ends name them by keyword ("xlsx", "ods") or by type ids of
+// their own after the conversion types.
+#ifndef TARVEX_WORKBOOK_WORKBOOK_FORMAT_H_
+#define TARVEX_WORKBOOK_WORKBOOK_FORMAT_H_
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "engine/catalogue.h"
+
+namespace tarvex {
+
+inline constexpr int kXlsxType = kConversionTypeCount;      // 20
+inline constexpr int kOdsType = kConversionTypeCount + 1;   // 21
+inline constexpr int kWorkbookTypes[] = {kXlsxType, kOdsType};
+
+inline bool IsWorkbookType(int type) { return type == kXlsxType || type == kOdsType; }
+
+// "Office Open XML workbook (XLSX)", "OpenDocument spreadsheet (ODS)"; empty for other types.
+std::string_view WorkbookTypeName(int type);
+// "xlsx", "ods".
+std::string_view WorkbookKeyword(int type);
+// "*.xlsx", "*.ods".
+std::string_view WorkbookFileMask(int type);
+// The type a keyword names (letter case ignored), or -1.
+int WorkbookTypeOfKeyword(std::string_view keyword);
+
+// The workbook type `image` is by its content (a zip holding the parts of
+// one), or -1.
+int RecogniseWorkbook(std::span<const std::uint8_t> image);
+
+}  // namespace tarvex
+
+#endif  // TARVEX_WORKBOOK_WORKBOOK_FORMAT_H_

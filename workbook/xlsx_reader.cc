@@ -1,0 +1,224 @@
+// The first sheet of an Office Open XML workbook: the workbook part names
+// it, its relationships say where it is, shared strings hold most texts.
+#include <charconv>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "workbook/sheet.h"
+#include "workbook/sheet_builder.h"
+#include "workbook/xml_events.h"
+#include "workbook/zip_archive.h"
+
+namespace tarvex {
+namespace {
+
+// The relationship id of the first sheet the workbook lists.
+class CFirstSheet : public CXmlEvents {
+ public:
+  std::string id;
+  void Start(std::string_view name, const char** attributes) override {
+    if (name != "sheet" || !id.empty()) return;
+    if (const char* value = Attribute(attributes, "id")) id = value;
+  }
+  void End(std::string_view) override {}
+};
+
+// Where the relationship `id` points.
+class CRelationshipTarget : public CXmlEvents {
+ public:
+  explicit CRelationshipTarget(std::string id) : m_id(std::move(id)) {}
+  std::string target;
+  void Start(std::string_view name, const char** attributes) override {
+    if (name != "Relationship") return;
+    const char* id = Attribute(attributes, "Id");
+    const char* value = Attribute(attributes, "Target");
+    if (id && value && m_id == id) target = value;
+  }
+  void End(std::string_view) override {}
+
+ private:
+  std::string m_id;
+};
+
+// The shared strings, each the text of its runs (phonetic hints left out).
+class CSharedStrings : public CXmlEvents {
+ public:
+  std::vector<std::string> strings;
+  void Start(std::string_view name, const char**) override {
+    if (name == "si") {
+      strings.emplace_back();
+      m_inItem = true;
+    } else if (name == "rPh") {
+      m_inPhonetic = true;
+    } else if (name == "t") {
+      m_inText = m_inItem && !m_inPhonetic;
+    }
+  }
+  void End(std::string_view name) override {
+    if (name == "si") m_inItem = false;
+    if (name == "rPh") m_inPhonetic = false;
+    if (name == "t") m_inText = false;
+  }
+  void Text(std::string_view text) override {
+    if (!m_inText) return;
+    m_bytes += text.size();
+    if (m_bytes > kMaxSheetTextBytes) {
+      Stop("more than " + std::to_string(kMaxSheetTextBytes >> 20) + " MiB of shared strings");
+      return;
+    }
+    strings.back().append(text);
+  }
+
+ private:
+  bool m_inItem = false;
+  bool m_inPhonetic = false;
+  bool m_inText = false;
+  std::size_t m_bytes = 0;
+};
+
+// The column (from 0) of a cell reference such as "AB12"; -1 when it has none.
+long ColumnOf(const char* reference) {
+  long column = 0;
+  int letters = 0;
+  for (const char* p = reference; *p; ++p) {
+    const char c = *p;
+    if (c >= 'A' && c <= 'Z') {
+      column = column * 26 + (c - 'A' + 1);
+    } else if (c >= 'a' && c <= 'z') {
+      column = column * 26 + (c - 'a' + 1);
+    } else {
+      break;
+    }
+    // Spreadsheets stop at XFD; more letters is no reference.
+    if (++letters > 3) return -1;
+  }
+  return letters == 0 ? -1 : column - 1;
+}
+
+class CWorksheet : public CXmlEvents {
+ public:
+  CWorksheet(const std::vector<std::string>& shared, Sheet* sheet)
+      : m_shared(shared), m_builder(sheet) {}
+
+  void Start(std::string_view name, const char** attributes) override {
+    if (name == "c") {
+      m_inCell = true;
+      m_type = "n";
+      if (const char* type = Attribute(attributes, "t")) m_type = type;
+      m_column = m_builder.Column();
+      if (const char* reference = Attribute(attributes, "r")) {
+        const long column = ColumnOf(reference);
+        if (column < 0) return Stop(std::string("a cell named \"") + reference + "\"");
+        m_column = static_cast<std::size_t>(column);
+      }
+      m_value.clear();
+      m_inlineText.clear();
+    } else if (m_inCell && name == "v") {
+      m_inValue = true;
+    } else if (m_inCell && name == "is") {
+      m_inInline = true;
+    } else if (m_inInline && name == "rPh") {
+      m_inPhonetic = true;
+    } else if (m_inInline && name == "t") {
+      m_inText = !m_inPhonetic;
+    }
+  }
+
+  void End(std::string_view name) override {
+    if (name == "v") {
+      m_inValue = false;
+    } else if (name == "t") {
+      m_inText = false;
+    } else if (name == "rPh") {
+      m_inPhonetic = false;
+    } else if (name == "is") {
+      m_inInline = false;
+    } else if (name == "c" && m_inCell) {
+      m_inCell = false;
+      if (!m_builder.Put(m_column, Cell())) Stop(m_builder.Error());
+    } else if (name == "row") {
+      if (!m_builder.EndRow()) Stop(m_builder.Error());
+    }
+  }
+
+  void Text(std::string_view text) override {
+    if (m_inValue) {
+      m_value.append(text);
+    } else if (m_inText) {
+      m_inlineText.append(text);
+    }
+    if (m_value.size() + m_inlineText.size() > kMaxSheetTextBytes) Stop("a cell too large");
+  }
+
+ private:
+  SheetCell Cell() {
+    if (m_type == "inlineStr") return SheetCell::Text(std::move(m_inlineText));
+    if (m_value.empty()) return {};
+    if (m_type == "s") {
+      std::size_t index = 0;
+      const auto [end, ec] =
+          std::from_chars(m_value.data(), m_value.data() + m_value.size(), index);
+      if (ec != std::errc() || end != m_value.data() + m_value.size() ||
+          index >= m_shared.size()) {
+        Stop("a cell names shared string " + m_value + ", which the workbook lacks");
+        return {};
+      }
+      return SheetCell::Text(m_shared[index]);
+    }
+    if (m_type == "n" || m_type == "b") return SheetCell::Number(std::move(m_value));
+    // "str" (a formula's text), "e" (an error such as #N/A), "d" (a date).
+    return SheetCell::Text(std::move(m_value));
+  }
+
+  const std::vector<std::string>& m_shared;
+  CSheetBuilder m_builder;
+  bool m_inCell = false;
+  bool m_inValue = false;
+  bool m_inInline = false;
+  bool m_inText = false;
+  bool m_inPhonetic = false;
+  std::string m_type;
+  std::size_t m_column = 0;
+  std::string m_value;
+  std::string m_inlineText;
+};
+
+// `target` of a relationship of "xl/workbook.xml", as a part name.
+std::string PartOf(std::string_view target) {
+  if (target.starts_with('/')) return std::string(target.substr(1));
+  return "xl/" + std::string(target);
+}
+
+}  // namespace
+
+bool ReadXlsxSheet(std::span<const std::uint8_t> bytes, Sheet* sheet, std::string* error) {
+  const std::unique_ptr<CZipReader> zip = CZipReader::Open(bytes, error);
+  if (!zip) return false;
+  std::string xml;
+  if (!zip->Read("xl/workbook.xml", kMaxWorkbookPartBytes, &xml, error)) return false;
+  CFirstSheet first;
+  if (!first.Parse(xml, error)) return false;
+  if (first.id.empty()) {
+    *error = "the workbook has no sheet";
+    return false;
+  }
+  std::string sheetPart = "xl/worksheets/sheet1.xml";
+  if (zip->Has("xl/_rels/workbook.xml.rels")) {
+    if (!zip->Read("xl/_rels/workbook.xml.rels", kMaxWorkbookPartBytes, &xml, error)) return false;
+    CRelationshipTarget target(first.id);
+    if (!target.Parse(xml, error)) return false;
+    if (!target.target.empty()) sheetPart = PartOf(target.target);
+  }
+  CSharedStrings shared;
+  if (zip->Has("xl/sharedStrings.xml")) {
+    if (!zip->Read("xl/sharedStrings.xml", kMaxWorkbookPartBytes, &xml, error)) return false;
+    if (!shared.Parse(xml, error)) return false;
+  }
+  if (!zip->Read(sheetPart, kMaxWorkbookPartBytes, &xml, error)) return false;
+  sheet->rows.clear();
+  CWorksheet worksheet(shared.strings, sheet);
+  return worksheet.Parse(xml, error);
+}
+
+}  // namespace tarvex

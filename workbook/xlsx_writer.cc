@@ -1,0 +1,161 @@
+// Office Open XML workbooks by libxlsxwriter, which writes to a file name:
+// here the name of a memory file, so that the workbook takes the same safe
+// way to its destination as every other output (or, without /proc, a file
+// in a private temporary folder).
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "workbook/sheet.h"
+#include "workbook/xml_text.h"
+
+namespace tarvex {
+namespace {
+
+// Where libxlsxwriter writes, and how the bytes come back.
+class CWorkbookFile {
+ public:
+  CWorkbookFile() {
+    m_fd = ::memfd_create("tarvex-workbook", MFD_CLOEXEC);
+    if (m_fd >= 0) {
+      m_path = "/proc/self/fd/" + std::to_string(m_fd);
+      if (::access(m_path.c_str(), W_OK) == 0) return;
+      ::close(m_fd);
+      m_fd = -1;
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/tarvex-XXXXXX";
+    if (::mkdtemp(folder.data())) {
+      m_folder = folder;
+      m_path = folder + "/workbook.xlsx";
+    }
+  }
+  ~CWorkbookFile() {
+    if (m_fd >= 0) ::close(m_fd);
+    if (!m_folder.empty()) {
+      ::unlink(m_path.c_str());
+      ::rmdir(m_folder.c_str());
+    }
+  }
+  CWorkbookFile(const CWorkbookFile&) = delete;
+  CWorkbookFile& operator=(const CWorkbookFile&) = delete;
+
+  const std::string& Path() const { return m_path; }
+  // The folder for libxlsxwriter's own temporary files, or null for its default.
+  const char* Folder() const { return m_folder.empty() ? nullptr : m_folder.c_str(); }
+
+  bool Take(std::vector<std::uint8_t>* out, std::string* error) const {
+    const int fd = m_fd >= 0 ? m_fd : ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info;
+    bool ok = fd >= 0 && ::fstat(fd, &info) == 0;
+    if (ok) {
+      out->resize(static_cast<std::size_t>(info.st_size));
+      std::size_t done = 0;
+      while (ok && done < out->size()) {
+        const ssize_t n = ::pread(fd, out->data() + done, out->size() - done,
+                                  static_cast<off_t>(done));
+        ok = n > 0;
+        if (ok) done += static_cast<std::size_t>(n);
+      }
+    }
+    if (!ok) *error = "the written workbook could not be read back";
+    if (fd >= 0 && fd != m_fd) ::close(fd);
+    return ok;
+  }
+
+ private:
+  int m_fd = -1;
+  std::string m_path;
+  std::string m_folder;
+};
+
+// The width of a column for its widest text (in characters, UTF-8 counted
+// by its lead bytes), within sensible bounds.
+double ColumnWidth(const Sheet& sheet, std::size_t column) {
+  std::size_t widest = 6;
+  for (const SheetRow& row : sheet.rows) {
+    if (column >= row.size()) continue;
+    const std::string& value = row[column].value;
+    const auto chars = static_cast<std::size_t>(std::count_if(
+        value.begin(), value.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    widest = std::max(widest, chars + 2);
+  }
+  return static_cast<double>(std::min<std::size_t>(widest, 40));
+}
+
+}  // namespace
+
+bool WriteXlsx(const Sheet& sheet, const std::string& sheetName, std::vector<std::uint8_t>* out,
+               std::string* error) {
+  CWorkbookFile file;
+  if (file.Path().empty()) {
+    *error = "no place to build the workbook in";
+    return false;
+  }
+  lxw_workbook_options options{};
+  options.tmpdir = const_cast<char*>(file.Folder());
+  lxw_workbook* book = workbook_new_opt(file.Path().c_str(), &options);
+  if (!book) {
+    *error = "the workbook could not be begun";
+    return false;
+  }
+  lxw_worksheet* worksheet = workbook_add_worksheet(book, sheetName.c_str());
+  lxw_format* title = workbook_add_format(book);
+  format_set_bold(title);
+  // Texts keep the text format, so that a bar code typed anew stays text.
+  lxw_format* text = workbook_add_format(book);
+  format_set_num_format(text, "@");
+  std::map<int, lxw_format*> amounts;
+  auto amountFormat = [&](int decimals) -> lxw_format* {
+    if (decimals < 0) return nullptr;
+    lxw_format*& format = amounts[decimals];
+    if (!format) {
+      format = workbook_add_format(book);
+      const std::string pattern =
+          decimals == 0 ? "0" : "0." + std::string(static_cast<std::size_t>(decimals), '0');
+      format_set_num_format(format, pattern.c_str());
+    }
+    return format;
+  };
+
+  std::size_t columns = 0;
+  for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
+    const SheetRow& row = sheet.rows[r];
+    columns = std::max(columns, row.size());
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      const SheetCell& cell = row[c];
+      const auto at = static_cast<lxw_row_t>(r);
+      const auto col = static_cast<lxw_col_t>(c);
+      double number = 0;
+      const char* end = cell.value.data() + cell.value.size();
+      if (cell.kind == SheetCell::Kind::kNumber &&
+          std::from_chars(cell.value.data(), end, number).ptr == end) {
+        worksheet_write_number(worksheet, at, col, number, amountFormat(cell.decimals));
+      } else if (!cell.Empty()) {
+        worksheet_write_string(worksheet, at, col, XmlHoldable(cell.value).c_str(),
+                               r == 0 ? title : text);
+      }
+    }
+  }
+  for (std::size_t c = 0; c < columns; ++c) {
+    worksheet_set_column(worksheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                         ColumnWidth(sheet, c), nullptr);
+  }
+  worksheet_freeze_panes(worksheet, 1, 0);
+  if (const lxw_error result = workbook_close(book); result != LXW_NO_ERROR) {
+    *error = lxw_strerror(result);
+    return false;
+  }
+  return file.Take(out, error);
+}
+
+}  // namespace tarvex
