@@ -144,9 +144,8 @@ int ChooseSourceType(const CountryRules& rules, const SourceFile& file, int from
   const int type = file.IsWorkbook() ? file.workbookType : best->type;
   if (verbose) {
     err << "tarvex-cli: reading the source as type " << type << " \"" << TypeName(rules, type)
-        << "\": confidence " << best->confidence << " of 100, the best of "
-        << source.matches.size() << " recognising type" << (source.matches.size() == 1 ? "" : "s")
-        << '\n';
+        << "\": confidence " << best->confidence << " of 100, the best of " << source.matches.size()
+        << " recognising type" << (source.matches.size() == 1 ? "" : "s") << '\n';
   }
   return type;
 }
@@ -354,9 +353,8 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
   CMemoryTarget memory;
   FormatJob format = PrepareFormatJob(
       rules, file, fromStdin ? std::string() : options.source, from, options.to,
-      options.destination.empty()
-          ? MakeFormatOutputName(options.source, options.to, options.source)
-          : options.destination,
+      options.destination.empty() ? MakeFormatOutputName(options.source, options.to, options.source)
+                                  : options.destination,
       options.csv, toStdout ? &memory : nullptr);
   PreparedJob& prepared = format.prepared;
   switch (prepared.refusal) {

@@ -194,7 +194,8 @@ CLI::Validator DestinationTypeCheck(const tarvex::CountryRules& rules) {
   std::string list;
   for (const int type : types) {
     list += (list.empty() ? "" : ", ") + std::to_string(type);
-    if (tarvex::IsWorkbookType(type)) list += " (" + std::string(tarvex::WorkbookKeyword(type)) + ")";
+    if (tarvex::IsWorkbookType(type))
+      list += " (" + std::string(tarvex::WorkbookKeyword(type)) + ")";
   }
   return CLI::Validator(
       [types, list](std::string& text) -> std::string {

@@ -11,14 +11,14 @@ namespace {
 
 // A workbook read into the CSV of its items and analysed as such. The
 // analysis is given every option: the CSV is this program's own.
-SourceFile AnalyseWorkbook(const CountryRules& rules, std::span<const std::uint8_t> bytes,
-                           int type, const CsvOptions& options) {
+SourceFile AnalyseWorkbook(const CountryRules& rules, std::span<const std::uint8_t> bytes, int type,
+                           const CsvOptions& options) {
   SourceFile file;
   file.workbookType = type;
   Sheet sheet;
   std::string error;
-  const bool read = type == kOdsType ? ReadOdsSheet(bytes, &sheet, &error)
-                                     : ReadXlsxSheet(bytes, &sheet, &error);
+  const bool read =
+      type == kOdsType ? ReadOdsSheet(bytes, &sheet, &error) : ReadXlsxSheet(bytes, &sheet, &error);
   if (!read) {
     file.analysis.status = SourceStatus::kCannotOpen;
     file.workbookProblem = error;
@@ -31,9 +31,9 @@ SourceFile AnalyseWorkbook(const CountryRules& rules, std::span<const std::uint8
     file.analysis.status = SourceStatus::kTooLong;
     return file;
   }
-  file.analysis = AnalyseImage(rules, std::span(reinterpret_cast<const std::uint8_t*>(csv.data()),
-                                                csv.size()),
-                               WorkbookCsvOptions(decimals), "items.csv");
+  file.analysis =
+      AnalyseImage(rules, std::span(reinterpret_cast<const std::uint8_t*>(csv.data()), csv.size()),
+                   WorkbookCsvOptions(decimals), "items.csv");
   // Only the CSV type reads the items of a workbook, whatever else its
   // lines would fit; and it is sure of them.
   std::erase_if(file.analysis.matches,

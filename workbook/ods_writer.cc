@@ -65,9 +65,7 @@ void AppendText(std::string& out, std::string_view text) {
   std::size_t start = 0;
   while (true) {
     std::size_t end = text.find('\n', start);
-    std::string_view line = text.substr(start, end == std::string_view::npos ? end : end - start);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    AppendParagraph(out, line);
+    AppendParagraph(out, text.substr(start, end == std::string_view::npos ? end : end - start));
     if (end == std::string_view::npos) break;
     start = end + 1;
   }
@@ -84,7 +82,8 @@ bool WriteOds(const Sheet& sheet, const std::string& sheetName, std::vector<std:
   for (const SheetRow& row : sheet.rows) {
     columns = std::max(columns, row.size());
     for (const SheetCell& cell : row) {
-      if (cell.kind == SheetCell::Kind::kNumber && cell.decimals >= 0) decimals.insert(cell.decimals);
+      if (cell.kind == SheetCell::Kind::kNumber && cell.decimals >= 0)
+        decimals.insert(cell.decimals);
     }
   }
 
@@ -95,14 +94,16 @@ bool WriteOds(const Sheet& sheet, const std::string& sheetName, std::vector<std:
                "\" number:min-decimal-places=\"" + std::to_string(d) +
                "\" number:min-integer-digits=\"1\"/></number:number-style>\n";
     content += "<style:style style:name=\"ce" + std::to_string(d) +
-               "\" style:family=\"table-cell\" style:data-style-name=\"" + NumberStyle(d) + "\"/>\n";
+               "\" style:family=\"table-cell\" style:data-style-name=\"" + NumberStyle(d) +
+               "\"/>\n";
   }
-  content += "</office:automatic-styles>\n<office:body><office:spreadsheet><table:table table:name=\"";
+  content +=
+      "</office:automatic-styles>\n<office:body><office:spreadsheet><table:table table:name=\"";
   AppendXmlEscaped(content, sheetName);
   content += "\">";
   if (columns > 0) {
-    content += "<table:table-column table:number-columns-repeated=\"" + std::to_string(columns) +
-               "\"/>";
+    content +=
+        "<table:table-column table:number-columns-repeated=\"" + std::to_string(columns) + "\"/>";
   }
   for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
     if (r == 0) content += "<table:table-header-rows>";
@@ -112,7 +113,8 @@ bool WriteOds(const Sheet& sheet, const std::string& sheetName, std::vector<std:
         case SheetCell::Kind::kEmpty: content += "<table:table-cell/>"; break;
         case SheetCell::Kind::kNumber:
           content += "<table:table-cell";
-          if (cell.decimals >= 0) content += " table:style-name=\"ce" + std::to_string(cell.decimals) + "\"";
+          if (cell.decimals >= 0)
+            content += " table:style-name=\"ce" + std::to_string(cell.decimals) + "\"";
           content += " office:value-type=\"float\" office:value=\"";
           AppendXmlEscaped(content, cell.value);
           content += "\">";
@@ -120,8 +122,9 @@ bool WriteOds(const Sheet& sheet, const std::string& sheetName, std::vector<std:
           content += "</table:table-cell>";
           break;
         case SheetCell::Kind::kText:
-          content += r == 0 ? "<table:table-cell table:style-name=\"ceH\" office:value-type=\"string\">"
-                            : "<table:table-cell table:style-name=\"ceT\" office:value-type=\"string\">";
+          content +=
+              r == 0 ? "<table:table-cell table:style-name=\"ceH\" office:value-type=\"string\">"
+                     : "<table:table-cell table:style-name=\"ceT\" office:value-type=\"string\">";
           AppendText(content, cell.value);
           content += "</table:table-cell>";
           break;

@@ -37,7 +37,7 @@ struct Sheet {
 // damaged or hostile file from taking unbounded memory or time.
 inline constexpr std::size_t kMaxSheetColumns = 256;
 inline constexpr std::size_t kMaxSheetRows = 100'000;
-inline constexpr std::size_t kMaxSheetTextBytes = 16u << 20;  // all cell texts together
+inline constexpr std::size_t kMaxSheetTextBytes = 16u << 20;     // all cell texts together
 inline constexpr std::size_t kMaxWorkbookPartBytes = 64u << 20;  // one part, unpacked
 
 // Reads the first sheet of an XLSX or ODS workbook. On failure returns

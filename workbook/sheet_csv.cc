@@ -28,8 +28,9 @@ WorkbookColumn ColumnOf(const ProtocolEntry& entry, int priceDecimals) {
     case MemberRule::kStock: return {title, WorkbookColumn::Kind::kAmount, kStockDecimals};
     case MemberRule::kReal: return {title, WorkbookColumn::Kind::kAmount, -1};
     default:
-      return {title, member->kind == MemberKind::kText ? WorkbookColumn::Kind::kText
-                                                       : WorkbookColumn::Kind::kInteger,
+      return {title,
+              member->kind == MemberKind::kText ? WorkbookColumn::Kind::kText
+                                                : WorkbookColumn::Kind::kInteger,
               -1};
   }
 }
@@ -143,16 +144,18 @@ Sheet SheetOfCsv(std::string_view csv, std::span<const WorkbookColumn> columns) 
 std::string NumberItem(std::string_view number, const WorkbookColumn& column) {
   double value = 0;
   const char* end = number.data() + number.size();
-  if (std::from_chars(number.data(), end, value).ptr != end || !std::isfinite(value)) {
+  if (const auto parsed = std::from_chars(number.data(), end, value);
+      parsed.ec != std::errc() || parsed.ptr != end || !std::isfinite(value)) {
     return std::string(number);
   }
   // Rounded to what a spreadsheet shows, then the shortest text of that.
   char buffer[400];
-  auto rounded = std::to_chars(buffer, buffer + sizeof buffer, value,
-                               std::chars_format::general, kSignificantDigits);
+  auto rounded = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general,
+                               kSignificantDigits);
   std::from_chars(buffer, rounded.ptr, value);
   if (value == 0) value = 0;  // no "-0"
-  const auto written = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  const auto written =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
   std::string item(buffer, written.ptr);
   if (column.kind == WorkbookColumn::Kind::kAmount && column.decimals > 0) {
     std::size_t point = item.find('.');

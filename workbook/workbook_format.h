@@ -14,8 +14,8 @@
 
 namespace tarvex {
 
-inline constexpr int kXlsxType = kConversionTypeCount;      // 20
-inline constexpr int kOdsType = kConversionTypeCount + 1;   // 21
+inline constexpr int kXlsxType = kConversionTypeCount;     // 20
+inline constexpr int kOdsType = kConversionTypeCount + 1;  // 21
 inline constexpr int kWorkbookTypes[] = {kXlsxType, kOdsType};
 
 inline bool IsWorkbookType(int type) { return type == kXlsxType || type == kOdsType; }

@@ -13,6 +13,55 @@
 namespace tarvex {
 namespace {
 
+// A hex digit's value, or -1.
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+void AppendUtf8(std::string& out, unsigned code) {
+  if (code < 0x80) {
+    out.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+}
+
+// A workbook's text with its escapes undone: characters XML cannot hold
+// (a carriage return, control characters) stand as "_xHHHH_", and a "_x"
+// that is text as "_x005F_x".
+std::string Unescaped(std::string_view text) {
+  if (text.find("_x") == std::string_view::npos) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '_' && i + 6 < text.size() && text[i + 1] == 'x' && text[i + 6] == '_') {
+      unsigned code = 0;
+      bool hex = true;
+      for (std::size_t k = 2; k < 6 && hex; ++k) {
+        const int digit = HexValue(text[i + k]);
+        hex = digit >= 0;
+        code = code * 16 + static_cast<unsigned>(digit);
+      }
+      // A surrogate half is no character of its own: left as written.
+      if (hex && (code < 0xD800 || code > 0xDFFF)) {
+        AppendUtf8(out, code);
+        i += 6;
+        continue;
+      }
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
+
 // The relationship id of the first sheet the workbook lists.
 class CFirstSheet : public CXmlEvents {
  public:
@@ -153,22 +202,21 @@ class CWorksheet : public CXmlEvents {
 
  private:
   SheetCell Cell() {
-    if (m_type == "inlineStr") return SheetCell::Text(std::move(m_inlineText));
+    if (m_type == "inlineStr") return SheetCell::Text(Unescaped(m_inlineText));
     if (m_value.empty()) return {};
     if (m_type == "s") {
       std::size_t index = 0;
       const auto [end, ec] =
           std::from_chars(m_value.data(), m_value.data() + m_value.size(), index);
-      if (ec != std::errc() || end != m_value.data() + m_value.size() ||
-          index >= m_shared.size()) {
+      if (ec != std::errc() || end != m_value.data() + m_value.size() || index >= m_shared.size()) {
         Stop("a cell names shared string " + m_value + ", which the workbook lacks");
         return {};
       }
-      return SheetCell::Text(m_shared[index]);
+      return SheetCell::Text(Unescaped(m_shared[index]));
     }
     if (m_type == "n" || m_type == "b") return SheetCell::Number(std::move(m_value));
     // "str" (a formula's text), "e" (an error such as #N/A), "d" (a date).
-    return SheetCell::Text(std::move(m_value));
+    return SheetCell::Text(Unescaped(m_value));
   }
 
   const std::vector<std::string>& m_shared;

@@ -9,6 +9,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <map>
@@ -16,7 +17,6 @@
 #include <vector>
 
 #include "workbook/sheet.h"
-#include "workbook/xml_text.h"
 
 namespace tarvex {
 namespace {
@@ -61,8 +61,8 @@ class CWorkbookFile {
       out->resize(static_cast<std::size_t>(info.st_size));
       std::size_t done = 0;
       while (ok && done < out->size()) {
-        const ssize_t n = ::pread(fd, out->data() + done, out->size() - done,
-                                  static_cast<off_t>(done));
+        const ssize_t n =
+            ::pread(fd, out->data() + done, out->size() - done, static_cast<off_t>(done));
         ok = n > 0;
         if (ok) done += static_cast<std::size_t>(n);
       }
@@ -85,11 +85,32 @@ double ColumnWidth(const Sheet& sheet, std::size_t column) {
   for (const SheetRow& row : sheet.rows) {
     if (column >= row.size()) continue;
     const std::string& value = row[column].value;
-    const auto chars = static_cast<std::size_t>(std::count_if(
-        value.begin(), value.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    const auto chars =
+        static_cast<std::size_t>(std::count_if(value.begin(), value.end(), [](char c) {
+          return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        }));
     widest = std::max(widest, chars + 2);
   }
   return static_cast<double>(std::min<std::size_t>(widest, 40));
+}
+
+// `text` as a workbook text: libxlsxwriter writes a control character as
+// the escape "_xHHHH_", so a text that looks like an escape gets its "_"
+// escaped ("_x005F_") to be read back as it was.
+std::string XlsxText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '_' && i + 6 < text.size() && text[i + 1] == 'x' && text[i + 6] == '_' &&
+        std::all_of(text.begin() + static_cast<std::ptrdiff_t>(i) + 2,
+                    text.begin() + static_cast<std::ptrdiff_t>(i) + 6,
+                    [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; })) {
+      out += "_x005F_";
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -141,7 +162,7 @@ bool WriteXlsx(const Sheet& sheet, const std::string& sheetName, std::vector<std
           std::from_chars(cell.value.data(), end, number).ptr == end) {
         worksheet_write_number(worksheet, at, col, number, amountFormat(cell.decimals));
       } else if (!cell.Empty()) {
-        worksheet_write_string(worksheet, at, col, XmlHoldable(cell.value).c_str(),
+        worksheet_write_string(worksheet, at, col, XlsxText(cell.value).c_str(),
                                r == 0 ? title : text);
       }
     }

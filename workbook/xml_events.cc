@@ -54,8 +54,7 @@ bool CXmlEvents::Parse(std::string_view xml, std::string* error) {
         static_cast<CXmlEvents*>(self)->End(LocalName(name));
       });
   XML_SetCharacterDataHandler(parser.get(), [](void* self, const XML_Char* text, int length) {
-    static_cast<CXmlEvents*>(self)->Text(
-        std::string_view(text, static_cast<std::size_t>(length)));
+    static_cast<CXmlEvents*>(self)->Text(std::string_view(text, static_cast<std::size_t>(length)));
   });
   XML_SetStartDoctypeDeclHandler(
       parser.get(), [](void* self, const XML_Char*, const XML_Char*, const XML_Char*, int) {

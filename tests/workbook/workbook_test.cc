@@ -1,0 +1,257 @@
+// Workbooks: what the writers put in a sheet comes back through the readers
+// item for item; the readers take what spreadsheets write; damaged and
+// hostile workbooks are refused with a reason, within bounded memory.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/catalogue.h"
+#include "workbook/format_job.h"
+#include "workbook/sheet.h"
+#include "workbook/sheet_csv.h"
+#include "workbook/workbook_format.h"
+#include "workbook/workbook_target.h"
+#include "workbook/zip_archive.h"
+
+namespace tarvex {
+namespace {
+
+std::vector<WorkbookColumn> Columns() { return WorkbookColumns(BuiltinCountryRules(), 2); }
+
+// The CSV a workbook of `csv` (as the CSV type writes it) reads back into.
+std::string RoundTrip(int type, const std::string& csv) {
+  std::vector<std::uint8_t> workbook;
+  std::string error;
+  EXPECT_TRUE(MakeWorkbook(type, csv, Columns(), &workbook, &error)) << error;
+  EXPECT_EQ(RecogniseWorkbook(workbook), type);
+  Sheet sheet;
+  const bool read = type == kOdsType ? ReadOdsSheet(workbook, &sheet, &error)
+                                     : ReadXlsxSheet(workbook, &sheet, &error);
+  EXPECT_TRUE(read) << error;
+  return CsvOfSheet(sheet, Columns());
+}
+
+TEST(WorkbookTest, ItemsComeBackAsTheCsvTypeWroteThem) {
+  // Columns: pluNumber; name; price; 11 small numbers; barcode; stock.
+  const std::string cases[] = {
+      "1;Rozok;0.15;0;0;1;0;1;1;1;0;8;2;0;08590000000017;25.000\r\n",
+      // Texts the CSV quotes: separators, quotes, a line break; spaces kept.
+      "2;\"Syr; udeny\";3.10;1;1;0;0;1;3;4;2;3;3;0;400638133393;4.125\r\n"
+      "3;\"Vino \"\"Frankovka\"\"\";6.49;0;0;1;0;0;1;2;0;8;0;0;96385074;-12.000\r\n"
+      "4;\"two\r\nlines\";1.00;0;0;0;0;0;0;0;0;0;0;0;0;0.000\r\n"
+      "5;  two  spaces  ;0.00;0;0;0;0;0;0;0;0;0;0;0;00000000000000;0.000\r\n"
+      "6;a_x0041_b;0.00;0;0;0;0;0;0;0;0;0;0;0;0;0.000\r\n",  // what looks like an escape
+      // UTF-8 names, empty items, a large PLU number and price.
+      "18000;Čokoláda Żubrówka €;99999999.99;;;;;;;;;;;;;\r\n",
+  };
+  for (const int type : kWorkbookTypes) {
+    for (const std::string& csv : cases) EXPECT_EQ(RoundTrip(type, csv), csv) << type << csv;
+  }
+  // A control character: escaped in XLSX; OpenDocument's XML cannot hold
+  // one at all (the CSV it came from reports it as a loss already).
+  const std::string control =
+      "7;a\x01"
+      "b;0.00;0;0;0;0;0;0;0;0;0;0;0;0;0.000\r\n";
+  EXPECT_EQ(RoundTrip(kXlsxType, control), control);
+  EXPECT_EQ(RoundTrip(kOdsType, control),
+            "7;a\xEF\xBF\xBD"
+            "b;0.00;0;0;0;0;0;0;0;0;0;0;0;0;0.000\r\n");
+}
+
+TEST(WorkbookTest, NumbersBecomeItemsAsTheirColumnWantsThem) {
+  const WorkbookColumn price{"price", WorkbookColumn::Kind::kAmount, 2};
+  const WorkbookColumn stock{"stock", WorkbookColumn::Kind::kAmount, 3};
+  const WorkbookColumn whole{"pluNumber", WorkbookColumn::Kind::kInteger, -1};
+  const WorkbookColumn text{"barcode", WorkbookColumn::Kind::kText, -1};
+  struct Case {
+    const char* number;
+    const WorkbookColumn& column;
+    const char* item;
+  };
+  const Case cases[] = {
+      {"12.5", price, "12.50"},
+      {"12", price, "12.00"},
+      {"-0.5", price, "-0.50"},
+      {"1.2345", price, "1.2345"},            // more decimals than the column: the reader says so
+      {"1.3000000000000003", price, "1.30"},  // a formula's binary noise
+      {"7", stock, "7.000"},
+      {"1.5E-3", stock, "0.0015"},
+      {"42", whole, "42"},
+      {"4.2E1", whole, "42"},
+      {"-0", whole, "0"},
+      {"8590000000017", text, "8590000000017"},  // a bar code a spreadsheet made a number
+      {"1.5901234123457E+13", text, "15901234123457"},
+      {"1e400", whole, "1e400"},  // no finite number: as it stands
+      {"abc", whole, "abc"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NumberItem(c.number, c.column), c.item) << c.number;
+}
+
+TEST(WorkbookTest, AFirstRowOfTitlesIsLeftOut) {
+  const auto row = [](std::vector<SheetCell> cells) { return SheetRow(std::move(cells)); };
+  Sheet titled;
+  titled.rows = {row({SheetCell::Text("PLU"), SheetCell::Text("Name")}),
+                 row({SheetCell::Number("1"), SheetCell::Text("A")})};
+  EXPECT_EQ(CsvOfSheet(titled, Columns()), "1;A;;;;;;;;;;;;;;\r\n");
+  // A first cell that is a number, as text or not, is an item.
+  Sheet untitled;
+  untitled.rows = {row({SheetCell::Text("7"), SheetCell::Text("B")}),
+                   row({SheetCell::Number("8"), SheetCell::Text("C")})};
+  EXPECT_EQ(CsvOfSheet(untitled, Columns()), "7;B;;;;;;;;;;;;;;\r\n8;C;;;;;;;;;;;;;;\r\n");
+}
+
+// A workbook of the given parts, stored as a spreadsheet program would.
+std::vector<std::uint8_t> Zip(std::vector<std::pair<std::string, std::string>> parts) {
+  CZipWriter zip;
+  for (auto& [name, data] : parts) zip.Add(name, std::move(data), name == "mimetype");
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  EXPECT_TRUE(zip.Finish(&bytes, &error)) << error;
+  return bytes;
+}
+
+const std::string kWorkbookXml =
+    R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+    R"(<sheets><sheet name="Items" sheetId="1" r:id="rId7"/></sheets></workbook>)";
+const std::string kRelationships =
+    R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId7" Type="worksheet" Target="/xl/worksheets/items.xml"/>)"
+    R"(</Relationships>)";
+
+std::vector<std::uint8_t> Xlsx(const std::string& sheetData, const std::string& shared = {}) {
+  std::vector<std::pair<std::string, std::string>> parts = {
+      {"xl/workbook.xml", kWorkbookXml},
+      {"xl/_rels/workbook.xml.rels", kRelationships},
+      {"xl/worksheets/items.xml",
+       R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" +
+           sheetData + "</sheetData></worksheet>"}};
+  if (!shared.empty()) {
+    parts.push_back({"xl/sharedStrings.xml",
+                     R"(<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)" +
+                         shared + "</sst>"});
+  }
+  return Zip(std::move(parts));
+}
+
+std::vector<std::uint8_t> Ods(const std::string& rows) {
+  return Zip(
+      {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+       {"content.xml",
+        R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+        R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
+        R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body>)"
+        R"(<office:spreadsheet><table:table table:name="A">)" +
+            rows +
+            R"(</table:table><table:table table:name="B"><table:table-row><table:table-cell )"
+            R"(office:value-type="string"><text:p>other sheet</text:p></table:table-cell>)"
+            R"(</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>)"}});
+}
+
+std::string CsvOf(int type, const std::vector<std::uint8_t>& workbook, std::string* error) {
+  Sheet sheet;
+  const bool read = type == kOdsType ? ReadOdsSheet(workbook, &sheet, error)
+                                     : ReadXlsxSheet(workbook, &sheet, error);
+  return read ? CsvOfSheet(sheet, Columns()) : "refused";
+}
+
+TEST(WorkbookTest, ReadersTakeWhatSpreadsheetsWrite) {
+  struct Case {
+    const char* what;
+    int type;
+    std::vector<std::uint8_t> workbook;
+    std::string csv;
+  };
+  const std::string tail = ";;;;;;;;;;;;;;\r\n";  // the 14 columns after two
+  const Case cases[] = {
+      {"shared strings with runs, phonetic hints left out", kXlsxType,
+       Xlsx(
+           R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1" t="s"><v>1</v></c></row>)",
+           R"(<si><t>x</t></si><si><r><t>Ro</t></r><r><rPr/><t>zok</t></r><rPh><t>hint</t></rPh></si>)"),
+       "1;Rozok" + tail},
+      {"inline strings, formula texts, booleans, no cell names", kXlsxType,
+       Xlsx(
+           R"(<row><c><v>2</v></c><c t="inlineStr"><is><t>Chlieb</t></is></c><c t="b"><v>1</v></c></row>)"
+           R"(<row><c t="str"><f>A1</f><v>3</v></c><c t="str"><v>a;b</v></c></row>)"),
+       "2;Chlieb;1.00;;;;;;;;;;;;;\r\n3;\"a;b\"" + tail},
+      {"cells out of order, gaps, empty rows dropped", kXlsxType,
+       Xlsx(R"(<row r="3"><c r="C3"><v>1.5</v></c><c r="A3"><v>4</v></c></row><row r="9"/>)"),
+       "4;;1.50;;;;;;;;;;;;;\r\n"},
+      {"paragraphs, spelled-out spaces, tabs; comments left out", kOdsType,
+       Ods(R"(<table:table-row><table:table-cell office:value-type="float" office:value="5"><text:p>5</text:p></table:table-cell>)"
+           R"(<table:table-cell office:value-type="string"><office:annotation><text:p>note</text:p></office:annotation>)"
+           R"(<text:p><text:s text:c="2"/>a<text:tab/>b</text:p><text:p>c</text:p></table:table-cell></table:table-row>)"),
+       "5;\"  a\tb\nc\"" + tail},
+      {"repeated cells and rows; a title row; the first table only", kOdsType,
+       Ods(R"(<table:table-row><table:table-cell office:value-type="string"><text:p>PLU</text:p></table:table-cell></table:table-row>)"
+           R"(<table:table-row table:number-rows-repeated="2"><table:table-cell office:value-type="float" office:value="6" )"
+           R"(table:number-columns-repeated="2"/><table:table-cell table:number-columns-repeated="3"/>)"
+           R"(<table:covered-table-cell/><table:table-cell office:value-type="boolean" office:boolean-value="true"/>)"
+           R"(<table:table-cell table:number-columns-repeated="1000"/></table:table-row>)"
+           R"(<table:table-row table:number-rows-repeated="1048000"><table:table-cell table:number-columns-repeated="1024"/></table:table-row>)"),
+       "6;6;;;;;1;;;;;;;;;\r\n6;6;;;;;1;;;;;;;;;\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(CsvOf(c.type, c.workbook, &error), c.csv) << c.what << ": " << error;
+  }
+}
+
+TEST(WorkbookTest, DamagedAndHostileWorkbooksAreRefusedWithAReason) {
+  struct Case {
+    const char* what;
+    int type;
+    std::vector<std::uint8_t> workbook;
+    const char* reason;
+  };
+  const std::string text = "not a zip at all";
+  const std::string laughs =
+      R"(<?xml version="1.0"?><!DOCTYPE lolz [<!ENTITY lol "lol"><!ENTITY lol2 "&lol;&lol;&lol;&lol;">]>)"
+      R"(<worksheet><sheetData><row><c t="inlineStr"><is><t>&lol2;</t></is></c></row></sheetData></worksheet>)";
+  const Case cases[] = {
+      {"not a zip", kXlsxType, std::vector<std::uint8_t>(text.begin(), text.end()),
+       "not a zip archive"},
+      {"a zip without the sheet", kXlsxType,
+       Zip({{"xl/workbook.xml", kWorkbookXml}, {"xl/_rels/workbook.xml.rels", kRelationships}}),
+       "the part xl/worksheets/items.xml is missing"},
+      {"a zip without a workbook", kXlsxType, Zip({{"a.txt", "a"}}),
+       "the part xl/workbook.xml is missing"},
+      {"a cell far beyond the columns", kXlsxType, Xlsx(R"(<row><c r="ZZZ1"><v>1</v></c></row>)"),
+       "a cell beyond column 256"},
+      {"a cell repeated 100,000 times", kOdsType,
+       Ods(R"(<table:table-row><table:table-cell table:number-columns-repeated="100000" office:value-type="float" office:value="1"/></table:table-row>)"),
+       "a cell beyond column 256"},
+      {"a row repeated a billion times", kOdsType,
+       Ods(R"(<table:table-row table:number-rows-repeated="1000000000"><table:table-cell office:value-type="float" office:value="1"/></table:table-row>)"),
+       "more than 100000 rows"},
+      {"spaces without end", kOdsType,
+       Ods(R"(<table:table-row><table:table-cell office:value-type="string"><text:p><text:s text:c="99999999999"/></text:p></table:table-cell></table:table-row>)"),
+       "a cell too large"},
+      {"a shared string the workbook lacks", kXlsxType,
+       Xlsx(R"(<row><c t="s"><v>5</v></c></row>)", "<si><t>a</t></si>"),
+       "a cell names shared string 5, which the workbook lacks"},
+      {"entity expansion", kXlsxType,
+       Zip({{"xl/workbook.xml", kWorkbookXml},
+            {"xl/_rels/workbook.xml.rels", kRelationships},
+            {"xl/worksheets/items.xml", laughs}}),
+       "the XML declares a document type"},
+      {"malformed XML", kXlsxType, Xlsx("<row><c>"), "malformed XML"},
+      {"a zip bomb", kXlsxType,
+       Zip({{"xl/workbook.xml", kWorkbookXml},
+            {"xl/_rels/workbook.xml.rels", kRelationships},
+            {"xl/worksheets/items.xml", std::string(kMaxWorkbookPartBytes + 1, ' ')}}),
+       "the part xl/worksheets/items.xml unpacks to more than 64 MiB"},
+      {"another OpenDocument kind", kOdsType,
+       Zip({{"mimetype", "application/vnd.oasis.opendocument.text"}, {"content.xml", "<a/>"}}),
+       "an OpenDocument file of another kind"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_EQ(CsvOf(c.type, c.workbook, &error), "refused") << c.what;
+    EXPECT_EQ(error.find(c.reason), 0u) << c.what << ": " << error;
+  }
+}
+
+}  // namespace
+}  // namespace tarvex
