@@ -1155,5 +1155,89 @@ TEST_F(SpreadsheetTest, GivenOptionsWinOverTheFile) {
       10);
 }
 
+class WorkbookCliTest : public SpreadsheetTest {
+ protected:
+  static std::string Book(const std::string& name) {
+    return "'" + std::string(TARVEX_WORKBOOK_DIR) + "/" + name + "'";
+  }
+};
+
+// Workbooks Calc saved read into exactly the expected records, with no CSV
+// anywhere: Tarvex's own in both formats; one Calc edited (a price changed,
+// an item added) and saved as XLSX and as ODS; and the master CSV opened in
+// Calc and saved as a workbook in English and Slovak, bar codes made numbers.
+TEST_F(WorkbookCliTest, WorkbooksCalcSavedReadIntoTheExpectedRecords) {
+  const std::vector<std::uint8_t> master = Master(9);
+  std::string edited(master.begin(), master.end());
+  const std::size_t price = edited.find("12.30");
+  ASSERT_NE(price, std::string::npos);
+  edited.replace(price, 5, "13.50");
+  edited += "20;Nov\xFD tovar;4.00;0;0;1;0;0;1;1;0;8;2;0;08590000000208;10.000\r\n";
+  const std::string same(master.begin(), master.end());
+  const std::pair<const char*, const std::string&> cases[] = {
+      {"tarvex.xlsx", same}, {"tarvex.ods", same},         {"calc-en.xlsx", same},
+      {"calc-sk.ods", same}, {"calc-edited.xlsx", edited}, {"calc-edited.ods", edited},
+  };
+  for (const auto& [name, expected] : cases) {
+    const CliResult r = RunWithModule("SK", "convert --strict -t 9 -o out.csv " + Book(name));
+    ASSERT_EQ(r.status, 0) << name << ": " << r.err;
+    EXPECT_EQ(r.err, "") << name;
+    EXPECT_EQ(ReadFileText(Path("out.csv")), expected) << name;
+  }
+}
+
+// Into each workbook and back, by keyword and by id, through standard
+// output too; a workbook is known by its content whatever its name.
+TEST_F(WorkbookCliTest, TablesGoIntoWorkbooksAndBack) {
+  WriteCsv("items.csv", 3);
+  ASSERT_EQ(Run("convert -t 9 -o direct.csv items.csv").status, 0);
+  const std::string direct = ReadFileText(Path("direct.csv"));
+  for (const std::string to : {"xlsx", "ods", "20", "21"}) {
+    SCOPED_TRACE(to);
+    const std::string extension = to == "xlsx" || to == "20" ? "xlsx" : "ods";
+    std::filesystem::remove(Path("items." + extension));
+    ASSERT_EQ(Run("convert -t " + to + " items.csv").status, 0);
+    ASSERT_TRUE(Exists("items." + extension));
+    ASSERT_EQ(
+        Run("convert --force -t 9 --from " + extension + " -o back.csv items." + extension).status,
+        0);
+    EXPECT_EQ(ReadFileText(Path("back.csv")), direct);
+    const CliResult piped = Run("convert -t " + to + " -o - items.csv");
+    ASSERT_EQ(piped.status, 0);
+    WriteFileText(Path("piped.dat"), piped.out);
+    const CliResult detect = Run("detect piped.dat");
+    EXPECT_EQ(detect.out, (extension == "xlsx" ? "20\t3\tOffice Open XML workbook (XLSX)\t100\n"
+                                               : "21\t3\tOpenDocument spreadsheet (ODS)\t100\n"));
+  }
+}
+
+// A file that is no workbook of the kind named, or a damaged one, is
+// refused naming the file and why; nothing is written.
+TEST_F(WorkbookCliTest, FilesThatAreNoReadableWorkbookAreRefused) {
+  WriteCsv("items.csv", 2);
+  const std::vector<std::uint8_t> book =
+      ReadFileBytes(std::string(TARVEX_WORKBOOK_DIR) + "/tarvex.xlsx");
+  WriteFileBytes(Path("half.xlsx"),
+                 std::vector<std::uint8_t>(book.begin(), book.begin() + book.size() / 2));
+  struct Case {
+    std::string arguments;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"--from ods items.csv",
+       "tarvex-cli: items.csv: not a readable OpenDocument spreadsheet (ODS): not a zip archive"},
+      {"--from xlsx half.xlsx",
+       "tarvex-cli: half.xlsx: not a readable Office Open XML workbook (XLSX): not a zip archive"},
+      {"--from xlsx " + Book("tarvex.ods"),
+       "not a readable Office Open XML workbook (XLSX): the part xl/workbook.xml is missing"},
+  };
+  for (const Case& c : cases) {
+    const CliResult r = Run("convert -t 9 -o out.csv " + c.arguments);
+    EXPECT_EQ(r.status, 9) << c.arguments;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.arguments << ": " << r.err;
+    EXPECT_FALSE(Exists("out.csv")) << c.arguments;
+  }
+}
+
 }  // namespace
 }  // namespace tarvex
