@@ -29,6 +29,7 @@
 #include "text/loss_report_text.h"
 #include "text/record_table.h"
 #include "text/record_text.h"
+#include "text/table_diff.h"
 #include "text/text_encoding.h"
 #include "workbook/format_job.h"
 #include "workbook/workbook_format.h"
@@ -707,6 +708,146 @@ int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
       << " records read\n";
   if (options.reportPath.empty()) return worst;
   return WithReport(worst, WriteReport(options.reportPath, reports, err));
+}
+
+namespace {
+
+// One side of a comparison, analysed and read as its type; null after
+// saying why it cannot be compared.
+struct DiffSide {
+  SourceFile file;
+  int shownType = -1;
+  DiffSource source;
+};
+
+bool PrepareDiffSide(const CountryRules& rules, const std::string& path, int from,
+                     const CsvOptions& csv, std::ostream& err, DiffSide* side) {
+  side->file = AnalyseNamedSource(rules, path, csv, from);
+  const SourceAnalysis& analysis = side->file.analysis;
+  if (const std::uint32_t refusal = RefusalOf(analysis.status)) {
+    RefuseSource(rules, err, refusal, analysis, path);
+    return false;
+  }
+  side->shownType = ChooseSourceType(rules, side->file, from, false, err);
+  if (side->shownType < 0) return false;
+  const int type = side->file.ReadingType(side->shownType);
+  if (analysis.status != SourceStatus::kImage || !analysis.Recognises(type)) {
+    // An OrvikB file has no records of the canonical kind: compare its export.
+    Refuse(rules, err, kStrBadSource, kExitRefusedSource);
+    err << "tarvex-cli: " << path << ": not read as type " << side->shownType << '\n';
+    return false;
+  }
+  side->source = {type, analysis.Image(), analysis.options};
+  return true;
+}
+
+nlohmann::ordered_json SideJson(const std::string& path, int type, std::size_t records,
+                                std::size_t padding) {
+  return {{"file", path}, {"type", type}, {"records", records}, {"paddingLeftOut", padding}};
+}
+
+nlohmann::ordered_json OneSideJson(const std::vector<RecordOnOneSide>& records) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const RecordOnOneSide& r : records) {
+    list.push_back({{"pluNumber", r.pluNumber}, {"name", r.name}});
+  }
+  return list;
+}
+
+}  // namespace
+
+int CompareTables(const CountryRules& rules, const DiffOptions& options,
+                  const std::atomic<bool>& stop, std::ostream& out, std::ostream& err) {
+  if (options.a == "-" && options.b == "-") {
+    err << "tarvex-cli: only one of the two tables can come from standard input\n";
+    return kExitUsage;
+  }
+  DiffSide a;
+  DiffSide b;
+  if (!PrepareDiffSide(rules, options.a, options.fromA, options.csv, err, &a) ||
+      !PrepareDiffSide(rules, options.b, options.fromB, options.csv, err, &b)) {
+    return kExitRefusedSource;
+  }
+  const TableDiff diff = DiffTables(rules, a.source, b.source, options.all, &stop);
+  if (diff.stopped) return kExitOk;  // the signal's status follows
+
+  if (!diff.notCompared.empty()) {
+    err << "tarvex-cli: not compared, as only one of the two formats holds them:";
+    for (std::size_t i = 0; i < diff.notCompared.size(); ++i) {
+      err << (i ? ", " : " ") << diff.notCompared[i];
+    }
+    err << '\n';
+  }
+  for (const auto& [name, padding] :
+       {std::pair{"A", diff.paddingA}, std::pair{"B", diff.paddingB}}) {
+    if (padding > 0) {
+      err << "tarvex-cli: " << name << ": " << WithThousands(padding)
+          << " padding records left out (--all compares them)\n";
+    }
+  }
+
+  if (options.json) {
+    nlohmann::ordered_json changed = nlohmann::ordered_json::array();
+    for (const RecordChange& change : diff.changed) {
+      nlohmann::ordered_json fields = nlohmann::ordered_json::array();
+      for (const FieldChange& f : change.fields) {
+        fields.push_back({{"member", f.member}, {"a", f.a}, {"b", f.b}});
+      }
+      changed.push_back({{"pluNumber", change.pluNumber}, {"fields", std::move(fields)}});
+    }
+    const nlohmann::ordered_json result = {
+        {"same", diff.Same()},
+        {"a", SideJson(options.a, a.shownType, diff.recordsA, diff.paddingA)},
+        {"b", SideJson(options.b, b.shownType, diff.recordsB, diff.paddingB)},
+        {"notCompared", diff.notCompared},
+        {"onlyInA", OneSideJson(diff.onlyInA)},
+        {"onlyInB", OneSideJson(diff.onlyInB)},
+        {"changed", std::move(changed)}};
+    out << Dump(result) << '\n';
+    return diff.Same() ? kExitOk : kExitDifferent;
+  }
+  if (diff.Same()) return kExitOk;
+
+  // A short table: PLU, field, the value in A, the value in B, in PLU order.
+  struct Row {
+    std::uint32_t plu;
+    std::vector<std::string> cells;
+  };
+  std::vector<Row> rows;
+  for (const RecordOnOneSide& r : diff.onlyInA) {
+    rows.push_back({r.pluNumber, {std::to_string(r.pluNumber), "(only in A)", r.name, ""}});
+  }
+  for (const RecordOnOneSide& r : diff.onlyInB) {
+    rows.push_back({r.pluNumber, {std::to_string(r.pluNumber), "(only in B)", "", r.name}});
+  }
+  for (const RecordChange& change : diff.changed) {
+    for (const FieldChange& f : change.fields) {
+      rows.push_back({change.pluNumber, {std::to_string(change.pluNumber), f.member, f.a, f.b}});
+    }
+  }
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const Row& x, const Row& y) { return x.plu < y.plu; });
+  const std::vector<std::string> header = {"PLU", "field", "A: " + options.a, "B: " + options.b};
+  std::vector<std::size_t> widths(header.size());
+  for (std::size_t c = 0; c < header.size(); ++c) {
+    widths[c] = DisplayWidth(header[c]);
+    for (const Row& row : rows) widths[c] = std::max(widths[c], DisplayWidth(row.cells[c]));
+  }
+  auto print = [&](const std::vector<std::string>& cells) {
+    std::string line;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      const std::string pad(widths[c] - DisplayWidth(cells[c]), ' ');
+      if (c) line += "  ";
+      line += c == 0 ? pad + cells[c] : cells[c] + pad;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out << line << '\n';
+  };
+  print(header);
+  for (const Row& row : rows) print(row.cells);
+  out << diff.changed.size() << " changed, " << diff.onlyInA.size() << " only in A, "
+      << diff.onlyInB.size() << " only in B\n";
+  return kExitDifferent;
 }
 
 int ShowCountry(const CountryRules& rules, const CountryStatus& status, std::ostream& out) {

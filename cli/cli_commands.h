@@ -79,6 +79,20 @@ std::vector<std::string> BatchDestinations(const CountryRules& rules,
 int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
                  const std::atomic<bool>& stop, std::ostream& err, bool progressBar);
 
+// `tarvex-cli diff A B`: the records of two tables compared by PLU number.
+struct DiffOptions {
+  std::string a, b;
+  int fromA = -1, fromB = -1;  // -1: the type with the best bid
+  bool all = false;            // padding records compared too
+  bool json = false;
+  CsvOptions csv;
+};
+// Exit status 0 when the tables hold the same records, 1 when they differ,
+// more on an error, as diff and cmp do.
+inline constexpr int kExitDifferent = 1;
+int CompareTables(const CountryRules& rules, const DiffOptions& options,
+                  const std::atomic<bool>& stop, std::ostream& out, std::ostream& err);
+
 // What `tarvex-cli country` prints: the bound module, where it came from,
 // the setting, and every candidate module with why it is or is not used.
 struct CountryStatus {

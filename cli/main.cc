@@ -223,10 +223,9 @@ CLI::Validator AtLeast(long long least, const std::string& what) {
 }
 
 // --from: the source type, when the best bid is not to be taken.
-void AddFromOption(CLI::App& command, int& from) {
-  command
-      .add_option("-f,--from", from,
-                  "Source type id, or xlsx or ods (default: the type that fits the file best)")
+void AddFromOption(CLI::App& command, int& from, const std::string& names = "-f,--from",
+                   const std::string& what = "Source type id, or xlsx or ods") {
+  command.add_option(names, from, what + " (default: the type that fits the file best)")
       ->transform(CLI::Validator(
           [](std::string& text) {
             WorkbookKeywordAsId(text);
@@ -397,6 +396,17 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
       ->required()
       ->type_name("");
 
+  tarvex::cli::DiffOptions diff;
+  auto* diffCommand = app.add_subcommand(
+      "diff", "Compare two tables record by record (exit status 0: the same, 1: they differ)");
+  AddFromOption(*diffCommand, diff.fromA, "--from-a", "Type id of A, or xlsx or ods");
+  AddFromOption(*diffCommand, diff.fromB, "--from-b", "Type id of B, or xlsx or ods");
+  diffCommand->add_flag("--all", diff.all, "Compare the padding records of register images too");
+  diffCommand->add_flag("--json", diff.json, "Print the differences as JSON");
+  AddCsvOptions(*diffCommand, diff.csv);
+  diffCommand->add_option("A", diff.a, "One table")->required()->type_name("");
+  diffCommand->add_option("B", diff.b, "The other table")->required()->type_name("");
+
   auto* countryCommand =
       app.add_subcommand("country", "Show the country module and the candidates for it");
   std::string newCountry;
@@ -426,6 +436,8 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
     status = tarvex::cli::DetectTypes(rules, detectPath, csv, json, std::cout, std::cerr);
   } else if (showCommand->parsed()) {
     status = tarvex::cli::ShowRecords(rules, show, g_stopRequested, std::cout, std::cerr);
+  } else if (diffCommand->parsed()) {
+    status = tarvex::cli::CompareTables(rules, diff, g_stopRequested, std::cout, std::cerr);
   } else if (setCountry->parsed()) {
     status = tarvex::cli::SetCountry(country.settingPath, country.search.moduleDirectory,
                                      newCountry, std::cout, std::cerr);

@@ -32,6 +32,11 @@ namespace tarvex {
 
 inline constexpr std::size_t kRecordBufferSize = 1024;
 
+// The record a padded destination (a register image) is filled up with
+// under `pluNumber`: named "PLU <number>", the rest as a register's empty
+// item.
+PLURecord PaddingRecord(std::uint32_t pluNumber);
+
 class CPLUTable {
  public:
   // A source over `image`, which must outlive the table. Never fails; the

@@ -12,10 +12,8 @@
 #include "fields/little_endian.h"
 
 namespace tarvex {
-namespace {
 
-// The members every padding record shares; number and name are set per record.
-PLURecord PaddingRecord() {
+PLURecord PaddingRecord(std::uint32_t pluNumber) {
   PLURecord record;
   ClearRecord(record);
   record.allowNegativeStock = 1;
@@ -23,10 +21,11 @@ PLURecord PaddingRecord() {
   record.salesUnit = 1;
   record.department = 1;
   record.priceRegulation = 8;
+  record.pluNumber = pluNumber;
+  const std::string name = "PLU " + std::to_string(pluNumber);
+  std::memcpy(record.name, name.data(), std::min(name.size(), kMaxNameLength));
   return record;
 }
-
-}  // namespace
 
 bool CPLUTable::RunInitializeMethod() {
   if (!m_isDestination || m_recordsDone != 0) return false;
@@ -62,7 +61,6 @@ bool CPLUTable::RunFinalizeMethod() {
 bool CPLUTable::PadToFinalCount() {
   const int target = GetNextFinalPLUCount(m_rules, m_type, m_recordsDone);
   if (target < 1) return false;
-  PLURecord record = PaddingRecord();
   m_padding = true;
   // The smallest numbers that no written record holds, ascending: a
   // register must never see two items under one number.
@@ -75,11 +73,7 @@ bool CPLUTable::PadToFinalCount() {
     for (++number; next != taken.end() && *next <= number; ++next) {
       if (*next == number) ++number;
     }
-    record.pluNumber = number;
-    const std::string name = "PLU " + std::to_string(record.pluNumber);
-    std::memset(record.name, 0, sizeof record.name);
-    std::memcpy(record.name, name.data(), std::min(name.size(), kMaxNameLength));
-    if (WriteRecord(record) != kRecordMoved) return false;
+    if (WriteRecord(PaddingRecord(number)) != kRecordMoved) return false;
   }
   return true;
 }

@@ -1239,5 +1239,69 @@ TEST_F(WorkbookCliTest, FilesThatAreNoReadableWorkbookAreRefused) {
   }
 }
 
+// diff compares by PLU number whatever the two formats are: the same
+// records (padding of a register image left out, fields one format lacks
+// not compared), added, removed and changed ones; exit status 0 or 1.
+TEST_F(CliTest, DiffShowsWhatDiffersBetweenTwoTables) {
+  const auto records = [](std::vector<std::uint32_t> plus, std::int64_t priceOf2 = 150) {
+    std::vector<PLURecord> list;
+    for (const std::uint32_t plu : plus) {
+      list.push_back(
+          MakeRecord(plu, "Item " + std::to_string(plu), plu == 2 ? priceOf2 : 150, 1000, "123"));
+    }
+    return list;
+  };
+  WriteFileBytes(Path("items.csv"), WriteImage(9, records({1, 2, 3})));
+  WriteFileBytes(Path("items.plu"), WriteImage(5, records({3, 1, 2})));
+  WriteFileBytes(Path("items.13"), WriteImage(13, records({1, 2, 3})));
+  WriteFileBytes(Path("dearer.csv"), WriteImage(9, records({1, 2, 3}, 275)));
+  WriteFileBytes(Path("moved.csv"), WriteImage(9, records({2, 3, 4})));
+  ASSERT_EQ(Run("convert -t xlsx items.csv").status, 0);
+  struct Case {
+    std::string arguments;
+    int status;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"items.csv items.xlsx", 0, ""},
+      {"items.plu items.csv", 0, ""},  // 2,097 padding records left out
+      {"--from-a 13 items.13 items.xlsx", 0, ""},
+      {"items.csv dearer.csv", 1,
+       "PLU  field  A: items.csv  B: dearer.csv\n"
+       "  2  price  1.50          2.75\n"
+       "1 changed, 0 only in A, 0 only in B\n"},
+      {"items.xlsx moved.csv", 1,
+       "PLU  field        A: items.xlsx  B: moved.csv\n"
+       "  1  (only in A)  Item 1\n"
+       "  4  (only in B)                 Item 4\n"
+       "0 changed, 1 only in A, 1 only in B\n"},
+  };
+  for (const Case& c : cases) {
+    const CliResult r = Run("diff " + c.arguments);
+    EXPECT_EQ(r.status, c.status) << c.arguments << ": " << r.err;
+    EXPECT_EQ(r.out, c.out) << c.arguments;
+  }
+  EXPECT_NE(Run("diff items.plu items.csv").err.find("A: 2,097 padding records left out"),
+            std::string::npos);
+  const CliResult all = Run("diff --all items.plu items.csv");
+  EXPECT_EQ(all.status, 1);
+  EXPECT_NE(all.out.find("0 changed, 2097 only in A, 0 only in B\n"), std::string::npos);
+
+  const CliResult json = Run("diff --json items.plu dearer.csv");
+  EXPECT_EQ(json.status, 1);
+  const nlohmann::json result = nlohmann::json::parse(json.out);
+  EXPECT_EQ(result["same"], false);
+  EXPECT_EQ(result["a"]["type"], 5);
+  EXPECT_EQ(result["a"]["records"], 2100);
+  EXPECT_EQ(result["a"]["paddingLeftOut"], 2097);
+  EXPECT_EQ(result["changed"],
+            nlohmann::json::parse(
+                R"([{"pluNumber":2,"fields":[{"member":"price","a":"1.50","b":"2.75"}]}])"));
+  EXPECT_FALSE(result["notCompared"].empty());  // what type 5 holds and CSV does not, or back
+
+  EXPECT_EQ(Run("diff items.csv missing.csv").status, 9);
+  EXPECT_EQ(Run("diff - -").status, 64);
+}
+
 }  // namespace
 }  // namespace tarvex

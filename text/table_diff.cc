@@ -1,0 +1,182 @@
+#include "text/table_diff.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "engine/catalogue.h"
+#include "engine/file_io.h"
+#include "engine/plu_table.h"
+#include "engine/record_members.h"
+#include "text/record_text.h"
+
+namespace tarvex {
+namespace {
+
+// The members compared: those both sides' layouts carry (a member written
+// by no field, such as where a name was read from, is not compared).
+struct Comparison {
+  std::vector<const RecordMember*> members;
+  std::vector<std::string> notCompared;
+};
+
+Comparison MembersToCompare(const CountryRules& rules, int typeA, int typeB) {
+  const std::vector<ProtocolEntry> a = LayoutOf(rules, typeA);
+  const std::vector<ProtocolEntry> b = LayoutOf(rules, typeB);
+  Comparison comparison;
+  for (const RecordMember& member : RecordMembers()) {
+    const bool inA = Carries(a, member);
+    const bool inB = Carries(b, member);
+    if (inA && inB) {
+      comparison.members.push_back(&member);
+    } else if (inA || inB) {
+      comparison.notCompared.emplace_back(member.name);
+    }
+  }
+  return comparison;
+}
+
+bool IsPaddedType(const CountryRules& rules, int type) {
+  const int method = FinalizeMethod(rules, type);
+  return method == kFinalPad || method == kFinalPadAndTrailer;
+}
+
+// A record as its side shows it: the values of the compared members, and
+// what of each is compared.
+struct ShownRecord {
+  std::uint32_t pluNumber;
+  std::string name;
+  std::vector<std::string> values;
+  std::vector<std::string> keys;
+};
+
+// What of a value is compared: a bar code of digits without its leading
+// zeros, which one format pads with and another (a register's number) drops.
+std::string KeyOf(const RecordMember& member, const std::string& value) {
+  if (member.rule != MemberRule::kBarcode || value.empty() ||
+      value.find_first_not_of("0123456789") != std::string::npos) {
+    return value;
+  }
+  const std::size_t first = value.find_first_not_of('0');
+  return first == std::string::npos ? "0" : value.substr(first);
+}
+
+ShownRecord Show(const CountryRules& rules, const PLURecord& record,
+                 std::span<const RecordMember* const> members, int priceDecimals) {
+  ShownRecord shown{record.pluNumber, {}, {}, {}};
+  for (const RecordMember& member : RecordMembers()) {
+    if (member.rule == MemberRule::kName) shown.name = MemberTextUtf8(rules, record, member);
+  }
+  shown.values.reserve(members.size());
+  shown.keys.reserve(members.size());
+  for (const RecordMember* member : members) {
+    shown.values.push_back(MemberDisplay(rules, record, *member, priceDecimals));
+    shown.keys.push_back(KeyOf(*member, shown.values.back()));
+  }
+  return shown;
+}
+
+// The padding record of `type` as reading it back shows it: written into
+// a table of that type in memory and read again.
+std::optional<ShownRecord> PaddingAsRead(const CountryRules& rules, const DiffSource& source,
+                                         std::span<const RecordMember* const> members) {
+  CMemoryTarget memory;
+  {
+    auto table = CPLUTable::OpenDestination(rules, source.type, "padding",
+                                            TextOptions::ForDestination(source.options), memory);
+    if (!table || table->WriteRecord(PaddingRecord(1)) != kRecordMoved || !table->Publish()) {
+      return std::nullopt;
+    }
+  }
+  const auto written = memory.Files().find("padding");
+  if (written == memory.Files().end()) return std::nullopt;
+  std::vector<std::uint8_t> image = written->second;
+  image.push_back(0);
+  auto table = CPLUTable::OpenSource(rules, source.type, std::span(image).first(image.size() - 1),
+                                     TextOptions::ForSource(source.options));
+  PLURecord record{};
+  if (table->ReadRecord(record) != kRecordMoved) return std::nullopt;
+  return Show(rules, record, members, source.options.DecimalCount());
+}
+
+bool IsPadding(const ShownRecord& record, const ShownRecord& padding,
+               std::span<const RecordMember* const> members) {
+  if (record.name != "PLU " + std::to_string(record.pluNumber)) return false;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const MemberRule rule = members[i]->rule;
+    if (rule == MemberRule::kPluNumber || rule == MemberRule::kName) continue;
+    if (record.keys[i] != padding.keys[i]) return false;
+  }
+  return true;
+}
+
+// Every record of `source`, padding left out unless kept; in PLU order
+// (records of one number in the order read).
+std::vector<ShownRecord> ReadSide(const CountryRules& rules, const DiffSource& source,
+                                  std::span<const RecordMember* const> members, bool keepPadding,
+                                  const std::atomic<bool>* stop, std::size_t* records,
+                                  std::size_t* padding, bool* stopped) {
+  std::optional<ShownRecord> paddingRecord;
+  if (!keepPadding && IsPaddedType(rules, source.type)) {
+    paddingRecord = PaddingAsRead(rules, source, members);
+  }
+  std::vector<ShownRecord> shown;
+  auto table = CPLUTable::OpenSource(rules, source.type, source.image,
+                                     TextOptions::ForSource(source.options));
+  PLURecord record{};
+  while (table->ReadRecord(record) == kRecordMoved) {
+    if (stop && stop->load(std::memory_order_relaxed)) {
+      *stopped = true;
+      break;
+    }
+    ++*records;
+    ShownRecord one = Show(rules, record, members, source.options.DecimalCount());
+    if (paddingRecord && IsPadding(one, *paddingRecord, members)) {
+      ++*padding;
+      continue;
+    }
+    shown.push_back(std::move(one));
+  }
+  std::stable_sort(shown.begin(), shown.end(), [](const ShownRecord& x, const ShownRecord& y) {
+    return x.pluNumber < y.pluNumber;
+  });
+  return shown;
+}
+
+}  // namespace
+
+TableDiff DiffTables(const CountryRules& rules, const DiffSource& a, const DiffSource& b,
+                     bool keepPadding, const std::atomic<bool>* stop) {
+  TableDiff diff;
+  const Comparison comparison = MembersToCompare(rules, a.type, b.type);
+  diff.notCompared = comparison.notCompared;
+  const std::vector<ShownRecord> left = ReadSide(rules, a, comparison.members, keepPadding, stop,
+                                                 &diff.recordsA, &diff.paddingA, &diff.stopped);
+  const std::vector<ShownRecord> right = ReadSide(rules, b, comparison.members, keepPadding, stop,
+                                                  &diff.recordsB, &diff.paddingB, &diff.stopped);
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < left.size() || j < right.size()) {
+    if (j == right.size() || (i < left.size() && left[i].pluNumber < right[j].pluNumber)) {
+      diff.onlyInA.push_back({left[i].pluNumber, left[i].name});
+      ++i;
+    } else if (i == left.size() || right[j].pluNumber < left[i].pluNumber) {
+      diff.onlyInB.push_back({right[j].pluNumber, right[j].name});
+      ++j;
+    } else {
+      RecordChange change{left[i].pluNumber, {}};
+      for (std::size_t m = 0; m < comparison.members.size(); ++m) {
+        if (left[i].keys[m] != right[j].keys[m]) {
+          change.fields.push_back(
+              {std::string(comparison.members[m]->name), left[i].values[m], right[j].values[m]});
+        }
+      }
+      if (!change.fields.empty()) diff.changed.push_back(std::move(change));
+      ++i;
+      ++j;
+    }
+  }
+  return diff;
+}
+
+}  // namespace tarvex
