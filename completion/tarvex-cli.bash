@@ -2,16 +2,18 @@
 # conversion types with their names.
 _tarvex_cli_types() {
   tarvex-cli types 2>/dev/null | cut -f1
+  echo xlsx ods
 }
-# The ids --to takes: the types that can be written.
+# The ids --to takes: the types that can be written, and the workbooks.
 _tarvex_cli_writable_types() {
   tarvex-cli types 2>/dev/null | awk -F'\t' '$4 == "write" { print $1 }'
+  echo xlsx ods
 }
 
 _tarvex_cli() {
   local cur prev words cword
   _init_completion || return
-  local commands="types detect show convert country"
+  local commands="types detect show convert diff country"
   local csv="--item-separator --string-separator --decimals --decimal-separator --encoding"
   case "$prev" in
     --item-separator) COMPREPLY=($(compgen -W "comma semicolon" -- "$cur")); return ;;
@@ -19,7 +21,7 @@ _tarvex_cli() {
     --decimals) COMPREPLY=($(compgen -W "0 1 2 3" -- "$cur")); return ;;
     --decimal-separator) COMPREPLY=($(compgen -W "ignore use" -- "$cur")); return ;;
     --encoding|--output-encoding) COMPREPLY=($(compgen -W "codepage utf-8" -- "$cur")); return ;;
-    -f|--from) COMPREPLY=($(compgen -W "$(_tarvex_cli_types)" -- "$cur")); return ;;
+    -f|--from|--from-a|--from-b) COMPREPLY=($(compgen -W "$(_tarvex_cli_types)" -- "$cur")); return ;;
     -t|--to) COMPREPLY=($(compgen -W "$(_tarvex_cli_writable_types)" -- "$cur")); return ;;
     --limit|-j|--jobs) return ;;
     --country) COMPREPLY=($(compgen -W "MK PL GR RO SK none" -- "$cur")); return ;;
@@ -27,7 +29,7 @@ _tarvex_cli() {
   esac
   local command="" word
   for word in "${words[@]:1:cword-1}"; do
-    case "$word" in types|detect|show|convert|country) command="$word"; break ;; esac
+    case "$word" in types|detect|show|convert|diff|country) command="$word"; break ;; esac
   done
   case "$command" in
     "") COMPREPLY=($(compgen -W "$commands --country --help --version" -- "$cur")) ;;
@@ -39,6 +41,7 @@ _tarvex_cli() {
       fi ;;
     types) COMPREPLY=($(compgen -W "--json --help" -- "$cur")) ;;
     detect) [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--json $csv --help" -- "$cur")) || _filedir ;;
+    diff) [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--from-a --from-b --all --json $csv --help" -- "$cur")) || _filedir ;;
     show) [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--from --limit --json $csv --help" -- "$cur")) || _filedir ;;
     convert)
       [[ $cur == -* ]] &&

@@ -17,14 +17,16 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-# target:seed folder
-for entry in source:corpus source_reader:corpus-reader register_image:corpus-register orvikb:corpus writer:corpus-writer \
-  module_hooks:corpus-hooks; do
-  target="${entry%%:*}_fuzzer"
+# target:seed folder[:longest input] (4096 bytes unless said: workbooks are
+# zip files, whose seeds are larger)
+for entry in source:corpus source_reader:corpus-reader register_image:corpus-register orvikb:corpus \
+  writer:corpus-writer module_hooks:corpus-hooks workbook:corpus-workbook:16384; do
+  IFS=: read -r name seeds longest <<<"$entry"
+  target="${name}_fuzzer"
   mkdir -p "$work/$target"
-  build-fuzz/fuzz/"$target" -max_total_time="$seconds" -max_len=4096 -timeout=20 \
+  build-fuzz/fuzz/"$target" -max_total_time="$seconds" -max_len="${longest:-4096}" -timeout=20 \
     -print_final_stats=1 -artifact_prefix=build-fuzz/crash- \
-    "$work/$target" "fuzz/${entry##*:}" >"$work/$target.log" 2>&1 || {
+    "$work/$target" "fuzz/$seeds" >"$work/$target.log" 2>&1 || {
     cat "$work/$target.log" >&2
     echo "fuzz: $target failed" >&2
     exit 1
