@@ -78,7 +78,7 @@ class DialogRun {
   }
   void Run() {
     // The destination exists after the first run: the user says Yes.
-    if (std::filesystem::exists(m_dialog.Logic().DestPath())) m_dialog.QueueYesNoAnswer(true);
+    if (std::filesystem::exists(m_dialog.Logic().DestPath())) m_dialog.QueueReplaceAnswer(true);
     m_dialog.Logic().OnConvert();
   }
   bool ShowedMessage() const { return !m_messages.empty(); }

@@ -12,8 +12,6 @@
 
 namespace {
 
-
-
 // `count` records with realistic fields; PLU numbers repeat after `maxPlu`.
 std::vector<PLURecord> Records(std::uint32_t count, std::uint32_t maxPlu) {
   std::vector<PLURecord> records;

@@ -33,6 +33,18 @@ awk '{ for (i = 1; i <= NF; ++i) if ($i ~ /^per_record=/) {
            for (k = 1; k <= n; ++k) printf "%-40s %8.1f ns per record%s\n", order[k], times[order[k]],
              (base > 0 ? sprintf("  (%.0fx memcpy)", times[order[k]] / base) : "") }' <<<"$results"
 
+# Workbooks against CSV: the same 18,000-record master read and written
+# through each, as a multiple of the CSV's time per record.
+awk '{ for (i = 1; i <= NF; ++i) if ($i ~ /^per_record=/) {
+         v = substr($i, 12); unit = v; sub(/[0-9.]+/, "", unit); sub(/[a-z]+$/, "", v);
+         ns = v * (unit == "us" ? 1000 : unit == "ms" ? 1000000 : 1);
+         if (!($1 in t) || ns < t[$1]) t[$1] = ns } }
+     END { split("Read Write", ways, " ");
+           for (w = 1; w <= 2; ++w) { csv = t["BM_" ways[w] "Format/format:9"]; if (!csv) continue;
+             printf "%-5s 18,000 records: XLSX %.1fx, ODS %.1fx the CSV (%.2f us per record)\n", ways[w],
+               t["BM_" ways[w] "Format/format:20"] / csv, t["BM_" ways[w] "Format/format:21"] / csv, csv / 1000 } }' \
+  <<<"$results"
+
 # The dialog against the bare run: the two in turn in each iteration, the
 # median of the repetitions' ratios.
 build-bench/bench/tarvex_dialog_bench --benchmark_filter=DialogOverBare --benchmark_min_time=1 \

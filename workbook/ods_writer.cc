@@ -29,6 +29,7 @@ constexpr std::string_view kContentStart =
 <number:text-style style:name="NT"><number:text-content/></number:text-style>
 <style:style style:name="ceT" style:family="table-cell" style:data-style-name="NT"/>
 <style:style style:name="ceH" style:family="table-cell"><style:text-properties fo:font-weight="bold"/></style:style>
+<style:style style:name="ceD" style:family="table-cell"/>
 )";
 
 // A paragraph's text, its spaces kept: ODF folds a run of spaces into one
@@ -101,30 +102,54 @@ bool WriteOds(const Sheet& sheet, const std::string& sheetName, std::vector<std:
       "</office:automatic-styles>\n<office:body><office:spreadsheet><table:table table:name=\"";
   AppendXmlEscaped(content, sheetName);
   content += "\">";
-  if (columns > 0) {
-    content +=
-        "<table:table-column table:number-columns-repeated=\"" + std::to_string(columns) + "\"/>";
+  // Each column's cells take the style of the column (text, or an amount's
+  // decimals), so that the cells need not name one.
+  std::vector<std::string> columnStyles(columns, "ceD");
+  if (sheet.rows.size() > 1) {
+    for (std::size_t c = 0; c < columns; ++c) {
+      for (std::size_t r = 1; r < sheet.rows.size(); ++r) {
+        if (c >= sheet.rows[r].size() || sheet.rows[r][c].Empty()) continue;
+        const SheetCell& cell = sheet.rows[r][c];
+        if (cell.kind == SheetCell::Kind::kText) {
+          columnStyles[c] = "ceT";
+        } else if (cell.decimals >= 0) {
+          columnStyles[c] = "ce" + std::to_string(cell.decimals);
+        }
+        break;
+      }
+    }
+  }
+  for (const std::string& style : columnStyles) {
+    content += "<table:table-column table:default-cell-style-name=\"" + style + "\"/>";
   }
   for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
     if (r == 0) content += "<table:table-header-rows>";
     content += "<table:table-row>";
-    for (const SheetCell& cell : sheet.rows[r]) {
+    const SheetRow& row = sheet.rows[r];
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      const SheetCell& cell = row[c];
+      // A cell whose style is not its column's names it.
+      std::string style;
+      if (r == 0 && !cell.Empty()) {
+        style = "ceH";
+      } else if (cell.kind == SheetCell::Kind::kText && columnStyles[c] != "ceT") {
+        style = "ceT";
+      } else if (cell.kind == SheetCell::Kind::kNumber && cell.decimals >= 0 &&
+                 columnStyles[c] != "ce" + std::to_string(cell.decimals)) {
+        style = "ce" + std::to_string(cell.decimals);
+      }
+      content += "<table:table-cell";
+      if (!style.empty()) content += " table:style-name=\"" + style + "\"";
       switch (cell.kind) {
-        case SheetCell::Kind::kEmpty: content += "<table:table-cell/>"; break;
+        case SheetCell::Kind::kEmpty: content += "/>"; break;
         case SheetCell::Kind::kNumber:
-          content += "<table:table-cell";
-          if (cell.decimals >= 0)
-            content += " table:style-name=\"ce" + std::to_string(cell.decimals) + "\"";
+          // The spreadsheet shows the value in the cell's number format.
           content += " office:value-type=\"float\" office:value=\"";
           AppendXmlEscaped(content, cell.value);
-          content += "\">";
-          AppendParagraph(content, cell.value);
-          content += "</table:table-cell>";
+          content += "\"/>";
           break;
         case SheetCell::Kind::kText:
-          content +=
-              r == 0 ? "<table:table-cell table:style-name=\"ceH\" office:value-type=\"string\">"
-                     : "<table:table-cell table:style-name=\"ceT\" office:value-type=\"string\">";
+          content += " office:value-type=\"string\">";
           AppendText(content, cell.value);
           content += "</table:table-cell>";
           break;

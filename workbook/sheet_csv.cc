@@ -87,6 +87,45 @@ void AppendItem(std::string& csv, std::string_view item) {
   }
 }
 
+// Whether `number` is written as the CSV writes numbers ("-12", "12.5"),
+// with few enough digits to be exact: then it needs no conversion.
+bool IsPlainNumber(std::string_view number) {
+  std::size_t i = number.starts_with('-') ? 1 : 0;
+  std::size_t digits = 0;
+  bool point = false;
+  for (; i < number.size(); ++i) {
+    const char c = number[i];
+    if (c >= '0' && c <= '9') {
+      ++digits;
+    } else if (c == '.' && !point && digits > 0 && i + 1 < number.size()) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  // "-0", and a leading zero before more digits, take the long way.
+  const std::string_view body = number.substr(number.starts_with('-') ? 1 : 0);
+  if (body.size() > 1 && body[0] == '0' && body[1] != '.') return false;
+  if (number.starts_with('-') && number.find_first_not_of("-0.") == std::string_view::npos) {
+    return false;
+  }
+  return digits > 0 && digits <= kSignificantDigits;
+}
+
+// An amount with at least its column's decimals ("12.5" -> "12.50").
+void PadDecimals(std::string& item, const WorkbookColumn& column) {
+  if (column.kind != WorkbookColumn::Kind::kAmount || column.decimals <= 0) return;
+  std::size_t point = item.find('.');
+  if (point == std::string::npos) {
+    point = item.size();
+    item.push_back('.');
+  }
+  const std::size_t have = item.size() - point - 1;
+  if (have < static_cast<std::size_t>(column.decimals)) {
+    item.append(static_cast<std::size_t>(column.decimals) - have, '0');
+  }
+}
+
 bool IsTitleRow(const SheetRow& row) {
   if (row.empty() || row.front().kind != SheetCell::Kind::kText) return false;
   return !IsNumberItem(row.front().value, true);
@@ -142,6 +181,11 @@ Sheet SheetOfCsv(std::string_view csv, std::span<const WorkbookColumn> columns) 
 }
 
 std::string NumberItem(std::string_view number, const WorkbookColumn& column) {
+  if (IsPlainNumber(number)) {
+    std::string item(number);
+    PadDecimals(item, column);
+    return item;
+  }
   double value = 0;
   const char* end = number.data() + number.size();
   if (const auto parsed = std::from_chars(number.data(), end, value);
@@ -157,17 +201,7 @@ std::string NumberItem(std::string_view number, const WorkbookColumn& column) {
   const auto written =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
   std::string item(buffer, written.ptr);
-  if (column.kind == WorkbookColumn::Kind::kAmount && column.decimals > 0) {
-    std::size_t point = item.find('.');
-    if (point == std::string::npos) {
-      point = item.size();
-      item.push_back('.');
-    }
-    const std::size_t have = item.size() - point - 1;
-    if (have < static_cast<std::size_t>(column.decimals)) {
-      item.append(static_cast<std::size_t>(column.decimals) - have, '0');
-    }
-  }
+  PadDecimals(item, column);
   return item;
 }
 

@@ -124,6 +124,7 @@ bool WriteXlsx(const Sheet& sheet, const std::string& sheetName, std::vector<std
   }
   lxw_workbook_options options{};
   options.tmpdir = const_cast<char*>(file.Folder());
+  options.constant_memory = LXW_TRUE;
   lxw_workbook* book = workbook_new_opt(file.Path().c_str(), &options);
   if (!book) {
     *error = "the workbook could not be begun";

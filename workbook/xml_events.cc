@@ -9,12 +9,13 @@
 namespace tarvex {
 namespace {
 
-// Names come as "namespace|local" from the namespace-aware parser.
-constexpr char kNamespaceSeparator = '|';
-
+// A name without its prefix ("table:table-cell" -> "table-cell"). Both
+// workbook formats name their elements distinctly within a part, and the
+// parser is faster without resolving namespaces.
 std::string_view LocalName(const char* name) {
-  const char* bar = std::strrchr(name, kNamespaceSeparator);
-  return bar ? std::string_view(bar + 1) : std::string_view(name);
+  const std::string_view whole(name);
+  const std::size_t colon = whole.rfind(':');
+  return colon == std::string_view::npos ? whole : whole.substr(colon + 1);
 }
 
 struct ParserDeleter {
@@ -36,8 +37,7 @@ void CXmlEvents::Stop(std::string reason) {
 }
 
 bool CXmlEvents::Parse(std::string_view xml, std::string* error) {
-  std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(
-      XML_ParserCreateNS("UTF-8", kNamespaceSeparator));
+  std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreate("UTF-8"));
   if (!parser) {
     *error = "out of memory";
     return false;

@@ -1,5 +1,5 @@
 // A workbook part's XML read as a stream of events, by expat. Element and
-// attribute names arrive without their namespace (the local name), which is
+// attribute names arrive without their prefix (the local name), which is
 // how both workbook formats are read. A document type declaration is
 // refused: no workbook needs one, and it is where entity expansion attacks
 // live.
@@ -15,7 +15,7 @@ class CXmlEvents {
  public:
   virtual ~CXmlEvents() = default;
   // `attributes`: name, value, name, value, ..., null (as expat gives them,
-  // names with their namespace; Attribute() finds one by local name).
+  // names with their prefix; Attribute() finds one by local name).
   virtual void Start(std::string_view name, const char** attributes) = 0;
   virtual void End(std::string_view name) = 0;
   virtual void Text(std::string_view) {}

@@ -120,7 +120,10 @@ bool CZipWriter::Finish(std::vector<std::uint8_t>* out, std::string* error) cons
       return false;
     }
     const auto at = static_cast<zip_uint64_t>(index);
-    if ((part.stored && zip_set_file_compression(zip, at, ZIP_CM_STORE, 0) != 0) ||
+    // The fastest deflate: a workbook's XML shrinks tenfold even so, and the
+    // default level would take most of the time of writing one.
+    if (zip_set_file_compression(zip, at, part.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                 part.stored ? 0 : 1) != 0 ||
         zip_file_set_mtime(zip, at, kPartTime, 0) != 0) {
       *error = zip_strerror(zip);
       zip_discard(zip);
