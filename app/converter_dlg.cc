@@ -8,6 +8,7 @@
 #include "engine/conversion_run.h"
 #include "engine/file_io.h"
 #include "engine/job_preparation.h"
+#include "engine/path_names.h"
 #include "engine/source_analysis.h"
 #include "engine/type_bids.h"
 #include "modules/loader/country_setting.h"
@@ -15,7 +16,9 @@
 #include "text/localized_strings.h"
 #include "text/loss_report_text.h"
 #include "text/record_table.h"
+#include "text/table_diff.h"
 #include "text/text_encoding.h"
+#include "workbook/workbook_format.h"
 
 namespace tarvex {
 namespace {
@@ -97,6 +100,7 @@ CConverterDlg::CConverterDlg(CMainDialogPlatform& platform, const CountryRules& 
 std::string CConverterDlg::Text(std::uint32_t id) const { return LoadLocalizedString(m_rules, id); }
 
 std::string CConverterDlg::TypeName(int type) const {
+  if (IsWorkbookType(type)) return std::string(WorkbookTypeName(type));
   return Text(kStrTypeNameBase + static_cast<std::uint32_t>(type));
 }
 
@@ -112,6 +116,7 @@ void CConverterDlg::OnInitDialog() {
   m_platform.SetButtonIcon(kCtlConvert, kIconConvert);
   m_platform.SetButtonIcon(kCtlConfig, kIconConfig);
   m_platform.EnableControl(kCtlConvert, false);
+  m_platform.EnableControl(kCtlCompare, false);
   m_platform.EnableControl(kCtlSourceTypes, false);
   m_platform.EnableControl(kCtlDestTypes, false);
   m_statusLabel = Text(kStrStatus);
@@ -170,13 +175,16 @@ void CConverterDlg::AnalyseChosenSource(const CsvOptions& options, bool keepDest
                            : -1;
   const std::string destPath = m_destPath;
   m_platform.EnableControl(kCtlConvert, !m_sourcePath.empty());
-  m_source = AnalyseSource(m_rules, m_sourcePath, options);
-  if (m_source.status == SourceStatus::kImage) m_csvConfig.SetOptions(m_source.options);
+  // Only records a type reads can be compared: enabled with a type chosen.
+  m_platform.EnableControl(kCtlCompare, false);
+  m_file = AnalyseSourceFile(m_rules, m_sourcePath, options);
+  if (m_file.analysis.status == SourceStatus::kImage)
+    m_csvConfig.SetOptions(m_file.analysis.options);
   ShowSourceHint();
-  switch (m_source.status) {
+  switch (m_file.analysis.status) {
     case SourceStatus::kOrvikB: ShowOrvikBSource(); return;
     case SourceStatus::kImage:
-      if (FillSourceTypes() > 0 && m_sourceSel < 0 && m_source.TiedBest().empty()) {
+      if (FillSourceTypes() > 0 && m_sourceSel < 0 && m_file.analysis.TiedBest().empty()) {
         // What the command line refuses without --from, in its words; the
         // user may still choose a type.
         ShowError(kStrBadSource);
@@ -195,7 +203,7 @@ void CConverterDlg::AnalyseChosenSource(const CsvOptions& options, bool keepDest
       UpdatePreview();
       return;
     case SourceStatus::kCannotOpen:
-      ShowError(kStrCannotOpenSource, true, m_sourcePath + ": " + m_source.reason);
+      ShowError(kStrCannotOpenSource, true, m_sourcePath + ": " + m_file.analysis.reason);
       break;
     case SourceStatus::kTooLong:
       ShowError(kStrSourceTooLong, true,
@@ -236,13 +244,16 @@ int CConverterDlg::FillSourceTypes() {
   int n = 0;
   int best = -1;
   // Only a confident best bid of its own is chosen for the user.
-  const SourceTypeMatch* bestMatch = m_source.Best();
-  if (bestMatch && (bestMatch->confidence < kConfidentBid || !m_source.TiedBest().empty())) {
+  const SourceTypeMatch* bestMatch = m_file.analysis.Best();
+  if (bestMatch && (bestMatch->confidence < kConfidentBid || !m_file.analysis.TiedBest().empty())) {
     bestMatch = nullptr;
   }
-  for (const SourceTypeMatch& match : m_source.matches) {
+  // A workbook's one match is shown as the workbook.
+  const std::vector<SourceTypeMatch> shown = m_file.ShownMatches();
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const SourceTypeMatch& match = shown[i];
     if (n == kListCapacity) break;
-    if (&match == bestMatch) best = n;
+    if (&m_file.analysis.matches[i] == bestMatch) best = n;
     m_platform.AddListEntry(
         kCtlSourceTypes,
         TypeName(match.type) + "   (" + std::to_string(match.records) + " " + Text(kStrPlus) + ")");
@@ -251,6 +262,7 @@ int CConverterDlg::FillSourceTypes() {
   if (n > 0) {
     EnableSourceTypes(best);
     m_platform.EnableControl(kCtlConvert, best >= 0);
+    m_platform.EnableControl(kCtlCompare, best >= 0);
   } else {
     ClearSelection();
   }
@@ -267,13 +279,13 @@ void CConverterDlg::FillDestTypes() {
   m_platform.EnableControl(kCtlDestTypes, true);
   m_destTypeAt.fill(-1);
   int n = 0;
-  for (const int type : WritableTypes(m_rules)) {
+  for (const int type : WritableFormats(m_rules)) {
     if (n == kListCapacity) break;
     m_platform.AddListEntry(kCtlDestTypes, TypeName(type));
     m_destTypeAt[static_cast<std::size_t>(n++)] = type;
   }
   m_destSel = 0;
-  m_destPath = MakeOutputName(m_sourcePath, m_destTypeAt[0], m_sourcePath);
+  m_destPath = MakeFormatOutputName(m_sourcePath, m_destTypeAt[0], m_sourcePath);
   UpdateData(false);
 }
 
@@ -285,6 +297,7 @@ void CConverterDlg::ClearSelection() {
   m_platform.EnableControl(kCtlDestTypes, false);
   m_destSel = -1;
   m_platform.EnableControl(kCtlConvert, false);
+  m_platform.EnableControl(kCtlCompare, false);
   m_destPath.clear();
   UpdateData(false);
 }
@@ -297,12 +310,12 @@ void CConverterDlg::EnableSourceTypes(int selection) {
 }
 
 void CConverterDlg::ShowSourceHint() {
-  switch (m_source.suggestedItemSeparator) {
+  switch (m_file.analysis.suggestedItemSeparator) {
     case ',': m_statusHint = "  the file looks comma-separated"; break;
     case ';': m_statusHint = "  the file looks semicolon-separated"; break;
     default: m_statusHint.clear(); break;
   }
-  if (const std::vector<int> tied = m_source.TiedBest(); !tied.empty()) {
+  if (const std::vector<int> tied = m_file.analysis.TiedBest(); !tied.empty()) {
     m_statusHint += "  types";
     for (std::size_t i = 0; i < tied.size(); ++i) {
       m_statusHint += (i == 0                 ? " "
@@ -311,10 +324,10 @@ void CConverterDlg::ShowSourceHint() {
                       std::to_string(tied[i]);
     }
     m_statusHint += " fit equally well: choose one";
-  } else if (!m_source.optionsFound.empty()) {
+  } else if (!m_file.analysis.optionsFound.empty()) {
     m_statusHint += "  CSV options from the file:";
-    for (std::size_t i = 0; i < m_source.optionsFound.size(); ++i) {
-      m_statusHint += (i == 0 ? " " : ", ") + m_source.optionsFound[i];
+    for (std::size_t i = 0; i < m_file.analysis.optionsFound.size(); ++i) {
+      m_statusHint += (i == 0 ? " " : ", ") + m_file.analysis.optionsFound[i];
     }
   }
   m_platform.SetText(kCtlStatusLabel, m_statusLabel + m_statusHint);
@@ -329,6 +342,7 @@ void CConverterDlg::OnSourceTypeChanged() {
   UpdateData(true);
   if (m_sourceSel >= 0 && m_destSel < 0) FillDestTypes();
   m_platform.EnableControl(kCtlConvert, m_sourceSel >= 0);
+  m_platform.EnableControl(kCtlCompare, m_sourceSel >= 0);
   UpdatePreview();
 }
 
@@ -338,9 +352,9 @@ void CConverterDlg::UpdatePreview() {
     m_platform.ShowPreview(PlatformTable{});
     return;
   }
-  const TextTable table =
-      RecordPreview(m_rules, m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)],
-                    m_source.Image(), m_source.options, kPreviewRecords);
+  const TextTable table = RecordPreview(
+      m_rules, m_file.ReadingType(m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)]),
+      m_file.analysis.Image(), m_file.analysis.options, kPreviewRecords);
   m_platform.ShowPreview(PlatformTable{table.columns, table.rows, table.numeric});
 }
 
@@ -373,8 +387,55 @@ void CConverterDlg::ShowRunStatus(const ConversionOutcome& outcome) {
 
 void CConverterDlg::OnLossDetails() {
   const TextTable table = LossTable(m_rules, m_report, m_csvConfig.Options().DecimalCount());
-  m_platform.ShowLossDetails(PlatformTable{table.columns, table.rows, table.numeric},
-                             JsonText(LossReportJson(m_rules, m_report), 1));
+  m_platform.ShowDetails("Losses of the conversion",
+                         PlatformTable{table.columns, table.rows, table.numeric},
+                         JsonText(LossReportJson(m_rules, m_report), 1));
+}
+
+void CConverterDlg::OnCompare() {
+  if (m_runState != kIdle || m_sourceSel < 0 || m_sourceSel >= kListCapacity) return;
+  const int shownType = m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)];
+  if (shownType < 0) return;
+  const std::optional<std::string> chosen = m_platform.ChooseSourceFile();
+  if (!chosen) return;
+  // The other table is read as the type that fits it best, with the
+  // options its file shows.
+  CsvOptions fromFile = m_csvConfig.Options();
+  fromFile.given = 0;
+  const SourceFile other = AnalyseSourceFile(m_rules, *chosen, fromFile);
+  switch (other.analysis.status) {
+    case SourceStatus::kImage: break;
+    case SourceStatus::kTooLong: ShowError(kStrSourceTooLong, true, *chosen); return;
+    case SourceStatus::kCannotOpen:
+      ShowError(kStrCannotOpenSource, true, *chosen + ": " + other.analysis.reason);
+      return;
+    default: ShowError(kStrBadSource, true, *chosen); return;
+  }
+  const SourceTypeMatch* best = other.analysis.Best();
+  if (!best || best->confidence < kConfidentBid || !other.analysis.TiedBest().empty()) {
+    ShowError(kStrBadSource, true, *chosen + ": no type fits it well enough to be compared");
+    return;
+  }
+  const DiffSource a{m_file.ReadingType(shownType), m_file.analysis.Image(),
+                     m_file.analysis.options};
+  const DiffSource b{best->type, other.analysis.Image(), other.analysis.options};
+  const TableDiff diff = DiffTables(m_rules, a, b, false);
+
+  const std::string nameA(BaseName(m_sourcePath));
+  const std::string nameB(BaseName(*chosen));
+  const TextTable table = DiffTextTable(diff, "A: " + nameA, "B: " + nameB);
+  const std::string summary = diff.Same()
+                                  ? "The same records: " + nameA + " and " + nameB
+                                  : WithThousands(diff.changed.size()) + " changed, " +
+                                        WithThousands(diff.onlyInA.size()) + " only in A, " +
+                                        WithThousands(diff.onlyInB.size()) + " only in B";
+  m_platform.SetRunStatus(summary, false);
+  if (diff.Same()) return;
+  m_platform.ShowDetails("Differences: A " + nameA + ", B " + nameB,
+                         PlatformTable{table.columns, table.rows, table.numeric},
+                         TableDiffJson(diff, m_sourcePath, shownType, *chosen,
+                                       other.IsWorkbook() ? other.workbookType : best->type)
+                             .dump(1));
 }
 
 void CConverterDlg::OnDestTypeChanged() {
@@ -385,8 +446,8 @@ void CConverterDlg::OnDestTypeChanged() {
   }
   UpdateData(true);
   if (m_destSel < 0 || m_destSel >= kListCapacity) return;
-  m_destPath =
-      MakeOutputName(m_destPath, m_destTypeAt[static_cast<std::size_t>(m_destSel)], m_sourcePath);
+  m_destPath = MakeFormatOutputName(m_destPath, m_destTypeAt[static_cast<std::size_t>(m_destSel)],
+                                    m_sourcePath);
   UpdateData(false);
 }
 
@@ -397,7 +458,7 @@ void CConverterDlg::OnBrowseDestination() {
                        ? m_destTypeAt[static_cast<std::size_t>(m_destSel)]
                        : -1;
   const std::optional<std::string> chosen =
-      m_platform.ChooseDestinationFile(m_destPath, std::string(DefaultFileMask(type)));
+      m_platform.ChooseDestinationFile(m_destPath, std::string(FormatFileMask(type)));
   if (!chosen) return;
   m_destPath = *chosen;
   UpdateData(false);
@@ -417,7 +478,7 @@ void CConverterDlg::OnConvert() {
   m_runState = kRunning;
 
   // An OrvikB source is exported whole; otherwise the chosen types.
-  const bool orvikB = m_source.status == SourceStatus::kOrvikB;
+  const bool orvikB = m_file.analysis.status == SourceStatus::kOrvikB;
   const bool chosen = m_sourceSel >= 0 && m_sourceSel < kListCapacity && m_destSel >= 0 &&
                       m_destSel < kListCapacity;
   const int sourceType = orvikB   ? kOrvikBType
@@ -426,8 +487,9 @@ void CConverterDlg::OnConvert() {
   const int destinationType = orvikB   ? ExportTypeOf(kOrvikBType)
                               : chosen ? m_destTypeAt[static_cast<std::size_t>(m_destSel)]
                                        : -1;
-  PreparedJob prepared = PrepareJob(m_rules, m_source, m_sourcePath, sourceType, destinationType,
-                                    m_destPath, m_csvConfig.Options());
+  FormatJob format = PrepareFormatJob(m_rules, m_file, m_sourcePath, sourceType, destinationType,
+                                      m_destPath, m_csvConfig.Options());
+  PreparedJob& prepared = format.prepared;
   ConversionJob& job = prepared.job;
 
   ConversionOutcome outcome;

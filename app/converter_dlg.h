@@ -21,6 +21,7 @@
 #include "engine/country_rules.h"
 #include "engine/loss_report.h"
 #include "engine/source_analysis.h"
+#include "workbook/format_job.h"
 
 namespace tarvex {
 
@@ -59,6 +60,9 @@ class CConverterDlg {
   void OnDestTypeChanged();
   void OnSourceTypeChanged();
   void OnLossDetails();
+  // Compares the source, as its chosen type reads it, with a table the user
+  // chooses: the differences in the Details window.
+  void OnCompare();
 
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
   // The progress bar and the window's events are served at most this often.
@@ -79,7 +83,7 @@ class CConverterDlg {
   int DestSel() const { return m_destSel; }
   int SourceTypeAt(int index) const { return m_sourceTypeAt[static_cast<std::size_t>(index)]; }
   int DestTypeAt(int index) const { return m_destTypeAt[static_cast<std::size_t>(index)]; }
-  std::size_t SourceSize() const { return m_source.size; }
+  std::size_t SourceSize() const { return m_file.analysis.size; }
 
  private:
   void ShowOrvikBSource();
@@ -112,7 +116,7 @@ class CConverterDlg {
   CCsvConfigDlg& m_csvConfig;
 
   int m_runState = kIdle;
-  SourceAnalysis m_source;  // the chosen file as the run reads it
+  SourceFile m_file;  // the chosen file as the run reads it
   std::array<int, kListCapacity> m_sourceTypeAt;
   std::array<int, kListCapacity> m_destTypeAt;
   int m_sourceSel = -1;

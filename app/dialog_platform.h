@@ -39,6 +39,7 @@ enum MainControl : int {
   kCtlRunStatus = 1101,
   kCtlLossDetails = 1102,
   kCtlBrowseDest = 1103,
+  kCtlCompare = 1104,  // compares the source with another table
 };
 
 // A table of UTF-8 cells for the platform to show.
@@ -110,9 +111,11 @@ class CMainDialogPlatform {
   virtual void ShowPreview(const PlatformTable& table) = 0;
   // Says how the last run ended (UTF-8); `lossDetails` shows the Details button.
   virtual void SetRunStatus(const std::string& utf8Text, bool lossDetails) = 0;
-  // A window with the loss events, sortable and copyable, that can save
-  // `json` (the report) to a file the user chooses.
-  virtual void ShowLossDetails(const PlatformTable& table, const std::string& json) = 0;
+  // A window titled `utf8Title` with `table` (the loss events of a run, or
+  // the differences of two tables), sortable and copyable, that can save
+  // `json` to a file the user chooses.
+  virtual void ShowDetails(const std::string& utf8Title, const PlatformTable& table,
+                           const std::string& json) = 0;
 };
 
 // Controls of the CSV options dialog (template 135).

@@ -741,19 +741,6 @@ bool PrepareDiffSide(const CountryRules& rules, const std::string& path, int fro
   return true;
 }
 
-nlohmann::ordered_json SideJson(const std::string& path, int type, std::size_t records,
-                                std::size_t padding) {
-  return {{"file", path}, {"type", type}, {"records", records}, {"paddingLeftOut", padding}};
-}
-
-nlohmann::ordered_json OneSideJson(const std::vector<RecordOnOneSide>& records) {
-  nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  for (const RecordOnOneSide& r : records) {
-    list.push_back({{"pluNumber", r.pluNumber}, {"name", r.name}});
-  }
-  return list;
-}
-
 }  // namespace
 
 int CompareTables(const CountryRules& rules, const DiffOptions& options,
@@ -787,64 +774,30 @@ int CompareTables(const CountryRules& rules, const DiffOptions& options,
   }
 
   if (options.json) {
-    nlohmann::ordered_json changed = nlohmann::ordered_json::array();
-    for (const RecordChange& change : diff.changed) {
-      nlohmann::ordered_json fields = nlohmann::ordered_json::array();
-      for (const FieldChange& f : change.fields) {
-        fields.push_back({{"member", f.member}, {"a", f.a}, {"b", f.b}});
-      }
-      changed.push_back({{"pluNumber", change.pluNumber}, {"fields", std::move(fields)}});
-    }
-    const nlohmann::ordered_json result = {
-        {"same", diff.Same()},
-        {"a", SideJson(options.a, a.shownType, diff.recordsA, diff.paddingA)},
-        {"b", SideJson(options.b, b.shownType, diff.recordsB, diff.paddingB)},
-        {"notCompared", diff.notCompared},
-        {"onlyInA", OneSideJson(diff.onlyInA)},
-        {"onlyInB", OneSideJson(diff.onlyInB)},
-        {"changed", std::move(changed)}};
-    out << Dump(result) << '\n';
+    out << Dump(TableDiffJson(diff, options.a, a.shownType, options.b, b.shownType)) << '\n';
     return diff.Same() ? kExitOk : kExitDifferent;
   }
   if (diff.Same()) return kExitOk;
 
   // A short table: PLU, field, the value in A, the value in B, in PLU order.
-  struct Row {
-    std::uint32_t plu;
-    std::vector<std::string> cells;
-  };
-  std::vector<Row> rows;
-  for (const RecordOnOneSide& r : diff.onlyInA) {
-    rows.push_back({r.pluNumber, {std::to_string(r.pluNumber), "(only in A)", r.name, ""}});
-  }
-  for (const RecordOnOneSide& r : diff.onlyInB) {
-    rows.push_back({r.pluNumber, {std::to_string(r.pluNumber), "(only in B)", "", r.name}});
-  }
-  for (const RecordChange& change : diff.changed) {
-    for (const FieldChange& f : change.fields) {
-      rows.push_back({change.pluNumber, {std::to_string(change.pluNumber), f.member, f.a, f.b}});
-    }
-  }
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const Row& x, const Row& y) { return x.plu < y.plu; });
-  const std::vector<std::string> header = {"PLU", "field", "A: " + options.a, "B: " + options.b};
-  std::vector<std::size_t> widths(header.size());
-  for (std::size_t c = 0; c < header.size(); ++c) {
-    widths[c] = DisplayWidth(header[c]);
-    for (const Row& row : rows) widths[c] = std::max(widths[c], DisplayWidth(row.cells[c]));
+  const TextTable table = DiffTextTable(diff, "A: " + options.a, "B: " + options.b);
+  std::vector<std::size_t> widths(table.columns.size());
+  for (std::size_t c = 0; c < table.columns.size(); ++c) {
+    widths[c] = DisplayWidth(table.columns[c]);
+    for (const auto& row : table.rows) widths[c] = std::max(widths[c], DisplayWidth(row[c]));
   }
   auto print = [&](const std::vector<std::string>& cells) {
     std::string line;
     for (std::size_t c = 0; c < cells.size(); ++c) {
       const std::string pad(widths[c] - DisplayWidth(cells[c]), ' ');
       if (c) line += "  ";
-      line += c == 0 ? pad + cells[c] : cells[c] + pad;
+      line += table.numeric[c] ? pad + cells[c] : cells[c] + pad;
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
     out << line << '\n';
   };
-  print(header);
-  for (const Row& row : rows) print(row.cells);
+  print(table.columns);
+  for (const auto& row : table.rows) print(row);
   out << diff.changed.size() << " changed, " << diff.onlyInA.size() << " only in A, "
       << diff.onlyInB.size() << " only in B\n";
   return kExitDifferent;

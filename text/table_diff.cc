@@ -179,4 +179,67 @@ TableDiff DiffTables(const CountryRules& rules, const DiffSource& a, const DiffS
   return diff;
 }
 
+TextTable DiffTextTable(const TableDiff& diff, const std::string& titleA,
+                        const std::string& titleB) {
+  struct Row {
+    std::uint32_t plu;
+    std::vector<std::string> cells;
+  };
+  std::vector<Row> rows;
+  for (const RecordOnOneSide& r : diff.onlyInA) {
+    rows.push_back({r.pluNumber, {std::to_string(r.pluNumber), "(only in A)", r.name, ""}});
+  }
+  for (const RecordOnOneSide& r : diff.onlyInB) {
+    rows.push_back({r.pluNumber, {std::to_string(r.pluNumber), "(only in B)", "", r.name}});
+  }
+  for (const RecordChange& change : diff.changed) {
+    for (const FieldChange& f : change.fields) {
+      rows.push_back({change.pluNumber, {std::to_string(change.pluNumber), f.member, f.a, f.b}});
+    }
+  }
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const Row& x, const Row& y) { return x.plu < y.plu; });
+  TextTable table;
+  table.columns = {"PLU", "field", titleA, titleB};
+  table.numeric = {true, false, false, false};
+  for (Row& row : rows) table.rows.push_back(std::move(row.cells));
+  return table;
+}
+
+namespace {
+
+nlohmann::ordered_json OneSideJson(const std::vector<RecordOnOneSide>& records) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const RecordOnOneSide& r : records) {
+    list.push_back({{"pluNumber", r.pluNumber}, {"name", r.name}});
+  }
+  return list;
+}
+
+}  // namespace
+
+nlohmann::ordered_json TableDiffJson(const TableDiff& diff, const std::string& fileA, int typeA,
+                                     const std::string& fileB, int typeB) {
+  nlohmann::ordered_json changed = nlohmann::ordered_json::array();
+  for (const RecordChange& change : diff.changed) {
+    nlohmann::ordered_json fields = nlohmann::ordered_json::array();
+    for (const FieldChange& f : change.fields) {
+      fields.push_back({{"member", f.member}, {"a", f.a}, {"b", f.b}});
+    }
+    changed.push_back({{"pluNumber", change.pluNumber}, {"fields", std::move(fields)}});
+  }
+  const auto side = [](const std::string& file, int type, std::size_t records,
+                       std::size_t padding) {
+    return nlohmann::ordered_json{
+        {"file", file}, {"type", type}, {"records", records}, {"paddingLeftOut", padding}};
+  };
+  return {{"same", diff.Same()},
+          {"a", side(fileA, typeA, diff.recordsA, diff.paddingA)},
+          {"b", side(fileB, typeB, diff.recordsB, diff.paddingB)},
+          {"notCompared", diff.notCompared},
+          {"onlyInA", OneSideJson(diff.onlyInA)},
+          {"onlyInB", OneSideJson(diff.onlyInB)},
+          {"changed", std::move(changed)}};
+}
+
 }  // namespace tarvex

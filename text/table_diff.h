@@ -10,12 +10,14 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "engine/country_rules.h"
 #include "engine/csv_options.h"
+#include "text/record_table.h"
 
 namespace tarvex {
 
@@ -59,6 +61,18 @@ struct TableDiff {
 // of the other. `stop`, when set, ends the reading (`stopped`).
 TableDiff DiffTables(const CountryRules& rules, const DiffSource& a, const DiffSource& b,
                      bool keepPadding, const std::atomic<bool>* stop = nullptr);
+
+// The differences as a table, in PLU order: PLU, field, the value in A, the
+// value in B; a record on one side only shows "(only in A)" and its name.
+// `titleA` and `titleB` head the value columns.
+TextTable DiffTextTable(const TableDiff& diff, const std::string& titleA,
+                        const std::string& titleB);
+
+// The differences as JSON: "same", "a" and "b" (file, type, records read,
+// padding left out), "notCompared", "onlyInA", "onlyInB", "changed" (each
+// PLU number with its fields: member, value in A, value in B).
+nlohmann::ordered_json TableDiffJson(const TableDiff& diff, const std::string& fileA, int typeA,
+                                     const std::string& fileB, int typeB);
 
 }  // namespace tarvex
 

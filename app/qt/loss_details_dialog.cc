@@ -53,10 +53,10 @@ void FillTable(QTableWidget& widget, const PlatformTable& table) {
   widget.resizeColumnsToContents();
 }
 
-CQtLossDetailsDialog::CQtLossDetailsDialog(const PlatformTable& table, std::string json,
-                                           QWidget* parent)
+CQtLossDetailsDialog::CQtLossDetailsDialog(const QString& title, const PlatformTable& table,
+                                           std::string json, QWidget* parent)
     : QDialog(parent), m_table(new QTableWidget(this)), m_json(std::move(json)) {
-  setWindowTitle(tr("Losses of the conversion"));
+  setWindowTitle(title);
   FillTable(*m_table, table);
   m_table->setSortingEnabled(true);
   m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -64,10 +64,10 @@ CQtLossDetailsDialog::CQtLossDetailsDialog(const PlatformTable& table, std::stri
   m_table->horizontalHeader()->setStretchLastSection(true);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-  QPushButton* save = buttons->addButton(tr("Save report..."), QDialogButtonBox::ActionRole);
+  QPushButton* save = buttons->addButton(tr("Save as JSON..."), QDialogButtonBox::ActionRole);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(save, &QPushButton::clicked, this, [this] {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save report"), "report.json",
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save as JSON"), "report.json",
                                                       tr("JSON files (*.json);;All files (*)"));
     if (!path.isEmpty() && !SaveReport(path)) {
       QMessageBox::critical(this, windowTitle(),

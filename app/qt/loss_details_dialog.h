@@ -1,6 +1,6 @@
-// The window with a run's loss events: a sortable table whose selected cells
-// can be copied (Ctrl+C, as tab-separated lines), and a button that saves the
-// whole report as JSON.
+// The window with a run's loss events, or the differences of two tables: a
+// sortable table whose selected cells can be copied (Ctrl+C, as
+// tab-separated lines), and a button that saves the whole of it as JSON.
 #ifndef TARVEX_APP_QT_LOSS_DETAILS_DIALOG_H_
 #define TARVEX_APP_QT_LOSS_DETAILS_DIALOG_H_
 
@@ -20,7 +20,8 @@ class CQtLossDetailsDialog : public QDialog {
   Q_OBJECT
 
  public:
-  CQtLossDetailsDialog(const PlatformTable& table, std::string json, QWidget* parent = nullptr);
+  CQtLossDetailsDialog(const QString& title, const PlatformTable& table, std::string json,
+                       QWidget* parent = nullptr);
 
   QTableWidget* Table() const { return m_table; }
   // Copies the selected cells to the clipboard as tab-separated lines.

@@ -31,6 +31,7 @@
 #include "app/qt/loss_details_dialog.h"
 #include "app/qt/qt_text.h"
 #include "engine/catalogue.h"
+#include "workbook/workbook_format.h"
 
 namespace tarvex {
 namespace {
@@ -64,6 +65,10 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   m_config = IconButton(this, "Config");
   m_convert = IconButton(this, "Convert");
   m_exit = IconButton(this, "Exit");
+  // Beside Convert: what an edit changed, before the file goes anywhere.
+  m_compare = new QPushButton(tr("Compare with..."), this);
+  m_compare->setAutoDefault(false);
+  m_compare->setToolTip(tr("Compare the source's records with another table"));
   m_progress = new QProgressBar(this);
   m_progress->setTextVisible(false);
   m_progress->setValue(0);
@@ -127,7 +132,7 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   output->addWidget(m_destTypes, 1, 0, 1, 2);
 
   auto* commands = new QVBoxLayout;
-  for (QPushButton* b : {m_help, m_config, m_convert, m_exit}) commands->addWidget(b);
+  for (QPushButton* b : {m_help, m_config, m_convert, m_compare, m_exit}) commands->addWidget(b);
   commands->addStretch(1);
 
   auto* outcome = new QHBoxLayout;
@@ -146,15 +151,16 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
 
   // The template's tab order, whatever the layouts made of the widgets' parents.
   // The record preview follows the source's type list.
-  QWidget* order[] = {m_help,     m_config,     m_convert,     m_exit,
-                      m_browse,   m_sourcePath, m_sourceTypes, m_preview,
-                      m_destPath, m_browseDest, m_destTypes,   m_lossDetails};
+  QWidget* order[] = {m_help,       m_config,     m_convert,     m_compare, m_exit,
+                      m_browse,     m_sourcePath, m_sourceTypes, m_preview, m_destPath,
+                      m_browseDest, m_destTypes,  m_lossDetails};
   for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
   // Enter chooses a source file; it never converts or closes.
   m_browse->setDefault(true);
   m_browse->setAutoDefault(true);
 
   connect(m_convert, &QPushButton::clicked, this, [this] { m_logic.OnConvert(); });
+  connect(m_compare, &QPushButton::clicked, this, [this] { m_logic.OnCompare(); });
   connect(m_browse, &QPushButton::clicked, this, [this] { m_logic.OnBrowseSource(); });
   connect(m_browseDest, &QPushButton::clicked, this, [this] { m_logic.OnBrowseDestination(); });
   connect(m_config, &QPushButton::clicked, this, [this] { m_logic.OnConfig(); });
@@ -208,6 +214,7 @@ QWidget* CQtMainDialog::Control(int control) const {
     case kCtlWindow: return const_cast<CQtMainDialog*>(this);
     case kCtlExit: return m_exit;
     case kCtlConvert: return m_convert;
+    case kCtlCompare: return m_compare;
     case kCtlBrowseSource: return m_browse;
     case kCtlBrowseDest: return m_browseDest;
     case kCtlSourcePath: return m_sourcePath;
@@ -251,12 +258,13 @@ void CQtMainDialog::SetRunStatus(const std::string& utf8Text, bool lossDetails) 
   m_lossDetails->setVisible(lossDetails);
 }
 
-void CQtMainDialog::ShowLossDetails(const PlatformTable& table, const std::string& json) {
+void CQtMainDialog::ShowDetails(const std::string& utf8Title, const PlatformTable& table,
+                                const std::string& json) {
   if (m_lossLog) {
     *m_lossLog = table;
     return;
   }
-  CQtLossDetailsDialog dialog(table, json, this);
+  CQtLossDetailsDialog dialog(QString::fromStdString(utf8Title), table, json, this);
   dialog.exec();
 }
 
@@ -328,6 +336,10 @@ std::optional<std::string> CQtMainDialog::ChooseSourceFile() {
     const QString mask = QString::fromLatin1(DefaultFileMask(type).data(),
                                              static_cast<qsizetype>(DefaultFileMask(type).size()));
     if (!mask.isEmpty() && !masks.contains(mask)) masks << mask;
+  }
+  for (const int type : kWorkbookTypes) {
+    masks << QString::fromLatin1(WorkbookFileMask(type).data(),
+                                 static_cast<qsizetype>(WorkbookFileMask(type).size()));
   }
   const QString filter = tr("PLU tables (%1)").arg(masks.join(' ')) + ";;" + tr("All files (*)");
   const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), filter);

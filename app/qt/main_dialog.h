@@ -89,7 +89,8 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   void EndDialog() override;
   void ShowPreview(const PlatformTable& table) override;
   void SetRunStatus(const std::string& utf8Text, bool lossDetails) override;
-  void ShowLossDetails(const PlatformTable& table, const std::string& json) override;
+  void ShowDetails(const std::string& utf8Title, const PlatformTable& table,
+                   const std::string& json) override;
 
   QTableWidget* Preview() const { return m_preview; }
   QLabel* RunStatus() const { return m_runStatus; }
@@ -119,6 +120,7 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   QPushButton* m_help;
   QPushButton* m_config;
   QPushButton* m_convert;
+  QPushButton* m_compare;
   QPushButton* m_exit;
   QProgressBar* m_progress;
   QLabel* m_status;

@@ -4,10 +4,10 @@
 // scripts/screenshot.sh runs it under Xvfb, so the picture is what a real X
 // server draws.
 #include <QApplication>
+#include <QComboBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
-#include <QComboBox>
 #include <cstdio>
 #include <cstdlib>
 

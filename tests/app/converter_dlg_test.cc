@@ -113,6 +113,8 @@ TEST_F(ConverterDlgTest, TypesFoundListsSourcesWithCountsAndEveryDestination) {
     if (SupportedConversion(BuiltinCountryRules(), type, kAsDestination))
       writable.push_back(std::string(BuiltinTypeInfo(type)->displayName));
   }
+  writable.push_back("Office Open XML workbook (XLSX)");
+  writable.push_back("OpenDocument spreadsheet (ODS)");
   EXPECT_EQ(m_platform.lists[kCtlDestTypes], writable);
   EXPECT_EQ(m_platform.selection[kCtlDestTypes], 0);
   EXPECT_TRUE(m_platform.Enabled(kCtlDestTypes));
@@ -120,6 +122,47 @@ TEST_F(ConverterDlgTest, TypesFoundListsSourcesWithCountsAndEveryDestination) {
   EXPECT_EQ(m_platform.texts[kCtlDestPath], m_dir.Path("items.plu"));
   EXPECT_EQ(m_platform.texts[kCtlSourcePath], source);
   ExpectConvertEnabled(true);
+}
+
+// A table into a workbook and the workbook back as a source: the dialog
+// lists the workbook as its own type, previews its records, and Compare
+// with... shows what differs from another table in the Details window.
+TEST_F(ConverterDlgTest, WorkbooksAreSourcesDestinationsAndCompared) {
+  const std::vector<PLURecord> records = testing::NumberedRecords(3);
+  Choose(WriteSource("items.csv", WriteImage(9, records)));
+  EXPECT_TRUE(m_platform.Enabled(kCtlCompare));
+  m_platform.selection[kCtlDestTypes] = DestIndexOf(20);
+  m_dialog.OnDestTypeChanged();
+  EXPECT_EQ(m_dialog.DestPath(), m_dir.Path("items.xlsx"));
+  m_dialog.OnConvert();
+  ASSERT_TRUE(std::filesystem::exists(m_dir.Path("items.xlsx"))) << m_platform.runStatus;
+
+  Choose(m_dir.Path("items.xlsx"));
+  EXPECT_EQ(m_platform.lists[kCtlSourceTypes],
+            std::vector<std::string>{"Office Open XML workbook (XLSX)   (3 PLUs)"});
+  EXPECT_EQ(m_dialog.SourceTypeAt(0), 20);
+  EXPECT_EQ(m_platform.selection[kCtlSourceTypes], 0);
+  ASSERT_EQ(m_platform.preview.rows.size(), 3u);
+  EXPECT_EQ(m_platform.preview.rows[1][1], "Item 2");
+  EXPECT_TRUE(m_platform.Enabled(kCtlCompare));
+
+  // The same records in CSV: nothing to show but the status.
+  m_platform.fileAnswers.push_back(m_dir.Path("items.csv"));
+  m_dialog.OnCompare();
+  EXPECT_EQ(m_platform.runStatus, "The same records: items.xlsx and items.csv");
+  EXPECT_TRUE(m_platform.lossTable.rows.empty());
+
+  std::vector<PLURecord> edited = records;
+  edited[1].price += 100;
+  edited.pop_back();
+  m_platform.fileAnswers.push_back(WriteSource("edited.csv", WriteImage(9, edited)));
+  m_dialog.OnCompare();
+  EXPECT_EQ(m_platform.runStatus, "1 changed, 1 only in A, 0 only in B");
+  EXPECT_EQ(m_platform.detailsTitle, "Differences: A items.xlsx, B edited.csv");
+  const std::vector<std::vector<std::string>> rows = {{"2", "price", "2.00", "3.00"},
+                                                      {"3", "(only in A)", "Item 3", ""}};
+  EXPECT_EQ(m_platform.lossTable.rows, rows);
+  EXPECT_NE(m_platform.lossJson.find("\"same\": false"), std::string::npos);
 }
 
 TEST_F(ConverterDlgTest, OrvikBSourceLocksTheLists) {

@@ -91,7 +91,9 @@ class FakeMainPlatform : public CMainDialogPlatform {
     runStatus = utf8Text;
     detailsShown = lossDetails;
   }
-  void ShowLossDetails(const PlatformTable& table, const std::string& json) override {
+  void ShowDetails(const std::string& utf8Title, const PlatformTable& table,
+                   const std::string& json) override {
+    detailsTitle = utf8Title;
     lossTable = table;
     lossJson = json;
   }
@@ -101,6 +103,7 @@ class FakeMainPlatform : public CMainDialogPlatform {
     return it == enabledState.end() || it->second;
   }
 
+  std::string detailsTitle;
   std::map<int, std::string> texts;
   std::map<int, bool> enabledState;
   std::map<int, int> icons;
