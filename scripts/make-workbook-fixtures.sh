@@ -9,6 +9,9 @@
 #   calc-en.xlsx, calc-sk.ods    the master CSV opened in Calc (English and
 #                                Slovak locale) and saved as a workbook: files
 #                                Tarvex never wrote, bar codes made numbers
+# and, not checked in, the whole way with an 18,000-item master: register
+# type 13 -> XLSX -> edited and saved by Calc as XLSX and as ODS -> diff shows
+# exactly the edits -> back into type 13, which holds the edited items.
 # and checks that Calc shows a workbook Tarvex wrote as meant: bar codes as
 # text with every digit, prices with two decimals, stock with three.
 #
@@ -47,13 +50,18 @@ for book in tarvex.xlsx tarvex.ods; do
   }
 done
 
-# The edit, by Calc itself through its scripting bridge.
-/usr/bin/python3 - "$out/tarvex.xlsx" "$out/calc-edited" "$work" <<'PY'
-import subprocess, sys, time
+# An edit by Calc itself, through its scripting bridge: `calc_edit SOURCE
+# TARGET-WITHOUT-EXTENSION ROW=PRICE...` sets prices (rows counted from 1,
+# the titles being row 1), adds item 20 "Nový tovar" below the others, and
+# saves the workbook as XLSX and as ODS.
+calc_edit() {
+/usr/bin/python3 - "$work" "$@" <<'PY'
+import os, subprocess, sys, time
 import uno
 from com.sun.star.beans import PropertyValue
 
-source, target, work = sys.argv[1:4]
+work, source, target = sys.argv[1:4]
+prices = [edit.split("=") for edit in sys.argv[4:]]
 
 def prop(name, value):
     p = PropertyValue()
@@ -76,11 +84,11 @@ for _ in range(120):
 else:
     sys.exit("make-workbook-fixtures: Calc did not start")
 desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
-doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(__import__("os").path.abspath(source)),
+doc = desktop.loadComponentFromURL(uno.systemPathToFileUrl(os.path.abspath(source)),
                                    "_blank", 0, (prop("Hidden", True),))
 sheet = doc.Sheets.getByIndex(0)
-# Row 3 holds the second item; column C its price.
-sheet.getCellByPosition(2, 2).setValue(13.5)
+for row, price in prices:
+    sheet.getCellByPosition(2, int(row) - 1).setValue(float(price))  # column C: the price
 cursor = sheet.createCursor()
 cursor.gotoEndOfUsedArea(False)
 row = cursor.RangeAddress.EndRow + 1
@@ -91,7 +99,6 @@ for column, value in enumerate(item):
         cell.setString(value)
     else:
         cell.setValue(value)
-import os
 for extension, name in (("xlsx", "Calc MS Excel 2007 XML"), ("ods", "calc8")):
     url = uno.systemPathToFileUrl(os.path.abspath(f"{target}.{extension}"))
     doc.storeToURL(url, (prop("FilterName", name),))
@@ -102,6 +109,10 @@ except Exception:
     pass
 office.wait(timeout=60)
 PY
+}
+
+# The second item's price (row 3) changed to 13.5.
+calc_edit "$out/tarvex.xlsx" "$out/calc-edited" 3=13.5
 
 # Workbooks Tarvex never wrote: the master CSV opened in Calc and saved.
 for entry in "calc-en xlsx 1033" "calc-sk ods 1051"; do
@@ -110,6 +121,37 @@ for entry in "calc-en xlsx 1033" "calc-sk ods 1051"; do
   soffice --headless --norestore "-env:UserInstallation=$profile" \
     --infilter="Text - txt - csv (StarCalc):59,34,33,1,,$3" --convert-to "$2" \
     --outdir "$out" "$work/$1.csv" >/dev/null 2>&1
+done
+
+# The whole way with 18,000 items (PLU 20 is left free for the one added).
+python3 - "$work/big.csv" <<'PY'
+import sys
+with open(sys.argv[1], "w", encoding="cp1250", newline="") as f:
+    for plu in [p for p in range(1, 18001) if p != 20]:
+        f.write(f"{plu};Tovar {plu};{plu % 500 + 1}.{plu % 100:02d};0;0;1;0;1;1;1;0;8;2;0;"
+                f"{8590000000000 + plu:014d};{plu % 50}.500\r\n")
+PY
+"$cli" --country SK convert -t 13 -o "$work/register.dat" "$work/big.csv"
+"$cli" --country SK convert -t xlsx -o "$work/big.xlsx" "$work/register.dat"
+calc_edit "$work/big.xlsx" "$work/big-edited" 3=13.5 9001=0.99
+for book in big-edited.xlsx big-edited.ods; do
+  # diff shows exactly the edits: two prices, one item added.
+  "$cli" --country SK diff --json "$work/register.dat" "$work/$book" >"$work/diff.json" || true
+  /usr/bin/python3 - "$work/diff.json" "$book" <<'PY'
+import json, sys
+diff = json.load(open(sys.argv[1]))
+changes = [(c["pluNumber"], f["member"], f["a"], f["b"]) for c in diff["changed"] for f in c["fields"]]
+expected = [(2, "price", "3.02", "13.50"), (9001, "price", "2.01", "0.99")]
+added = [(r["pluNumber"], r["name"]) for r in diff["onlyInB"]]
+if changes != expected or added != [(20, "Nový tovar")] or diff["onlyInA"] or \
+        diff["a"]["records"] != 17999 or diff["b"]["records"] != 18000:
+    sys.exit(f"make-workbook-fixtures: {sys.argv[2]}: diff shows {json.dumps(diff)[:400]}")
+print(f"make-workbook-fixtures: 18,000 items through {sys.argv[2]}: diff shows exactly the edits")
+PY
+  # Back into the register's type, which then holds the edited items.
+  "$cli" --country SK convert --strict -t 13 -o "$work/back.dat" "$work/$book"
+  "$cli" --country SK diff "$work/back.dat" "$work/$book" 2>/dev/null ||
+    { echo "make-workbook-fixtures: $book and its type 13 differ" >&2; exit 1; }
 done
 
 ls -l "$out"

@@ -1211,6 +1211,25 @@ TEST_F(WorkbookCliTest, TablesGoIntoWorkbooksAndBack) {
   }
 }
 
+// A whole 18,000-item master of a register type goes into each workbook and
+// back into the same bytes, and diff finds nothing between them.
+TEST_F(WorkbookCliTest, AnItemMasterOf18000ItemsGoesThroughWorkbooksWhole) {
+  std::vector<PLURecord> records;
+  for (std::uint32_t plu = 1; plu <= 18000; ++plu) {
+    records.push_back(MakeRecord(plu, "Item " + std::to_string(plu), plu * 7 % 100000, plu * 250,
+                                 std::to_string(8590000000000ull + plu)));
+  }
+  WriteFileBytes(Path("register.dat"), WriteImage(13, records));
+  for (const std::string format : {"xlsx", "ods"}) {
+    SCOPED_TRACE(format);
+    ASSERT_EQ(Run("convert -t " + format + " -o items." + format + " register.dat").status, 0);
+    const CliResult diff = Run("diff register.dat items." + format);
+    EXPECT_EQ(diff.status, 0) << diff.out;
+    ASSERT_EQ(Run("convert --strict -t 13 -o back.dat items." + format).status, 0);
+    EXPECT_EQ(ReadFileBytes(Path("back.dat")), ReadFileBytes(Path("register.dat")));
+  }
+}
+
 // A file that is no workbook of the kind named, or a damaged one, is
 // refused naming the file and why; nothing is written.
 TEST_F(WorkbookCliTest, FilesThatAreNoReadableWorkbookAreRefused) {
