@@ -37,6 +37,9 @@ struct Sheet {
 // damaged or hostile file from taking unbounded memory or time.
 inline constexpr std::size_t kMaxSheetColumns = 256;
 inline constexpr std::size_t kMaxSheetRows = 100'000;
+// Cells held, empty ones before the last of a row included: each costs the
+// CSV at least a separator, and the CSV may not pass the 2 MiB of a source.
+inline constexpr std::size_t kMaxSheetCells = 2'097'152;
 inline constexpr std::size_t kMaxSheetTextBytes = 16u << 20;     // all cell texts together
 inline constexpr std::size_t kMaxWorkbookPartBytes = 64u << 20;  // one part, unpacked
 

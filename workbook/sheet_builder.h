@@ -30,7 +30,10 @@ class CSheetBuilder {
     if (m_textBytes > kMaxSheetTextBytes) {
       return Fail("more than " + std::to_string(kMaxSheetTextBytes >> 20) + " MiB of cell text");
     }
-    if (m_row.size() < column + repeat) m_row.resize(column + repeat);
+    if (m_row.size() < column + repeat) {
+      if (m_cells + column + repeat > kMaxSheetCells) return TooManyCells();
+      m_row.resize(column + repeat);
+    }
     for (std::size_t i = 1; i < repeat; ++i) m_row[column + i] = cell;
     m_row[column] = std::move(cell);
     m_column = column + repeat;
@@ -46,6 +49,8 @@ class CSheetBuilder {
     if (repeat > kMaxSheetRows - m_sheet->rows.size()) {
       return Fail("more than " + std::to_string(kMaxSheetRows) + " rows");
     }
+    if (m_row.size() * repeat > kMaxSheetCells - m_cells) return TooManyCells();
+    m_cells += m_row.size() * repeat;
     m_textBytes += TextBytes() * (repeat - 1);
     if (m_textBytes > kMaxSheetTextBytes) {
       return Fail("more than " + std::to_string(kMaxSheetTextBytes >> 20) + " MiB of cell text");
@@ -59,6 +64,7 @@ class CSheetBuilder {
   const std::string& Error() const { return m_error; }
 
  private:
+  bool TooManyCells() { return Fail("more than " + std::to_string(kMaxSheetCells) + " cells"); }
   bool Fail(std::string error) {
     if (m_error.empty()) m_error = std::move(error);
     return false;
@@ -73,6 +79,7 @@ class CSheetBuilder {
   SheetRow m_row;
   std::size_t m_column = 0;
   std::size_t m_textBytes = 0;
+  std::size_t m_cells = 0;  // in the rows kept
   std::string m_error;
 };
 

@@ -225,6 +225,10 @@ TEST(WorkbookTest, DamagedAndHostileWorkbooksAreRefusedWithAReason) {
       {"a row repeated a billion times", kOdsType,
        Ods(R"(<table:table-row table:number-rows-repeated="1000000000"><table:table-cell office:value-type="float" office:value="1"/></table:table-row>)"),
        "more than 100000 rows"},
+      {"a far cell in every row", kOdsType,
+       Ods(R"(<table:table-row table:number-rows-repeated="20000"><table:table-cell table:number-columns-repeated="200"/>)"
+           R"(<table:table-cell office:value-type="float" office:value="1"/></table:table-row>)"),
+       "more than 2097152 cells"},
       {"spaces without end", kOdsType,
        Ods(R"(<table:table-row><table:table-cell office:value-type="string"><text:p><text:s text:c="99999999999"/></text:p></table:table-cell></table:table-row>)"),
        "a cell too large"},
