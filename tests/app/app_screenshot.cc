@@ -1,6 +1,8 @@
 // Shows the main dialog with a source file analysed and, when a destination
 // type is given, converted into it, and saves a picture of it:
-//   app_screenshot SOURCE OUTPUT.png [DESTINATION-TYPE]
+//   app_screenshot SOURCE OUTPUT.png [DESTINATION-TYPE [COUNTRY]]
+// under the rules of COUNTRY's module from the build's module folder (the
+// built-in rules without one).
 // scripts/screenshot.sh runs it under Xvfb, so the picture is what a real X
 // server draws.
 #include <QApplication>
@@ -12,19 +14,28 @@
 #include <cstdlib>
 
 #include "app/qt/main_dialog.h"
+#include "modules/loader/module_binding.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3 && argc != 4) {
-    std::fprintf(stderr, "usage: app_screenshot SOURCE OUTPUT.png [DESTINATION-TYPE]\n");
+  if (argc < 3 || argc > 5) {
+    std::fprintf(stderr, "usage: app_screenshot SOURCE OUTPUT.png [DESTINATION-TYPE [COUNTRY]]\n");
     return 64;
   }
+  // The module binds before the toolkit starts its threads, as in the program.
+  tarvex::BindingReport report;
+  const tarvex::CountryRules rules =
+      tarvex::BindCountryModule(tarvex::ProgramModuleSearch(argc == 5 ? argv[4] : ""), &report);
+  if (argc == 5 && !rules.IsModuleBound()) {
+    std::fprintf(stderr, "app_screenshot: no module for %s: %s\n", argv[4], report.problem.c_str());
+    return 1;
+  }
   QApplication application(argc, argv);
-  tarvex::CCsvConfigDlg csvConfig;
-  tarvex::CQtMainDialog dialog(tarvex::BuiltinCountryRules(), csvConfig);
+  tarvex::CCsvConfigDlg csvConfig(rules);
+  tarvex::CQtMainDialog dialog(rules, csvConfig);
   dialog.QueueSourceFileAnswer(std::string(argv[1]));
   dialog.Logic().OnBrowseSource();
   dialog.show();
-  if (argc == 4) {
+  if (argc >= 4) {
     const int type = std::atoi(argv[3]);
     QComboBox* list = dialog.List(tarvex::kCtlDestTypes);
     for (int i = 0; i < list->count(); ++i) {
