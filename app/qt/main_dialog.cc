@@ -69,6 +69,9 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   m_compare = new QPushButton(tr("Compare with..."), this);
   m_compare->setAutoDefault(false);
   m_compare->setToolTip(tr("Compare the source's records with another table"));
+  m_menu = new QPushButton(tr("Menu"), this);
+  m_menu->setAutoDefault(false);
+  m_menu->setToolTip(tr("About, the country module, the manual (also the right mouse button)"));
   m_progress = new QProgressBar(this);
   m_progress->setTextVisible(false);
   m_progress->setValue(0);
@@ -134,6 +137,7 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   auto* commands = new QVBoxLayout;
   for (QPushButton* b : {m_help, m_config, m_convert, m_compare, m_exit}) commands->addWidget(b);
   commands->addStretch(1);
+  commands->addWidget(m_menu);
 
   auto* outcome = new QHBoxLayout;
   outcome->addWidget(m_runStatus, 1);
@@ -161,6 +165,8 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
 
   connect(m_convert, &QPushButton::clicked, this, [this] { m_logic.OnConvert(); });
   connect(m_compare, &QPushButton::clicked, this, [this] { m_logic.OnCompare(); });
+  connect(m_menu, &QPushButton::clicked, this,
+          [this] { ShowContextMenu(m_menu->mapToGlobal(m_menu->rect().bottomLeft())); });
   connect(m_browse, &QPushButton::clicked, this, [this] { m_logic.OnBrowseSource(); });
   connect(m_browseDest, &QPushButton::clicked, this, [this] { m_logic.OnBrowseDestination(); });
   connect(m_config, &QPushButton::clicked, this, [this] { m_logic.OnConfig(); });
@@ -406,11 +412,14 @@ void CQtMainDialog::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CQtMainDialog::ShowContextMenu(const QPoint& where) {
-  if (m_aboutText.isEmpty()) return;
   QMenu menu(this);
-  menu.addSeparator();
-  menu.addAction(m_aboutText, this, [this] { m_logic.OnAbout(); });
+  menu.addAction(tr("Manual"), this, [this] { m_logic.OnHelp(); })->setShortcut(Qt::Key_F1);
   menu.addAction(tr("Country module..."), this, [this] { m_logic.OnChooseCountry(); });
+  // A module may leave the About entry out.
+  if (!m_aboutText.isEmpty()) {
+    menu.addSeparator();
+    menu.addAction(m_aboutText, this, [this] { m_logic.OnAbout(); });
+  }
   if (m_menuShown) m_menuShown(menu);
   menu.exec(where);
 }

@@ -121,6 +121,7 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   QPushButton* m_config;
   QPushButton* m_convert;
   QPushButton* m_compare;
+  QPushButton* m_menu;  // the context menu, for those who do not look for one
   QPushButton* m_exit;
   QProgressBar* m_progress;
   QLabel* m_status;

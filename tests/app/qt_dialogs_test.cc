@@ -228,6 +228,15 @@ void QtDialogsTest::theKeyboardReachesTheMenuAndThePreview() {
   QVERIFY(QTest::qWaitForWindowActive(&dialog));
   QTest::keyClick(&dialog, Qt::Key_F10, Qt::ShiftModifier);
   QVERIFY2(entries.contains("Country module..."), qPrintable(entries.join(", ")));
+  // The same menu behind a button that can be seen: manual, country, About.
+  entries.clear();
+  QPushButton* menuButton = nullptr;
+  for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+    if (button->text() == "Menu") menuButton = button;
+  }
+  QVERIFY(menuButton != nullptr);
+  QTest::mouseClick(menuButton, Qt::LeftButton);
+  QCOMPARE(entries, (QStringList{"Manual", "Country module...", "&About Tarvex..."}));
   // The record preview takes part in the Tab order, its rows as tall as the font.
   auto* preview = dialog.findChild<QTableWidget*>();
   QVERIFY(preview != nullptr);
