@@ -94,7 +94,10 @@ CQtCsvConfigDialog::CQtCsvConfigDialog(CCsvConfigDlg& options, QWidget* parent)
   connect(buttons, &QDialogButtonBox::accepted, this, &CQtCsvConfigDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &CQtCsvConfigDialog::reject);
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(f1, &QShortcut::activated, this, [this] { ShowHelp(m_options.Rules().caption); });
+  connect(f1, &QShortcut::activated, this, [this] {
+    // The manual's part on these options.
+    ShowHelp(m_options.Rules().caption, QStringLiteral("csv"));
+  });
 
   m_options.OnInitDialog(*this);
 }

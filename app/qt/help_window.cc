@@ -16,7 +16,7 @@ namespace tarvex {
 
 QString HelpStartPage() { return FromPath(ManualStartPage()); }
 
-QWidget* ShowHelp(const std::string& caption) {
+QWidget* ShowHelp(const std::string& caption, const QString& section) {
   static QPointer<QWidget> window;
   static QPointer<QTextBrowser> pages;
   const QString page = HelpStartPage();
@@ -43,7 +43,9 @@ QWidget* ShowHelp(const std::string& caption) {
     }
     window->resize(760, 600);
   }
-  pages->setSource(QUrl::fromLocalFile(page));
+  QUrl url = QUrl::fromLocalFile(page);
+  if (!section.isEmpty()) url.setFragment(section);
+  pages->setSource(url);
   window->show();
   window->raise();
   window->activateWindow();

@@ -14,9 +14,10 @@ namespace tarvex {
 // The start page of the manual (see app/manual.h), or empty.
 QString HelpStartPage();
 
-// Opens (or brings back) the help window, titled "<caption> – Help";
-// returns it, or null when the manual is missing.
-QWidget* ShowHelp(const std::string& caption);
+// Opens (or brings back) the help window, titled "<caption> – Help", at the
+// manual's `section` (an anchor such as "csv"; empty: the top); returns it,
+// or null when the manual is missing.
+QWidget* ShowHelp(const std::string& caption, const QString& section = {});
 
 }  // namespace tarvex
 
