@@ -198,6 +198,26 @@ TEST(WorkbookTest, ReadersTakeWhatSpreadsheetsWrite) {
   }
 }
 
+// A workbook source is analysed as the CSV of its items, only as the CSV
+// type; a name with a character the code page lacks is a reading event.
+TEST(WorkbookTest, AWorkbookSourceIsReadAsTheCsvType) {
+  const std::vector<std::uint8_t> book =
+      Xlsx(R"(<row><c t="inlineStr"><is><t>pluNumber</t></is></c></row>)"
+           R"(<row><c><v>7</v></c><c t="inlineStr"><is><t>Caf&#233; &#26085;</t></is></c>)"
+           R"(<c><v>1.5</v></c></row>)");
+  const SourceFile file = AnalyseSourceBytes(BuiltinCountryRules(), book, CsvOptions{});
+  ASSERT_TRUE(file.IsWorkbook());
+  EXPECT_EQ(file.workbookType, kXlsxType);
+  ASSERT_EQ(file.analysis.status, SourceStatus::kImage);
+  ASSERT_EQ(file.analysis.matches.size(), 1u);
+  EXPECT_EQ(file.analysis.matches[0].type, kCsvType);
+  EXPECT_EQ(file.ShownMatches()[0].type, kXlsxType);
+  EXPECT_EQ(file.ReadingType(kXlsxType), kCsvType);
+  ASSERT_EQ(file.analysis.readingEvents.size(), 1u);
+  EXPECT_EQ(file.analysis.readingEvents[0].kind, LossEvent::kEncoding);
+  EXPECT_EQ(file.analysis.readingEvents[0].detail, "1 character not in CP1252");
+}
+
 TEST(WorkbookTest, DamagedAndHostileWorkbooksAreRefusedWithAReason) {
   struct Case {
     const char* what;
