@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <span>
 
 #include "engine/catalogue.h"
@@ -9,6 +10,7 @@
 #include "engine/file_io.h"
 #include "engine/job_preparation.h"
 #include "engine/path_names.h"
+#include "engine/record_members.h"
 #include "engine/source_analysis.h"
 #include "engine/type_bids.h"
 #include "modules/loader/country_setting.h"
@@ -99,6 +101,10 @@ CConverterDlg::CConverterDlg(CMainDialogPlatform& platform, const CountryRules& 
 
 std::string CConverterDlg::Text(std::uint32_t id) const { return LoadLocalizedString(m_rules, id); }
 
+std::string CConverterDlg::TextUtf8(std::uint32_t id) const {
+  return WindowsTextToUtf8(m_rules, Text(id));
+}
+
 std::string CConverterDlg::TypeName(int type) const {
   if (IsWorkbookType(type)) return std::string(WorkbookTypeName(type));
   return Text(kStrTypeNameBase + static_cast<std::uint32_t>(type));
@@ -122,6 +128,9 @@ void CConverterDlg::OnInitDialog() {
   m_statusLabel = Text(kStrStatus);
   m_platform.SetText(kCtlInputGroup, Text(kStrInputFile));
   m_platform.SetText(kCtlOutputGroup, Text(kStrOutputFile));
+  m_platform.SetText(kCtlLossDetails, Text(kStrDetailsButton));
+  m_platform.SetText(kCtlCompare, Text(kStrCompareButton));
+  m_platform.SetText(kCtlMenu, Text(kStrMenuButton));
   UpdateData(false);
 }
 
@@ -219,11 +228,12 @@ void CConverterDlg::ShowOrvikBSource() {
   UpdateData(true);
   // An OrvikB file is exported, not read: the preview says so instead.
   const int exported = ExportTypeOf(kOrvikBType);
-  m_platform.ShowPreview(
-      PlatformTable{{"OrvikB"},
-                    {{"No preview: an OrvikB file is exported whole"},
-                     {"into type " + std::to_string(exported) + ", " + TypeName(exported) + "."}},
-                    {false}});
+  m_platform.ShowPreview(PlatformTable{
+      {"OrvikB"},
+      {{TextUtf8(kStrOrvikBPreview)},
+       {FormatText(TextUtf8(kStrOrvikBPreviewType),
+                   {std::to_string(exported), WindowsTextToUtf8(m_rules, TypeName(exported))})}},
+      {false}});
   m_platform.ClearList(kCtlSourceTypes);
   m_platform.ClearList(kCtlDestTypes);
   m_platform.AddListEntry(kCtlSourceTypes, TypeName(kOrvikBType));
@@ -311,21 +321,18 @@ void CConverterDlg::EnableSourceTypes(int selection) {
 
 void CConverterDlg::ShowSourceHint() {
   switch (m_file.analysis.suggestedItemSeparator) {
-    case ',': m_statusHint = "  the file looks comma-separated"; break;
-    case ';': m_statusHint = "  the file looks semicolon-separated"; break;
+    case ',': m_statusHint = "  " + Text(kStrLooksComma); break;
+    case ';': m_statusHint = "  " + Text(kStrLooksSemicolon); break;
     default: m_statusHint.clear(); break;
   }
   if (const std::vector<int> tied = m_file.analysis.TiedBest(); !tied.empty()) {
-    m_statusHint += "  types";
+    std::string types;
     for (std::size_t i = 0; i < tied.size(); ++i) {
-      m_statusHint += (i == 0                 ? " "
-                       : i + 1 == tied.size() ? " and "
-                                              : ", ") +
-                      std::to_string(tied[i]);
+      types += (i == 0 ? "" : i + 1 == tied.size() ? " & " : ", ") + std::to_string(tied[i]);
     }
-    m_statusHint += " fit equally well: choose one";
+    m_statusHint += "  " + FormatText(Text(kStrTypesTie), {types});
   } else if (!m_file.analysis.optionsFound.empty()) {
-    m_statusHint += "  CSV options from the file:";
+    m_statusHint += "  " + Text(kStrOptionsFromFile);
     for (std::size_t i = 0; i < m_file.analysis.optionsFound.size(); ++i) {
       m_statusHint += (i == 0 ? " " : ", ") + m_file.analysis.optionsFound[i];
     }
@@ -352,26 +359,37 @@ void CConverterDlg::UpdatePreview() {
     m_platform.ShowPreview(PlatformTable{});
     return;
   }
-  const TextTable table = RecordPreview(
+  TextTable table = RecordPreview(
       m_rules, m_file.ReadingType(m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)]),
       m_file.analysis.Image(), m_file.analysis.options, kPreviewRecords);
+  // The members as people name them, in the country's language.
+  const std::span<const RecordMember> members = RecordMembers();
+  for (std::string& column : table.columns) {
+    const auto member = std::find_if(members.begin(), members.end(),
+                                     [&](const RecordMember& m) { return m.name == column; });
+    if (member == members.end()) continue;
+    const std::string title =
+        TextUtf8(kStrMemberTitleBase + static_cast<std::uint32_t>(member - members.begin()));
+    if (!title.empty()) column = title;
+  }
   m_platform.ShowPreview(PlatformTable{table.columns, table.rows, table.numeric});
 }
 
 void CConverterDlg::ShowRunStatus(const ConversionOutcome& outcome) {
   std::string text;
-  const std::string records =
-      WithThousands(m_report.recordsWritten) + " PLU" + (m_report.recordsWritten == 1 ? "" : "s");
+  const std::string records = WithThousands(m_report.recordsWritten) + " " +
+                              TextUtf8(m_report.recordsWritten == 1 ? kStrOnePlu : kStrPlus);
   switch (outcome.result) {
-    case kResultDone: text = records + " converted to " + m_destPath; break;
+    case kResultDone: text = FormatText(TextUtf8(kStrConvertedTo), {records, m_destPath}); break;
     case kResultStopped:
-      text = m_report.recordsWritten == 0 ? "Stopped before the first PLU: nothing was written"
-                                          : "Stopped: " + records + " converted to " + m_destPath;
+      text = m_report.recordsWritten == 0
+                 ? TextUtf8(kStrStoppedEarly)
+                 : FormatText(TextUtf8(kStrStoppedAt), {records, m_destPath});
       break;
     default:
       text = WindowsTextToUtf8(m_rules, Text(ResultMessageId(outcome.result)));
       if (outcome.result == kResultMaxPlu && outcome.recordsWritten > 0) {
-        text += " " + records + " converted to " + m_destPath;
+        text += " " + FormatText(TextUtf8(kStrConvertedTo), {records, m_destPath});
       }
       if (!outcome.failurePath.empty()) {
         text += " " + outcome.failurePath + ": " + outcome.failureReason;
@@ -380,14 +398,15 @@ void CConverterDlg::ShowRunStatus(const ConversionOutcome& outcome) {
   }
   std::uint64_t losses = m_report.EventCount() + m_report.dropped.size();
   if (losses > 0) {
-    text += "; " + WithThousands(losses) + (losses == 1 ? " loss" : " losses");
+    text += "; " +
+            FormatText(TextUtf8(losses == 1 ? kStrOneLoss : kStrLosses), {WithThousands(losses)});
   }
   m_platform.SetRunStatus(text, losses > 0);
 }
 
 void CConverterDlg::OnLossDetails() {
   const TextTable table = LossTable(m_rules, m_report, m_csvConfig.Options().DecimalCount());
-  m_platform.ShowDetails("Losses of the conversion",
+  m_platform.ShowDetails(TextUtf8(kStrLossesTitle),
                          PlatformTable{table.columns, table.rows, table.numeric},
                          JsonText(LossReportJson(m_rules, m_report), 1));
 }
@@ -431,7 +450,7 @@ void CConverterDlg::OnCompare() {
                                         WithThousands(diff.onlyInB.size()) + " only in B";
   m_platform.SetRunStatus(summary, false);
   if (diff.Same()) return;
-  m_platform.ShowDetails("Differences: A " + nameA + ", B " + nameB,
+  m_platform.ShowDetails(FormatText(TextUtf8(kStrDifferencesTitle), {nameA, nameB}),
                          PlatformTable{table.columns, table.rows, table.numeric},
                          TableDiffJson(diff, m_sourcePath, shownType, *chosen,
                                        other.IsWorkbook() ? other.workbookType : best->type)
@@ -470,8 +489,8 @@ void CConverterDlg::OnConvert() {
   // A file of the user's is replaced only when the user says so (the source
   // itself is refused by the run).
   if (IsRegularFile(m_destPath) && !SameFile(m_destPath, m_sourcePath) &&
-      !m_platform.AskToReplace(m_destPath + " exists already.\nDo you want to replace it?",
-                               m_rules.caption)) {
+      !m_platform.AskToReplace(FormatText(TextUtf8(kStrReplaceQuestion), {m_destPath}),
+                               WindowsTextToUtf8(m_rules, m_rules.caption))) {
     return;
   }
   m_platform.SetButtonIcon(kCtlExit, kIconStop);
@@ -551,28 +570,25 @@ void CConverterDlg::OnChooseCountry() {
   const std::vector<std::string> countries = InstalledCountries(m_moduleDirectory);
   std::string problem;
   const std::string current = ReadCountrySetting(m_settingPath, &problem);
-  std::vector<std::string> choices = {"None: the built-in rules"};
+  std::vector<std::string> choices = {TextUtf8(kStrNoCountry)};
   int selected = 0;
   for (const std::string& country : countries) {
     if (country == current) selected = static_cast<int>(choices.size());
     choices.push_back(country);
   }
-  const std::optional<int> choice =
-      m_platform.ChooseFromList("Country module",
-                                "The country whose module Tarvex uses from its next start\n"
-                                "(a country module beside the program comes first):",
-                                choices, selected);
+  const std::optional<int> choice = m_platform.ChooseFromList(
+      TextUtf8(kStrCountryEntry), TextUtf8(kStrCountryQuestion), choices, selected);
   if (!choice || *choice < 0 || static_cast<std::size_t>(*choice) >= choices.size()) return;
   const std::string country =
       *choice == 0 ? std::string() : choices[static_cast<std::size_t>(*choice)];
   if (const std::string failure = WriteCountrySetting(m_settingPath, country); !failure.empty()) {
-    m_platform.ShowMessage("The country could not be saved.\n" + failure, m_rules.caption, true);
+    m_platform.ShowMessage(TextUtf8(kStrCountryNotSaved) + "\n" + failure,
+                           WindowsTextToUtf8(m_rules, m_rules.caption), true);
     return;
   }
-  m_platform.ShowMessage(country.empty()
-                             ? "From its next start Tarvex uses no country module."
-                             : "From its next start Tarvex uses the module of " + country + ".",
-                         m_rules.caption, false);
+  m_platform.ShowMessage(country.empty() ? TextUtf8(kStrNoCountryNextStart)
+                                         : FormatText(TextUtf8(kStrCountryNextStart), {country}),
+                         WindowsTextToUtf8(m_rules, m_rules.caption), false);
 }
 
 }  // namespace tarvex

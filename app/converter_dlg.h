@@ -109,6 +109,8 @@ class CConverterDlg {
   void ShowError(std::uint32_t message, bool errorIcon = true, const std::string& detail = {});
 
   std::string Text(std::uint32_t id) const;
+  // The text of `id` as UTF-8, for texts shown beside paths.
+  std::string TextUtf8(std::uint32_t id) const;
   std::string TypeName(int type) const;
 
   CMainDialogPlatform& m_platform;

@@ -40,6 +40,7 @@ enum MainControl : int {
   kCtlLossDetails = 1102,
   kCtlBrowseDest = 1103,
   kCtlCompare = 1104,  // compares the source with another table
+  kCtlMenu = 1105,     // opens the context menu
 };
 
 // A table of UTF-8 cells for the platform to show.

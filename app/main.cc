@@ -14,6 +14,7 @@
 #include "app/manual.h"
 #include "app/qt/icons.h"
 #include "app/qt/main_dialog.h"
+#include "app/qt/qt_text.h"
 #include "modules/loader/module_binding.h"
 
 namespace tarvex {
@@ -87,6 +88,7 @@ class CConverterApp {
     QApplication::setApplicationName("tarvex");
     QGuiApplication::setDesktopFileName("org.tarvex.tarvex");
     QApplication::setWindowIcon(ProgramIcon(kIconApplication));
+    InstallToolkitTranslation(rules);
     CCsvConfigDlg csvConfig(rules);
     CQtMainDialog dialog(rules, csvConfig);
     // A file named on the command line is opened once the window shows, so

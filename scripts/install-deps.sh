@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-svg-dev libcli11-dev nlohmann-json3-dev
+  qt6-base-dev qt6-svg-dev qt6-translations-l10n libcli11-dev nlohmann-json3-dev
   libxlsxwriter-dev libzip-dev libexpat1-dev
   clang libclang-rt-dev
   xvfb xauth

@@ -53,7 +53,61 @@ constexpr StringEntry kStrings[] = {
     {6020, "Conversion Status:"},
     {6021, "Input File:"},
     {6022, "Output File:"},
+    {6030, "%1 converted to %2"},
+    {6031, "Stopped before the first PLU: nothing was written"},
+    {6032, "Stopped: %1 converted to %2"},
+    {6033, "%1 loss"},
+    {6034, "%1 losses"},
+    {6035, "Details..."},
+    {6036, "Compare with..."},
+    {6037, "Menu"},
+    {6038, "Manual"},
+    {6039, "Country module..."},
+    {6040, "None: the built-in rules"},
+    {6041,
+     "The country whose module Tarvex uses from its next start\n"
+     "(a country module beside the program comes first):"},
+    {6042, "The country could not be saved."},
+    {6043, "From its next start Tarvex uses no country module."},
+    {6044, "From its next start Tarvex uses the module of %1."},
+    {6045, "%1 exists already.\nDo you want to replace it?"},
+    {6046, "Replace"},
+    {6047, "Losses of the conversion"},
+    {6048, "Differences: A %1, B %2"},
+    {6049, "%1 changed, %2 only in A, %3 only in B"},
+    {6050, "The same records: %1 and %2"},
+    {6051, "the file looks comma-separated"},
+    {6052, "the file looks semicolon-separated"},
+    {6053, "types %1 fit equally well: choose one"},
+    {6054, "CSV options from the file:"},
+    {6055, "No preview: an OrvikB file is exported whole"},
+    {6056, "into type %1, %2."},
+    {6057, "Save as JSON..."},
+    // The record's members as people name them, in RecordMembers() order.
+    {6100, "PLU"},
+    {6101, "Name from"},
+    {6102, "Name"},
+    {6103, "Bar code"},
+    {6104, "Price"},
+    {6105, "Stock"},
+    {6106, "Flag 6"},
+    {6107, "Flag 7"},
+    {6108, "Stock in report"},
+    {6109, "Negative stock"},
+    {6110, "Fractions"},
+    {6111, "Sales unit"},
+    {6112, "VAT level"},
+    {6113, "Department"},
+    {6114, "Sale mode"},
+    {6115, "Price regulation"},
+    {6116, "Extra number"},
+    {6117, "Amount 22"},
+    {6118, "Real 23"},
+    {6119, "Code 24"},
+    {6120, "Code 25"},
+    {6121, "Code 26"},
     {7000, "PLUs"},
+    {7001, "PLU"},
 };
 
 }  // namespace
@@ -98,5 +152,22 @@ std::uint32_t ResultMessageId(int result) {
 }
 
 bool ResultShowsErrorIcon(int result) { return result != kResultMaxPlu; }
+
+std::string FormatText(std::string_view text, std::initializer_list<std::string_view> arguments) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+      const auto n = static_cast<std::size_t>(text[i + 1] - '1');
+      if (n < arguments.size()) {
+        out += *(arguments.begin() + n);
+        ++i;
+        continue;
+      }
+    }
+    out.push_back(text[i]);
+  }
+  return out;
+}
 
 }  // namespace tarvex

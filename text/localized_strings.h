@@ -2,11 +2,15 @@
 // goes through.
 //
 // Ids 2000-2019 are the conversion type names, 5000-5012 messages, 5100-5109
-// the CSV dialog, 6000-6022 dialog texts and 7000 the record-count label.
+// the CSV dialog, 6000-6022 dialog texts, 6030-6059 the desktop program's
+// newer texts (a "%1" in them stands for what the program puts there),
+// 6100-6121 the titles of the record's members, 7000-7001 the record-count
+// label. A module that does not supply an id gets the English text.
 #ifndef TARVEX_TEXT_LOCALIZED_STRINGS_H_
 #define TARVEX_TEXT_LOCALIZED_STRINGS_H_
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -29,8 +33,41 @@ enum StringId : std::uint32_t {
   kStrBadData = 5010,
   kStrFileOpenError = 5011,
   kStrCriticalError = 5012,
-  kStrPlus = 7000,  // "PLUs"
+  kStrConvertedTo = 6030,   // "%1 converted to %2"
+  kStrStoppedEarly = 6031,  // nothing was written
+  kStrStoppedAt = 6032,     // "Stopped: %1 converted to %2"
+  kStrOneLoss = 6033,       // "%1 loss"
+  kStrLosses = 6034,        // "%1 losses"
+  kStrDetailsButton = 6035,
+  kStrCompareButton = 6036,
+  kStrMenuButton = 6037,
+  kStrManualEntry = 6038,
+  kStrCountryEntry = 6039,
+  kStrNoCountry = 6040,
+  kStrCountryQuestion = 6041,
+  kStrCountryNotSaved = 6042,
+  kStrNoCountryNextStart = 6043,
+  kStrCountryNextStart = 6044,  // "... the module of %1."
+  kStrReplaceQuestion = 6045,   // "%1 exists already. ..."
+  kStrReplaceButton = 6046,
+  kStrLossesTitle = 6047,
+  kStrDifferencesTitle = 6048,  // "Differences: A %1, B %2"
+  kStrDifferencesCount = 6049,  // "%1 changed, %2 only in A, %3 only in B"
+  kStrSameRecords = 6050,       // "The same records: %1 and %2"
+  kStrLooksComma = 6051,
+  kStrLooksSemicolon = 6052,
+  kStrTypesTie = 6053,  // "types %1 fit equally well: choose one"
+  kStrOptionsFromFile = 6054,
+  kStrOrvikBPreview = 6055,
+  kStrOrvikBPreviewType = 6056,  // "into type %1, %2."
+  kStrSaveAsJson = 6057,
+  kStrMemberTitleBase = 6100,  // + the member's place in RecordMembers()
+  kStrPlus = 7000,             // "PLUs"
+  kStrOnePlu = 7001,           // "PLU"
 };
+
+// `text` with "%1", "%2", ... replaced by `arguments` in order.
+std::string FormatText(std::string_view text, std::initializer_list<std::string_view> arguments);
 
 // The program's own (English) text of `id`; empty for an id it does not have.
 std::string_view ProgramString(std::uint32_t id);

@@ -54,7 +54,8 @@ void FillTable(QTableWidget& widget, const PlatformTable& table) {
 }
 
 CQtLossDetailsDialog::CQtLossDetailsDialog(const QString& title, const PlatformTable& table,
-                                           std::string json, QWidget* parent)
+                                           std::string json, const QString& saveText,
+                                           QWidget* parent)
     : QDialog(parent), m_table(new QTableWidget(this)), m_json(std::move(json)) {
   setWindowTitle(title);
   FillTable(*m_table, table);
@@ -64,7 +65,7 @@ CQtLossDetailsDialog::CQtLossDetailsDialog(const QString& title, const PlatformT
   m_table->horizontalHeader()->setStretchLastSection(true);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-  QPushButton* save = buttons->addButton(tr("Save as JSON..."), QDialogButtonBox::ActionRole);
+  QPushButton* save = buttons->addButton(saveText, QDialogButtonBox::ActionRole);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(save, &QPushButton::clicked, this, [this] {
     const QString path = QFileDialog::getSaveFileName(this, tr("Save as JSON"), "report.json",

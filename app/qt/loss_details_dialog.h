@@ -21,7 +21,7 @@ class CQtLossDetailsDialog : public QDialog {
 
  public:
   CQtLossDetailsDialog(const QString& title, const PlatformTable& table, std::string json,
-                       QWidget* parent = nullptr);
+                       const QString& saveText, QWidget* parent = nullptr);
 
   QTableWidget* Table() const { return m_table; }
   // Copies the selected cells to the clipboard as tab-separated lines.

@@ -31,6 +31,7 @@
 #include "app/qt/loss_details_dialog.h"
 #include "app/qt/qt_text.h"
 #include "engine/catalogue.h"
+#include "text/localized_strings.h"
 #include "workbook/workbook_format.h"
 
 namespace tarvex {
@@ -221,6 +222,8 @@ QWidget* CQtMainDialog::Control(int control) const {
     case kCtlExit: return m_exit;
     case kCtlConvert: return m_convert;
     case kCtlCompare: return m_compare;
+    case kCtlMenu: return m_menu;
+    case kCtlLossDetails: return m_lossDetails;
     case kCtlBrowseSource: return m_browse;
     case kCtlBrowseDest: return m_browseDest;
     case kCtlSourcePath: return m_sourcePath;
@@ -253,6 +256,8 @@ void CQtMainDialog::SetText(int control, const std::string& localText) {
     group->setTitle(text);
   } else if (auto* label = qobject_cast<QLabel*>(Control(control))) {
     label->setText(text);
+  } else if (auto* button = qobject_cast<QPushButton*>(Control(control))) {
+    button->setText(text);
   }
 }
 
@@ -270,7 +275,9 @@ void CQtMainDialog::ShowDetails(const std::string& utf8Title, const PlatformTabl
     *m_lossLog = table;
     return;
   }
-  CQtLossDetailsDialog dialog(QString::fromStdString(utf8Title), table, json, this);
+  CQtLossDetailsDialog dialog(
+      QString::fromStdString(utf8Title), table, json,
+      FromLocal(m_logic.Rules(), LoadLocalizedString(m_logic.Rules(), kStrSaveAsJson)), this);
   dialog.exec();
 }
 
@@ -379,7 +386,9 @@ bool CQtMainDialog::AskToReplace(const std::string& utf8Text, const std::string&
   // The buttons say what they do.
   QMessageBox box(QMessageBox::Question, QString::fromStdString(utf8Caption),
                   QString::fromStdString(utf8Text), QMessageBox::NoButton, this);
-  QPushButton* replace = box.addButton(tr("Replace"), QMessageBox::AcceptRole);
+  QPushButton* replace = box.addButton(
+      FromLocal(m_logic.Rules(), LoadLocalizedString(m_logic.Rules(), kStrReplaceButton)),
+      QMessageBox::AcceptRole);
   QPushButton* cancel = box.addButton(QMessageBox::Cancel);
   box.setDefaultButton(cancel);
   box.setEscapeButton(cancel);
@@ -413,8 +422,12 @@ void CQtMainDialog::contextMenuEvent(QContextMenuEvent* event) {
 
 void CQtMainDialog::ShowContextMenu(const QPoint& where) {
   QMenu menu(this);
-  menu.addAction(tr("Manual"), this, [this] { m_logic.OnHelp(); })->setShortcut(Qt::Key_F1);
-  menu.addAction(tr("Country module..."), this, [this] { m_logic.OnChooseCountry(); });
+  const CountryRules& rules = m_logic.Rules();
+  menu.addAction(FromLocal(rules, LoadLocalizedString(rules, kStrManualEntry)), this,
+                 [this] { m_logic.OnHelp(); })
+      ->setShortcut(Qt::Key_F1);
+  menu.addAction(FromLocal(rules, LoadLocalizedString(rules, kStrCountryEntry)), this,
+                 [this] { m_logic.OnChooseCountry(); });
   // A module may leave the About entry out.
   if (!m_aboutText.isEmpty()) {
     menu.addSeparator();

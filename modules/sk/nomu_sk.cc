@@ -49,7 +49,58 @@ constexpr Text kTexts[] = {
     {6020, "Stav konverzie:"},  // Stav konverzie:
     {6021, "Vstupn\xFD s\xFA" "bor:"},  // Vstupný súbor:
     {6022, "V\xFDstupn\xFD s\xFA" "bor:"},  // Výstupný súbor:
+    {6030, "%1 skonvertovan\xFD" "ch do %2"},  // %1 skonvertovaných do %2
+    {6031, "Zastaven\xE9 pred prvou polo\x9Ekou: ni\xE8 sa nezap\xEDsalo"},  // Zastavené pred prvou položkou: nič sa nezapísalo
+    {6032, "Zastaven\xE9: %1 skonvertovan\xFD" "ch do %2"},  // Zastavené: %1 skonvertovaných do %2
+    {6033, "%1 strata"},  // %1 strata
+    {6034, "str\xE1t: %1"},  // strát: %1
+    {6035, "Podrobnosti..."},  // Podrobnosti...
+    {6036, "Porovna\x9D s..."},  // Porovnať s...
+    {6037, "Ponuka"},  // Ponuka
+    {6038, "Pr\xEDru\xE8ka"},  // Príručka
+    {6039, "Modul krajiny..."},  // Modul krajiny...
+    {6040, "\x8Eiadny: vstavan\xE9 pravidl\xE1"},  // Žiadny: vstavané pravidlá
+    {6041, "Krajina, ktorej modul Tarvex pou\x9Eije od \xEF" "al\x9Aieho spustenia\n(modul krajiny ved\xBE" "a programu m\xE1 prednos\x9D):"},  // Krajina, ktorej modul Tarvex použije od ďalšieho spustenia (modul krajiny vedľa programu má prednosť):
+    {6042, "Krajinu sa nepodarilo ulo\x9Ei\x9D."},  // Krajinu sa nepodarilo uložiť.
+    {6043, "Od \xEF" "al\x9Aieho spustenia Tarvex nepou\x9Eije \x9Eiadny modul krajiny."},  // Od ďalšieho spustenia Tarvex nepoužije žiadny modul krajiny.
+    {6044, "Od \xEF" "al\x9Aieho spustenia Tarvex pou\x9Eije modul krajiny %1."},  // Od ďalšieho spustenia Tarvex použije modul krajiny %1.
+    {6045, "%1 u\x9E existuje.\nChcete ho nahradi\x9D?"},  // %1 už existuje. Chcete ho nahradiť?
+    {6046, "Nahradi\x9D"},  // Nahradiť
+    {6047, "Straty konverzie"},  // Straty konverzie
+    {6048, "Rozdiely: A %1, B %2"},  // Rozdiely: A %1, B %2
+    {6049, "zmenen\xFD" "ch %1, len v A %2, len v B %3"},  // zmenených %1, len v A %2, len v B %3
+    {6050, "Rovnak\xE9 polo\x9Eky: %1 a %2"},  // Rovnaké položky: %1 a %2
+    {6051, "s\xFA" "bor vyzer\xE1 oddelen\xFD \xE8iarkami"},  // súbor vyzerá oddelený čiarkami
+    {6052, "s\xFA" "bor vyzer\xE1 oddelen\xFD bodko\xE8iarkami"},  // súbor vyzerá oddelený bodkočiarkami
+    {6053, "typy %1 sedia rovnako: vyberte jeden"},  // typy %1 sedia rovnako: vyberte jeden
+    {6054, "Vo\xBE" "by CSV zo s\xFA" "boru:"},  // Voľby CSV zo súboru:
+    {6055, "Bez n\xE1h\xBE" "adu: s\xFA" "bor OrvikB sa exportuje cel\xFD"},  // Bez náhľadu: súbor OrvikB sa exportuje celý
+    {6056, "do typu %1, %2."},  // do typu %1, %2.
+    {6057, "Ulo\x9Ei\x9D ako JSON..."},  // Uložiť ako JSON...
+    {6100, "PLU"},  // PLU
+    {6101, "Meno z"},  // Meno z
+    {6102, "N\xE1zov"},  // Názov
+    {6103, "\xC8iarov\xFD k\xF3" "d"},  // Čiarový kód
+    {6104, "Cena"},  // Cena
+    {6105, "Sklad"},  // Sklad
+    {6106, "Pr\xEDznak 6"},  // Príznak 6
+    {6107, "Pr\xEDznak 7"},  // Príznak 7
+    {6108, "Sklad v spr\xE1ve"},  // Sklad v správe
+    {6109, "Z\xE1porn\xFD sklad"},  // Záporný sklad
+    {6110, "Zlomky"},  // Zlomky
+    {6111, "Mern\xE1 jednotka"},  // Merná jednotka
+    {6112, "Sadzba DPH"},  // Sadzba DPH
+    {6113, "Oddelenie"},  // Oddelenie
+    {6114, "Sp\xF4sob predaja"},  // Spôsob predaja
+    {6115, "Regul\xE1" "cia ceny"},  // Regulácia ceny
+    {6116, "Doplnkov\xE9 \xE8\xEDslo"},  // Doplnkové číslo
+    {6117, "Suma 22"},  // Suma 22
+    {6118, "Re\xE1lne 23"},  // Reálne 23
+    {6119, "K\xF3" "d 24"},  // Kód 24
+    {6120, "K\xF3" "d 25"},  // Kód 25
+    {6121, "K\xF3" "d 26"},  // Kód 26
     {7000, "polo\x9Eiek"},  // položiek
+    {7001, "polo\x9Eka"},  // položka
 };
 
 constexpr uint32_t kFirstModuleText = 5000;

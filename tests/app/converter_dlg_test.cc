@@ -356,8 +356,10 @@ TEST_F(ConverterDlgTest, ThePreviewShowsTheChosenTypesFirstRecords) {
   Choose(WriteSource("items.csv", WriteImage(9, testing::NumberedRecords(30))));
   // The best bid, CSV, is chosen: its records read as they should.
   ASSERT_EQ(m_platform.preview.rows.size(), CConverterDlg::kPreviewRecords);
-  EXPECT_EQ(m_platform.preview.columns[0], "pluNumber");
-  EXPECT_EQ(m_platform.preview.columns[1], "name");
+  // Its columns titled as people name the fields.
+  EXPECT_EQ(m_platform.preview.columns[0], "PLU");
+  EXPECT_EQ(m_platform.preview.columns[1], "Name");
+  EXPECT_EQ(m_platform.preview.columns[3], "Price");
   EXPECT_EQ(m_platform.preview.rows[2][1], "Item 3");
   EXPECT_EQ(m_platform.preview.rows[2][3], "3.00");  // price
 

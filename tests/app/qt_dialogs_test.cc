@@ -22,12 +22,14 @@
 #include <QStyleOptionComboBox>
 #include <QTableWidget>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 #include <filesystem>
 
 #include "app/qt/about_dialog.h"
 #include "app/qt/csv_config_dialog.h"
 #include "app/qt/main_dialog.h"
+#include "app/qt/qt_text.h"
 #include "modules/loader/module_binding.h"
 #include "tests/support/plu_fixtures.h"
 #include "tests/support/temp_dir.h"
@@ -309,6 +311,32 @@ void QtDialogsTest::slovakModuleTextsShowTheirLetters() {
   QCOMPARE(dialog.IgnoreBox()->text(), QString::fromUtf8("Ignoruj desatinnú čiarku"));
   CQtAboutDialog about(rules);
   QCOMPARE(about.Subtitle()->text(), QString::fromUtf8("Univerálny Tarveks"));
+
+  // The main dialog's newer texts and the preview's titles, in Slovak.
+  const std::string source = dir.Path("tovar.csv");
+  testing::WriteFileBytes(source, testing::WriteImage(9, TwoRecords()));
+  CQtMainDialog main(rules, options);
+  main.QueueSourceFileAnswer(source);
+  main.Logic().OnBrowseSource();
+  QStringList buttons;
+  for (const QPushButton* button : main.findChildren<QPushButton*>()) buttons << button->text();
+  for (const char* text : {"Porovnať s...", "Ponuka", "Podrobnosti..."}) {
+    QVERIFY2(buttons.contains(QString::fromUtf8(text)), qPrintable(buttons.join(", ")));
+  }
+  auto* preview = main.findChild<QTableWidget*>();
+  QCOMPARE(preview->horizontalHeaderItem(1)->text(), QString::fromUtf8("Názov"));
+  main.Logic().OnConvert();
+  QVERIFY2(
+      main.findChildren<QLabel*>().last()->text().contains(QString::fromUtf8("skonvertovaných do")),
+      "the run's status line");
+
+  // Qt's own file dialog speaks Slovak too, where the system has Qt's
+  // translations.
+  QTranslator* translator = InstallToolkitTranslation(rules);
+  if (!translator) QSKIP("Qt's Slovak translation is not installed (qt6-translations-l10n)");
+  const QString open = QCoreApplication::translate("QFileDialog", "Open");
+  QCoreApplication::removeTranslator(translator);
+  QCOMPARE(open, QString::fromUtf8("Otvoriť"));
 }
 
 void QtDialogsTest::everyTextFitsInEveryLanguage() {
