@@ -525,6 +525,9 @@ void CConverterDlg::OnConvert() {
       DialogProgress progress(m_platform, m_runState, m_clock, kProgressInterval,
                               m_recordsPerClockLook);
       outcome = RunConversion(m_rules, job, progress);
+      // The formats the user chose: a workbook, not the CSV type behind it.
+      m_report.sourceType = sourceType;
+      m_report.destinationType = destinationType;
     }
   } catch (...) {
     // Whatever ended the run, the dialog leaves the running state.

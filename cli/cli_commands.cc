@@ -388,6 +388,10 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
   job.report = &report;
   job.strict = options.strict;
   const ConversionOutcome outcome = RunConversion(rules, job, observer);
+  // The report names the formats the user chose: a workbook, not the CSV
+  // type the run wrote or read for it.
+  report.sourceType = from;
+  report.destinationType = options.to;
   if (options.verbose) {
     err << "read " << outcome.recordsRead << " records, wrote " << outcome.recordsWritten
         << " records to " << job.destinationPath << '\n';

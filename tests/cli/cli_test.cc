@@ -1202,6 +1202,12 @@ TEST_F(WorkbookCliTest, TablesGoIntoWorkbooksAndBack) {
         Run("convert --force -t 9 --from " + extension + " -o back.csv items." + extension).status,
         0);
     EXPECT_EQ(ReadFileText(Path("back.csv")), direct);
+    // The report names the workbook, not the CSV type behind it.
+    const CliResult reported =
+        Run("convert --force -t " + to + " --report - -o reported." + extension + " items.csv");
+    ASSERT_EQ(reported.status, 0) << reported.err;
+    EXPECT_EQ(nlohmann::json::parse(reported.out)["destinationType"],
+              extension == "xlsx" ? 20 : 21);
     const CliResult piped = Run("convert -t " + to + " -o - items.csv");
     ASSERT_EQ(piped.status, 0);
     WriteFileText(Path("piped.dat"), piped.out);
