@@ -158,6 +158,29 @@ std::size_t DisplayWidth(const std::string& text) {
   }));
 }
 
+// `table` as aligned columns two spaces apart, numbers to the right (their
+// titles too with `numericTitlesRight`), trailing spaces dropped.
+void PrintAligned(const TextTable& table, bool numericTitlesRight, std::ostream& out) {
+  std::vector<std::size_t> widths(table.columns.size(), 0);
+  for (std::size_t c = 0; c < table.columns.size(); ++c) {
+    widths[c] = DisplayWidth(table.columns[c]);
+    for (const auto& row : table.rows) widths[c] = std::max(widths[c], DisplayWidth(row[c]));
+  }
+  auto print = [&](const std::vector<std::string>& cells, bool title) {
+    std::string line;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      const std::string pad(widths[c] - DisplayWidth(cells[c]), ' ');
+      if (c) line += "  ";
+      const bool right = table.numeric[c] && (!title || numericTitlesRight);
+      line += right ? pad + cells[c] : cells[c] + pad;
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out << line << '\n';
+  };
+  print(table.columns, true);
+  for (const auto& row : table.rows) print(row, false);
+}
+
 }  // namespace
 
 bool FlushStandardOutput(std::string* reason) {
@@ -216,23 +239,7 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options,
   // The table: the members the source type carries, the main ones first.
   const TextTable table =
       RecordPreview(rules, from, source.Image(), source.options, static_cast<std::size_t>(limit));
-  std::vector<std::size_t> widths(table.columns.size(), 0);
-  for (std::size_t c = 0; c < table.columns.size(); ++c) {
-    widths[c] = DisplayWidth(table.columns[c]);
-    for (const auto& row : table.rows) widths[c] = std::max(widths[c], DisplayWidth(row[c]));
-  }
-  auto print = [&](const std::vector<std::string>& cells, bool header) {
-    std::string line;
-    for (std::size_t c = 0; c < cells.size(); ++c) {
-      const std::string pad(widths[c] - DisplayWidth(cells[c]), ' ');
-      if (c) line += "  ";
-      line += table.numeric[c] && !header ? pad + cells[c] : cells[c] + pad;
-    }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    out << line << '\n';
-  };
-  print(table.columns, true);
-  for (const auto& row : table.rows) print(row, false);
+  PrintAligned(table, false, out);
   return kExitOk;
 }
 
@@ -785,23 +792,7 @@ int CompareTables(const CountryRules& rules, const DiffOptions& options,
 
   // A short table: PLU, field, the value in A, the value in B, in PLU order.
   const TextTable table = DiffTextTable(diff, "A: " + options.a, "B: " + options.b);
-  std::vector<std::size_t> widths(table.columns.size());
-  for (std::size_t c = 0; c < table.columns.size(); ++c) {
-    widths[c] = DisplayWidth(table.columns[c]);
-    for (const auto& row : table.rows) widths[c] = std::max(widths[c], DisplayWidth(row[c]));
-  }
-  auto print = [&](const std::vector<std::string>& cells) {
-    std::string line;
-    for (std::size_t c = 0; c < cells.size(); ++c) {
-      const std::string pad(widths[c] - DisplayWidth(cells[c]), ' ');
-      if (c) line += "  ";
-      line += table.numeric[c] ? pad + cells[c] : cells[c] + pad;
-    }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    out << line << '\n';
-  };
-  print(table.columns);
-  for (const auto& row : table.rows) print(row);
+  PrintAligned(table, true, out);
   out << diff.changed.size() << " changed, " << diff.onlyInA.size() << " only in A, "
       << diff.onlyInB.size() << " only in B\n";
   return kExitDifferent;
