@@ -1,7 +1,6 @@
 #include "engine/csv_dialect.h"
 
 #include <algorithm>
-#include <map>
 #include <string_view>
 
 #include "engine/catalogue.h"
@@ -61,13 +60,23 @@ struct SeparatorFit {
 };
 
 SeparatorFit FitOf(const std::vector<std::string_view>& lines, char separator) {
-  std::map<std::size_t, std::size_t> counts;
+  std::vector<std::size_t> counts;  // the item count of each line
+  counts.reserve(lines.size());
   for (const std::string_view line : lines) {
-    ++counts[SplitItems(line, static_cast<std::uint8_t>(separator), kQuote).size()];
+    std::size_t items = 0;
+    ForEachItem(line, static_cast<std::uint8_t>(separator), kQuote,
+                [&items](std::string_view) { ++items; });
+    counts.push_back(items);
   }
+  std::sort(counts.begin(), counts.end());
+  // The commonest count of three items or more; of equally common ones the
+  // smallest.
   SeparatorFit fit;
-  for (const auto& [items, n] : counts) {
-    if (items >= 3 && n > fit.lines) fit = {items, n};
+  for (std::size_t run = 0; run < counts.size();) {
+    std::size_t end = run;
+    while (end < counts.size() && counts[end] == counts[run]) ++end;
+    if (counts[run] >= 3 && end - run > fit.lines) fit = {counts[run], end - run};
+    run = end;
   }
   return fit;
 }
@@ -114,19 +123,15 @@ FoundCsvOptions FindCsvOptions(const CountryRules& rules, std::span<const std::u
   }
   const char separator = static_cast<char>(options.itemSeparator);
 
-  std::vector<std::vector<std::string_view>> rows;
-  rows.reserve(lines.size());
-  for (const std::string_view line : lines) {
-    rows.push_back(SplitItems(line, options.itemSeparator, kQuote));
-  }
-
   if (!given.IsGiven(CsvOptions::kStringSeparatorGiven)) {
-    const bool quoted = std::any_of(rows.begin(), rows.end(), [](const auto& items) {
-      return std::any_of(items.begin(), items.end(), [](std::string_view item) {
-        return item.size() >= 2 && item.front() == kQuote &&
-               csv_item::ScanQuoted(item, kQuote).end == item.size();
+    bool quoted = false;
+    for (const std::string_view line : lines) {
+      ForEachItem(line, options.itemSeparator, kQuote, [&quoted](std::string_view item) {
+        quoted = quoted || (item.size() >= 2 && item.front() == kQuote &&
+                            csv_item::ScanQuoted(item, kQuote).end == item.size());
       });
-    });
+      if (quoted) break;
+    }
     if (quoted && options.stringSeparator != kQuote) {
       options.stringSeparator = kQuote;
       result.found.push_back("string separator quotes");
@@ -155,7 +160,11 @@ FoundCsvOptions FindCsvOptions(const CountryRules& rules, std::span<const std::u
   int priceFirst = kNoneYet;
   int priceMost = -1;
   bool priceUniform = true;
-  for (const auto& row : rows) {
+  std::vector<std::string_view> row;  // reused for every line
+  for (const std::string_view line : lines) {
+    row.clear();
+    ForEachItem(line, options.itemSeparator, kQuote,
+                [&row](std::string_view item) { row.push_back(item); });
     if (row.size() < items) continue;
     for (std::size_t i = 0; i < items; ++i) {
       const ProtocolEntry& entry = layout[i];

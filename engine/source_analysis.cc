@@ -110,9 +110,10 @@ std::uint8_t SuggestSeparator(const CountryRules& rules, const SourceAnalysis& a
   if (chosen < 0 || chosen >= kConfidentBid) return 0;
   CsvOptions other = options;
   other.itemSeparator = options.itemSeparator == ',' ? ';' : ',';
+  TextSample sample;  // the lines split at the other separator serve every text type
   for (const SourceTypeMatch& m : analysis.matches) {
     if (IsTextType(m.type) &&
-        BidFor(rules, m.type, analysis.Image(), other, fileName) >= kConfidentBid) {
+        BidReaches(rules, m.type, analysis.Image(), other, fileName, kConfidentBid, &sample)) {
       return other.itemSeparator;
     }
   }

@@ -306,10 +306,13 @@ double ReadingPlausibility(const CountryRules& rules, int type, std::span<const 
   return read == 0 ? 1.0 : static_cast<double>(plausible) / read;
 }
 
+// `mask`: the points the file name adds. The lines alone give the highest
+// bid the reading may leave; where even that is below `atLeast`, the
+// records are not read and the bid is given as `mask`.
 int TextBid(const CountryRules& rules, int type, std::span<const std::uint8_t> image,
-            const CsvOptions& options, TextSample* shared) {
+            const CsvOptions& options, TextSample* shared, int mask, int atLeast) {
   const LineShape shape = ShapeOf(rules, type, options);
-  if (shape.items == 0) return 0;
+  if (shape.items == 0) return mask;
   TextSample own;
   TextSample& sample = shared ? *shared : own;
   if (!sample.ready) {
@@ -328,10 +331,12 @@ int TextBid(const CountryRules& rules, int type, std::span<const std::uint8_t> i
     ++counted;
     if (verdict == LineProblem::kNone) ++good;
   }
-  if (counted == 0 || good == 0) return 0;
-  return static_cast<int>(
-      std::lround(kTextLinePoints * static_cast<double>(good) / static_cast<double>(counted) *
-                  ReadingPlausibility(rules, type, image, options)));
+  if (counted == 0 || good == 0) return mask;
+  const double share = static_cast<double>(good) / static_cast<double>(counted);
+  if (std::lround(kTextLinePoints * share) + mask < atLeast) return mask;
+  return static_cast<int>(std::lround(kTextLinePoints * share *
+                                      ReadingPlausibility(rules, type, image, options))) +
+         mask;
 }
 
 enum class Check { kNotTelling, kImplausible, kPlausible };
@@ -472,19 +477,8 @@ std::vector<std::string_view> SplitLines(std::span<const std::uint8_t> image) {
 std::vector<std::string_view> SplitItems(std::string_view line, std::uint8_t itemSeparator,
                                          std::uint8_t stringSeparator) {
   std::vector<std::string_view> items;
-  const char separator = static_cast<char>(itemSeparator);
-  const char quote = static_cast<char>(stringSeparator);
-  std::size_t start = 0;
-  std::size_t i = 0;
-  for (;;) {
-    if (stringSeparator != 0 && i < line.size() && line[i] == quote) {
-      i += csv_item::ScanQuoted(line.substr(i), quote).end;
-    }
-    while (i < line.size() && line[i] != separator) ++i;
-    items.push_back(line.substr(start, i - start));
-    if (i >= line.size()) break;
-    start = ++i;
-  }
+  ForEachItem(line, itemSeparator, stringSeparator,
+              [&items](std::string_view item) { items.push_back(item); });
   return items;
 }
 
@@ -541,16 +535,33 @@ std::vector<LineProblem> CheckTextLines(const CountryRules& rules, int type,
   return problems;
 }
 
-int BidFor(const CountryRules& rules, int type, std::span<const std::uint8_t> image,
-           const CsvOptions& options, std::string_view fileName, TextSample* sample) {
+namespace {
+
+// The bid of `type`; where it is certainly below `atLeast`, possibly lower
+// than it would be, found with less work.
+int BidAtLeast(const CountryRules& rules, int type, std::span<const std::uint8_t> image,
+               const CsvOptions& options, std::string_view fileName, TextSample* sample,
+               int atLeast) {
   const ConversionTypeInfo* info = BuiltinTypeInfo(type);
   if (info && info->countRule == RecordCountRule::kTextLines && GetPLUlen(rules, type) == 0) {
     const int mask = MatchesFileMask(type, fileName) ? kCertain - kTextLinePoints : 0;
-    return TextBid(rules, type, image, options, sample) + mask;
+    return TextBid(rules, type, image, options, sample, mask, atLeast);
   }
   // Printable text lines are no image of records.
   if (IsPrintableText(image)) return 0;
   return FixedSizeBid(rules, type, image);
+}
+
+}  // namespace
+
+int BidFor(const CountryRules& rules, int type, std::span<const std::uint8_t> image,
+           const CsvOptions& options, std::string_view fileName, TextSample* sample) {
+  return BidAtLeast(rules, type, image, options, fileName, sample, 0);
+}
+
+bool BidReaches(const CountryRules& rules, int type, std::span<const std::uint8_t> image,
+                const CsvOptions& options, std::string_view fileName, int bid, TextSample* sample) {
+  return BidAtLeast(rules, type, image, options, fileName, sample, bid) >= bid;
 }
 
 bool IsPrintableText(std::span<const std::uint8_t> image) {

@@ -27,6 +27,7 @@
 
 #include "engine/country_rules.h"
 #include "engine/csv_options.h"
+#include "fields/csv_item.h"
 
 namespace tarvex {
 
@@ -73,11 +74,37 @@ struct TextSample {
 int BidFor(const CountryRules& rules, int type, std::span<const std::uint8_t> image,
            const CsvOptions& options, std::string_view fileName, TextSample* sample = nullptr);
 
+// Whether BidFor would give at least `bid`; reads no records where the lines
+// alone settle it.
+bool BidReaches(const CountryRules& rules, int type, std::span<const std::uint8_t> image,
+                const CsvOptions& options, std::string_view fileName, int bid,
+                TextSample* sample = nullptr);
+
 // The items of one text line split at `itemSeparator` the way the readers
 // split it: an item that starts with `stringSeparator` (when not 0) runs to
 // the closing one; bytes from 0x80 on never separate.
 std::vector<std::string_view> SplitItems(std::string_view line, std::uint8_t itemSeparator,
                                          std::uint8_t stringSeparator);
+
+// Calls `visit(item)` for each item SplitItems would give, without keeping
+// them.
+template <typename Visit>
+void ForEachItem(std::string_view line, std::uint8_t itemSeparator, std::uint8_t stringSeparator,
+                 Visit&& visit) {
+  const char separator = static_cast<char>(itemSeparator);
+  const char quote = static_cast<char>(stringSeparator);
+  std::size_t start = 0;
+  std::size_t i = 0;
+  for (;;) {
+    if (stringSeparator != 0 && i < line.size() && line[i] == quote) {
+      i += csv_item::ScanQuoted(line.substr(i), quote).end;
+    }
+    while (i < line.size() && line[i] != separator) ++i;
+    visit(line.substr(start, i - start));
+    if (i >= line.size()) return;
+    start = ++i;
+  }
+}
 
 // The lines of a text image; a line end is CR LF, CR or LF.
 std::vector<std::string_view> SplitLines(std::span<const std::uint8_t> image);
