@@ -106,7 +106,8 @@ std::string CConverterDlg::TextUtf8(std::uint32_t id) const {
 }
 
 std::string CConverterDlg::TypeName(int type) const {
-  if (IsWorkbookType(type)) return std::string(WorkbookTypeName(type));
+  if (type == kXlsxType) return Text(kStrXlsxTypeName);
+  if (type == kOdsType) return Text(kStrOdsTypeName);
   return Text(kStrTypeNameBase + static_cast<std::uint32_t>(type));
 }
 
@@ -175,10 +176,10 @@ void CConverterDlg::OpenSource(const std::string& path) {
   // A new file shows the options it was written with; the user may change them.
   CsvOptions fromFile = m_csvConfig.Options();
   fromFile.given = 0;
-  AnalyseChosenSource(fromFile, false);
+  AnalyseChosenSource(fromFile, KeepDestination::kType);
 }
 
-void CConverterDlg::AnalyseChosenSource(const CsvOptions& options, bool keepDestination) {
+void CConverterDlg::AnalyseChosenSource(const CsvOptions& options, KeepDestination keep) {
   const int destType = m_destSel >= 0 && m_destSel < kListCapacity
                            ? m_destTypeAt[static_cast<std::size_t>(m_destSel)]
                            : -1;
@@ -199,12 +200,14 @@ void CConverterDlg::AnalyseChosenSource(const CsvOptions& options, bool keepDest
         ShowError(kStrBadSource);
       }
       FillDestTypes();
-      if (keepDestination && destType >= 0 && m_sourceSel >= 0) {
-        // The same file read anew: the destination the user chose stays.
+      if (destType >= 0 && m_sourceSel >= 0) {
+        // The destination type the user chose stays while it can be written.
         for (int i = 0; i < kListCapacity && m_destTypeAt[static_cast<std::size_t>(i)] >= 0; ++i) {
           if (m_destTypeAt[static_cast<std::size_t>(i)] != destType) continue;
           m_destSel = i;
-          m_destPath = destPath;
+          m_destPath = keep == KeepDestination::kTypeAndFile
+                           ? destPath
+                           : MakeFormatOutputName(m_sourcePath, destType, m_sourcePath);
           UpdateData(false);
           break;
         }
@@ -333,8 +336,11 @@ void CConverterDlg::ShowSourceHint() {
     m_statusHint += "  " + FormatText(Text(kStrTypesTie), {types});
   } else if (!m_file.analysis.optionsFound.empty()) {
     m_statusHint += "  " + Text(kStrOptionsFromFile);
+    // In the module's code page, as the rest of the status line.
+    const CTextSource texts = CTextSource::CountryCodePage(m_rules);
     for (std::size_t i = 0; i < m_file.analysis.optionsFound.size(); ++i) {
-      m_statusHint += (i == 0 ? " " : ", ") + m_file.analysis.optionsFound[i];
+      m_statusHint +=
+          (i == 0 ? " " : ", ") + FoundOptionText(texts, m_file.analysis.optionsFound[i]);
     }
   }
   m_platform.SetText(kCtlStatusLabel, m_statusLabel + m_statusHint);
@@ -408,7 +414,7 @@ void CConverterDlg::OnLossDetails() {
   const TextTable table = LossTable(m_rules, m_report, m_csvConfig.Options().DecimalCount());
   m_platform.ShowDetails(TextUtf8(kStrLossesTitle),
                          PlatformTable{table.columns, table.rows, table.numeric},
-                         JsonText(LossReportJson(m_rules, m_report), 1));
+                         JsonText(LossReportJson(m_rules, m_report), 1), "details");
 }
 
 void CConverterDlg::OnCompare() {
@@ -432,7 +438,7 @@ void CConverterDlg::OnCompare() {
   }
   const SourceTypeMatch* best = other.analysis.Best();
   if (!best || best->confidence < kConfidentBid || !other.analysis.TiedBest().empty()) {
-    ShowError(kStrBadSource, true, *chosen + ": no type fits it well enough to be compared");
+    ShowError(kStrBadSource, true, *chosen + ": " + TextUtf8(kStrNothingFitsToCompare));
     return;
   }
   const DiffSource a{m_file.ReadingType(shownType), m_file.analysis.Image(),
@@ -442,19 +448,22 @@ void CConverterDlg::OnCompare() {
 
   const std::string nameA(BaseName(m_sourcePath));
   const std::string nameB(BaseName(*chosen));
-  const TextTable table = DiffTextTable(diff, "A: " + nameA, "B: " + nameB);
-  const std::string summary = diff.Same()
-                                  ? "The same records: " + nameA + " and " + nameB
-                                  : WithThousands(diff.changed.size()) + " changed, " +
-                                        WithThousands(diff.onlyInA.size()) + " only in A, " +
-                                        WithThousands(diff.onlyInB.size()) + " only in B";
+  const TextTable table =
+      DiffTextTable(CTextSource::Country(m_rules), diff, "A: " + nameA, "B: " + nameB);
+  const std::string summary =
+      diff.Same()
+          ? FormatText(TextUtf8(kStrSameRecords), {nameA, nameB})
+          : FormatText(TextUtf8(kStrDifferencesCount),
+                       {WithThousands(diff.changed.size()), WithThousands(diff.onlyInA.size()),
+                        WithThousands(diff.onlyInB.size())});
   m_platform.SetRunStatus(summary, false);
   if (diff.Same()) return;
   m_platform.ShowDetails(FormatText(TextUtf8(kStrDifferencesTitle), {nameA, nameB}),
                          PlatformTable{table.columns, table.rows, table.numeric},
                          TableDiffJson(diff, m_sourcePath, shownType, *chosen,
                                        other.IsWorkbook() ? other.workbookType : best->type)
-                             .dump(1));
+                             .dump(1),
+                         "compare");
 }
 
 void CConverterDlg::OnDestTypeChanged() {
@@ -561,7 +570,7 @@ void CConverterDlg::OnConfig() {
   // show what a run with them would read.
   if (m_platform.RunCsvConfigDialog() && !m_sourcePath.empty()) {
     UpdateData(true);
-    AnalyseChosenSource(m_csvConfig.Options(), true);
+    AnalyseChosenSource(m_csvConfig.Options(), KeepDestination::kTypeAndFile);
   }
 }
 

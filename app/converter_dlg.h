@@ -89,8 +89,11 @@ class CConverterDlg {
   void ShowOrvikBSource();
   // Analyses the chosen file with `options` and shows what it is: the
   // recognising types, the best one chosen, the preview.
-  // `keepDestination`: the same file read anew keeps the destination chosen.
-  void AnalyseChosenSource(const CsvOptions& options, bool keepDestination);
+  // What stays of the destination chosen before: a new file keeps its type
+  // (with a name proposed for the new file), the same file read anew keeps
+  // the type and the file.
+  enum class KeepDestination { kType, kTypeAndFile };
+  void AnalyseChosenSource(const CsvOptions& options, KeepDestination keep);
   int FillSourceTypes();
   void FillDestTypes();
   void ClearSelection();

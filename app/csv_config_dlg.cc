@@ -12,11 +12,14 @@ struct ControlText {
 };
 
 constexpr ControlText kTexts[] = {
-    {kCsvWindow, 6002},          {kCsvOk, 6000},          {kCsvCancel, 6001},
-    {kCsvFrame, 5100},           {kCsvItemGroup, 5101},   {kCsvComma, 5102},
-    {kCsvSemicolon, 5103},       {kCsvStringGroup, 5104}, {kCsvNoQuotes, 5105},
-    {kCsvQuotes, 5106},          {kCsvApostrophe, 5107},  {kCsvDecimalGroup, 5108},
-    {kCsvIgnoreSeparator, 5109},
+    {kCsvWindow, 6002},          {kCsvOk, 6000},
+    {kCsvCancel, 6001},          {kCsvFrame, 5100},
+    {kCsvItemGroup, 5101},       {kCsvComma, 5102},
+    {kCsvSemicolon, 5103},       {kCsvStringGroup, 5104},
+    {kCsvNoQuotes, 5105},        {kCsvQuotes, 5106},
+    {kCsvApostrophe, 5107},      {kCsvDecimalGroup, 5108},
+    {kCsvIgnoreSeparator, 5109}, {kCsvEncodingGroup, 5110},
+    {kCsvCodePage, 5111},
 };
 
 }  // namespace
@@ -25,9 +28,6 @@ void CCsvConfigDlg::OnInitDialog(CCsvDialogPlatform& dialog) {
   DoDataExchange(dialog, false);
   for (const ControlText& t : kTexts)
     dialog.SetText(t.control, LoadLocalizedString(m_rules, t.string));
-  // No string of the table names these: the encoding came after it.
-  dialog.SetText(kCsvEncodingGroup, "Encoding");
-  dialog.SetText(kCsvCodePage, "Windows code page");
   dialog.SetText(kCsvUtf8, "UTF-8");
   DoDataExchange(dialog, false);
 }

@@ -114,9 +114,9 @@ class CMainDialogPlatform {
   virtual void SetRunStatus(const std::string& utf8Text, bool lossDetails) = 0;
   // A window titled `utf8Title` with `table` (the loss events of a run, or
   // the differences of two tables), sortable and copyable, that can save
-  // `json` to a file the user chooses.
+  // `json` to a file the user chooses; F1 opens the manual at `helpSection`.
   virtual void ShowDetails(const std::string& utf8Title, const PlatformTable& table,
-                           const std::string& json) = 0;
+                           const std::string& json, const std::string& helpSection) = 0;
 };
 
 // Controls of the CSV options dialog (template 135).

@@ -69,10 +69,18 @@ void SayLooksSeparated(const SourceAnalysis& source, std::ostream& err) {
   }
 }
 
+std::vector<std::string> FoundOptionTexts(const std::vector<FoundOption>& found) {
+  std::vector<std::string> texts;
+  for (const FoundOption& option : found) {
+    texts.push_back(FoundOptionText(CTextSource::Program(), option));
+  }
+  return texts;
+}
+
 // With -v: the options taken from the file.
 void SayFoundOptions(const SourceAnalysis& source, std::ostream& err) {
-  for (const std::string& found : source.optionsFound) {
-    err << "tarvex-cli: the file shows " << found << '\n';
+  for (const FoundOption& found : source.optionsFound) {
+    err << "tarvex-cli: the file shows " << FoundOptionText(CTextSource::Program(), found) << '\n';
   }
 }
 
@@ -303,7 +311,7 @@ int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOpt
         {"decimals", o.DecimalCount()},
         {"decimalSeparator", o.ignoreDecimalSeparator ? "ignore" : "use"},
         {"encoding", o.encoding == TextEncoding::kUtf8 ? "utf-8" : "codepage"},
-        {"found", source.optionsFound}};
+        {"found", FoundOptionTexts(source.optionsFound)}};
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const SourceTypeMatch& m : matches) {
       nlohmann::ordered_json entry = {{"type", m.type},
@@ -791,7 +799,8 @@ int CompareTables(const CountryRules& rules, const DiffOptions& options,
   if (diff.Same()) return kExitOk;
 
   // A short table: PLU, field, the value in A, the value in B, in PLU order.
-  const TextTable table = DiffTextTable(diff, "A: " + options.a, "B: " + options.b);
+  const TextTable table =
+      DiffTextTable(CTextSource::Program(), diff, "A: " + options.a, "B: " + options.b);
   PrintAligned(table, true, out);
   out << diff.changed.size() << " changed, " << diff.onlyInA.size() << " only in A, "
       << diff.onlyInB.size() << " only in B\n";

@@ -137,10 +137,9 @@ class LossWatch {
       event.after = record;
       event.line = problem.text;
       if (problem.kind == LineProblem::kFieldCount) {
-        event.detail = "line " + std::to_string(problem.line + 1) + " has " +
-                       std::to_string(problem.items) + " items, type " +
-                       std::to_string(m_report->sourceType) + " has " +
-                       std::to_string(problem.expected);
+        event.detail = {LossDetail::kLineItems,
+                        {std::to_string(problem.line + 1), std::to_string(problem.items),
+                         std::to_string(m_report->sourceType), std::to_string(problem.expected)}};
       }
       m_report->events.push_back(std::move(event));
     }
@@ -155,7 +154,7 @@ class LossWatch {
     event.member = MemberOfField(kFieldPluNumber);
     event.kind = LossEvent::kPluLimit;
     event.before = event.after = record;
-    event.detail = "this record and those after it were not written";
+    event.detail = {LossDetail::kNotWritten, {}};
     m_report->events.push_back(std::move(event));
   }
 

@@ -95,7 +95,7 @@ FoundCsvOptions FindCsvOptions(const CountryRules& rules, std::span<const std::u
   if (!IsText(text)) return result;
   if (!given.IsGiven(CsvOptions::kEncodingGiven) && (bom || LooksLikeUtf8(text))) {
     options.encoding = TextEncoding::kUtf8;
-    result.found.push_back(bom ? "encoding UTF-8 with byte order mark" : "encoding UTF-8");
+    result.found.push_back({bom ? FoundOption::kEncodingUtf8WithMark : FoundOption::kEncodingUtf8});
   }
 
   std::vector<std::string_view> lines;
@@ -115,10 +115,10 @@ FoundCsvOptions FindCsvOptions(const CountryRules& rules, std::span<const std::u
     const SeparatorFit comma = FitOf(lines, ',');
     if (comma.lines > semicolon.lines && options.itemSeparator != ',') {
       options.itemSeparator = ',';
-      result.found.push_back("item separator comma");
+      result.found.push_back({FoundOption::kSeparatorComma});
     } else if (semicolon.lines > comma.lines && options.itemSeparator != ';') {
       options.itemSeparator = ';';
-      result.found.push_back("item separator semicolon");
+      result.found.push_back({FoundOption::kSeparatorSemicolon});
     }
   }
   const char separator = static_cast<char>(options.itemSeparator);
@@ -134,7 +134,7 @@ FoundCsvOptions FindCsvOptions(const CountryRules& rules, std::span<const std::u
     }
     if (quoted && options.stringSeparator != kQuote) {
       options.stringSeparator = kQuote;
-      result.found.push_back("string separator quotes");
+      result.found.push_back({FoundOption::kStringQuotes});
     }
   }
 
@@ -199,12 +199,12 @@ FoundCsvOptions FindCsvOptions(const CountryRules& rules, std::span<const std::u
   });
   if (decimals != options.DecimalCount()) {
     options.decimalCount = static_cast<std::int8_t>(decimals);
-    result.found.push_back(std::to_string(decimals) + " decimals");
+    result.found.push_back({FoundOption::kDecimals, decimals});
   }
   if (needsSeparator && !given.IsGiven(CsvOptions::kDecimalSeparatorGiven) &&
       options.ignoreDecimalSeparator) {
     options.ignoreDecimalSeparator = false;
-    result.found.push_back("decimal separator used");
+    result.found.push_back({FoundOption::kDecimalSeparatorUsed});
   }
   return result;
 }

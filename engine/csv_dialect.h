@@ -14,13 +14,29 @@
 
 namespace tarvex {
 
+// One option taken from a file, for the text layer to put into words.
+struct FoundOption {
+  enum What : std::uint8_t {
+    kEncodingUtf8WithMark,
+    kEncodingUtf8,
+    kSeparatorComma,
+    kSeparatorSemicolon,
+    kStringQuotes,
+    kDecimals,  // `decimals` of them
+    kDecimalSeparatorUsed,
+  };
+  What what;
+  int decimals = 0;
+
+  friend bool operator==(const FoundOption&, const FoundOption&) = default;
+};
+
 struct FoundCsvOptions {
   // `given` with every option it does not mark as given taken from the file
   // where the file shows it; the rest keep their values.
   CsvOptions options;
-  // One phrase per option taken from the file, for people: "item separator
-  // comma", "decimal separator used, 2 decimals", "encoding UTF-8".
-  std::vector<std::string> found;
+  // Each option taken from the file, in the order they are found.
+  std::vector<FoundOption> found;
 };
 
 // Looks at the first lines of `image`. An image that is no text (control or

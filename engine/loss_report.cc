@@ -52,27 +52,6 @@ std::string ExpectedName(const PLURecord& written, const ProtocolEntry& entry,
 
 }  // namespace
 
-const char* LossKindName(LossEvent::Kind kind) {
-  switch (kind) {
-    case LossEvent::kChanged: return "changed";
-    case LossEvent::kCut: return "cut";
-    case LossEvent::kUnmappable: return "not in the code page";
-    case LossEvent::kSplit: return "split at the item separator";
-    case LossEvent::kFieldCount: return "field count";
-    case LossEvent::kNotANumber: return "not a number";
-    case LossEvent::kUnread: return "not read whole";
-    case LossEvent::kNumberForm: return "decimals unclear";
-    case LossEvent::kCutOnReading: return "cut on reading";
-    case LossEvent::kQuotes: return "quotes kept";
-    case LossEvent::kEncoding: return "not in the code page";
-    case LossEvent::kByteOrderMark: return "byte order mark";
-    case LossEvent::kEmptyLine: return "empty line";
-    case LossEvent::kPluLimit: return "PLU number beyond the destination's limit";
-    case LossEvent::kOutOfRange: return "out of range";
-  }
-  return "changed";
-}
-
 ComparePlan MakeComparePlan(std::span<const ProtocolEntry> sourceLayout,
                             std::span<const ProtocolEntry> destinationLayout) {
   ComparePlan plan;

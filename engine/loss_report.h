@@ -25,6 +25,23 @@
 
 namespace tarvex {
 
+// What was found where an event's kind alone does not say it, as values
+// for the text layer to put into words (the report's and the user's language).
+struct LossDetail {
+  enum What : std::uint8_t {
+    kNone,
+    kLineItems,      // line {1} has {2} items, type {3} has {4}
+    kNotWritten,     // this record and those after it were not written
+    kNotInCodePage,  // {1} characters not in the code page {2}
+    kByteOrderMark,  // a UTF-8 byte order mark, read as code page {1}
+    kLooksLikeUtf8,  // the file looks like UTF-8, read as code page {1}
+  };
+  What what = kNone;
+  std::vector<std::string> values;
+
+  bool empty() const { return what == kNone; }
+};
+
 struct LossEvent {
   enum Kind {
     // Writing: the destination does not give back what was written.
@@ -52,7 +69,7 @@ struct LossEvent {
   PLURecord before{};  // the record as read
   PLURecord after{};   // as the destination holds it (read back)
   std::string line;    // the source's bytes: the line, or the item of a reading event
-  std::string detail;  // what was found, where the kind alone does not say it
+  LossDetail detail;   // what was found, where the kind alone does not say it
 };
 
 // Whether `kind` is found reading the source rather than writing the destination.
@@ -72,7 +89,7 @@ struct LossGroup {
   LossEvent::Kind kind = LossEvent::kChanged;
   std::uint32_t count = 0;
   std::vector<std::uint32_t> firstPlus;  // at most kFirstPlus
-  std::string detail;
+  LossDetail detail;
 };
 
 // Events up to this many are kept whole, the rest only counted, so that a
@@ -98,9 +115,6 @@ struct LossReport {
   std::uint64_t EventCount() const { return events.size() + std::uint64_t{eventsNotKept}; }
   bool Any() const { return !groups.empty() || !dropped.empty(); }
 };
-
-// The name of an event kind, as the report writes it.
-const char* LossKindName(LossEvent::Kind kind);
 
 // The members a comparison looks at, each with the destination entry that
 // writes it: those both layouts carry. Made once per destination.

@@ -121,7 +121,7 @@ std::uint8_t SuggestSeparator(const CountryRules& rules, const SourceAnalysis& a
 }
 
 LossEvent LineEvent(LossEvent::Kind kind, std::uint32_t line, std::string_view bytes,
-                    std::string detail) {
+                    LossDetail detail) {
   LossEvent event;
   event.record = line;
   event.kind = kind;
@@ -148,10 +148,9 @@ void DecodeText(const CountryRules& rules, SourceAnalysis& analysis) {
                   ++lineNumber;
                   const std::size_t replaced = converter.Convert(line, decoded);
                   if (replaced > 0) {
-                    analysis.readingEvents.push_back(
-                        LineEvent(LossEvent::kEncoding, lineNumber, line,
-                                  std::to_string(replaced) + " character" +
-                                      (replaced == 1 ? "" : "s") + " not in " + codePage));
+                    analysis.readingEvents.push_back(LineEvent(
+                        LossEvent::kEncoding, lineNumber, line,
+                        {LossDetail::kNotInCodePage, {std::to_string(replaced), codePage}}));
                   }
                   // The line end as the file has it.
                   const std::size_t at =
@@ -165,14 +164,12 @@ void DecodeText(const CountryRules& rules, SourceAnalysis& analysis) {
   } else if (bom) {
     analysis.readingEvents.push_back(
         LineEvent(LossEvent::kByteOrderMark, 1, kUtf8Bom,
-                  "a UTF-8 byte order mark, read as " + WindowsCodePageName(rules)));
+                  {LossDetail::kByteOrderMark, {WindowsCodePageName(rules)}}));
     decoded = std::string(body);
   } else {
     if (LooksLikeUtf8(text)) {
-      analysis.readingEvents.push_back(LineEvent(LossEvent::kEncoding, 1, {},
-                                                 "the file looks like UTF-8, read as " +
-                                                     WindowsCodePageName(rules) +
-                                                     " (--encoding utf-8)"));
+      analysis.readingEvents.push_back(LineEvent(
+          LossEvent::kEncoding, 1, {}, {LossDetail::kLooksLikeUtf8, {WindowsCodePageName(rules)}}));
     }
     return;
   }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/country_rules.h"
+#include "engine/csv_dialect.h"
 #include "engine/csv_options.h"
 #include "engine/image_bytes.h"
 #include "engine/loss_report.h"
@@ -76,7 +77,7 @@ struct SourceAnalysis {
   // given, and for the others what the file shows (engine/csv_dialect.h),
   // each said in `optionsFound`.
   CsvOptions options;
-  std::vector<std::string> optionsFound;
+  std::vector<FoundOption> optionsFound;
   // What decoding the file's text found: characters of a UTF-8 file that
   // the code page lacks, a byte order mark, UTF-8 read as the code page.
   // Each on the record of its line (counted from 1).

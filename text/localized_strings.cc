@@ -5,7 +5,10 @@
 #include <iterator>
 
 #include "engine/catalogue.h"
+#include "engine/record_members.h"
 #include "engine/result.h"
+#include "text/text_encoding.h"
+#include "workbook/workbook_format.h"
 
 namespace tarvex {
 namespace {
@@ -44,6 +47,8 @@ constexpr StringEntry kStrings[] = {
     {5107, "apostrophe"},
     {5108, "Decimal count"},
     {5109, "Ignore decimal separator"},
+    {5110, "Encoding"},
+    {5111, "Windows code page"},
     {6000, "OK"},
     {6001, "Storno"},
     {6002, "Propertis"},
@@ -83,6 +88,44 @@ constexpr StringEntry kStrings[] = {
     {6055, "No preview: an OrvikB file is exported whole"},
     {6056, "into type %1, %2."},
     {6057, "Save as JSON..."},
+    {6058, "Save as JSON"},
+    {6060, "Help"},
+    {6061, "CSV options"},
+    {6062, "Convert"},
+    {6063, "Exit"},
+    {6064, "Choose the source file"},
+    {6065, "Choose the destination file"},
+    {6066, "Compare the source's records with another table"},
+    {6067, "About, the country module, the manual (also the right mouse button)"},
+    {6068, "PLU tables (%1)"},
+    {6069, "All files (*)"},
+    {6070, "encoding UTF-8 with byte order mark"},
+    {6071, "encoding UTF-8"},
+    {6072, "item separator comma"},
+    {6073, "item separator semicolon"},
+    {6074, "string separator quotes"},
+    {6075, "%1 decimals"},
+    {6076, "decimal separator used"},
+    {6077, "no type fits it well enough to be compared"},
+    {6080, "record"},
+    {6081, "PLU"},
+    {6082, "field"},
+    {6083, "kind"},
+    {6084, "before"},
+    {6085, "after"},
+    {6086, "line"},
+    {6087, "not carried by type %1"},
+    {6088, "%1 values"},
+    {6089, "(only in A)"},
+    {6090, "(only in B)"},
+    {6091, "line %1 has %2 items, type %3 has %4"},
+    {6092, "this record and those after it were not written"},
+    {6093, "%1 character not in %2"},
+    {6094, "%1 characters not in %2"},
+    {6095, "a UTF-8 byte order mark, read as %1"},
+    {6096, "the file looks like UTF-8, read as %1 (--encoding utf-8)"},
+    {6097, "JSON files (*.json)"},
+    {6098, "%1: the report could not be written"},
     // The record's members as people name them, in RecordMembers() order.
     {6100, "PLU"},
     {6101, "Name from"},
@@ -106,6 +149,22 @@ constexpr StringEntry kStrings[] = {
     {6119, "Code 24"},
     {6120, "Code 25"},
     {6121, "Code 26"},
+    // The kinds of loss, in LossEvent::Kind order.
+    {6140, "changed"},
+    {6141, "cut"},
+    {6142, "not in the code page"},
+    {6143, "split at the item separator"},
+    {6144, "field count"},
+    {6145, "not a number"},
+    {6146, "not read whole"},
+    {6147, "decimals unclear"},
+    {6148, "cut on reading"},
+    {6149, "quotes kept"},
+    {6150, "not in the code page"},
+    {6151, "byte order mark"},
+    {6152, "empty line"},
+    {6153, "PLU number beyond the destination's limit"},
+    {6154, "out of range"},
     {7000, "PLUs"},
     {7001, "PLU"},
 };
@@ -116,6 +175,8 @@ std::string_view ProgramString(std::uint32_t id) {
   if (id >= kStrTypeNameBase && id < kStrTypeNameBase + kConversionTypeCount) {
     return BuiltinTypeInfo(static_cast<int>(id - kStrTypeNameBase))->displayName;
   }
+  if (id == kStrXlsxTypeName) return WorkbookTypeName(kXlsxType);
+  if (id == kStrOdsTypeName) return WorkbookTypeName(kOdsType);
   const auto* found =
       std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
                        [](const StringEntry& e, std::uint32_t key) { return e.id < key; });
@@ -152,6 +213,18 @@ std::uint32_t ResultMessageId(int result) {
 }
 
 bool ResultShowsErrorIcon(int result) { return result != kResultMaxPlu; }
+
+std::string CTextSource::operator()(std::uint32_t id) const {
+  if (!m_rules) return std::string(ProgramString(id));
+  std::string text = LoadLocalizedString(*m_rules, id);
+  return m_utf8 ? WindowsTextToUtf8(*m_rules, text) : text;
+}
+
+std::string CTextSource::Member(const RecordMember& member) const {
+  if (!m_rules) return std::string(member.name);
+  const std::span<const RecordMember> members = RecordMembers();
+  return (*this)(kStrMemberTitleBase + static_cast<std::uint32_t>(&member - members.data()));
+}
 
 std::string FormatText(std::string_view text, std::initializer_list<std::string_view> arguments) {
   std::string out;

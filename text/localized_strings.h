@@ -1,11 +1,12 @@
 // The program's texts by string id, and the lookup every user-visible text
 // goes through.
 //
-// Ids 2000-2019 are the conversion type names, 5000-5012 messages, 5100-5109
-// the CSV dialog, 6000-6022 dialog texts, 6030-6059 the desktop program's
-// newer texts (a "%1" in them stands for what the program puts there),
-// 6100-6121 the titles of the record's members, 7000-7001 the record-count
-// label. A module that does not supply an id gets the English text.
+// Ids 2000-2019 are the conversion type names, 5000-5012 messages, 5100-5111
+// the CSV dialog, 6000-6022 dialog texts, 6030-6099 the newer texts (a "%1"
+// in them stands for what the program puts there), 6100-6121 the titles of
+// the record's members, 6140-6154 the kinds of loss, 7000-7001 the
+// record-count label. A module that does not supply an id gets the English
+// text.
 #ifndef TARVEX_TEXT_LOCALIZED_STRINGS_H_
 #define TARVEX_TEXT_LOCALIZED_STRINGS_H_
 
@@ -15,6 +16,7 @@
 #include <string_view>
 
 #include "engine/country_rules.h"
+#include "engine/record_members.h"
 
 namespace tarvex {
 
@@ -61,9 +63,68 @@ enum StringId : std::uint32_t {
   kStrOrvikBPreview = 6055,
   kStrOrvikBPreviewType = 6056,  // "into type %1, %2."
   kStrSaveAsJson = 6057,
-  kStrMemberTitleBase = 6100,  // + the member's place in RecordMembers()
-  kStrPlus = 7000,             // "PLUs"
-  kStrOnePlu = 7001,           // "PLU"
+  kStrSaveAsJsonTitle = 6058,
+  kStrHelpTip = 6060,
+  kStrConfigTip = 6061,
+  kStrConvertTip = 6062,
+  kStrExitTip = 6063,
+  kStrSourceFileTip = 6064,
+  kStrDestinationFileTip = 6065,
+  kStrCompareTip = 6066,
+  kStrMenuTip = 6067,
+  kStrPluTablesFilter = 6068,  // "PLU tables (%1)"
+  kStrAllFilesFilter = 6069,
+  kStrFoundOptionBase = 6070,  // + FoundOption::What; kDecimals has "%1"
+  kStrNothingFitsToCompare = 6077,
+  kStrXlsxTypeName = 6078,
+  kStrOdsTypeName = 6079,
+  kStrRecordColumn = 6080,
+  kStrPluColumn = 6081,
+  kStrFieldColumn = 6082,
+  kStrKindColumn = 6083,
+  kStrBeforeColumn = 6084,
+  kStrAfterColumn = 6085,
+  kStrWholeLine = 6086,
+  kStrNotCarried = 6087,  // "not carried by type %1"
+  kStrValues = 6088,      // "%1 values"
+  kStrOnlyInA = 6089,
+  kStrOnlyInB = 6090,
+  kStrDetailLineItems = 6091,  // the LossDetail texts, in LossDetail::What order from kLineItems
+  kStrDetailNotWritten = 6092,
+  kStrDetailOneNotInCodePage = 6093,
+  kStrDetailNotInCodePage = 6094,
+  kStrDetailByteOrderMark = 6095,
+  kStrDetailLooksLikeUtf8 = 6096,
+  kStrJsonFilesFilter = 6097,
+  kStrReportNotWritten = 6098,  // "%1: the report could not be written"
+  kStrMemberTitleBase = 6100,   // + the member's place in RecordMembers()
+  kStrLossKindBase = 6140,      // + LossEvent::Kind
+  kStrPlus = 7000,              // "PLUs"
+  kStrOnePlu = 7001,            // "PLU"
+};
+
+// Where a text comes from, as UTF-8: the program's own English with the
+// record's members by their names ("pluNumber"), as the command line and the
+// JSON say them (scripts read those); or the country module's language
+// (English where the module has no text) with the members by their titles
+// ("PLU"), as the desktop program shows them.
+class CTextSource {
+ public:
+  static CTextSource Program() { return CTextSource(nullptr, true); }
+  static CTextSource Country(const CountryRules& rules) { return CTextSource(&rules, true); }
+  // As Country, but in the module's Windows code page, as LoadLocalizedString
+  // gives them (for texts that join others of the string table).
+  static CTextSource CountryCodePage(const CountryRules& rules) {
+    return CTextSource(&rules, false);
+  }
+
+  std::string operator()(std::uint32_t id) const;
+  std::string Member(const RecordMember& member) const;
+
+ private:
+  CTextSource(const CountryRules* rules, bool utf8) : m_rules(rules), m_utf8(utf8) {}
+  const CountryRules* m_rules;
+  bool m_utf8;
 };
 
 // `text` with "%1", "%2", ... replaced by `arguments` in order.

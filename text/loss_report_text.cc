@@ -20,10 +20,39 @@ nlohmann::ordered_json ValueOf(const CountryRules& rules, const PLURecord& recor
 
 }  // namespace
 
+std::string LossKindText(const CTextSource& texts, LossEvent::Kind kind) {
+  return texts(kStrLossKindBase + static_cast<std::uint32_t>(kind));
+}
+
+std::string LossDetailText(const CTextSource& texts, const LossDetail& detail) {
+  const std::vector<std::string>& v = detail.values;
+  const auto value = [&v](std::size_t i) { return i < v.size() ? std::string_view(v[i]) : ""; };
+  switch (detail.what) {
+    case LossDetail::kNone: return {};
+    case LossDetail::kLineItems:
+      return FormatText(texts(kStrDetailLineItems), {value(0), value(1), value(2), value(3)});
+    case LossDetail::kNotWritten: return texts(kStrDetailNotWritten);
+    case LossDetail::kNotInCodePage:
+      return FormatText(
+          texts(value(0) == "1" ? kStrDetailOneNotInCodePage : kStrDetailNotInCodePage),
+          {value(0), value(1)});
+    case LossDetail::kByteOrderMark: return FormatText(texts(kStrDetailByteOrderMark), {value(0)});
+    case LossDetail::kLooksLikeUtf8: return FormatText(texts(kStrDetailLooksLikeUtf8), {value(0)});
+  }
+  return {};
+}
+
+std::string FoundOptionText(const CTextSource& texts, const FoundOption& found) {
+  const std::string text = texts(kStrFoundOptionBase + static_cast<std::uint32_t>(found.what));
+  return found.what == FoundOption::kDecimals ? FormatText(text, {std::to_string(found.decimals)})
+                                              : text;
+}
+
 std::vector<std::string> LossSummary(const LossReport& report) {
   std::vector<std::string> lines;
   for (const LossGroup& group : report.groups) {
-    const std::string kind = LossKindName(group.kind);
+    const CTextSource texts = CTextSource::Program();
+    const std::string kind = LossKindText(texts, group.kind);
     std::string line =
         (group.member ? std::string(group.member->name) + " " + kind : "line: " + kind) + " in " +
         std::to_string(group.count) + " record" + (group.count == 1 ? "" : "s") + " (PLU ";
@@ -31,7 +60,9 @@ std::vector<std::string> LossSummary(const LossReport& report) {
       line += (i ? ", " : "") + std::to_string(group.firstPlus[i]);
     }
     line += group.count > group.firstPlus.size() ? ", ...)" : ")";
-    if (!group.detail.empty()) line += (group.count == 1 ? ": " : ", first: ") + group.detail;
+    if (!group.detail.empty()) {
+      line += (group.count == 1 ? ": " : ", first: ") + LossDetailText(texts, group.detail);
+    }
     lines.push_back(line);
   }
   for (const DroppedMember& d : report.dropped) {
@@ -49,21 +80,22 @@ nlohmann::ordered_json LossReportJson(const CountryRules& rules, const LossRepor
     if (event.member && IsReadingKind(event.kind)) {
       // The item as the file holds it, and the value read from it.
       item["field"] = event.member->name;
-      item["kind"] = LossKindName(event.kind);
+      item["kind"] = LossKindText(CTextSource::Program(), event.kind);
       item["before"] = WindowsTextToUtf8(rules, event.line);
       item["after"] = ValueOf(rules, event.after, *event.member);
     } else if (event.member) {
       item["field"] = event.member->name;
-      item["kind"] = LossKindName(event.kind);
+      item["kind"] = LossKindText(CTextSource::Program(), event.kind);
       item["before"] = ValueOf(rules, event.before, *event.member);
       item["after"] = ValueOf(rules, event.after, *event.member);
     } else {
       item["field"] = nullptr;
-      item["kind"] = LossKindName(event.kind);
+      item["kind"] = LossKindText(CTextSource::Program(), event.kind);
       item["before"] = WindowsTextToUtf8(rules, event.line);
       item["after"] = nullptr;
     }
-    if (!event.detail.empty()) item["detail"] = event.detail;
+    if (!event.detail.empty())
+      item["detail"] = LossDetailText(CTextSource::Program(), event.detail);
     events.push_back(std::move(item));
   }
   nlohmann::ordered_json dropped = nlohmann::ordered_json::array();

@@ -8,9 +8,18 @@
 #include <vector>
 
 #include "engine/country_rules.h"
+#include "engine/csv_dialect.h"
 #include "engine/loss_report.h"
+#include "text/localized_strings.h"
 
 namespace tarvex {
+
+// The kind of a loss in words ("cut", "not read whole").
+std::string LossKindText(const CTextSource& texts, LossEvent::Kind kind);
+// What was found ("line 7 has 18 items, type 9 has 16"); empty for none.
+std::string LossDetailText(const CTextSource& texts, const LossDetail& detail);
+// An option taken from the file ("item separator comma", "2 decimals").
+std::string FoundOptionText(const CTextSource& texts, const FoundOption& found);
 
 // One line per member and kind: "name cut in 12 records (PLU 3, 7, 9, ...)",
 // then one per member the destination does not carry.

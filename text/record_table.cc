@@ -33,33 +33,37 @@ TextTable RecordPreview(const CountryRules& rules, int type, std::span<const std
 }
 
 TextTable LossTable(const CountryRules& rules, const LossReport& report, int priceDecimals) {
+  const CTextSource texts = CTextSource::Country(rules);
   TextTable table;
-  table.columns = {"record", "PLU", "field", "kind", "before", "after"};
+  table.columns = {texts(kStrRecordColumn), texts(kStrPluColumn),    texts(kStrFieldColumn),
+                   texts(kStrKindColumn),   texts(kStrBeforeColumn), texts(kStrAfterColumn)};
   table.numeric = {true, true, false, false, false, false};
+  const std::string wholeLine = texts(kStrWholeLine);
   for (const LossEvent& event : report.events) {
     std::vector<std::string>& row = table.rows.emplace_back();
     row.push_back(std::to_string(event.record));
     row.push_back(std::to_string(event.pluNumber));
-    row.emplace_back(event.member ? event.member->name : "line");
-    row.emplace_back(LossKindName(event.kind));
+    row.push_back(event.member ? texts.Member(*event.member) : wholeLine);
+    row.push_back(LossKindText(texts, event.kind));
     if (event.member && IsReadingKind(event.kind)) {
       // What the file holds, and what was read from it.
       row.push_back(WindowsTextToUtf8(rules, event.line));
       row.push_back(event.detail.empty()
                         ? MemberDisplay(rules, event.after, *event.member, priceDecimals)
-                        : event.detail);
+                        : LossDetailText(texts, event.detail));
     } else if (event.member) {
       row.push_back(MemberDisplay(rules, event.before, *event.member, priceDecimals));
       row.push_back(MemberDisplay(rules, event.after, *event.member, priceDecimals));
     } else {
       row.push_back(WindowsTextToUtf8(rules, event.line));
-      row.push_back(event.detail);
+      row.push_back(LossDetailText(texts, event.detail));
     }
   }
   for (const DroppedMember& d : report.dropped) {
-    table.rows.push_back({"", "", std::string(d.member->name),
-                          "not carried by type " + std::to_string(report.destinationType),
-                          WithThousands(d.values) + " values", ""});
+    table.rows.push_back(
+        {"", "", texts.Member(*d.member),
+         FormatText(texts(kStrNotCarried), {std::to_string(report.destinationType)}),
+         FormatText(texts(kStrValues), {WithThousands(d.values)}), ""});
   }
   return table;
 }

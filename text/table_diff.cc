@@ -167,8 +167,7 @@ TableDiff DiffTables(const CountryRules& rules, const DiffSource& a, const DiffS
       RecordChange change{left[i].pluNumber, {}};
       for (std::size_t m = 0; m < comparison.members.size(); ++m) {
         if (left[i].keys[m] != right[j].keys[m]) {
-          change.fields.push_back(
-              {std::string(comparison.members[m]->name), left[i].values[m], right[j].values[m]});
+          change.fields.push_back({comparison.members[m], left[i].values[m], right[j].values[m]});
         }
       }
       if (!change.fields.empty()) diff.changed.push_back(std::move(change));
@@ -179,28 +178,31 @@ TableDiff DiffTables(const CountryRules& rules, const DiffSource& a, const DiffS
   return diff;
 }
 
-TextTable DiffTextTable(const TableDiff& diff, const std::string& titleA,
+TextTable DiffTextTable(const CTextSource& texts, const TableDiff& diff, const std::string& titleA,
                         const std::string& titleB) {
+  const std::string onlyInA = texts(kStrOnlyInA);
+  const std::string onlyInB = texts(kStrOnlyInB);
   struct Row {
     std::uint32_t plu;
     std::vector<std::string> cells;
   };
   std::vector<Row> rows;
   for (const RecordOnOneSide& r : diff.onlyInA) {
-    rows.push_back({r.pluNumber, {std::to_string(r.pluNumber), "(only in A)", r.name, ""}});
+    rows.push_back({r.pluNumber, {std::to_string(r.pluNumber), onlyInA, r.name, ""}});
   }
   for (const RecordOnOneSide& r : diff.onlyInB) {
-    rows.push_back({r.pluNumber, {std::to_string(r.pluNumber), "(only in B)", "", r.name}});
+    rows.push_back({r.pluNumber, {std::to_string(r.pluNumber), onlyInB, "", r.name}});
   }
   for (const RecordChange& change : diff.changed) {
     for (const FieldChange& f : change.fields) {
-      rows.push_back({change.pluNumber, {std::to_string(change.pluNumber), f.member, f.a, f.b}});
+      rows.push_back({change.pluNumber,
+                      {std::to_string(change.pluNumber), texts.Member(*f.member), f.a, f.b}});
     }
   }
   std::stable_sort(rows.begin(), rows.end(),
                    [](const Row& x, const Row& y) { return x.plu < y.plu; });
   TextTable table;
-  table.columns = {"PLU", "field", titleA, titleB};
+  table.columns = {texts(kStrPluColumn), texts(kStrFieldColumn), titleA, titleB};
   table.numeric = {true, false, false, false};
   for (Row& row : rows) table.rows.push_back(std::move(row.cells));
   return table;
@@ -224,7 +226,7 @@ nlohmann::ordered_json TableDiffJson(const TableDiff& diff, const std::string& f
   for (const RecordChange& change : diff.changed) {
     nlohmann::ordered_json fields = nlohmann::ordered_json::array();
     for (const FieldChange& f : change.fields) {
-      fields.push_back({{"member", f.member}, {"a", f.a}, {"b", f.b}});
+      fields.push_back({{"member", f.member->name}, {"a", f.a}, {"b", f.b}});
     }
     changed.push_back({{"pluNumber", change.pluNumber}, {"fields", std::move(fields)}});
   }

@@ -17,6 +17,8 @@
 
 #include "engine/country_rules.h"
 #include "engine/csv_options.h"
+#include "engine/record_members.h"
+#include "text/localized_strings.h"
 #include "text/record_table.h"
 
 namespace tarvex {
@@ -30,8 +32,8 @@ struct DiffSource {
 };
 
 struct FieldChange {
-  std::string member;  // the record member's name ("price")
-  std::string a, b;    // its value on each side, as a table shows it
+  const RecordMember* member = nullptr;
+  std::string a, b;  // its value on each side, as a table shows it
 };
 
 struct RecordChange {
@@ -64,8 +66,8 @@ TableDiff DiffTables(const CountryRules& rules, const DiffSource& a, const DiffS
 
 // The differences as a table, in PLU order: PLU, field, the value in A, the
 // value in B; a record on one side only shows "(only in A)" and its name.
-// `titleA` and `titleB` head the value columns.
-TextTable DiffTextTable(const TableDiff& diff, const std::string& titleA,
+// `titleA` and `titleB` head the value columns; the rest is said in `texts`.
+TextTable DiffTextTable(const CTextSource& texts, const TableDiff& diff, const std::string& titleA,
                         const std::string& titleB);
 
 // The differences as JSON: "same", "a" and "b" (file, type, records read,

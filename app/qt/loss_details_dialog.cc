@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 #include <map>
 
+#include "app/qt/help_window.h"
+
 namespace tarvex {
 namespace {
 
@@ -54,7 +56,8 @@ void FillTable(QTableWidget& widget, const PlatformTable& table) {
 }
 
 CQtLossDetailsDialog::CQtLossDetailsDialog(const QString& title, const PlatformTable& table,
-                                           std::string json, const QString& saveText,
+                                           std::string json, const CTextSource& texts,
+                                           const std::string& caption, const QString& helpSection,
                                            QWidget* parent)
     : QDialog(parent), m_table(new QTableWidget(this)), m_json(std::move(json)) {
   setWindowTitle(title);
@@ -65,16 +68,21 @@ CQtLossDetailsDialog::CQtLossDetailsDialog(const QString& title, const PlatformT
   m_table->horizontalHeader()->setStretchLastSection(true);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-  QPushButton* save = buttons->addButton(saveText, QDialogButtonBox::ActionRole);
+  const auto text = [&texts](std::uint32_t id) { return QString::fromStdString(texts(id)); };
+  QPushButton* save = buttons->addButton(text(kStrSaveAsJson), QDialogButtonBox::ActionRole);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  connect(save, &QPushButton::clicked, this, [this] {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save as JSON"), "report.json",
-                                                      tr("JSON files (*.json);;All files (*)"));
-    if (!path.isEmpty() && !SaveReport(path)) {
-      QMessageBox::critical(this, windowTitle(),
-                            tr("%1: the report could not be written").arg(path));
-    }
-  });
+  connect(save, &QPushButton::clicked, this,
+          [this, title = text(kStrSaveAsJsonTitle),
+           filter = text(kStrJsonFilesFilter) + ";;" + text(kStrAllFilesFilter),
+           failed = text(kStrReportNotWritten)] {
+            const QString path = QFileDialog::getSaveFileName(this, title, "report.json", filter);
+            if (!path.isEmpty() && !SaveReport(path)) {
+              QMessageBox::critical(this, windowTitle(), failed.arg(path));
+            }
+          });
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(f1, &QShortcut::activated, this,
+          [caption, helpSection] { ShowHelp(caption, helpSection); });
   auto* copy = new QShortcut(QKeySequence::Copy, m_table);
   connect(copy, &QShortcut::activated, this, [this] { CopySelection(); });
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/dialog_platform.h"
+#include "text/localized_strings.h"
 
 class QTableWidget;
 
@@ -20,8 +21,11 @@ class CQtLossDetailsDialog : public QDialog {
   Q_OBJECT
 
  public:
+  // Its texts come from `texts`; F1 opens the manual at `helpSection` under
+  // the window title `caption`.
   CQtLossDetailsDialog(const QString& title, const PlatformTable& table, std::string json,
-                       const QString& saveText, QWidget* parent = nullptr);
+                       const CTextSource& texts, const std::string& caption,
+                       const QString& helpSection, QWidget* parent = nullptr);
 
   QTableWidget* Table() const { return m_table; }
   // Copies the selected cells to the clipboard as tab-separated lines.

@@ -39,11 +39,12 @@ namespace {
 
 constexpr int kPumpMilliseconds = 500;
 
-QPushButton* IconButton(QWidget* parent, const char* name) {
+// A button shown by its icon: `name` for tests, `tip` for people.
+QPushButton* IconButton(QWidget* parent, const char* name, const QString& tip) {
   auto* button = new QPushButton(parent);
   button->setObjectName(name);
-  button->setAccessibleName(name);
-  button->setToolTip(name);
+  button->setAccessibleName(tip);
+  button->setToolTip(tip);
   return button;
 }
 
@@ -56,34 +57,37 @@ QLineEdit* PathField(QWidget* parent) {
 }  // namespace
 
 CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig, QWidget* parent)
-    : QDialog(parent), m_csvConfig(csvConfig), m_logic(*this, rules, csvConfig) {
+    : QDialog(parent),
+      m_csvConfig(csvConfig),
+      m_texts(CTextSource::Country(rules)),
+      m_logic(*this, rules, csvConfig) {
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setWindowIcon(ProgramIcon(kIconApplication));
 
   // Created in the template's tab order.
-  m_help = IconButton(this, "Help");
-  m_config = IconButton(this, "Config");
-  m_convert = IconButton(this, "Convert");
-  m_exit = IconButton(this, "Exit");
+  m_help = IconButton(this, "Help", Text(kStrHelpTip));
+  m_config = IconButton(this, "Config", Text(kStrConfigTip));
+  m_convert = IconButton(this, "Convert", Text(kStrConvertTip));
+  m_exit = IconButton(this, "Exit", Text(kStrExitTip));
   // Beside Convert: what an edit changed, before the file goes anywhere.
   m_compare = new QPushButton(tr("Compare with..."), this);
   m_compare->setAutoDefault(false);
-  m_compare->setToolTip(tr("Compare the source's records with another table"));
+  m_compare->setToolTip(Text(kStrCompareTip));
   m_menu = new QPushButton(tr("Menu"), this);
   m_menu->setAutoDefault(false);
-  m_menu->setToolTip(tr("About, the country module, the manual (also the right mouse button)"));
+  m_menu->setToolTip(Text(kStrMenuTip));
   m_progress = new QProgressBar(this);
   m_progress->setTextVisible(false);
   m_progress->setValue(0);
   m_status = new QLabel(this);
   m_inputGroup = new QGroupBox(this);
-  m_browse = IconButton(this, "Source File");
+  m_browse = IconButton(this, "Source File", Text(kStrSourceFileTip));
   m_sourcePath = PathField(this);
   m_sourceTypes = new QComboBox(this);
   m_outputGroup = new QGroupBox(this);
   m_destPath = PathField(this);
-  m_browseDest = IconButton(this, "Destination File");
+  m_browseDest = IconButton(this, "Destination File", Text(kStrDestinationFileTip));
   m_destTypes = new QComboBox(this);
   m_preview = new QTableWidget(this);
   m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -270,14 +274,13 @@ void CQtMainDialog::SetRunStatus(const std::string& utf8Text, bool lossDetails) 
 }
 
 void CQtMainDialog::ShowDetails(const std::string& utf8Title, const PlatformTable& table,
-                                const std::string& json) {
+                                const std::string& json, const std::string& helpSection) {
   if (m_lossLog) {
     *m_lossLog = table;
     return;
   }
-  CQtLossDetailsDialog dialog(
-      QString::fromStdString(utf8Title), table, json,
-      FromLocal(m_logic.Rules(), LoadLocalizedString(m_logic.Rules(), kStrSaveAsJson)), this);
+  CQtLossDetailsDialog dialog(QString::fromStdString(utf8Title), table, json, m_texts,
+                              m_logic.Rules().caption, QString::fromStdString(helpSection), this);
   dialog.exec();
 }
 
@@ -354,7 +357,8 @@ std::optional<std::string> CQtMainDialog::ChooseSourceFile() {
     masks << QString::fromLatin1(WorkbookFileMask(type).data(),
                                  static_cast<qsizetype>(WorkbookFileMask(type).size()));
   }
-  const QString filter = tr("PLU tables (%1)").arg(masks.join(' ')) + ";;" + tr("All files (*)");
+  const QString filter =
+      Text(kStrPluTablesFilter).arg(masks.join(' ')) + ";;" + Text(kStrAllFilesFilter);
   const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), filter);
   if (path.isEmpty()) return std::nullopt;
   return ToPath(path);
@@ -369,7 +373,8 @@ std::optional<std::string> CQtMainDialog::ChooseDestinationFile(const std::strin
   }
   const QString pattern = QString::fromStdString(mask);
   const QString filter =
-      (pattern.isEmpty() ? QString() : tr("%1 (%1)").arg(pattern) + ";;") + tr("All files (*)");
+      (pattern.isEmpty() ? QString() : QStringLiteral("%1 (%1)").arg(pattern) + ";;") +
+      Text(kStrAllFilesFilter);
   // The question whether to replace a file is asked when the conversion starts.
   const QString path = QFileDialog::getSaveFileName(this, QString(), FromPath(proposal), filter,
                                                     nullptr, QFileDialog::DontConfirmOverwrite);

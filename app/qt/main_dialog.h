@@ -15,6 +15,7 @@
 
 #include "app/converter_dlg.h"
 #include "app/dialog_platform.h"
+#include "text/localized_strings.h"
 
 class QComboBox;
 class QGroupBox;
@@ -90,7 +91,7 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   void ShowPreview(const PlatformTable& table) override;
   void SetRunStatus(const std::string& utf8Text, bool lossDetails) override;
   void ShowDetails(const std::string& utf8Title, const PlatformTable& table,
-                   const std::string& json) override;
+                   const std::string& json, const std::string& helpSection) override;
 
   QTableWidget* Preview() const { return m_preview; }
   QLabel* RunStatus() const { return m_runStatus; }
@@ -111,7 +112,10 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
  private:
   QWidget* Control(int control) const;
 
+  QString Text(std::uint32_t id) const { return QString::fromStdString(m_texts(id)); }
+
   CCsvConfigDlg& m_csvConfig;
+  CTextSource m_texts;  // the country's words for what the toolkit shows
   CConverterDlg m_logic;
   bool m_ending = false;
   QString m_aboutText;

@@ -16,6 +16,8 @@ struct Text {
   const char* text;  // Windows code page 1250
 };
 
+// One text per line, its Slovak beside it: kept as written.
+// clang-format off
 constexpr Text kTexts[] = {
     {5000, "Chyba"},  // Chyba
     {5001, "Nemo\x9E" "em otvori\x9D vstupn\xFD s\xFA" "bor!!"},  // Nemožem otvoriť vstupný súbor!!
@@ -40,6 +42,8 @@ constexpr Text kTexts[] = {
     {5107, "apostrof"},  // apostrof
     {5108, "Po\xE8" "et desatinnych miest"},  // Počet desatinnych miest
     {5109, "Ignoruj desatinn\xFA \xE8iarku"},  // Ignoruj desatinnú čiarku
+    {5110, "K\xF3" "dovanie"},  // Kódovanie
+    {5111, "K\xF3" "dov\xE1 str\xE1nka Windows"},  // Kódová stránka Windows
     {6000, "OK"},  // OK
     {6001, "Storno"},  // Storno
     {6002, "Vlastnosti"},  // Vlastnosti
@@ -77,6 +81,46 @@ constexpr Text kTexts[] = {
     {6055, "Bez n\xE1h\xBE" "adu: s\xFA" "bor OrvikB sa exportuje cel\xFD"},  // Bez náhľadu: súbor OrvikB sa exportuje celý
     {6056, "do typu %1, %2."},  // do typu %1, %2.
     {6057, "Ulo\x9Ei\x9D ako JSON..."},  // Uložiť ako JSON...
+    {6058, "Ulo\x9Ei\x9D ako JSON"},  // Uložiť ako JSON
+    {6060, "Pomocn\xEDk"},  // Pomocník
+    {6061, "Vo\xBE" "by CSV"},  // Voľby CSV
+    {6062, "Konvertova\x9D"},  // Konvertovať
+    {6063, "Koniec"},  // Koniec
+    {6064, "Vybra\x9D vstupn\xFD s\xFA" "bor"},  // Vybrať vstupný súbor
+    {6065, "Vybra\x9D v\xFDstupn\xFD s\xFA" "bor"},  // Vybrať výstupný súbor
+    {6066, "Porovna\x9D polo\x9Eky vstupu s inou tabu\xBEkou"},  // Porovnať položky vstupu s inou tabuľkou
+    {6067, "O programe, modul krajiny, pr\xEDru\xE8ka (aj prav\xE9 tla\xE8idlo my\x9Ai)"},  // O programe, modul krajiny, príručka (aj pravé tlačidlo myši)
+    {6068, "Tabu\xBEky PLU (%1)"},  // Tabuľky PLU (%1)
+    {6069, "V\x9A" "etky s\xFA" "bory (*)"},  // Všetky súbory (*)
+    {6070, "k\xF3" "dovanie UTF-8 so zna\xE8kou poradia bajtov"},  // kódovanie UTF-8 so značkou poradia bajtov
+    {6071, "k\xF3" "dovanie UTF-8"},  // kódovanie UTF-8
+    {6072, "odde\xBEova\xE8 polo\x9Eiek \xE8iarka"},  // oddeľovač položiek čiarka
+    {6073, "odde\xBEova\xE8 polo\x9Eiek bodko\xE8iarka"},  // oddeľovač položiek bodkočiarka
+    {6074, "odde\xBEova\xE8 textu \xFAvodzovky"},  // oddeľovač textu úvodzovky
+    {6075, "desatinn\xE9 miesta: %1"},  // desatinné miesta: %1
+    {6076, "desatinn\xE1 \xE8iarka sa pou\x9E\xEDva"},  // desatinná čiarka sa používa
+    {6077, "\x9Eiadny typ mu nesed\xED dos\x9D dobre na porovnanie"},  // žiadny typ mu nesedí dosť dobre na porovnanie
+    {6078, "Zo\x9Ait Office Open XML (XLSX)"},  // Zošit Office Open XML (XLSX)
+    {6079, "Tabu\xBEkov\xFD dokument OpenDocument (ODS)"},  // Tabuľkový dokument OpenDocument (ODS)
+    {6080, "z\xE1znam"},  // záznam
+    {6081, "PLU"},  // PLU
+    {6082, "pole"},  // pole
+    {6083, "druh"},  // druh
+    {6084, "pred"},  // pred
+    {6085, "po"},  // po
+    {6086, "riadok"},  // riadok
+    {6087, "typ %1 ho neobsahuje"},  // typ %1 ho neobsahuje
+    {6088, "hodn\xF4t: %1"},  // hodnôt: %1
+    {6089, "(len v A)"},  // (len v A)
+    {6090, "(len v B)"},  // (len v B)
+    {6091, "riadok %1 m\xE1 polo\x9Eiek %2, typ %3 m\xE1 %4"},  // riadok %1 má položiek %2, typ %3 má %4
+    {6092, "tento z\xE1znam a tie po \xF2om sa nezap\xEDsali"},  // tento záznam a tie po ňom sa nezapísali
+    {6093, "%1 znak nie je v %2"},  // %1 znak nie je v %2
+    {6094, "znakov, ktor\xE9 nie s\xFA v %2: %1"},  // znakov, ktoré nie sú v %2: %1
+    {6095, "zna\xE8ka poradia bajtov UTF-8, \xE8\xEDtan\xE1 ako %1"},  // značka poradia bajtov UTF-8, čítaná ako %1
+    {6096, "s\xFA" "bor vyzer\xE1 ako UTF-8, \xE8\xEDtan\xFD ako %1 (K\xF3" "dovanie vo vo\xBE" "b\xE1" "ch CSV)"},  // súbor vyzerá ako UTF-8, čítaný ako %1 (Kódovanie vo voľbách CSV)
+    {6097, "S\xFA" "bory JSON (*.json)"},  // Súbory JSON (*.json)
+    {6098, "%1: spr\xE1vu sa nepodarilo zap\xEDsa\x9D"},  // %1: správu sa nepodarilo zapísať
     {6100, "PLU"},  // PLU
     {6101, "Meno z"},  // Meno z
     {6102, "N\xE1zov"},  // Názov
@@ -99,9 +143,25 @@ constexpr Text kTexts[] = {
     {6119, "K\xF3" "d 24"},  // Kód 24
     {6120, "K\xF3" "d 25"},  // Kód 25
     {6121, "K\xF3" "d 26"},  // Kód 26
+    {6140, "zmenen\xE9"},  // zmenené
+    {6141, "skr\xE1ten\xE9"},  // skrátené
+    {6142, "nie je v k\xF3" "dovej str\xE1nke"},  // nie je v kódovej stránke
+    {6143, "rozdelen\xE9 odde\xBEova\xE8om polo\x9Eiek"},  // rozdelené oddeľovačom položiek
+    {6144, "po\xE8" "et pol\xED"},  // počet polí
+    {6145, "nie je \xE8\xEDslo"},  // nie je číslo
+    {6146, "nepre\xE8\xEDtan\xE9 cel\xE9"},  // neprečítané celé
+    {6147, "nejasn\xE9 desatinn\xE9 miesta"},  // nejasné desatinné miesta
+    {6148, "skr\xE1ten\xE9 pri \xE8\xEDtan\xED"},  // skrátené pri čítaní
+    {6149, "ponechan\xE9 \xFAvodzovky"},  // ponechané úvodzovky
+    {6150, "nie je v k\xF3" "dovej str\xE1nke"},  // nie je v kódovej stránke
+    {6151, "zna\xE8ka poradia bajtov"},  // značka poradia bajtov
+    {6152, "pr\xE1zdny riadok"},  // prázdny riadok
+    {6153, "\xE8\xEDslo PLU nad limit v\xFDstupu"},  // číslo PLU nad limit výstupu
+    {6154, "mimo rozsahu"},  // mimo rozsahu
     {7000, "polo\x9Eiek"},  // položiek
     {7001, "polo\x9Eka"},  // položka
 };
+// clang-format on
 
 constexpr uint32_t kFirstModuleText = 5000;
 
@@ -111,7 +171,9 @@ extern "C" {
 
 CountryCode ImportCountryCode(int32_t) { return 0x1534B; }
 
-int32_t ImportFinalizeMethod(int32_t type) { return type == 18 ? tarvex::kFinalCommentedDefinitionFile : -1; }
+int32_t ImportFinalizeMethod(int32_t type) {
+  return type == 18 ? tarvex::kFinalCommentedDefinitionFile : -1;
+}
 
 int32_t ImportStringTable(uint8_t*) { return 1; }  // CP852 / CP1250
 

@@ -159,10 +159,11 @@ TEST_F(ConverterDlgTest, WorkbooksAreSourcesDestinationsAndCompared) {
   m_dialog.OnCompare();
   EXPECT_EQ(m_platform.runStatus, "1 changed, 1 only in A, 0 only in B");
   EXPECT_EQ(m_platform.detailsTitle, "Differences: A items.xlsx, B edited.csv");
-  const std::vector<std::vector<std::string>> rows = {{"2", "price", "2.00", "3.00"},
+  const std::vector<std::vector<std::string>> rows = {{"2", "Price", "2.00", "3.00"},
                                                       {"3", "(only in A)", "Item 3", ""}};
   EXPECT_EQ(m_platform.lossTable.rows, rows);
   EXPECT_NE(m_platform.lossJson.find("\"same\": false"), std::string::npos);
+  EXPECT_EQ(m_platform.detailsHelp, "compare");
 }
 
 TEST_F(ConverterDlgTest, OrvikBSourceLocksTheLists) {
@@ -394,8 +395,9 @@ TEST_F(ConverterDlgTest, TheStatusLineSaysWhatTheRunDidAndWhatItLost) {
   m_dialog.OnLossDetails();
   ASSERT_EQ(m_platform.lossTable.rows.size(), 1u);
   EXPECT_EQ(m_platform.lossTable.rows[0],
-            (std::vector<std::string>{"1", "5", "name", "cut", "A name of thirty characters...",
+            (std::vector<std::string>{"1", "5", "Name", "cut", "A name of thirty characters...",
                                       "A name of thirty cha"}));
+  EXPECT_EQ(m_platform.detailsHelp, "details");
   EXPECT_NE(m_platform.lossJson.find("\"kind\": \"cut\""), std::string::npos);
 }
 
@@ -539,6 +541,28 @@ TEST_F(ConverterDlgTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
   m_platform.replaceAnswers.push_back(true);
   m_dialog.OnConvert();
   EXPECT_EQ(testing::ReadFileBytes(proposal).size(), 63000u);
+}
+
+TEST_F(ConverterDlgTest, ANewSourceKeepsTheDestinationTypeAndClearsTheRunsStatus) {
+  Choose(WriteSource("a.plu", WriteImage(0, testing::NumberedRecords(3))));
+  m_platform.selection[kCtlDestTypes] = DestIndexOf(13);
+  m_dialog.OnDestTypeChanged();
+  m_dialog.OnConvert();
+  EXPECT_FALSE(m_platform.runStatus.empty());
+  // Another file: the type chosen stays, its name is proposed for the new
+  // file's folder, and what the run said is gone.
+  const std::string other = m_dir.Path("other");
+  std::filesystem::create_directory(other);
+  Choose(WriteSource("other/b.plu", WriteImage(0, testing::NumberedRecords(2))));
+  EXPECT_EQ(m_dialog.DestTypeAt(m_platform.selection[kCtlDestTypes]), 13);
+  EXPECT_EQ(m_dialog.DestPath(), other + "/PLU___PR.000");
+  EXPECT_EQ(m_platform.runStatus, "");
+  EXPECT_FALSE(m_platform.detailsShown);
+  // After an OrvikB file, whose export locks the destination to type 17,
+  // which no other source is written as: the first type again.
+  Choose(WriteSource("b.dat", WriteImage(19, testing::NumberedRecords(3))));
+  Choose(m_dir.Path("a.plu"));
+  EXPECT_EQ(m_platform.selection[kCtlDestTypes], 0);
 }
 
 TEST_F(ConverterDlgTest, TheDestinationCanBeChosen) {

@@ -92,8 +92,9 @@ class FakeMainPlatform : public CMainDialogPlatform {
     detailsShown = lossDetails;
   }
   void ShowDetails(const std::string& utf8Title, const PlatformTable& table,
-                   const std::string& json) override {
+                   const std::string& json, const std::string& helpSection) override {
     detailsTitle = utf8Title;
+    detailsHelp = helpSection;
     lossTable = table;
     lossJson = json;
   }
@@ -104,6 +105,7 @@ class FakeMainPlatform : public CMainDialogPlatform {
   }
 
   std::string detailsTitle;
+  std::string detailsHelp;
   std::map<int, std::string> texts;
   std::map<int, bool> enabledState;
   std::map<int, int> icons;

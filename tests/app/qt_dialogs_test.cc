@@ -17,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -28,11 +29,14 @@
 
 #include "app/qt/about_dialog.h"
 #include "app/qt/csv_config_dialog.h"
+#include "app/qt/loss_details_dialog.h"
 #include "app/qt/main_dialog.h"
 #include "app/qt/qt_text.h"
 #include "modules/loader/module_binding.h"
 #include "tests/support/plu_fixtures.h"
 #include "tests/support/temp_dir.h"
+#include "text/localized_strings.h"
+#include "text/text_encoding.h"
 
 namespace tarvex {
 
@@ -50,6 +54,7 @@ class QtDialogsTest : public QObject {
   void aboutBoxShowsItsTexts();
   void slovakModuleTextsShowTheirLetters();
   void everyTextFitsInEveryLanguage();
+  void slovakShowsNoEnglishOfTheProgramsOwn();
 };
 
 namespace {
@@ -96,6 +101,75 @@ QStringList CutTexts(QWidget& dialog) {
     }
   }
   return cut;
+}
+
+// Every text `window` shows a user: its title, and of each widget in it the
+// text, title, list entries, table headings and cells, tool tip and the name
+// a screen reader says. Paths in path fields are the user's, not the program's.
+QStringList ShownTexts(QWidget& window) {
+  QStringList texts{window.windowTitle()};
+  for (QWidget* w : window.findChildren<QWidget*>()) {
+    texts << w->toolTip() << w->accessibleName();
+    if (auto* label = qobject_cast<QLabel*>(w)) texts << label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) texts << button->text();
+    if (auto* group = qobject_cast<QGroupBox*>(w)) texts << group->title();
+    if (auto* list = qobject_cast<QComboBox*>(w)) {
+      for (int i = 0; i < list->count(); ++i) texts << list->itemText(i);
+    }
+    if (auto* table = qobject_cast<QTableWidget*>(w)) {
+      for (int c = 0; c < table->columnCount(); ++c) {
+        if (table->horizontalHeaderItem(c)) texts << table->horizontalHeaderItem(c)->text();
+        for (int r = 0; r < table->rowCount(); ++r) {
+          if (table->item(r, c)) texts << table->item(r, c)->text();
+        }
+      }
+    }
+  }
+  texts.removeAll(QString());
+  return texts;
+}
+
+// The program's own English texts that stand in `shown`: each piece of a
+// text between the values put into it, found as whole words, unless the
+// module of `rules` says that very text itself ("PLU", "OK").
+QStringList EnglishAmong(const CountryRules& rules, const QStringList& shown) {
+  QStringList own;  // what the module itself supplies
+  for (std::uint32_t id = 5000; id < 8000; ++id) {
+    char text[512] = {};
+    if (rules.hooks.ImportLoadString &&
+        rules.hooks.ImportLoadString(rules.moduleHandle, id, text, sizeof text) > 0) {
+      own << QString::fromStdString(WindowsTextToUtf8(rules, text));
+    }
+  }
+  QStringList found;
+  for (std::uint32_t id = 5000; id < 8000; ++id) {
+    const std::string english(ProgramString(id));
+    if (english.empty() || own.contains(QString::fromStdString(english))) continue;
+    const QStringList pieces = QString::fromStdString(english).split(
+        QRegularExpression(QStringLiteral("%[1-9]|\\n")), Qt::SkipEmptyParts);
+    for (QString piece : pieces) {
+      piece = piece.trimmed();
+      if (piece.size() < 3 || own.contains(piece)) continue;
+      const QRegularExpression word(QStringLiteral("(^|[^\\p{L}])") +
+                                    QRegularExpression::escape(piece) +
+                                    QStringLiteral("($|[^\\p{L}])"));
+      for (const QString& text : shown) {
+        if (text.contains(word)) found << QString("%1 \"%2\" in \"%3\"").arg(id).arg(piece, text);
+      }
+    }
+  }
+  found.removeDuplicates();
+  return found;
+}
+
+// Collects the texts of the next modal window the program opens, and closes it.
+void CollectNextModal(QStringList* texts) {
+  QTimer::singleShot(0, [texts] {
+    if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      *texts << ShownTexts(*modal);
+      modal->reject();
+    }
+  });
 }
 
 std::vector<PLURecord> TwoRecords() {
@@ -380,6 +454,80 @@ void QtDialogsTest::everyTextFitsInEveryLanguage() {
                qPrintable(language + ": " + dialog.windowTitle()));
     }
   }
+}
+
+void QtDialogsTest::slovakShowsNoEnglishOfTheProgramsOwn() {
+  testing::TempDir dir;
+  std::filesystem::copy_file(std::string(TARVEX_MODULE_DIR) + "/nomu_SK.dll",
+                             dir.Path("nomu_SK.dll"));
+  const CountryRules rules = LoadCountryModule(dir.path().string());
+  // A comma-separated file (its options are named on the status line) whose
+  // long names are cut by a register (the run has losses to show).
+  std::vector<std::uint8_t> csv = testing::WriteImage(
+      9, {testing::MakeRecord(1, "Rozok velmi dlhy nazov tovaru 1", 150, 1000, ""),
+          testing::MakeRecord(2, "Chlieb velmi dlhy nazov tovaru 2", 200, 0, "")});
+  std::replace(csv.begin(), csv.end(), std::uint8_t{';'}, std::uint8_t{','});
+  const std::string source = dir.Path("tovar.csv");
+  testing::WriteFileBytes(source, csv);
+  const std::string other = dir.Path("iny.csv");
+  testing::WriteFileBytes(other, testing::WriteImage(9, TwoRecords()));
+
+  QStringList shown;
+  CCsvConfigDlg options(rules);
+  {
+    CQtMainDialog main(rules, options);
+    std::vector<ShownMessage> messages;
+    main.RecordMessagesInto(&messages);
+    PlatformTable details;
+    main.RecordLossDetailsInto(&details);
+    main.OnContextMenu([&shown](QMenu& menu) {
+      for (const QAction* action : menu.actions()) shown << action->text();
+      QTimer::singleShot(0, &menu, &QMenu::close);
+    });
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    main.QueueSourceFileAnswer(source);
+    main.Logic().OnBrowseSource();
+    shown << ShownTexts(main);  // the types found and the options the file shows
+    main.Logic().OnConvert();
+    QVERIFY(!main.findChildren<QLabel*>().last()->text().isEmpty());
+    shown << ShownTexts(main);  // the run's status and its Details button
+    main.Logic().OnLossDetails();
+    QVERIFY(!details.rows.empty());
+    {
+      CQtLossDetailsDialog window(QString(), details, "{}", CTextSource::Country(rules),
+                                  rules.caption, QStringLiteral("details"));
+      shown << ShownTexts(window);
+    }
+    main.QueueSourceFileAnswer(other);
+    main.Logic().OnCompare();
+    shown << ShownTexts(main);  // the comparison's summary
+    {
+      CQtLossDetailsDialog window(QString(), details, "{}", CTextSource::Country(rules),
+                                  rules.caption, QStringLiteral("compare"));
+      shown << ShownTexts(window);
+    }
+    QTest::mouseClick(main.Button(kCtlMenu), Qt::LeftButton);
+    CollectNextModal(&shown);
+    main.Logic().OnChooseCountry();
+    for (const ShownMessage& message : messages) {
+      shown << message.text << message.caption;
+    }
+    static_cast<QDialog&>(main).reject();
+  }
+  {
+    CQtCsvConfigDialog dialog(options);
+    shown << ShownTexts(dialog);
+  }
+  {
+    CQtAboutDialog dialog(rules);
+    shown << ShownTexts(dialog);
+  }
+  const QStringList english = EnglishAmong(rules, shown);
+  QVERIFY2(english.isEmpty(), qPrintable(english.join("; ")));
+  // The status line did name the option the file shows.
+  QVERIFY2(shown.join('|').contains(QString::fromUtf8("oddeľovač položiek čiarka")),
+           qPrintable(shown.join(" | ")));
 }
 
 }  // namespace tarvex

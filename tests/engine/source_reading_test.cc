@@ -304,7 +304,7 @@ TEST(SourceReadingTest, EveryKindOfReadingFaultIsReported) {
         EXPECT_EQ(event.member, nullptr);
       }
     }
-    EXPECT_TRUE(found) << LossKindName(c.kind) << " not among " << report.events.size();
+    EXPECT_TRUE(found) << "kind " << c.kind << " not among " << report.events.size();
     // A strict run publishes nothing.
     job.strict = true;
     CMemoryTarget strictMemory;

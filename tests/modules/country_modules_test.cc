@@ -321,6 +321,26 @@ TEST_F(CountryModuleTest, SlovakTextsCaptionAndDefinitionFile) {
   EXPECT_EQ(ReadFileBytes(m_dir.Path("head.out")).size(), 689u);
 }
 
+// Every text the program shows has its Slovak, with the same places for
+// the values the program puts in ("%1 converted to %2").
+TEST_F(CountryModuleTest, SlovakSaysEveryTextOfTheProgram) {
+  Bind("SK");
+  const auto places = [](std::string_view text) {
+    std::set<char> found;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+      if (text[i] == '%' && text[i + 1] >= '1' && text[i + 1] <= '9') found.insert(text[i + 1]);
+    }
+    return found;
+  };
+  for (std::uint32_t id = 5000; id < 8000; ++id) {
+    const std::string_view english = ProgramString(id);
+    if (english.empty()) continue;
+    char text[512] = {};
+    ASSERT_GT(m_rules.hooks.ImportLoadString(nullptr, id, text, sizeof text), 0) << id;
+    EXPECT_EQ(places(text), places(english)) << id << ": " << text;
+  }
+}
+
 TEST_F(CountryModuleTest, SlovakLoadStringEdges) {
   Bind("SK");
   const ImportLoadStringFn load = m_rules.hooks.ImportLoadString;

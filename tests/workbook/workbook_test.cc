@@ -215,7 +215,9 @@ TEST(WorkbookTest, AWorkbookSourceIsReadAsTheCsvType) {
   EXPECT_EQ(file.ReadingType(kXlsxType), kCsvType);
   ASSERT_EQ(file.analysis.readingEvents.size(), 1u);
   EXPECT_EQ(file.analysis.readingEvents[0].kind, LossEvent::kEncoding);
-  EXPECT_EQ(file.analysis.readingEvents[0].detail, "1 character not in CP1252");
+  EXPECT_EQ(file.analysis.readingEvents[0].detail.what, LossDetail::kNotInCodePage);
+  EXPECT_EQ(file.analysis.readingEvents[0].detail.values,
+            (std::vector<std::string>{"1", "CP1252"}));
 }
 
 TEST(WorkbookTest, DamagedAndHostileWorkbooksAreRefusedWithAReason) {
