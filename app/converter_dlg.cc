@@ -105,6 +105,10 @@ std::string CConverterDlg::TextUtf8(std::uint32_t id) const {
   return WindowsTextToUtf8(m_rules, Text(id));
 }
 
+std::string CConverterDlg::Reason(const std::string& reason) const {
+  return ReasonText(CTextSource::Country(m_rules), reason);
+}
+
 std::string CConverterDlg::TypeName(int type) const {
   if (type == kXlsxType) return Text(kStrXlsxTypeName);
   if (type == kOdsType) return Text(kStrOdsTypeName);
@@ -215,12 +219,13 @@ void CConverterDlg::AnalyseChosenSource(const CsvOptions& options, KeepDestinati
       UpdatePreview();
       return;
     case SourceStatus::kCannotOpen:
-      ShowError(kStrCannotOpenSource, true, m_sourcePath + ": " + m_file.analysis.reason);
+      ShowError(kStrCannotOpenSource, true, m_sourcePath + ": " + Reason(m_file.analysis.reason));
       break;
     case SourceStatus::kTooLong:
       ShowError(kStrSourceTooLong, true,
-                m_sourcePath + ": larger than the " + std::to_string(kMaxSourceSize / 1048576) +
-                    " MiB a source may have");
+                m_sourcePath + ": " +
+                    FormatText(TextUtf8(kStrSourceTooLongDetail),
+                               {std::to_string(kMaxSourceSize / 1048576)}));
       break;
     case SourceStatus::kEmpty: break;
   }
@@ -398,7 +403,7 @@ void CConverterDlg::ShowRunStatus(const ConversionOutcome& outcome) {
         text += " " + FormatText(TextUtf8(kStrConvertedTo), {records, m_destPath});
       }
       if (!outcome.failurePath.empty()) {
-        text += " " + outcome.failurePath + ": " + outcome.failureReason;
+        text += " " + outcome.failurePath + ": " + Reason(outcome.failureReason);
       }
       break;
   }
@@ -432,7 +437,7 @@ void CConverterDlg::OnCompare() {
     case SourceStatus::kImage: break;
     case SourceStatus::kTooLong: ShowError(kStrSourceTooLong, true, *chosen); return;
     case SourceStatus::kCannotOpen:
-      ShowError(kStrCannotOpenSource, true, *chosen + ": " + other.analysis.reason);
+      ShowError(kStrCannotOpenSource, true, *chosen + ": " + Reason(other.analysis.reason));
       return;
     default: ShowError(kStrBadSource, true, *chosen); return;
   }
@@ -545,8 +550,9 @@ void CConverterDlg::OnConvert() {
   if (!refused) {
     if (const std::uint32_t message = ResultMessageId(outcome.result)) {
       ShowError(message, ResultShowsErrorIcon(outcome.result),
-                outcome.failurePath.empty() ? std::string()
-                                            : outcome.failurePath + ": " + outcome.failureReason);
+                outcome.failurePath.empty()
+                    ? std::string()
+                    : outcome.failurePath + ": " + Reason(outcome.failureReason));
     }
     ShowRunStatus(outcome);
   }

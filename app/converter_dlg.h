@@ -115,6 +115,8 @@ class CConverterDlg {
   // The text of `id` as UTF-8, for texts shown beside paths.
   std::string TextUtf8(std::uint32_t id) const;
   std::string TypeName(int type) const;
+  // Why a file cannot be used, in the module's words where they are the program's (UTF-8).
+  std::string Reason(const std::string& reason) const;
 
   CMainDialogPlatform& m_platform;
   const CountryRules& m_rules;

@@ -23,9 +23,6 @@ namespace {
 
 // Writes go to the file in blocks of this size.
 constexpr std::size_t kOutputBufferSize = std::size_t{64} * 1024;
-constexpr char kNotRegular[] = "not a regular file";
-constexpr char kForeignLink[] = "a symbolic link in a shared folder that belongs to another user";
-constexpr char kDanglingLink[] = "a symbolic link to a file that does not exist";
 
 std::string DirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -150,7 +147,7 @@ class CFileOutput : public COutput {
     struct stat info;
     if (!Failed() && ::fstatat(m_dir, BaseNameOf(m_target).c_str(), &info, 0) == 0 &&
         !S_ISREG(info.st_mode)) {
-      Fail(kNotRegular);
+      Fail(std::string(kReasonNotRegular));
     }
     if (Failed()) Discard();
     return !Failed();
@@ -316,12 +313,12 @@ std::unique_ptr<COutput> CFileTarget::Create(const std::string& path, std::strin
   struct stat info;
   if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
     if (IsForeignLinkInSharedFolder(path, info)) {
-      *reason = kForeignLink;
+      *reason = kReasonForeignLink;
       return nullptr;
     }
     char resolved[PATH_MAX];
     if (!::realpath(path.c_str(), resolved)) {
-      *reason = errno == ENOENT ? std::string(kDanglingLink) : SystemReason(errno);
+      *reason = errno == ENOENT ? std::string(kReasonDanglingLink) : SystemReason(errno);
       return nullptr;
     }
     target = resolved;
@@ -330,7 +327,7 @@ std::unique_ptr<COutput> CFileTarget::Create(const std::string& path, std::strin
   mode_t mode = 0;
   if (::stat(target.c_str(), &info) == 0) {
     if (!S_ISREG(info.st_mode)) {
-      *reason = kNotRegular;
+      *reason = kReasonNotRegular;
       return nullptr;
     }
     replacing = true;
@@ -398,7 +395,7 @@ std::unique_ptr<CInputFile> CInputFile::Open(const std::string& path, std::strin
   }
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    *reason = S_ISDIR(info.st_mode) ? SystemReason(EISDIR) : kNotRegular;
+    *reason = S_ISDIR(info.st_mode) ? SystemReason(EISDIR) : std::string(kReasonNotRegular);
     ::close(fd);
     return nullptr;
   }

@@ -21,10 +21,19 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace tarvex {
+
+// The reasons a file cannot be used that are the program's own; the others
+// are the system's (strerror).
+inline constexpr std::string_view kReasonNotRegular = "not a regular file";
+inline constexpr std::string_view kReasonForeignLink =
+    "a symbolic link in a shared folder that belongs to another user";
+inline constexpr std::string_view kReasonDanglingLink =
+    "a symbolic link to a file that does not exist";
 
 class COutput {
  public:

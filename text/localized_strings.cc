@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "engine/catalogue.h"
+#include "engine/file_io.h"
 #include "engine/record_members.h"
 #include "engine/result.h"
 #include "text/text_encoding.h"
@@ -89,6 +90,7 @@ constexpr StringEntry kStrings[] = {
     {6056, "into type %1, %2."},
     {6057, "Save as JSON..."},
     {6058, "Save as JSON"},
+    {6059, "Cancel"},
     {6060, "Help"},
     {6061, "CSV options"},
     {6062, "Convert"},
@@ -126,6 +128,7 @@ constexpr StringEntry kStrings[] = {
     {6096, "the file looks like UTF-8, read as %1 (--encoding utf-8)"},
     {6097, "JSON files (*.json)"},
     {6098, "%1: the report could not be written"},
+    {6099, "Close"},
     // The record's members as people name them, in RecordMembers() order.
     {6100, "PLU"},
     {6101, "Name from"},
@@ -165,6 +168,7 @@ constexpr StringEntry kStrings[] = {
     {6152, "empty line"},
     {6153, "PLU number beyond the destination's limit"},
     {6154, "out of range"},
+    {6163, "larger than the %1 MiB a source may have"},
     {7000, "PLUs"},
     {7001, "PLU"},
 };
@@ -175,6 +179,9 @@ std::string_view ProgramString(std::uint32_t id) {
   if (id >= kStrTypeNameBase && id < kStrTypeNameBase + kConversionTypeCount) {
     return BuiltinTypeInfo(static_cast<int>(id - kStrTypeNameBase))->displayName;
   }
+  if (id == kStrReasonNotRegular) return kReasonNotRegular;
+  if (id == kStrReasonForeignLink) return kReasonForeignLink;
+  if (id == kStrReasonDanglingLink) return kReasonDanglingLink;
   if (id == kStrXlsxTypeName) return WorkbookTypeName(kXlsxType);
   if (id == kStrOdsTypeName) return WorkbookTypeName(kOdsType);
   const auto* found =
@@ -218,6 +225,14 @@ std::string CTextSource::operator()(std::uint32_t id) const {
   if (!m_rules) return std::string(ProgramString(id));
   std::string text = LoadLocalizedString(*m_rules, id);
   return m_utf8 ? WindowsTextToUtf8(*m_rules, text) : text;
+}
+
+std::string ReasonText(const CTextSource& texts, const std::string& reason) {
+  for (const std::uint32_t id :
+       {kStrReasonNotRegular, kStrReasonForeignLink, kStrReasonDanglingLink}) {
+    if (reason == ProgramString(id)) return texts(id);
+  }
+  return reason;
 }
 
 std::string CTextSource::Member(const RecordMember& member) const {

@@ -4,8 +4,8 @@
 // Ids 2000-2019 are the conversion type names, 5000-5012 messages, 5100-5111
 // the CSV dialog, 6000-6022 dialog texts, 6030-6099 the newer texts (a "%1"
 // in them stands for what the program puts there), 6100-6121 the titles of
-// the record's members, 6140-6154 the kinds of loss, 7000-7001 the
-// record-count label. A module that does not supply an id gets the English
+// the record's members, 6140-6154 the kinds of loss, 6160-6199 more newer
+// texts, 7000-7001 the record-count label. A module that does not supply an id gets the English
 // text.
 #ifndef TARVEX_TEXT_LOCALIZED_STRINGS_H_
 #define TARVEX_TEXT_LOCALIZED_STRINGS_H_
@@ -35,6 +35,7 @@ enum StringId : std::uint32_t {
   kStrBadData = 5010,
   kStrFileOpenError = 5011,
   kStrCriticalError = 5012,
+  kStrOk = 6000,
   kStrConvertedTo = 6030,   // "%1 converted to %2"
   kStrStoppedEarly = 6031,  // nothing was written
   kStrStoppedAt = 6032,     // "Stopped: %1 converted to %2"
@@ -64,6 +65,7 @@ enum StringId : std::uint32_t {
   kStrOrvikBPreviewType = 6056,  // "into type %1, %2."
   kStrSaveAsJson = 6057,
   kStrSaveAsJsonTitle = 6058,
+  kStrCancel = 6059,
   kStrHelpTip = 6060,
   kStrConfigTip = 6061,
   kStrConvertTip = 6062,
@@ -97,10 +99,15 @@ enum StringId : std::uint32_t {
   kStrDetailLooksLikeUtf8 = 6096,
   kStrJsonFilesFilter = 6097,
   kStrReportNotWritten = 6098,  // "%1: the report could not be written"
+  kStrClose = 6099,
   kStrMemberTitleBase = 6100,   // + the member's place in RecordMembers()
   kStrLossKindBase = 6140,      // + LossEvent::Kind
-  kStrPlus = 7000,              // "PLUs"
-  kStrOnePlu = 7001,            // "PLU"
+  kStrReasonNotRegular = 6160,  // the program's own reasons a file cannot be used
+  kStrReasonForeignLink = 6161,
+  kStrReasonDanglingLink = 6162,
+  kStrSourceTooLongDetail = 6163,  // "larger than the %1 MiB a source may have"
+  kStrPlus = 7000,                 // "PLUs"
+  kStrOnePlu = 7001,               // "PLU"
 };
 
 // Where a text comes from, as UTF-8: the program's own English with the
@@ -126,6 +133,10 @@ class CTextSource {
   const CountryRules* m_rules;
   bool m_utf8;
 };
+
+// `reason` (why a file cannot be used) in the words of `texts` where it is
+// one of the program's own; the system's reasons stay as the system said them.
+std::string ReasonText(const CTextSource& texts, const std::string& reason);
 
 // `text` with "%1", "%2", ... replaced by `arguments` in order.
 std::string FormatText(std::string_view text, std::initializer_list<std::string_view> arguments);

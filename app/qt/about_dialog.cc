@@ -17,7 +17,6 @@
 namespace tarvex {
 namespace {
 
-constexpr std::uint32_t kStrOk = 6000;
 constexpr std::uint32_t kStrAboutCaption = 6011;
 constexpr std::uint32_t kStrSubtitle = 6012;
 
@@ -62,7 +61,7 @@ CQtAboutDialog::CQtAboutDialog(const CountryRules& rules, QWidget* parent) : QDi
 
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(f1, &QShortcut::activated, this, [caption = rules.caption] { ShowHelp(caption); });
+  connect(f1, &QShortcut::activated, this, [&rules] { ShowHelp(rules); });
 }
 
 }  // namespace tarvex

@@ -96,7 +96,7 @@ CQtCsvConfigDialog::CQtCsvConfigDialog(CCsvConfigDlg& options, QWidget* parent)
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
   connect(f1, &QShortcut::activated, this, [this] {
     // The manual's part on these options.
-    ShowHelp(m_options.Rules().caption, QStringLiteral("csv"));
+    ShowHelp(m_options.Rules(), QStringLiteral("csv"));
   });
 
   m_options.OnInitDialog(*this);

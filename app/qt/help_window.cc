@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QKeySequence>
 #include <QPointer>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
@@ -11,12 +12,13 @@
 
 #include "app/manual.h"
 #include "app/qt/qt_text.h"
+#include "text/localized_strings.h"
 
 namespace tarvex {
 
 QString HelpStartPage() { return FromPath(ManualStartPage()); }
 
-QWidget* ShowHelp(const std::string& caption, const QString& section) {
+QWidget* ShowHelp(const CountryRules& rules, const QString& section) {
   static QPointer<QWidget> window;
   static QPointer<QTextBrowser> pages;
   const QString page = HelpStartPage();
@@ -27,10 +29,13 @@ QWidget* ShowHelp(const std::string& caption, const QString& section) {
     window = new QWidget(QApplication::activeModalWidget(), Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setAttribute(Qt::WA_QuitOnClose, false);
-    window->setWindowTitle(QString::fromStdString(caption) + QString::fromUtf8(" \u2013 Help"));
+    const CTextSource texts = CTextSource::Country(rules);
+    window->setWindowTitle(FromLocal(rules, rules.caption) + QString::fromUtf8(" \u2013 ") +
+                           QString::fromStdString(texts(kStrHelpTip)));
     pages = new QTextBrowser(window);
     pages->setOpenExternalLinks(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, window);
+    buttons->button(QDialogButtonBox::Close)->setText(QString::fromStdString(texts(kStrClose)));
     QObject::connect(buttons, &QDialogButtonBox::rejected, window, &QWidget::close);
     auto* layout = new QVBoxLayout(window);
     layout->addWidget(pages);

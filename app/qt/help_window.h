@@ -7,6 +7,8 @@
 #include <QString>
 #include <string>
 
+#include "engine/country_rules.h"
+
 class QWidget;
 
 namespace tarvex {
@@ -14,10 +16,10 @@ namespace tarvex {
 // The start page of the manual (see app/manual.h), or empty.
 QString HelpStartPage();
 
-// Opens (or brings back) the help window, titled "<caption> – Help", at the
-// manual's `section` (an anchor such as "csv"; empty: the top); returns it,
-// or null when the manual is missing.
-QWidget* ShowHelp(const std::string& caption, const QString& section = {});
+// Opens (or brings back) the help window, titled "<caption> – Help" in the
+// words of `rules`, at the manual's `section` (an anchor such as "csv";
+// empty: the top); returns it, or null when the manual is missing.
+QWidget* ShowHelp(const CountryRules& rules, const QString& section = {});
 
 }  // namespace tarvex
 

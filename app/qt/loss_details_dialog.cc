@@ -56,9 +56,8 @@ void FillTable(QTableWidget& widget, const PlatformTable& table) {
 }
 
 CQtLossDetailsDialog::CQtLossDetailsDialog(const QString& title, const PlatformTable& table,
-                                           std::string json, const CTextSource& texts,
-                                           const std::string& caption, const QString& helpSection,
-                                           QWidget* parent)
+                                           std::string json, const CountryRules& rules,
+                                           const QString& helpSection, QWidget* parent)
     : QDialog(parent), m_table(new QTableWidget(this)), m_json(std::move(json)) {
   setWindowTitle(title);
   FillTable(*m_table, table);
@@ -68,7 +67,9 @@ CQtLossDetailsDialog::CQtLossDetailsDialog(const QString& title, const PlatformT
   m_table->horizontalHeader()->setStretchLastSection(true);
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  const CTextSource texts = CTextSource::Country(rules);
   const auto text = [&texts](std::uint32_t id) { return QString::fromStdString(texts(id)); };
+  buttons->button(QDialogButtonBox::Close)->setText(text(kStrClose));
   QPushButton* save = buttons->addButton(text(kStrSaveAsJson), QDialogButtonBox::ActionRole);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(save, &QPushButton::clicked, this,
@@ -81,8 +82,7 @@ CQtLossDetailsDialog::CQtLossDetailsDialog(const QString& title, const PlatformT
             }
           });
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-  connect(f1, &QShortcut::activated, this,
-          [caption, helpSection] { ShowHelp(caption, helpSection); });
+  connect(f1, &QShortcut::activated, this, [&rules, helpSection] { ShowHelp(rules, helpSection); });
   auto* copy = new QShortcut(QKeySequence::Copy, m_table);
   connect(copy, &QShortcut::activated, this, [this] { CopySelection(); });
 

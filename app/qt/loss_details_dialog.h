@@ -21,11 +21,11 @@ class CQtLossDetailsDialog : public QDialog {
   Q_OBJECT
 
  public:
-  // Its texts come from `texts`; F1 opens the manual at `helpSection` under
-  // the window title `caption`.
+  // Its texts are those of `rules` (which must outlive it); F1 opens the
+  // manual at `helpSection`.
   CQtLossDetailsDialog(const QString& title, const PlatformTable& table, std::string json,
-                       const CTextSource& texts, const std::string& caption,
-                       const QString& helpSection, QWidget* parent = nullptr);
+                       const CountryRules& rules, const QString& helpSection,
+                       QWidget* parent = nullptr);
 
   QTableWidget* Table() const { return m_table; }
   // Copies the selected cells to the clipboard as tab-separated lines.

@@ -279,8 +279,8 @@ void CQtMainDialog::ShowDetails(const std::string& utf8Title, const PlatformTabl
     *m_lossLog = table;
     return;
   }
-  CQtLossDetailsDialog dialog(QString::fromStdString(utf8Title), table, json, m_texts,
-                              m_logic.Rules().caption, QString::fromStdString(helpSection), this);
+  CQtLossDetailsDialog dialog(QString::fromStdString(utf8Title), table, json, m_logic.Rules(),
+                              QString::fromStdString(helpSection), this);
   dialog.exec();
 }
 
@@ -395,6 +395,7 @@ bool CQtMainDialog::AskToReplace(const std::string& utf8Text, const std::string&
       FromLocal(m_logic.Rules(), LoadLocalizedString(m_logic.Rules(), kStrReplaceButton)),
       QMessageBox::AcceptRole);
   QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+  cancel->setText(Text(kStrCancel));
   box.setDefaultButton(cancel);
   box.setEscapeButton(cancel);
   box.exec();
@@ -407,12 +408,16 @@ std::optional<int> CQtMainDialog::ChooseFromList(const std::string& utf8Caption,
                                                  int current) {
   QStringList items;
   for (const std::string& choice : choices) items << QString::fromStdString(choice);
-  bool ok = false;
-  const QString item =
-      QInputDialog::getItem(this, QString::fromStdString(utf8Caption),
-                            QString::fromStdString(utf8Label), items, current, false, &ok);
-  if (!ok) return std::nullopt;
-  return static_cast<int>(items.indexOf(item));
+  QInputDialog dialog(this);
+  dialog.setWindowTitle(QString::fromStdString(utf8Caption));
+  dialog.setLabelText(QString::fromStdString(utf8Label));
+  dialog.setComboBoxItems(items);
+  dialog.setComboBoxEditable(false);
+  dialog.setTextValue(items.value(current));
+  dialog.setOkButtonText(Text(kStrOk));
+  dialog.setCancelButtonText(Text(kStrCancel));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return static_cast<int>(items.indexOf(dialog.textValue()));
 }
 
 void CQtMainDialog::AddAboutEntry(const std::string& localText) {
@@ -453,7 +458,7 @@ void CQtMainDialog::RunAboutDialog() {
   dialog.exec();
 }
 
-void CQtMainDialog::OpenHelp() { ShowHelp(m_logic.Rules().caption); }
+void CQtMainDialog::OpenHelp() { ShowHelp(m_logic.Rules()); }
 
 void CQtMainDialog::EndDialog() {
   m_ending = true;

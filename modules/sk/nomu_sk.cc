@@ -82,6 +82,7 @@ constexpr Text kTexts[] = {
     {6056, "do typu %1, %2."},  // do typu %1, %2.
     {6057, "Ulo\x9Ei\x9D ako JSON..."},  // Uložiť ako JSON...
     {6058, "Ulo\x9Ei\x9D ako JSON"},  // Uložiť ako JSON
+    {6059, "Zru\x9Ai\x9D"},  // Zrušiť
     {6060, "Pomocn\xEDk"},  // Pomocník
     {6061, "Vo\xBE" "by CSV"},  // Voľby CSV
     {6062, "Konvertova\x9D"},  // Konvertovať
@@ -121,6 +122,7 @@ constexpr Text kTexts[] = {
     {6096, "s\xFA" "bor vyzer\xE1 ako UTF-8, \xE8\xEDtan\xFD ako %1 (K\xF3" "dovanie vo vo\xBE" "b\xE1" "ch CSV)"},  // súbor vyzerá ako UTF-8, čítaný ako %1 (Kódovanie vo voľbách CSV)
     {6097, "S\xFA" "bory JSON (*.json)"},  // Súbory JSON (*.json)
     {6098, "%1: spr\xE1vu sa nepodarilo zap\xEDsa\x9D"},  // %1: správu sa nepodarilo zapísať
+    {6099, "Zavrie\x9D"},  // Zavrieť
     {6100, "PLU"},  // PLU
     {6101, "Meno z"},  // Meno z
     {6102, "N\xE1zov"},  // Názov
@@ -158,6 +160,10 @@ constexpr Text kTexts[] = {
     {6152, "pr\xE1zdny riadok"},  // prázdny riadok
     {6153, "\xE8\xEDslo PLU nad limit v\xFDstupu"},  // číslo PLU nad limit výstupu
     {6154, "mimo rozsahu"},  // mimo rozsahu
+    {6160, "nie je oby\xE8" "ajn\xFD s\xFA" "bor"},  // nie je obyčajný súbor
+    {6161, "symbolick\xFD odkaz v zdie\xBE" "anom prie\xE8inku, ktor\xFD patr\xED in\xE9mu pou\x9E\xEDvate\xBEovi"},  // symbolický odkaz v zdieľanom priečinku, ktorý patrí inému používateľovi
+    {6162, "symbolick\xFD odkaz na s\xFA" "bor, ktor\xFD neexistuje"},  // symbolický odkaz na súbor, ktorý neexistuje
+    {6163, "v\xE4\xE8\x9A\xED ako %1 MiB, ktor\xE9 smie ma\x9D vstupn\xFD s\xFA" "bor"},  // väčší ako %1 MiB, ktoré smie mať vstupný súbor
     {7000, "polo\x9Eiek"},  // položiek
     {7001, "polo\x9Eka"},  // položka
 };

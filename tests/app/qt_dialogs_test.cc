@@ -1,4 +1,6 @@
 // The real Qt dialogs, driven with QtTest on the offscreen platform.
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -29,6 +31,7 @@
 
 #include "app/qt/about_dialog.h"
 #include "app/qt/csv_config_dialog.h"
+#include "app/qt/help_window.h"
 #include "app/qt/loss_details_dialog.h"
 #include "app/qt/main_dialog.h"
 #include "app/qt/qt_text.h"
@@ -495,21 +498,35 @@ void QtDialogsTest::slovakShowsNoEnglishOfTheProgramsOwn() {
     main.Logic().OnLossDetails();
     QVERIFY(!details.rows.empty());
     {
-      CQtLossDetailsDialog window(QString(), details, "{}", CTextSource::Country(rules),
-                                  rules.caption, QStringLiteral("details"));
+      CQtLossDetailsDialog window(QString(), details, "{}", rules, QStringLiteral("details"));
       shown << ShownTexts(window);
     }
     main.QueueSourceFileAnswer(other);
     main.Logic().OnCompare();
     shown << ShownTexts(main);  // the comparison's summary
     {
-      CQtLossDetailsDialog window(QString(), details, "{}", CTextSource::Country(rules),
-                                  rules.caption, QStringLiteral("compare"));
+      CQtLossDetailsDialog window(QString(), details, "{}", rules, QStringLiteral("compare"));
       shown << ShownTexts(window);
     }
     QTest::mouseClick(main.Button(kCtlMenu), Qt::LeftButton);
+    if (QWidget* help = ShowHelp(rules)) {  // the manual itself is English
+      shown << help->windowTitle();
+      for (const QPushButton* button : help->findChildren<QPushButton*>()) shown << button->text();
+      help->close();
+    }
     CollectNextModal(&shown);
     main.Logic().OnChooseCountry();
+    // Sources that cannot be read say why, in the module's words where the
+    // words are the program's.
+    const std::string fifo = dir.Path("fifo.csv");
+    QCOMPARE(mkfifo(fifo.c_str(), 0600), 0);
+    main.QueueSourceFileAnswer(fifo);
+    main.Logic().OnBrowseSource();
+    const std::string large = dir.Path("large.csv");
+    testing::WriteFileBytes(large, std::vector<std::uint8_t>(kMaxSourceSize + 1, '1'));
+    main.QueueSourceFileAnswer(large);
+    main.Logic().OnBrowseSource();
+    QCOMPARE(messages.size(), std::size_t{2});
     for (const ShownMessage& message : messages) {
       shown << message.text << message.caption;
     }
