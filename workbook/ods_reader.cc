@@ -162,9 +162,13 @@ bool ReadOdsSheet(std::span<const std::uint8_t> bytes, Sheet* sheet, std::string
     }
   }
   if (!zip->Read("content.xml", kMaxWorkbookPartBytes, &xml, error)) return false;
+  return ReadOdsContentXml(xml, sheet, error);
+}
+
+bool ReadOdsContentXml(std::string_view contentXml, Sheet* sheet, std::string* error) {
   sheet->rows.clear();
   CContent content(sheet);
-  if (!content.Parse(xml, error)) return false;
+  if (!content.Parse(contentXml, error)) return false;
   if (!content.SawTable()) {
     *error = "the spreadsheet has no table";
     return false;

@@ -49,6 +49,13 @@ inline constexpr std::size_t kMaxWorkbookPartBytes = 64u << 20;  // one part, un
 bool ReadXlsxSheet(std::span<const std::uint8_t> bytes, Sheet* sheet, std::string* error);
 bool ReadOdsSheet(std::span<const std::uint8_t> bytes, Sheet* sheet, std::string* error);
 
+// The readers' second stage, on parts already unpacked: the XML of an XLSX
+// worksheet with that of its shared strings (empty when it has none), and
+// the content part of an ODS file.
+bool ReadXlsxSheetXml(std::string_view sheetXml, std::string_view sharedStringsXml, Sheet* sheet,
+                      std::string* error);
+bool ReadOdsContentXml(std::string_view contentXml, Sheet* sheet, std::string* error);
+
 // Writes `sheet` as a one-sheet workbook named `sheetName`; the first row
 // is a title row, kept in view and bold. A number cell with `decimals`
 // gets the number format of those decimals ("0.00"), so that a spreadsheet

@@ -258,15 +258,22 @@ bool ReadXlsxSheet(std::span<const std::uint8_t> bytes, Sheet* sheet, std::strin
     if (!target.Parse(xml, error)) return false;
     if (!target.target.empty()) sheetPart = PartOf(target.target);
   }
-  CSharedStrings shared;
-  if (zip->Has("xl/sharedStrings.xml")) {
-    if (!zip->Read("xl/sharedStrings.xml", kMaxWorkbookPartBytes, &xml, error)) return false;
-    if (!shared.Parse(xml, error)) return false;
+  std::string sharedStrings;
+  if (zip->Has("xl/sharedStrings.xml") &&
+      !zip->Read("xl/sharedStrings.xml", kMaxWorkbookPartBytes, &sharedStrings, error)) {
+    return false;
   }
   if (!zip->Read(sheetPart, kMaxWorkbookPartBytes, &xml, error)) return false;
+  return ReadXlsxSheetXml(xml, sharedStrings, sheet, error);
+}
+
+bool ReadXlsxSheetXml(std::string_view sheetXml, std::string_view sharedStringsXml, Sheet* sheet,
+                      std::string* error) {
+  CSharedStrings shared;
+  if (!sharedStringsXml.empty() && !shared.Parse(sharedStringsXml, error)) return false;
   sheet->rows.clear();
   CWorksheet worksheet(shared.strings, sheet);
-  return worksheet.Parse(xml, error);
+  return worksheet.Parse(sheetXml, error);
 }
 
 }  // namespace tarvex
