@@ -4,11 +4,9 @@
 #include <bit>
 #include <cstring>
 #include <string>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "engine/builtin_layouts.h"
+#include "engine/text_lines.h"
 #include "fields/little_endian.h"
 
 namespace tarvex {
@@ -89,80 +87,6 @@ int CountWithTrailer(std::span<const std::uint8_t> image, std::uint16_t length) 
   const std::size_t records = image.size() / length;
   const std::uint32_t trailer = LoadLe16(image.data() + image.size() - 2);
   return trailer == records ? static_cast<int>(trailer) : 0;
-}
-
-// Whether any of the eight bytes of `word` is a control byte (below 0x20)
-// or 0xFF: the only bytes a text line count looks at one by one. Exact for
-// whether there is one, not for which.
-constexpr bool HasSpecialByte(std::uint64_t word) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-  const std::uint64_t below20 = (word - kOnes * 0x20) & ~word & kHighs;
-  const std::uint64_t isFF = (~word - kOnes) & word & kHighs;
-  return (below20 | isFF) != 0;
-}
-
-// Lines end with CR LF, CR or LF, each one line end; a last line that is not
-// empty counts even without one. Any other control byte means no text.
-// Plain text is skipped sixteen (or eight) bytes at a time; only the bytes
-// that are line ends, tabs or refused are looked at one by one.
-int CountTextLines(std::span<const std::uint8_t> image) {
-  int lines = 0;
-  bool open = false;  // bytes since the last line end
-  const std::uint8_t* p = image.data();
-  const std::uint8_t* const end = p + image.size();
-  // One byte that HasSpecialByte flags; false when it refuses the image.
-  auto special = [&](const std::uint8_t* q) {
-    const std::uint8_t byte = *q;
-    p = q + 1;
-    if (byte == '\r' || byte == '\n') {
-      ++lines;
-      open = false;
-      if (byte == '\r' && p < end && *p == '\n') ++p;
-      return true;
-    }
-    open = true;
-    return byte == '\t';
-  };
-#if defined(__SSE2__)
-  const __m128i controlLimit = _mm_set1_epi8(0x1F);
-  const __m128i allOnes = _mm_set1_epi8(-1);
-  while (end - p >= 16) {
-    const std::uint8_t* const block = p;
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
-    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, controlLimit), bytes);
-    auto mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(bytes, allOnes))));
-    for (; mask != 0; mask &= mask - 1) {
-      const std::uint8_t* const q = block + std::countr_zero(mask);
-      if (q < p) continue;  // the LF of a CR LF, already taken
-      if (!special(q)) return 0;
-    }
-    if (p < block + 16) {
-      open = true;
-      p = block + 16;
-    }
-  }
-#endif
-  while (p < end) {
-    if (end - p >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, p, sizeof word);
-      if (!HasSpecialByte(word)) {
-        p += 8;
-        open = true;
-        continue;
-      }
-    }
-    const std::uint8_t byte = *p;
-    if (byte < 0x20 || byte == 0xFF) {
-      if (!special(p)) return 0;
-    } else {
-      open = true;
-      ++p;
-    }
-  }
-  return lines + (open ? 1 : 0);
 }
 
 int CountWholeRecords(std::span<const std::uint8_t> image, std::uint16_t length) {

@@ -8,9 +8,6 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "engine/catalogue.h"
 #include "engine/file_io.h"
@@ -28,10 +25,6 @@ constexpr int kSizeMatchPoints = 30;
 constexpr int kTextLinePoints = 90;
 constexpr std::size_t kLinesExamined = 2000;
 constexpr std::uint32_t kRecordsExamined = 64;
-
-constexpr bool IsNumberByte(char c) {
-  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == ',' || c == ' ';
-}
 
 // What a line of a text type holds, as the type's own writer makes one.
 struct LineShape {
@@ -118,147 +111,6 @@ namespace {
 LineShape ShapeOf(const CountryRules& rules, int type, const CsvOptions& options) {
   if (!rules.lineShapes) return WorkOutShape(rules, type, options);
   return rules.lineShapes->Get(rules, type, options);
-}
-
-// Bytes that may stand in an item that holds a number.
-constexpr std::array<bool, 256> kNumberBytes = [] {
-  std::array<bool, 256> table{};
-  for (int c = 0; c < 256; ++c) {
-    table[static_cast<std::size_t>(c)] = IsNumberByte(static_cast<char>(c));
-  }
-  return table;
-}();
-
-// The set bits of each byte value: a table, since the machines this runs on
-// need not have a population-count instruction.
-constexpr std::array<std::uint8_t, 256> kBitCount = [] {
-  std::array<std::uint8_t, 256> table{};
-  for (std::size_t b = 0; b < table.size(); ++b) {
-    table[b] = static_cast<std::uint8_t>(std::popcount(b));
-  }
-  return table;
-}();
-
-// Ends the summary's current item; `bad` when it held a byte no number has.
-void CloseItem(LineSummary& summary, bool bad) {
-  if (bad) {
-    if (summary.items < 64) {
-      summary.nonNumeric |= std::uint64_t{1} << summary.items;
-    } else {
-      summary.nonNumericBeyond = true;
-    }
-  }
-  ++summary.items;
-}
-
-// The items of a line of `items` up to the last that holds more than
-// spaces and quotes (what a spreadsheet's empty rows and columns are made
-// of, csv_item::IsEmptyRowByte; 0 for such a row): walked from the line's
-// end, which is seldom far.
-std::uint32_t FilledItems(std::string_view line, std::uint32_t items, char separator) {
-  std::uint32_t empty = 0;
-  for (std::size_t i = line.size(); i > 0; --i) {
-    const char c = line[i - 1];
-    if (c == separator) {
-      ++empty;
-    } else if (!csv_item::IsEmptyRowByte(c, separator)) {
-      return empty < items ? items - empty : 1;  // separators inside quotes were counted
-    }
-  }
-  return 0;
-}
-
-// One line split the way SplitItems does, without keeping the items.
-LineSummary Summarise(std::string_view line, const CsvOptions& options) {
-  const char separator = static_cast<char>(options.itemSeparator);
-  const char quote = static_cast<char>(options.stringSeparator);
-  LineSummary summary;
-  std::size_t i = 0;
-  bool bad = false;  // the current item's bytes so far
-#if defined(__SSE2__)
-  // Without quotes an item is just the bytes between separators: sixteen
-  // bytes are classified at once, and only the separators looked at.
-  if (options.stringSeparator == 0) {
-    const __m128i sep = _mm_set1_epi8(separator);
-    // Number bytes: the digits, '+' ',' '-' '.' (0x2B-0x2E) and the space.
-    const __m128i zero = _mm_set1_epi8('0');
-    const __m128i nine = _mm_set1_epi8(9);
-    const __m128i plus = _mm_set1_epi8('+');
-    const __m128i three = _mm_set1_epi8(3);
-    const __m128i space = _mm_set1_epi8(' ');
-    // The sixteen bytes at `p`, of which the first `skip` were looked at before.
-    const auto block = [&](const char* p, unsigned skip) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const __m128i digit = _mm_sub_epi8(bytes, zero);
-      const __m128i sign = _mm_sub_epi8(bytes, plus);
-      const __m128i number =
-          _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(digit, nine), digit),
-                                    _mm_cmpeq_epi8(_mm_min_epu8(sign, three), sign)),
-                       _mm_cmpeq_epi8(bytes, space));
-      const unsigned fresh = 0xFFFFu & ~((1u << skip) - 1);
-      auto sepBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, sep))) & fresh;
-      // Bytes no number has; the separators are none of an item's.
-      const auto badBits = static_cast<unsigned>(~_mm_movemask_epi8(number)) & fresh & ~sepBits;
-      if (badBits == 0) {
-        // Number bytes only, the commonest block: the first separator ends
-        // the item that began before it, every other one a good item.
-        if (sepBits != 0) {
-          CloseItem(summary, bad);
-          bad = false;
-          summary.items += kBitCount[sepBits & 0xFF] + kBitCount[sepBits >> 8] - 1u;
-        }
-        return;
-      }
-      unsigned from = skip;  // where the current item's bytes begin in the block
-      for (; sepBits != 0; sepBits &= sepBits - 1) {
-        const unsigned at = static_cast<unsigned>(std::countr_zero(sepBits));
-        const unsigned before = ((1u << at) - 1) & ~((1u << from) - 1);
-        CloseItem(summary, bad || (badBits & before) != 0);
-        bad = false;
-        from = at + 1;
-      }
-      if ((badBits >> from) != 0) bad = true;
-    };
-    for (; line.size() - i >= 16; i += 16) block(line.data() + i, 0);
-    // The rest of a longer line: its last sixteen bytes, those seen skipped.
-    if (i < line.size() && line.size() >= 16) {
-      block(line.data() + line.size() - 16, static_cast<unsigned>(16 - (line.size() - i)));
-      i = line.size();
-    }
-    for (; i < line.size(); ++i) {
-      if (line[i] == separator) {
-        CloseItem(summary, bad);
-        bad = false;
-      } else if (!kNumberBytes[static_cast<unsigned char>(line[i])]) {
-        bad = true;
-      }
-    }
-    CloseItem(summary, bad);
-    summary.filled = FilledItems(line, summary.items, separator);
-    return summary;
-  }
-#endif
-  for (;;) {
-    if (options.stringSeparator != 0 && i < line.size() && line[i] == quote) {
-      // A quoted number is still a number: only its inside is looked at.
-      const csv_item::QuotedSpan span = csv_item::ScanQuoted(line.substr(i), quote);
-      const std::size_t last = span.closed ? i + span.end - 1 : i + span.end;
-      for (std::size_t k = i + 1; k < last; ++k) {
-        bad = bad || !kNumberBytes[static_cast<unsigned char>(line[k])];
-      }
-      i += span.end;
-    }
-    while (i < line.size() && line[i] != separator) {
-      bad = bad || !kNumberBytes[static_cast<unsigned char>(line[i])];
-      ++i;
-    }
-    CloseItem(summary, bad);
-    bad = false;
-    if (i >= line.size()) break;
-    ++i;
-  }
-  summary.filled = FilledItems(line, summary.items, separator);
-  return summary;
 }
 
 // The problem a summarised line has for a type of `shape`, or kNone.
@@ -449,39 +301,6 @@ int FixedSizeBid(const CountryRules& rules, int type, std::span<const std::uint8
 
 }  // namespace
 
-const char* FindRecordEnd(const char* p, const char* const end, char separator, char quote) {
-  bool itemStart = true;
-  while (p < end) {
-    const char c = *p;
-    if (itemStart && c == quote) {
-      p += csv_item::ScanQuoted(std::string_view(p, static_cast<std::size_t>(end - p)), quote).end;
-      itemStart = false;
-      continue;
-    }
-    if (c == '\r' || c == '\n') return p;
-    itemStart = c == separator;
-    ++p;
-  }
-  return end;
-}
-
-std::vector<std::string_view> SplitLines(std::span<const std::uint8_t> image) {
-  std::vector<std::string_view> lines;
-  ForEachLine(image, [&](std::string_view line) {
-    lines.push_back(line);
-    return true;
-  });
-  return lines;
-}
-
-std::vector<std::string_view> SplitItems(std::string_view line, std::uint8_t itemSeparator,
-                                         std::uint8_t stringSeparator) {
-  std::vector<std::string_view> items;
-  ForEachItem(line, itemSeparator, stringSeparator,
-              [&items](std::string_view item) { items.push_back(item); });
-  return items;
-}
-
 bool MatchesFileMask(int type, std::string_view fileName) {
   const std::string_view mask = DefaultFileMask(type);
   const std::string_view name = BaseName(fileName);
@@ -562,33 +381,6 @@ int BidFor(const CountryRules& rules, int type, std::span<const std::uint8_t> im
 bool BidReaches(const CountryRules& rules, int type, std::span<const std::uint8_t> image,
                 const CsvOptions& options, std::string_view fileName, int bid, TextSample* sample) {
   return BidAtLeast(rules, type, image, options, fileName, sample, bid) >= bid;
-}
-
-bool IsPrintableText(std::span<const std::uint8_t> image) {
-  std::size_t i = 0;
-#if defined(__SSE2__)
-  // Sixteen bytes at a time: a control byte other than the line ends and
-  // the tab, or 0x7F, in a block settles it.
-  const __m128i below = _mm_set1_epi8(0x1F);
-  const __m128i del = _mm_set1_epi8(0x7F);
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i tab = _mm_set1_epi8('\t');
-  for (; i + 16 <= image.size(); i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(image.data() + i));
-    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, below), bytes);
-    const __m128i allowed =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
-                     _mm_cmpeq_epi8(bytes, tab));
-    const __m128i bad =
-        _mm_or_si128(_mm_andnot_si128(allowed, control), _mm_cmpeq_epi8(bytes, del));
-    if (_mm_movemask_epi8(bad) != 0) return false;
-  }
-#endif
-  return std::none_of(image.begin() + static_cast<std::ptrdiff_t>(i), image.end(),
-                      [](std::uint8_t b) {
-                        return (b < 0x20 && b != '\r' && b != '\n' && b != '\t') || b == 0x7F;
-                      });
 }
 
 }  // namespace tarvex

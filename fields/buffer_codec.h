@@ -16,9 +16,8 @@
 #include <span>
 #include <string>
 #include <string_view>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+
+#include "fields/byte_scan.h"
 
 namespace tarvex {
 
@@ -103,23 +102,12 @@ class CBufferCodec {
     const std::uint8_t* const end = begin + limit;
     const std::uint8_t* p = begin;
     const std::uint8_t lowest = stopAtControl ? 0x20 : 0x01;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time while that many lie within the field.
-    const __m128i below = _mm_set1_epi8(static_cast<char>(lowest - 1));
-    const __m128i stop = _mm_set1_epi8(static_cast<char>(terminator));
-    for (; end - p >= 16; p += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-      const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, below), bytes);
-      const auto mask =
-          static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(low, _mm_cmpeq_epi8(bytes, stop))));
-      if (mask != 0) {
-        p += std::countr_zero(mask);
-        return std::string_view(reinterpret_cast<const char*>(begin),
-                                static_cast<std::size_t>(p - begin));
-      }
+    // A long field is scanned in blocks; a short one here, byte by byte.
+    if (end - p >= 16) {
+      p = byte_scan::FindTextStop(p, end, lowest, terminator);
+    } else {
+      while (p < end && *p >= lowest && *p != terminator) ++p;
     }
-#endif
-    while (p < end && *p >= lowest && *p != terminator) ++p;
     return std::string_view(reinterpret_cast<const char*>(begin),
                             static_cast<std::size_t>(p - begin));
   }

@@ -1,0 +1,209 @@
+#include "engine/text_lines.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+namespace tarvex {
+namespace {
+
+// Bytes that may stand in an item that holds a number.
+constexpr std::array<bool, 256> kNumberBytes = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    table[static_cast<std::size_t>(c)] = IsNumberByte(static_cast<char>(c));
+  }
+  return table;
+}();
+
+// The set bits of each byte value: a table, since the machines this runs on
+// need not have a population-count instruction.
+constexpr std::array<std::uint8_t, 256> kBitCount = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (std::size_t b = 0; b < table.size(); ++b) {
+    table[b] = static_cast<std::uint8_t>(std::popcount(b));
+  }
+  return table;
+}();
+
+// Ends the summary's current item; `bad` when it held a byte no number has.
+void CloseItem(LineSummary& summary, bool bad) {
+  if (bad) {
+    if (summary.items < 64) {
+      summary.nonNumeric |= std::uint64_t{1} << summary.items;
+    } else {
+      summary.nonNumericBeyond = true;
+    }
+  }
+  ++summary.items;
+}
+
+// The items of a line of `items` up to the last that holds more than
+// spaces and quotes (what a spreadsheet's empty rows and columns are made
+// of, csv_item::IsEmptyRowByte; 0 for such a row): walked from the line's
+// end, which is seldom far.
+std::uint32_t FilledItems(std::string_view line, std::uint32_t items, char separator) {
+  std::uint32_t empty = 0;
+  for (std::size_t i = line.size(); i > 0; --i) {
+    const char c = line[i - 1];
+    if (c == separator) {
+      ++empty;
+    } else if (!csv_item::IsEmptyRowByte(c, separator)) {
+      return empty < items ? items - empty : 1;  // separators inside quotes were counted
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+// Lines end with CR LF, CR or LF, each one line end; a last line that is not
+// empty counts even without one. Any other control byte means no text. Only
+// the bytes that are line ends, tabs or refused are looked at one by one.
+int CountTextLines(std::span<const std::uint8_t> image) {
+  int lines = 0;
+  bool open = false;  // bytes since the last line end
+  const std::uint8_t* p = image.data();
+  const std::uint8_t* const end = p + image.size();
+  while (p < end) {
+    const std::uint8_t* const special = byte_scan::FindControlOr0xFF(p, end);
+    if (special > p) open = true;
+    if (special == end) break;
+    const std::uint8_t byte = *special;
+    p = special + 1;
+    if (byte == '\r' || byte == '\n') {
+      ++lines;
+      open = false;
+      if (byte == '\r' && p < end && *p == '\n') ++p;
+    } else if (byte == '\t') {
+      open = true;
+    } else {
+      return 0;
+    }
+  }
+  return lines + (open ? 1 : 0);
+}
+
+bool IsPrintableText(std::span<const std::uint8_t> image) {
+  return byte_scan::IsPrintableText(image.data(), image.size());
+}
+
+LineSummary Summarise(std::string_view line, const CsvOptions& options) {
+  const char separator = static_cast<char>(options.itemSeparator);
+  const char quote = static_cast<char>(options.stringSeparator);
+  LineSummary summary;
+  std::size_t i = 0;
+  bool bad = false;  // the current item's bytes so far
+  if (options.stringSeparator == 0) {
+    // Without quotes an item is just the bytes between separators: sixteen
+    // bytes are classified at once, and only the separators looked at.
+    // Folds one block into the summary; its first `skip` bytes were folded before.
+    const auto fold = [&](byte_scan::NumberBlock block, unsigned skip) {
+      const unsigned fresh = 0xFFFFu & ~((1u << skip) - 1);
+      unsigned separators = block.separators & fresh;
+      const unsigned strangers = block.strangers & fresh;
+      if (strangers == 0) {
+        // Number bytes only, the commonest block: the first separator ends
+        // the item that began before it, every other one a good item.
+        if (separators != 0) {
+          CloseItem(summary, bad);
+          bad = false;
+          summary.items += kBitCount[separators & 0xFF] + kBitCount[separators >> 8] - 1u;
+        }
+        return;
+      }
+      unsigned from = skip;  // where the current item's bytes begin in the block
+      for (; separators != 0; separators &= separators - 1) {
+        const auto at = static_cast<unsigned>(std::countr_zero(separators));
+        const unsigned before = ((1u << at) - 1) & ~((1u << from) - 1);
+        CloseItem(summary, bad || (strangers & before) != 0);
+        bad = false;
+        from = at + 1;
+      }
+      if ((strangers >> from) != 0) bad = true;
+    };
+    constexpr std::size_t kBlocksAtOnce = 16;
+    byte_scan::NumberBlock blocks[kBlocksAtOnce];
+    const std::size_t whole = line.size() / 16;
+    for (std::size_t done = 0; done < whole;) {
+      const std::size_t n = std::min(kBlocksAtOnce, whole - done);
+      byte_scan::ClassifyNumberBlocks(line.data() + done * 16, n, separator, blocks);
+      for (std::size_t b = 0; b < n; ++b) fold(blocks[b], 0);
+      done += n;
+    }
+    i = whole * 16;
+    // The rest of a longer line: its last sixteen bytes, those seen skipped.
+    if (i < line.size() && line.size() >= 16) {
+      byte_scan::ClassifyNumberBlocks(line.data() + line.size() - 16, 1, separator, blocks);
+      fold(blocks[0], static_cast<unsigned>(16 - (line.size() - i)));
+      i = line.size();
+    }
+    for (; i < line.size(); ++i) {
+      if (line[i] == separator) {
+        CloseItem(summary, bad);
+        bad = false;
+      } else if (!kNumberBytes[static_cast<unsigned char>(line[i])]) {
+        bad = true;
+      }
+    }
+    CloseItem(summary, bad);
+    summary.filled = FilledItems(line, summary.items, separator);
+    return summary;
+  }
+  for (;;) {
+    if (options.stringSeparator != 0 && i < line.size() && line[i] == quote) {
+      // A quoted number is still a number: only its inside is looked at.
+      const csv_item::QuotedSpan span = csv_item::ScanQuoted(line.substr(i), quote);
+      const std::size_t last = span.closed ? i + span.end - 1 : i + span.end;
+      for (std::size_t k = i + 1; k < last; ++k) {
+        bad = bad || !kNumberBytes[static_cast<unsigned char>(line[k])];
+      }
+      i += span.end;
+    }
+    while (i < line.size() && line[i] != separator) {
+      bad = bad || !kNumberBytes[static_cast<unsigned char>(line[i])];
+      ++i;
+    }
+    CloseItem(summary, bad);
+    bad = false;
+    if (i >= line.size()) break;
+    ++i;
+  }
+  summary.filled = FilledItems(line, summary.items, separator);
+  return summary;
+}
+
+const char* FindRecordEnd(const char* p, const char* const end, char separator, char quote) {
+  bool itemStart = true;
+  while (p < end) {
+    const char c = *p;
+    if (itemStart && c == quote) {
+      p += csv_item::ScanQuoted(std::string_view(p, static_cast<std::size_t>(end - p)), quote).end;
+      itemStart = false;
+      continue;
+    }
+    if (c == '\r' || c == '\n') return p;
+    itemStart = c == separator;
+    ++p;
+  }
+  return end;
+}
+
+std::vector<std::string_view> SplitLines(std::span<const std::uint8_t> image) {
+  std::vector<std::string_view> lines;
+  ForEachLine(image, [&](std::string_view line) {
+    lines.push_back(line);
+    return true;
+  });
+  return lines;
+}
+
+std::vector<std::string_view> SplitItems(std::string_view line, std::uint8_t itemSeparator,
+                                         std::uint8_t stringSeparator) {
+  std::vector<std::string_view> items;
+  ForEachItem(line, itemSeparator, stringSeparator,
+              [&items](std::string_view item) { items.push_back(item); });
+  return items;
+}
+
+}  // namespace tarvex
