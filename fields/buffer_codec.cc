@@ -92,15 +92,11 @@ std::uint64_t CBufferCodec::ReadInt(int offset, std::uint8_t size, bool signExte
                                     bool bigEndian) const {
   RequireReadBuffer();
   if (size > 8) throw CMemoryErrors(kCodecTooWide);
+  if (!bigEndian && WordReadable(offset)) return WordInteger(offset, size, signExtend);
   std::uint64_t result = 0;
-  if (!bigEndian && WordReadable(offset)) {
-    // One load, the bytes beyond the field masked off.
-    result = LoadWord(offset) & LowMask(8u * size);
-  } else {
-    for (unsigned k = 0; k < size; ++k) {
-      const unsigned shift = 8 * (bigEndian ? size - 1 - k : k);
-      result |= static_cast<std::uint64_t>(ByteAt(std::int64_t{offset} + k)) << shift;
-    }
+  for (unsigned k = 0; k < size; ++k) {
+    const unsigned shift = 8 * (bigEndian ? size - 1 - k : k);
+    result |= static_cast<std::uint64_t>(ByteAt(std::int64_t{offset} + k)) << shift;
   }
   if (signExtend && size > 0 && size < 8 && (result >> (8 * size - 1)) & 1) {
     result |= ~LowMask(8u * size);
@@ -114,17 +110,7 @@ std::uint8_t CBufferCodec::WriteInt(int offset, std::uint8_t size, std::uint64_t
   if (size > 8) throw CMemoryErrors(kCodecTooWide);
   std::uint8_t* out = WritableBytes(offset, size);
   if (!bigEndian) {
-    if (std::endian::native == std::endian::little && (size == 8 || size == 4)) {
-      // The usual widths as one store each.
-      if (size == 8) {
-        std::memcpy(out, &value, 8);
-      } else {
-        const auto low = static_cast<std::uint32_t>(value);
-        std::memcpy(out, &low, 4);
-      }
-      return size;
-    }
-    StoreLittleEndian(out, size, value);
+    PutInteger(out, size, value);
     return size;
   }
   for (unsigned k = 0; k < size; ++k)

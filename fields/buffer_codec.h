@@ -148,6 +148,33 @@ class CBufferCodec {
   static constexpr std::uint64_t LowMask(unsigned n) {
     return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
   }
+  // The one-load and one-store forms of the little-endian integers and bit
+  // fields, shared by the operations above and the field codec's plans.
+  // A `size`-byte integer (size 1-8) from the word at `offset`, which must
+  // be WordReadable.
+  std::uint64_t WordInteger(std::int64_t offset, unsigned size, bool signExtend) const {
+    const unsigned bits = 8u * size;
+    std::uint64_t v = LoadWord(offset) & LowMask(bits);
+    if (signExtend && bits != 0 && bits < 64 && (v >> (bits - 1)) & 1) v |= ~LowMask(bits);
+    return v;
+  }
+  // `bitCount` bits from bit `shift` of the word at `offset`, which must be
+  // WordReadable (shift + bitCount up to 64).
+  std::uint64_t WordBits(std::int64_t offset, unsigned shift, unsigned bitCount) const {
+    return LoadWord(offset) >> shift & LowMask(bitCount);
+  }
+  // `value` as `size` little-endian bytes at `out`: the usual widths as one
+  // store each.
+  static void PutInteger(std::uint8_t* out, unsigned size, std::uint64_t value) {
+    if (kLittleEndianHost && size == 8) {
+      std::memcpy(out, &value, 8);
+    } else if (kLittleEndianHost && size == 4) {
+      const auto low = static_cast<std::uint32_t>(value);
+      std::memcpy(out, &low, 4);
+    } else {
+      for (unsigned k = 0; k < size; ++k) out[k] = static_cast<std::uint8_t>(value >> (8 * k));
+    }
+  }
   // The `count` bytes at `offset` of the write buffer; throws when any lies outside.
   std::uint8_t* WritableBytes(std::int64_t offset, std::size_t count) {
     if (!writeBuffer) ThrowNoBuffer();

@@ -337,36 +337,21 @@ std::uint64_t CFieldCodec::ReadIntegerField(const ProtocolEntry& entry, int star
   if (entry.width > 8 || !WordReadable(start)) {
     return ReadInt(start, entry.width, signExtend, false);
   }
-  const unsigned bits = 8u * entry.width;
-  std::uint64_t v = LoadWord(start) & LowMask(bits);
-  if (signExtend && bits != 0 && bits < 64 && (v >> (bits - 1)) & 1) v |= ~LowMask(bits);
-  return v;
+  return WordInteger(start, entry.width, signExtend);
 }
 
 std::uint64_t CFieldCodec::ReadBitsField(const ProtocolEntry& entry, int start) const {
   const unsigned shift = entry.decimals % 8u;
   const std::int64_t first = std::int64_t{start} + entry.decimals / 8;
   if (entry.width < 64 && shift + entry.width <= 64 && WordReadable(first)) {
-    return LoadWord(first) >> shift & LowMask(entry.width);
+    return WordBits(first, shift, entry.width);
   }
   return ReadBits(start, entry.decimals, entry.width, false, false);
 }
 
 int CFieldCodec::StoreInteger(int start, std::uint8_t size, std::uint64_t value) {
-  if (!kLittleEndianHost || size > 8) return WriteInt(start, size, value, false);
-  std::uint8_t* out = WritableBytes(start, size);
-  switch (size) {
-    case 8: std::memcpy(out, &value, 8); break;
-    case 4: {
-      const auto low = static_cast<std::uint32_t>(value);
-      std::memcpy(out, &low, 4);
-      break;
-    }
-    case 1: *out = static_cast<std::uint8_t>(value); break;
-    default:
-      for (unsigned k = 0; k < size; ++k) out[k] = static_cast<std::uint8_t>(value >> (8 * k));
-      break;
-  }
+  if (size > 8) return WriteInt(start, size, value, false);
+  PutInteger(WritableBytes(start, size), size, value);
   return size;
 }
 
@@ -384,7 +369,7 @@ int CFieldCodec::StoreBits(int start, std::uint8_t bitPosition, std::uint8_t bit
   std::uint8_t* out = WritableBytes(first, bytes);
   const std::uint64_t word =
       (LoadWord(first) & (LowMask(shift) | ~LowMask(bits))) | (value & LowMask(bitCount)) << shift;
-  for (std::size_t k = 0; k < bytes; ++k) out[k] = static_cast<std::uint8_t>(word >> (8 * k));
+  PutInteger(out, static_cast<unsigned>(bytes), word);
   return bitCount;
 }
 
