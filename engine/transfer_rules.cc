@@ -202,7 +202,7 @@ void ReadField(const ProtocolEntry& entry, const TransferContext& table, PLUReco
 }
 
 int WriteField(const ProtocolEntry& entry, const TransferContext& table, PLURecord& record,
-               CFieldCodec::NumberWay way) {
+               CFieldCodec::WriteWay way) {
   CFieldCodec& codec = table.codec;
   std::int32_t* cursor = table.position;
   const int field = entry.fieldId;

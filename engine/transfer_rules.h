@@ -63,7 +63,7 @@ void ReadField(const ProtocolEntry& entry, const TransferContext& table, PLUReco
 // `way` is the entry's way of writing numbers (CFieldCodec::WriteWayOf) or
 // the general one.
 int WriteField(const ProtocolEntry& entry, const TransferContext& table, PLURecord& record,
-               CFieldCodec::NumberWay way = CFieldCodec::NumberWay::kGeneral);
+               CFieldCodec::WriteWay way = CFieldCodec::WriteWay::kGeneral);
 
 // A layout's transferable entries in order, each with the record member it
 // reads into and writes from where that is a plain number (most fields), so
@@ -74,8 +74,8 @@ struct FieldStep {
   std::uint8_t member = 0;     // the member's offset in PLURecord
   std::uint8_t readSize = 0;   // 1, 4 or 8 bytes of the decoded number; 0: ReadField
   std::uint8_t writeSize = 0;  // 1 or 4 bytes, unsigned; 0: WriteField
-  CFieldCodec::NumberWay readWay = CFieldCodec::NumberWay::kGeneral;
-  CFieldCodec::NumberWay writeWay = CFieldCodec::NumberWay::kGeneral;
+  CFieldCodec::ReadWay readWay = CFieldCodec::ReadWay::kGeneral;
+  CFieldCodec::WriteWay writeWay = CFieldCodec::WriteWay::kGeneral;
 };
 struct FieldPlan {
   std::vector<FieldStep> steps;

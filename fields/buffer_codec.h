@@ -166,14 +166,19 @@ class CBufferCodec {
   // `value` as `size` little-endian bytes at `out`: the usual widths as one
   // store each.
   static void PutInteger(std::uint8_t* out, unsigned size, std::uint64_t value) {
-    if (kLittleEndianHost && size == 8) {
-      std::memcpy(out, &value, 8);
-    } else if (kLittleEndianHost && size == 4) {
-      const auto low = static_cast<std::uint32_t>(value);
-      std::memcpy(out, &low, 4);
-    } else {
-      for (unsigned k = 0; k < size; ++k) out[k] = static_cast<std::uint8_t>(value >> (8 * k));
+    if constexpr (kLittleEndianHost) {
+      switch (size) {
+        case 8: std::memcpy(out, &value, 8); return;
+        case 4: {
+          const auto low = static_cast<std::uint32_t>(value);
+          std::memcpy(out, &low, 4);
+          return;
+        }
+        case 1: *out = static_cast<std::uint8_t>(value); return;
+        default: break;
+      }
     }
+    for (unsigned k = 0; k < size; ++k) out[k] = static_cast<std::uint8_t>(value >> (8 * k));
   }
   // The `count` bytes at `offset` of the write buffer; throws when any lies outside.
   std::uint8_t* WritableBytes(std::int64_t offset, std::size_t count) {

@@ -65,44 +65,44 @@ std::int8_t CFieldCodec::SetTextOptions(std::int8_t newDecimals, std::uint8_t ne
   return decimals;
 }
 
-CFieldCodec::NumberWay CFieldCodec::ReadWayOf(const ProtocolEntry& entry) {
+CFieldCodec::ReadWay CFieldCodec::ReadWayOf(const ProtocolEntry& entry) {
   if (IsTextKind(entry.kind) && IsWholeNumberField(entry.fieldId)) {
-    if (entry.delimiter == kDelimFixed && entry.width != 0) return NumberWay::kDigitsFixed;
-    if (entry.delimiter == kDelimItem) return NumberWay::kDigitsItem;
+    if (entry.delimiter == kDelimFixed && entry.width != 0) return ReadWay::kDigitsFixed;
+    if (entry.delimiter == kDelimItem) return ReadWay::kDigitsItem;
   }
   if (IsTextKind(entry.kind) && IsAmountField(entry.fieldId)) {
-    if (entry.delimiter == kDelimFixed && entry.width != 0) return NumberWay::kAmountFixed;
-    if (entry.delimiter == kDelimItem) return NumberWay::kAmountItem;
-    if (entry.delimiter == kDelimLine) return NumberWay::kAmountLine;
+    if (entry.delimiter == kDelimFixed && entry.width != 0) return ReadWay::kAmountFixed;
+    if (entry.delimiter == kDelimItem) return ReadWay::kAmountItem;
+    if (entry.delimiter == kDelimLine) return ReadWay::kAmountLine;
   }
   if ((entry.kind == kKindSigned || entry.kind == kKindUnsigned) && entry.width <= 8) {
-    return NumberWay::kInteger;
+    return ReadWay::kInteger;
   }
-  if (entry.kind == kKindBits) return NumberWay::kBits;
-  return NumberWay::kGeneral;
+  if (entry.kind == kKindBits) return ReadWay::kBits;
+  return ReadWay::kGeneral;
 }
 
-CFieldCodec::NumberWay CFieldCodec::WriteWayOf(const ProtocolEntry& entry) {
+CFieldCodec::WriteWay CFieldCodec::WriteWayOf(const ProtocolEntry& entry) {
   // Kind 6 marks its digits.
   if (entry.kind == kKindText || entry.kind == kKindWindowsText || entry.kind == kKindDosText) {
-    return NumberWay::kPlainText;
+    return WriteWay::kPlainText;
   }
   if ((entry.kind == kKindSpacePadded || entry.kind == kKindZeroPadded) &&
       entry.delimiter == kDelimFixed) {
-    return NumberWay::kPadded;
+    return WriteWay::kPadded;
   }
-  if (entry.kind == kKindSigned || entry.kind == kKindUnsigned) return NumberWay::kInteger;
-  if (entry.kind == kKindBits) return NumberWay::kBits;
-  return NumberWay::kGeneral;
+  if (entry.kind == kKindSigned || entry.kind == kKindUnsigned) return WriteWay::kInteger;
+  if (entry.kind == kKindBits) return WriteWay::kBits;
+  return WriteWay::kGeneral;
 }
 
 std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, std::int32_t* cursor) const {
   if (IsTextKind(entry.kind)) {
     // Plain digits take the entry's short way; anything else is parsed.
-    const NumberWay way = ReadWayOf(entry);
+    const ReadWay way = ReadWayOf(entry);
     if (std::uint64_t digits = 0;
-        (way == NumberWay::kDigitsFixed || way == NumberWay::kDigitsItem) &&
-        ReadDigits(entry, way == NumberWay::kDigitsFixed, cursor, &digits)) {
+        (way == ReadWay::kDigitsFixed || way == ReadWay::kDigitsItem) &&
+        ReadDigits(entry, way == ReadWay::kDigitsFixed, cursor, &digits)) {
       if (entry.fieldId != kFieldPluNumber) digits = ReadRange(entry, digits);
       return static_cast<std::int64_t>(digits);
     }
@@ -164,13 +164,13 @@ std::int64_t CFieldCodec::ParseTextNumber(const ProtocolEntry& entry, std::int32
   return static_cast<std::int64_t>(v);
 }
 
-bool CFieldCodec::ReadAmountDigits(const ProtocolEntry& entry, NumberWay way, std::int32_t* cursor,
+bool CFieldCodec::ReadAmountDigits(const ProtocolEntry& entry, ReadWay way, std::int32_t* cursor,
                                    std::uint64_t* value) const {
   const int d = EntryDecimals(entry);
   if (!separatorEndsDigits || decimals == -1 || d < 1 || d > 3) return false;
-  const bool fixed = way == NumberWay::kAmountFixed;
+  const bool fixed = way == ReadWay::kAmountFixed;
   // The line's end is found as the item walk finds it (ScanFieldAfter).
-  if (way == NumberWay::kAmountLine && (itemSeparator >= 0x80 || lineEnd >= 0x20)) return false;
+  if (way == ReadWay::kAmountLine && (itemSeparator >= 0x80 || lineEnd >= 0x20)) return false;
   const int start = FieldStart(*cursor, entry);
   const std::span<const std::uint8_t> bytes = ReadableFrom(start);
   const DigitRun run = LeadingDigits(entry, bytes);
@@ -194,9 +194,9 @@ bool CFieldCodec::ReadAmountDigits(const ProtocolEntry& entry, NumberWay way, st
   // (the line end) or the item separator, after which the line is skipped.
   const std::uint8_t next = n < bytes.size() ? bytes[n] : 0;
   const bool stopped = next < 0x20 || next == itemSeparator;
-  if (fixed                           ? n < limit && !stopped
-      : way == NumberWay::kAmountItem ? next != itemSeparator
-                                      : !stopped) {
+  if (fixed                         ? n < limit && !stopped
+      : way == ReadWay::kAmountItem ? next != itemSeparator
+                                    : !stopped) {
     return false;
   }
   if (readNotes) {
@@ -211,9 +211,9 @@ bool CFieldCodec::ReadAmountDigits(const ProtocolEntry& entry, NumberWay way, st
       ++readNotes->otherWriter;
     }
   }
-  if (way == NumberWay::kAmountItem) {
+  if (way == ReadWay::kAmountItem) {
     *cursor += static_cast<std::int32_t>(n + 1);
-  } else if (way == NumberWay::kAmountLine) {
+  } else if (way == ReadWay::kAmountLine) {
     *cursor += ScanFieldAfter(start, static_cast<std::int32_t>(n), 0, lineEnd);
   }
   *value = v;

@@ -92,24 +92,29 @@ class CFieldCodec final : public CBufferCodec {
   // that moves thousands of records with one layout. A way gives exactly
   // what the general operation gives; where the field's bytes do not suit
   // it (a digit field holding something else), it takes the general one.
-  enum class NumberWay : std::uint8_t {
+  enum class ReadWay : std::uint8_t {
     kGeneral,
     kDigitsFixed,  // whole number in a fixed text field (ReadDigits)
     kDigitsItem,   // whole number in a text item ended by the item separator
     kAmountFixed,  // amount in a fixed text field (ReadAmountDigits)
     kAmountItem,   // amount in a text item ended by the item separator
     kAmountLine,   // amount in the last text item of a line
-    kPlainText,    // writing: a number as plain text, without padding or marker
-    kPadded,       // writing: a number right-aligned in a fixed field (kinds 4, 5)
     kInteger,      // little-endian binary integer of 1-8 bytes
     kBits,         // bit field
   };
-  static NumberWay ReadWayOf(const ProtocolEntry& entry);
-  static NumberWay WriteWayOf(const ProtocolEntry& entry);
+  enum class WriteWay : std::uint8_t {
+    kGeneral,
+    kPlainText,  // a number as plain text, without padding or marker
+    kPadded,     // a number right-aligned in a fixed field (kinds 4, 5)
+    kInteger,    // little-endian binary integer of 1-8 bytes
+    kBits,       // bit field
+  };
+  static ReadWay ReadWayOf(const ProtocolEntry& entry);
+  static WriteWay WriteWayOf(const ProtocolEntry& entry);
   // DecodeNumber and EncodeNumber by the way the entry was given.
-  inline std::int64_t DecodeNumber(const ProtocolEntry& entry, NumberWay way,
+  inline std::int64_t DecodeNumber(const ProtocolEntry& entry, ReadWay way,
                                    std::int32_t* cursor) const;
-  inline int EncodeNumber(const ProtocolEntry& entry, NumberWay way, std::int32_t* cursor,
+  inline int EncodeNumber(const ProtocolEntry& entry, WriteWay way, std::int32_t* cursor,
                           std::int64_t value);
 
   // Each returns the count written (bytes, characters, or bits for kind 10);
@@ -184,7 +189,7 @@ class CFieldCodec final : public CBufferCodec {
   // `way` is the entry's read way, one of the kAmount ways. False, with
   // nothing moved, where the item holds anything else or its reading has
   // something to note: the general parse then takes it.
-  bool ReadAmountDigits(const ProtocolEntry& entry, NumberWay way, std::int32_t* cursor,
+  bool ReadAmountDigits(const ProtocolEntry& entry, ReadWay way, std::int32_t* cursor,
                         std::uint64_t* value) const;
   // The raw value of a kind-8/9 or kind-10 entry's field at `start`: one load
   // where the buffer allows, else ReadInt or ReadBits.
@@ -417,28 +422,28 @@ int CFieldCodec::WritePadded(const ProtocolEntry& entry, std::int32_t cursor,
   return entry.width;
 }
 
-std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, NumberWay way,
+std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, ReadWay way,
                                        std::int32_t* cursor) const {
   std::uint64_t v = 0;
   switch (way) {
-    case NumberWay::kDigitsFixed:
-    case NumberWay::kDigitsItem:
-      if (!ReadDigits(entry, way == NumberWay::kDigitsFixed, cursor, &v)) {
+    case ReadWay::kDigitsFixed:
+    case ReadWay::kDigitsItem:
+      if (!ReadDigits(entry, way == ReadWay::kDigitsFixed, cursor, &v)) {
         return ParseTextNumber(entry, cursor);
       }
       if (entry.fieldId != kFieldPluNumber) v = ReadRange(entry, v);
       return static_cast<std::int64_t>(v);
-    case NumberWay::kAmountFixed:
-    case NumberWay::kAmountItem:
-    case NumberWay::kAmountLine:
+    case ReadWay::kAmountFixed:
+    case ReadWay::kAmountItem:
+    case ReadWay::kAmountLine:
       if (!ReadAmountDigits(entry, way, cursor, &v)) {
         return ParseTextNumber(entry, cursor);
       }
       return static_cast<std::int64_t>(ReadRange(entry, v));
-    case NumberWay::kInteger:
+    case ReadWay::kInteger:
       return static_cast<std::int64_t>(
           ReadIntegerField(entry, field_rules::FieldStart(*cursor, entry)));
-    case NumberWay::kBits:
+    case ReadWay::kBits:
       v = ReadBitsField(entry, field_rules::FieldStart(*cursor, entry));
       if (entry.fieldId != kFieldPluNumber) v = ReadRange(entry, v);
       return static_cast<std::int64_t>(v);
@@ -469,18 +474,18 @@ int CFieldCodec::EncodeBitsField(const ProtocolEntry& entry, int start, std::int
   return StoreBits(start, entry.decimals, entry.width, v);
 }
 
-int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, NumberWay way, std::int32_t* cursor,
+int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, WriteWay way, std::int32_t* cursor,
                               std::int64_t value) {
-  if (way == NumberWay::kInteger) {
+  if (way == WriteWay::kInteger) {
     return EncodeIntegerField(entry, field_rules::FieldStart(*cursor, entry), value);
   }
-  if (way == NumberWay::kBits) {
+  if (way == WriteWay::kBits) {
     return EncodeBitsField(entry, field_rules::FieldStart(*cursor, entry), value);
   }
   // The number as text. Beyond three decimals (which no layout has) the
   // general operation formats it.
   const int d = EntryDecimals(entry);
-  if ((way != NumberWay::kPlainText && way != NumberWay::kPadded) || d < 0 || d > 3) {
+  if ((way != WriteWay::kPlainText && way != WriteWay::kPadded) || d < 0 || d > 3) {
     return EncodeNumber(entry, cursor, value);
   }
   const bool checkRange = entry.fieldId != kFieldPluNumber && entry.fieldId != kFieldStock;
@@ -490,7 +495,7 @@ int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, NumberWay way, std::in
   char digits[FormattedNumberLength(3)];
   const std::size_t length =
       field_rules::FormatFieldNumber(digits, static_cast<std::int64_t>(v), d);
-  if (way == NumberWay::kPadded) {
+  if (way == WriteWay::kPadded) {
     // One too long for its field is cut, which the general operation does.
     if (length > entry.width) return EncodeNumber(entry, cursor, value);
     return WritePadded(entry, *cursor, std::string_view(digits, length));

@@ -357,11 +357,11 @@ TEST(FieldCodecTest, AmountsReadByTheirShortWayAsByTheGeneralParse) {
         const ProtocolEntry entry =
             Entry(kind, field, static_cast<std::uint8_t>(fixed ? item * width : 0), width,
                   entryDecimals, delimiter);
-        const CFieldCodec::NumberWay way = CFieldCodec::ReadWayOf(entry);
-        const CFieldCodec::NumberWay expectedWay = fixed ? CFieldCodec::NumberWay::kAmountFixed
-                                                   : delimiter == kDelimItem
-                                                       ? CFieldCodec::NumberWay::kAmountItem
-                                                       : CFieldCodec::NumberWay::kAmountLine;
+        const CFieldCodec::ReadWay way = CFieldCodec::ReadWayOf(entry);
+        const CFieldCodec::ReadWay expectedWay = fixed ? CFieldCodec::ReadWay::kAmountFixed
+                                                 : delimiter == kDelimItem
+                                                     ? CFieldCodec::ReadWay::kAmountItem
+                                                     : CFieldCodec::ReadWay::kAmountLine;
         ASSERT_EQ(way, expectedWay);
         const auto where = [&] {
           return "image \"" + image + "\" item " + std::to_string(item) + " kind " +
