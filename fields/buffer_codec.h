@@ -174,6 +174,11 @@ class CBufferCodec {
           std::memcpy(out, &low, 4);
           return;
         }
+        case 2: {
+          const auto low = static_cast<std::uint16_t>(value);
+          std::memcpy(out, &low, 2);
+          return;
+        }
         case 1: *out = static_cast<std::uint8_t>(value); return;
         default: break;
       }

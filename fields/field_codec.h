@@ -374,7 +374,7 @@ int CFieldCodec::StoreBits(int start, std::uint8_t bitPosition, std::uint8_t bit
   std::uint8_t* out = WritableBytes(first, bytes);
   const std::uint64_t word =
       (LoadWord(first) & (LowMask(shift) | ~LowMask(bits))) | (value & LowMask(bitCount)) << shift;
-  PutInteger(out, static_cast<unsigned>(bytes), word);
+  for (std::size_t k = 0; k < bytes; ++k) out[k] = static_cast<std::uint8_t>(word >> (8 * k));
   return bitCount;
 }
 
