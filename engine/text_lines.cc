@@ -16,16 +16,6 @@ constexpr std::array<bool, 256> kNumberBytes = [] {
   return table;
 }();
 
-// The set bits of each byte value: a table, since the machines this runs on
-// need not have a population-count instruction.
-constexpr std::array<std::uint8_t, 256> kBitCount = [] {
-  std::array<std::uint8_t, 256> table{};
-  for (std::size_t b = 0; b < table.size(); ++b) {
-    table[b] = static_cast<std::uint8_t>(std::popcount(b));
-  }
-  return table;
-}();
-
 // Ends the summary's current item; `bad` when it held a byte no number has.
 void CloseItem(LineSummary& summary, bool bad) {
   if (bad) {
@@ -95,58 +85,12 @@ LineSummary Summarise(std::string_view line, const CsvOptions& options) {
   std::size_t i = 0;
   bool bad = false;  // the current item's bytes so far
   if (options.stringSeparator == 0) {
-    // Without quotes an item is just the bytes between separators: sixteen
-    // bytes are classified at once, and only the separators looked at.
-    // Folds one block into the summary; its first `skip` bytes were folded before.
-    const auto fold = [&](byte_scan::NumberBlock block, unsigned skip) {
-      const unsigned fresh = 0xFFFFu & ~((1u << skip) - 1);
-      unsigned separators = block.separators & fresh;
-      const unsigned strangers = block.strangers & fresh;
-      if (strangers == 0) {
-        // Number bytes only, the commonest block: the first separator ends
-        // the item that began before it, every other one a good item.
-        if (separators != 0) {
-          CloseItem(summary, bad);
-          bad = false;
-          summary.items += kBitCount[separators & 0xFF] + kBitCount[separators >> 8] - 1u;
-        }
-        return;
-      }
-      unsigned from = skip;  // where the current item's bytes begin in the block
-      for (; separators != 0; separators &= separators - 1) {
-        const auto at = static_cast<unsigned>(std::countr_zero(separators));
-        const unsigned before = ((1u << at) - 1) & ~((1u << from) - 1);
-        CloseItem(summary, bad || (strangers & before) != 0);
-        bad = false;
-        from = at + 1;
-      }
-      if ((strangers >> from) != 0) bad = true;
-    };
-    constexpr std::size_t kBlocksAtOnce = 16;
-    byte_scan::NumberBlock blocks[kBlocksAtOnce];
-    const std::size_t whole = line.size() / 16;
-    for (std::size_t done = 0; done < whole;) {
-      const std::size_t n = std::min(kBlocksAtOnce, whole - done);
-      byte_scan::ClassifyNumberBlocks(line.data() + done * 16, n, separator, blocks);
-      for (std::size_t b = 0; b < n; ++b) fold(blocks[b], 0);
-      done += n;
-    }
-    i = whole * 16;
-    // The rest of a longer line: its last sixteen bytes, those seen skipped.
-    if (i < line.size() && line.size() >= 16) {
-      byte_scan::ClassifyNumberBlocks(line.data() + line.size() - 16, 1, separator, blocks);
-      fold(blocks[0], static_cast<unsigned>(16 - (line.size() - i)));
-      i = line.size();
-    }
-    for (; i < line.size(); ++i) {
-      if (line[i] == separator) {
-        CloseItem(summary, bad);
-        bad = false;
-      } else if (!kNumberBytes[static_cast<unsigned char>(line[i])]) {
-        bad = true;
-      }
-    }
-    CloseItem(summary, bad);
+    // Without quotes an item is just the bytes between separators.
+    const byte_scan::NumberItems items =
+        byte_scan::ScanNumberItems(line.data(), line.size(), separator);
+    summary.items = items.items;
+    summary.nonNumeric = items.strangers;
+    summary.nonNumericBeyond = items.strangersBeyond;
     summary.filled = FilledItems(line, summary.items, separator);
     return summary;
   }

@@ -1,5 +1,6 @@
 #include "fields/byte_scan.h"
 
+#include <array>
 #include <bit>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -20,10 +21,6 @@ unsigned EqualTo(__m128i bytes, __m128i value) {
 }
 
 __m128i Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
-#else
-constexpr bool IsNumberByte(char c) {
-  return (c >= '0' && c <= '9') || (c >= '+' && c <= '.') || c == ' ';
-}
 #endif
 
 }  // namespace
@@ -97,8 +94,43 @@ bool IsPrintableText(const std::uint8_t* p, std::size_t size) {
   return true;
 }
 
-void ClassifyNumberBlocks(const char* p, std::size_t blocks, char separator, NumberBlock* out) {
+namespace {
+
+// Bytes that may stand in an item that holds a number.
+constexpr bool IsNumberByte(char c) {
+  return (c >= '0' && c <= '9') || (c >= '+' && c <= '.') || c == ' ';
+}
+
+// The set bits of each byte value: a table, since the machines this runs on
+// need not have a population-count instruction.
+constexpr std::array<std::uint8_t, 256> kBitCount = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (std::size_t b = 0; b < table.size(); ++b) {
+    table[b] = static_cast<std::uint8_t>(std::popcount(b));
+  }
+  return table;
+}();
+
+// Ends the current item; `stranger` when it held a byte no number has.
+void CloseItem(NumberItems& items, bool stranger) {
+  if (stranger) {
+    if (items.items < 64) {
+      items.strangers |= std::uint64_t{1} << items.items;
+    } else {
+      items.strangersBeyond = true;
+    }
+  }
+  ++items.items;
+}
+
+}  // namespace
+
+NumberItems ScanNumberItems(const char* line, std::size_t size, char separator) {
+  NumberItems result;
+  std::size_t i = 0;
+  bool stranger = false;  // the current item's bytes so far
 #if defined(__SSE2__)
+  // Sixteen bytes are classified at once, and only the separators looked at.
   const __m128i sep = _mm_set1_epi8(separator);
   // Number bytes: the digits, '+' ',' '-' '.' (0x2B-0x2E) and the space.
   const __m128i zero = _mm_set1_epi8('0');
@@ -106,28 +138,52 @@ void ClassifyNumberBlocks(const char* p, std::size_t blocks, char separator, Num
   const __m128i plus = _mm_set1_epi8('+');
   const __m128i three = _mm_set1_epi8(3);
   const __m128i space = _mm_set1_epi8(' ');
-  for (std::size_t b = 0; b < blocks; ++b, p += 16) {
+  // The sixteen bytes at `p`, of which the first `skip` were looked at before.
+  const auto block = [&](const char* p, unsigned skip) {
     const __m128i bytes = Load(p);
     const unsigned number = AtMost(_mm_sub_epi8(bytes, zero), nine) |
                             AtMost(_mm_sub_epi8(bytes, plus), three) | EqualTo(bytes, space);
-    const unsigned separators = EqualTo(bytes, sep);
-    out[b] = {static_cast<std::uint16_t>(separators),
-              static_cast<std::uint16_t>(~number & ~separators & 0xFFFFu)};
-  }
-#else
-  for (std::size_t b = 0; b < blocks; ++b, p += 16) {
-    unsigned separators = 0;
-    unsigned strangers = 0;
-    for (unsigned i = 0; i < 16; ++i) {
-      if (p[i] == separator) {
-        separators |= 1u << i;
-      } else if (!IsNumberByte(p[i])) {
-        strangers |= 1u << i;
+    const unsigned fresh = 0xFFFFu & ~((1u << skip) - 1);
+    unsigned separators = EqualTo(bytes, sep) & fresh;
+    // Bytes no number has; the separators are none of an item's.
+    const unsigned strangers = ~number & fresh & ~separators;
+    if (strangers == 0) {
+      // Number bytes only, the commonest block: the first separator ends
+      // the item that began before it, every other one a good item.
+      if (separators != 0) {
+        CloseItem(result, stranger);
+        stranger = false;
+        result.items += kBitCount[separators & 0xFF] + kBitCount[separators >> 8] - 1u;
       }
+      return;
     }
-    out[b] = {static_cast<std::uint16_t>(separators), static_cast<std::uint16_t>(strangers)};
+    unsigned from = skip;  // where the current item's bytes begin in the block
+    for (; separators != 0; separators &= separators - 1) {
+      const auto at = static_cast<unsigned>(std::countr_zero(separators));
+      const unsigned before = ((1u << at) - 1) & ~((1u << from) - 1);
+      CloseItem(result, stranger || (strangers & before) != 0);
+      stranger = false;
+      from = at + 1;
+    }
+    if ((strangers >> from) != 0) stranger = true;
+  };
+  for (; size - i >= 16; i += 16) block(line + i, 0);
+  // The rest of a longer line: its last sixteen bytes, those seen skipped.
+  if (i < size && size >= 16) {
+    block(line + size - 16, static_cast<unsigned>(16 - (size - i)));
+    i = size;
   }
 #endif
+  for (; i < size; ++i) {
+    if (line[i] == separator) {
+      CloseItem(result, stranger);
+      stranger = false;
+    } else if (!IsNumberByte(line[i])) {
+      stranger = true;
+    }
+  }
+  CloseItem(result, stranger);
+  return result;
 }
 
 }  // namespace tarvex::byte_scan

@@ -25,16 +25,15 @@ const std::uint8_t* FindControlOr0xFF(const std::uint8_t* p, const std::uint8_t*
 // tab, and no 0x7F.
 bool IsPrintableText(const std::uint8_t* p, std::size_t size);
 
-// Of sixteen bytes, one bit each (bit i: byte i): the bytes that are the
-// item separator, and those that are neither it nor part of a number (a
-// digit, '+', ',', '-', '.' or the space).
-struct NumberBlock {
-  std::uint16_t separators;
-  std::uint16_t strangers;
+// The items of a line without quotes, split at `separator`, and which of
+// them hold a byte that is no part of a number (a digit, '+', ',', '-', '.'
+// or the space).
+struct NumberItems {
+  std::uint32_t items = 0;
+  std::uint64_t strangers = 0;   // bit i: item i (i < 64)
+  bool strangersBeyond = false;  // an item from 64 on
 };
-
-// Classifies the `blocks` blocks of sixteen bytes from `p` into `out`.
-void ClassifyNumberBlocks(const char* p, std::size_t blocks, char separator, NumberBlock* out);
+NumberItems ScanNumberItems(const char* line, std::size_t size, char separator);
 
 }  // namespace tarvex::byte_scan
 

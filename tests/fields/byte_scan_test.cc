@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace tarvex::byte_scan {
@@ -48,19 +49,39 @@ TEST(ByteScanTest, BlocksAnswerAsTheBytesOneByOne) {
     }
     EXPECT_EQ(IsPrintableText(p, size), printable);
 
-    const std::size_t blocks = size / 16;
-    std::vector<NumberBlock> masks(blocks + 1);
-    ClassifyNumberBlocks(text, blocks, ';', masks.data());
-    for (std::size_t b = 0; b < blocks; ++b) {
-      for (unsigned i = 0; i < 16; ++i) {
-        const char c = text[b * 16 + i];
-        const bool number =
-            (c >= '0' && c <= '9') || c == '+' || c == ',' || c == '-' || c == '.' || c == ' ';
-        EXPECT_EQ((masks[b].separators >> i) & 1u, c == ';' ? 1u : 0u);
-        EXPECT_EQ((masks[b].strangers >> i) & 1u, c != ';' && !number ? 1u : 0u);
+    NumberItems expected;
+    bool stranger = false;
+    for (std::size_t k = 0; k <= size; ++k) {
+      if (k == size || text[k] == ';') {
+        if (stranger && expected.items < 64)
+          expected.strangers |= std::uint64_t{1} << expected.items;
+        if (stranger && expected.items >= 64) expected.strangersBeyond = true;
+        ++expected.items;
+        stranger = false;
+      } else {
+        const char c = text[k];
+        stranger = stranger || !((c >= '0' && c <= '9') || c == '+' || c == ',' || c == '-' ||
+                                 c == '.' || c == ' ');
       }
     }
+    const NumberItems items = ScanNumberItems(text, size, ';');
+    EXPECT_EQ(items.items, expected.items);
+    EXPECT_EQ(items.strangers, expected.strangers);
+    EXPECT_EQ(items.strangersBeyond, expected.strangersBeyond);
   }
+}
+
+// Items from the 65th on are only said to hold a stranger, not which.
+TEST(ByteScanTest, ItemsBeyondTheSixtyFourthAreCountedTogether) {
+  std::string line(70, ';');
+  line[66] = 'x';  // item 66 (from 0), where the separator was
+  const NumberItems items = ScanNumberItems(line.data(), line.size(), ';');
+  EXPECT_EQ(items.items, 70u);
+  EXPECT_EQ(items.strangers, 0u);
+  EXPECT_TRUE(items.strangersBeyond);
+  line[66] = ';';
+  line[5] = 'x';  // item 5
+  EXPECT_EQ(ScanNumberItems(line.data(), line.size(), ';').strangers, std::uint64_t{1} << 5);
 }
 
 }  // namespace
