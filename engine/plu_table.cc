@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "engine/catalogue.h"
 #include "engine/orvikb_format.h"
@@ -266,8 +267,17 @@ Result CPLUTable::WriteRecord(const PLURecord& record) {
 
 void CPLUTable::CheckReading(std::vector<LossEvent>* events) {
   m_readingEvents = events;
+  m_readNotes.keepNotes = true;
   m_codec->SetReadNotes(events ? &m_readNotes : nullptr);
 }
+
+void CPLUTable::CheckReadingKinds() {
+  m_readingEvents = nullptr;
+  m_readNotes.keepNotes = false;
+  m_codec->SetReadNotes(&m_readNotes);
+}
+
+std::uint32_t CPLUTable::TakeReadingKinds() { return std::exchange(m_readNotes.kinds, 0); }
 
 void CPLUTable::CheckLosses(std::vector<LossEvent>* events, std::vector<ProtocolEntry> sourceLayout,
                             std::uint8_t itemSeparator, bool everyRecord) {

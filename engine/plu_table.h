@@ -87,6 +87,10 @@ class CPLUTable {
   // From now on every item of a source that the reading does not take as
   // written (see fields/read_notes.h) is an event in `events`.
   void CheckReading(std::vector<LossEvent>* events);
+  // As CheckReading, but only which kinds of ReadNote the records read
+  // since the last call had (bit k: ReadNote::Kind k), without events.
+  void CheckReadingKinds();
+  std::uint32_t TakeReadingKinds();
   // Zero-padded items read so far whose length is not their field's: no
   // loss, but the sign of another type's writer.
   std::uint32_t OtherWriterItems() const { return m_readNotes.otherWriter; }

@@ -15,6 +15,7 @@
 #include "engine/plu_table.h"
 #include "fields/csv_item.h"
 #include "fields/little_endian.h"
+#include "fields/read_notes.h"
 
 namespace tarvex {
 namespace {
@@ -135,8 +136,10 @@ double ReadingPlausibility(const CountryRules& rules, int type, std::span<const 
   // Counted up to the records looked at: the image is not walked whole.
   auto table = CPLUTable::OpenSource(rules, type, image, TextOptions::ForSource(options),
                                      static_cast<int>(kRecordsExamined));
-  std::vector<LossEvent> events;
-  table->CheckReading(&events);
+  // Only which kinds of note each record had: what they were is not needed.
+  table->CheckReadingKinds();
+  constexpr std::uint32_t kDoubtful =
+      1u << ReadNote::kNotWhole | 1u << ReadNote::kOutOfRange | 1u << ReadNote::kCut;
   PLURecord record;
   std::uint32_t read = 0;
   std::uint32_t plausible = 0;
@@ -144,11 +147,7 @@ double ReadingPlausibility(const CountryRules& rules, int type, std::span<const 
   try {
     while (read < kRecordsExamined && table->ReadRecord(record) == kRecordMoved) {
       ++read;
-      const bool doubtful = std::any_of(events.begin(), events.end(), [](const LossEvent& e) {
-        return e.kind == LossEvent::kUnread || e.kind == LossEvent::kOutOfRange ||
-               e.kind == LossEvent::kCutOnReading;
-      });
-      events.clear();
+      const bool doubtful = (table->TakeReadingKinds() & kDoubtful) != 0;
       if (!doubtful && table->OtherWriterItems() == otherBefore) ++plausible;
       otherBefore = table->OtherWriterItems();
     }

@@ -28,7 +28,8 @@ struct ReadNote {
 class ReadNotes {
  public:
   void Add(ReadNote::Kind kind, std::uint8_t fieldId, std::string_view item) {
-    notes.push_back({kind, fieldId, std::string(item)});
+    kinds |= 1u << kind;
+    if (keepNotes) notes.push_back({kind, fieldId, std::string(item)});
   }
 
   // How the items of an amount field wrote their decimals, per field id:
@@ -44,6 +45,8 @@ class ReadNotes {
   }
 
   std::vector<ReadNote> notes;  // of the record being read; its reader empties it
+  bool keepNotes = true;        // false: only `kinds` is kept, for a quick look
+  std::uint32_t kinds = 0;      // bit k: a note of kind k since its reader emptied it
   // Zero-padded items of another length than the field's: no loss, but
   // another type's writer made them (what tells similar text types apart).
   std::uint32_t otherWriter = 0;
