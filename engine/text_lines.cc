@@ -16,18 +16,6 @@ constexpr std::array<bool, 256> kNumberBytes = [] {
   return table;
 }();
 
-// Ends the summary's current item; `bad` when it held a byte no number has.
-void CloseItem(LineSummary& summary, bool bad) {
-  if (bad) {
-    if (summary.items < 64) {
-      summary.nonNumeric |= std::uint64_t{1} << summary.items;
-    } else {
-      summary.nonNumericBeyond = true;
-    }
-  }
-  ++summary.items;
-}
-
 // The items of a line of `items` up to the last that holds more than
 // spaces and quotes (what a spreadsheet's empty rows and columns are made
 // of, csv_item::IsEmptyRowByte; 0 for such a row): walked from the line's
@@ -81,38 +69,37 @@ bool IsPrintableText(std::span<const std::uint8_t> image) {
 LineSummary Summarise(std::string_view line, const CsvOptions& options) {
   const char separator = static_cast<char>(options.itemSeparator);
   const char quote = static_cast<char>(options.stringSeparator);
-  LineSummary summary;
-  std::size_t i = 0;
-  bool bad = false;  // the current item's bytes so far
+  byte_scan::NumberItems items;
   if (options.stringSeparator == 0) {
     // Without quotes an item is just the bytes between separators.
-    const byte_scan::NumberItems items =
-        byte_scan::ScanNumberItems(line.data(), line.size(), separator);
-    summary.items = items.items;
-    summary.nonNumeric = items.strangers;
-    summary.nonNumericBeyond = items.strangersBeyond;
-    summary.filled = FilledItems(line, summary.items, separator);
-    return summary;
-  }
-  for (;;) {
-    if (options.stringSeparator != 0 && i < line.size() && line[i] == quote) {
-      // A quoted number is still a number: only its inside is looked at.
-      const csv_item::QuotedSpan span = csv_item::ScanQuoted(line.substr(i), quote);
-      const std::size_t last = span.closed ? i + span.end - 1 : i + span.end;
-      for (std::size_t k = i + 1; k < last; ++k) {
-        bad = bad || !kNumberBytes[static_cast<unsigned char>(line[k])];
+    items = byte_scan::ScanNumberItems(line.data(), line.size(), separator);
+  } else {
+    std::size_t i = 0;
+    bool stranger = false;  // the current item's bytes so far
+    for (;;) {
+      if (i < line.size() && line[i] == quote) {
+        // A quoted number is still a number: only its inside is looked at.
+        const csv_item::QuotedSpan span = csv_item::ScanQuoted(line.substr(i), quote);
+        const std::size_t last = span.closed ? i + span.end - 1 : i + span.end;
+        for (std::size_t k = i + 1; k < last; ++k) {
+          stranger = stranger || !kNumberBytes[static_cast<unsigned char>(line[k])];
+        }
+        i += span.end;
       }
-      i += span.end;
-    }
-    while (i < line.size() && line[i] != separator) {
-      bad = bad || !kNumberBytes[static_cast<unsigned char>(line[i])];
+      while (i < line.size() && line[i] != separator) {
+        stranger = stranger || !kNumberBytes[static_cast<unsigned char>(line[i])];
+        ++i;
+      }
+      items.Close(stranger);
+      stranger = false;
+      if (i >= line.size()) break;
       ++i;
     }
-    CloseItem(summary, bad);
-    bad = false;
-    if (i >= line.size()) break;
-    ++i;
   }
+  LineSummary summary;
+  summary.items = items.items;
+  summary.nonNumeric = items.strangers;
+  summary.nonNumericBeyond = items.strangersBeyond;
   summary.filled = FilledItems(line, summary.items, separator);
   return summary;
 }

@@ -111,18 +111,6 @@ constexpr std::array<std::uint8_t, 256> kBitCount = [] {
   return table;
 }();
 
-// Ends the current item; `stranger` when it held a byte no number has.
-void CloseItem(NumberItems& items, bool stranger) {
-  if (stranger) {
-    if (items.items < 64) {
-      items.strangers |= std::uint64_t{1} << items.items;
-    } else {
-      items.strangersBeyond = true;
-    }
-  }
-  ++items.items;
-}
-
 }  // namespace
 
 NumberItems ScanNumberItems(const char* line, std::size_t size, char separator) {
@@ -151,7 +139,7 @@ NumberItems ScanNumberItems(const char* line, std::size_t size, char separator) 
       // Number bytes only, the commonest block: the first separator ends
       // the item that began before it, every other one a good item.
       if (separators != 0) {
-        CloseItem(result, stranger);
+        result.Close(stranger);
         stranger = false;
         result.items += kBitCount[separators & 0xFF] + kBitCount[separators >> 8] - 1u;
       }
@@ -161,7 +149,7 @@ NumberItems ScanNumberItems(const char* line, std::size_t size, char separator) 
     for (; separators != 0; separators &= separators - 1) {
       const auto at = static_cast<unsigned>(std::countr_zero(separators));
       const unsigned before = ((1u << at) - 1) & ~((1u << from) - 1);
-      CloseItem(result, stranger || (strangers & before) != 0);
+      result.Close(stranger || (strangers & before) != 0);
       stranger = false;
       from = at + 1;
     }
@@ -176,13 +164,13 @@ NumberItems ScanNumberItems(const char* line, std::size_t size, char separator) 
 #endif
   for (; i < size; ++i) {
     if (line[i] == separator) {
-      CloseItem(result, stranger);
+      result.Close(stranger);
       stranger = false;
     } else if (!IsNumberByte(line[i])) {
       stranger = true;
     }
   }
-  CloseItem(result, stranger);
+  result.Close(stranger);
   return result;
 }
 

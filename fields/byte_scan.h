@@ -32,6 +32,18 @@ struct NumberItems {
   std::uint32_t items = 0;
   std::uint64_t strangers = 0;   // bit i: item i (i < 64)
   bool strangersBeyond = false;  // an item from 64 on
+
+  // Ends the current item; `stranger` when it held a byte no number has.
+  void Close(bool stranger) {
+    if (stranger) {
+      if (items < 64) {
+        strangers |= std::uint64_t{1} << items;
+      } else {
+        strangersBeyond = true;
+      }
+    }
+    ++items;
+  }
 };
 NumberItems ScanNumberItems(const char* line, std::size_t size, char separator);
 
