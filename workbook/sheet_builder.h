@@ -17,9 +17,10 @@ class CSheetBuilder {
   explicit CSheetBuilder(Sheet* sheet) : m_sheet(sheet) {}
 
   // Places `cell` at column `column` (from 0) of the current row, `repeat`
-  // times. Empty cells only move the column. False when a limit is passed.
+  // times (none: nothing is placed). Empty cells only move the column.
+  // False when a limit is passed.
   bool Put(std::size_t column, SheetCell cell, std::size_t repeat = 1) {
-    if (cell.Empty()) {
+    if (cell.Empty() || repeat == 0) {
       m_column = column + repeat;
       return true;
     }
@@ -42,9 +43,11 @@ class CSheetBuilder {
   // The next cell's column when the file does not say it.
   std::size_t Column() const { return m_column; }
 
-  // Ends the current row, kept `repeat` times unless it is empty.
+  // Ends the current row, kept `repeat` times unless it is empty (none:
+  // the row is dropped).
   bool EndRow(std::size_t repeat = 1) {
     m_column = 0;
+    if (repeat == 0) m_row.clear();
     if (m_row.empty()) return true;
     if (repeat > kMaxSheetRows - m_sheet->rows.size()) {
       return Fail("more than " + std::to_string(kMaxSheetRows) + " rows");

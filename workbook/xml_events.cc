@@ -45,16 +45,23 @@ bool CXmlEvents::Parse(std::string_view xml, std::string* error) {
   m_parser = parser.get();
   m_stopReason.clear();
   XML_SetUserData(parser.get(), this);
+  // A stopped parser still reports what it had in hand (the end of an empty
+  // element whose start stopped it): no event reaches the reader after Stop.
   XML_SetElementHandler(
       parser.get(),
       [](void* self, const XML_Char* name, const XML_Char** attributes) {
-        static_cast<CXmlEvents*>(self)->Start(LocalName(name), attributes);
+        auto* events = static_cast<CXmlEvents*>(self);
+        if (events->m_stopReason.empty()) events->Start(LocalName(name), attributes);
       },
       [](void* self, const XML_Char* name) {
-        static_cast<CXmlEvents*>(self)->End(LocalName(name));
+        auto* events = static_cast<CXmlEvents*>(self);
+        if (events->m_stopReason.empty()) events->End(LocalName(name));
       });
   XML_SetCharacterDataHandler(parser.get(), [](void* self, const XML_Char* text, int length) {
-    static_cast<CXmlEvents*>(self)->Text(std::string_view(text, static_cast<std::size_t>(length)));
+    auto* events = static_cast<CXmlEvents*>(self);
+    if (events->m_stopReason.empty()) {
+      events->Text(std::string_view(text, static_cast<std::size_t>(length)));
+    }
   });
   XML_SetStartDoctypeDeclHandler(
       parser.get(), [](void* self, const XML_Char*, const XML_Char*, const XML_Char*, int) {

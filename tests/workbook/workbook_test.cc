@@ -9,6 +9,7 @@
 #include "engine/catalogue.h"
 #include "workbook/format_job.h"
 #include "workbook/sheet.h"
+#include "workbook/sheet_builder.h"
 #include "workbook/sheet_csv.h"
 #include "workbook/workbook_format.h"
 #include "workbook/workbook_target.h"
@@ -198,6 +199,20 @@ TEST(WorkbookTest, ReadersTakeWhatSpreadsheetsWrite) {
   }
 }
 
+// A count of none places nothing, whatever a reader hands the builder.
+TEST(WorkbookTest, TheSheetBuilderPlacesNothingRepeatedNoTimes) {
+  Sheet sheet;
+  CSheetBuilder builder(&sheet);
+  ASSERT_TRUE(builder.Put(0, SheetCell::Number("7"), 0));
+  ASSERT_TRUE(builder.Put(builder.Column(), SheetCell::Number("8")));
+  ASSERT_TRUE(builder.EndRow());
+  ASSERT_TRUE(builder.Put(0, SheetCell::Number("9")));
+  ASSERT_TRUE(builder.EndRow(0));
+  ASSERT_EQ(sheet.rows.size(), 1u);
+  ASSERT_EQ(sheet.rows[0].size(), 1u);
+  EXPECT_EQ(sheet.rows[0][0].value, "8");
+}
+
 // A workbook source is analysed as the CSV of its items, only as the CSV
 // type; a name with a character the code page lacks is a reading event.
 TEST(WorkbookTest, AWorkbookSourceIsReadAsTheCsvType) {
@@ -244,6 +259,14 @@ TEST(WorkbookTest, DamagedAndHostileWorkbooksAreRefusedWithAReason) {
       {"a cell repeated 100,000 times", kOdsType,
        Ods(R"(<table:table-row><table:table-cell table:number-columns-repeated="100000" office:value-type="float" office:value="1"/></table:table-row>)"),
        "a cell beyond column 256"},
+      {"a cell repeated no times, its element empty", kOdsType,
+       Ods(R"(<table:table-row><table:table-cell office:value-type="float" office:value="7" )"
+           R"(table:number-columns-repeated="0"/></table:table-row>)"),
+       "a cell repeated an unreadable number of times"},
+      {"a row repeated no times", kOdsType,
+       Ods(R"(<table:table-row table:number-rows-repeated="0"><table:table-cell )"
+           R"(office:value-type="float" office:value="7"/></table:table-row>)"),
+       "a row repeated an unreadable number of times"},
       {"a row repeated a billion times", kOdsType,
        Ods(R"(<table:table-row table:number-rows-repeated="1000000000"><table:table-cell office:value-type="float" office:value="1"/></table:table-row>)"),
        "more than 100000 rows"},
