@@ -146,7 +146,16 @@ void DecodeText(const CountryRules& rules, SourceAnalysis& analysis) {
     ForEachLine(std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()),
                 [&](std::string_view line) {
                   ++lineNumber;
-                  const std::size_t replaced = converter.Convert(line, decoded);
+                  // ASCII is the same in UTF-8 and every Windows code page.
+                  const bool ascii = std::all_of(line.begin(), line.end(), [](char c) {
+                    return static_cast<unsigned char>(c) < 0x80;
+                  });
+                  std::size_t replaced = 0;
+                  if (ascii) {
+                    decoded.append(line);
+                  } else {
+                    replaced = converter.Convert(line, decoded);
+                  }
                   if (replaced > 0) {
                     analysis.readingEvents.push_back(LineEvent(
                         LossEvent::kEncoding, lineNumber, line,
