@@ -123,7 +123,9 @@ FoundCsvOptions FindCsvOptions(const CountryRules& rules, std::span<const std::u
   }
   const char separator = static_cast<char>(options.itemSeparator);
 
-  if (!given.IsGiven(CsvOptions::kStringSeparatorGiven)) {
+  // A file without a quote character quotes nothing.
+  if (!given.IsGiven(CsvOptions::kStringSeparatorGiven) &&
+      text.find(kQuote) != std::string_view::npos) {
     bool quoted = false;
     for (const std::string_view line : lines) {
       ForEachItem(line, options.itemSeparator, kQuote, [&quoted](std::string_view item) {
