@@ -102,7 +102,7 @@ CConverterDlg::CConverterDlg(CMainDialogPlatform& platform, const CountryRules& 
 std::string CConverterDlg::Text(std::uint32_t id) const { return LoadLocalizedString(m_rules, id); }
 
 std::string CConverterDlg::TextUtf8(std::uint32_t id) const {
-  return WindowsTextToUtf8(m_rules, Text(id));
+  return CTextSource::Country(m_rules)(id);
 }
 
 std::string CConverterDlg::Reason(const std::string& reason) const {
@@ -378,10 +378,7 @@ void CConverterDlg::UpdatePreview() {
   for (std::string& column : table.columns) {
     const auto member = std::find_if(members.begin(), members.end(),
                                      [&](const RecordMember& m) { return m.name == column; });
-    if (member == members.end()) continue;
-    const std::string title =
-        TextUtf8(kStrMemberTitleBase + static_cast<std::uint32_t>(member - members.begin()));
-    if (!title.empty()) column = title;
+    if (member != members.end()) column = CTextSource::Country(m_rules).Member(*member);
   }
   m_platform.ShowPreview(PlatformTable{table.columns, table.rows, table.numeric});
 }

@@ -24,12 +24,6 @@ int CountTextLines(std::span<const std::uint8_t> image);
 // Whether every byte of `image` is printable or a line end or tab.
 bool IsPrintableText(std::span<const std::uint8_t> image);
 
-// Whether `c` may stand in an item that holds a number: a digit, a sign, a
-// decimal separator or a space.
-constexpr bool IsNumberByte(char c) {
-  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == ',' || c == ' ';
-}
-
 // What one line holds, as far as the text bids look: its item count and
 // which items hold a byte that is no part of a number.
 struct LineSummary {
@@ -72,11 +66,6 @@ void ForEachItem(std::string_view line, std::uint8_t itemSeparator, std::uint8_t
 // The lines of a text image; a line end is CR LF, CR or LF.
 std::vector<std::string_view> SplitLines(std::span<const std::uint8_t> image);
 
-// The first CR or LF at or after `p`, or `end`.
-inline const char* FindLineEnd(const char* p, const char* end) {
-  return byte_scan::FindLineEnd(p, end);
-}
-
 // The first line end at or after `p` that is not inside a quoted item
 // (csv_item.h) of a line whose items are separated by `separator`, or `end`;
 // `p` is where a line starts. Without a `quote` the first line end.
@@ -97,7 +86,7 @@ class CRecordCursor {
   bool Next(std::string_view* record) {
     if (m_next >= m_end) return false;
     const char* const start = m_next;
-    const char* const stop = m_quote == 0 ? FindLineEnd(start, m_end)
+    const char* const stop = m_quote == 0 ? byte_scan::FindLineEnd(start, m_end)
                                           : FindRecordEnd(start, m_end, m_separator, m_quote);
     m_next = stop;
     if (m_next < m_end)

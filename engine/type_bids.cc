@@ -243,7 +243,7 @@ Check CheckField(const ProtocolEntry& entry, std::span<const std::uint8_t> recor
     case kKindZeroPadded:
     case kKindQuantity:
       return Verdict(std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) {
-        return b == 0 || IsNumberByte(static_cast<char>(b));
+        return b == 0 || byte_scan::IsNumberByte(static_cast<char>(b));
       }));
     case kKindWindowsText:
     case kKindDosText: {

@@ -96,11 +96,6 @@ bool IsPrintableText(const std::uint8_t* p, std::size_t size) {
 
 namespace {
 
-// Bytes that may stand in an item that holds a number.
-constexpr bool IsNumberByte(char c) {
-  return (c >= '0' && c <= '9') || (c >= '+' && c <= '.') || c == ' ';
-}
-
 // The set bits of each byte value: a table, since the machines this runs on
 // need not have a population-count instruction.
 constexpr std::array<std::uint8_t, 256> kBitCount = [] {

@@ -11,6 +11,12 @@
 
 namespace tarvex::byte_scan {
 
+// Whether `c` may stand in an item that holds a number: a digit, a sign, a
+// decimal separator or a space.
+constexpr bool IsNumberByte(char c) {
+  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == ',' || c == ' ';
+}
+
 // The first CR or LF in [p, end), or `end`.
 const char* FindLineEnd(const char* p, const char* end);
 

@@ -391,9 +391,7 @@ bool CQtMainDialog::AskToReplace(const std::string& utf8Text, const std::string&
   // The buttons say what they do.
   QMessageBox box(QMessageBox::Question, QString::fromStdString(utf8Caption),
                   QString::fromStdString(utf8Text), QMessageBox::NoButton, this);
-  QPushButton* replace = box.addButton(
-      FromLocal(m_logic.Rules(), LoadLocalizedString(m_logic.Rules(), kStrReplaceButton)),
-      QMessageBox::AcceptRole);
+  QPushButton* replace = box.addButton(Text(kStrReplaceButton), QMessageBox::AcceptRole);
   QPushButton* cancel = box.addButton(QMessageBox::Cancel);
   cancel->setText(Text(kStrCancel));
   box.setDefaultButton(cancel);
@@ -432,12 +430,9 @@ void CQtMainDialog::contextMenuEvent(QContextMenuEvent* event) {
 
 void CQtMainDialog::ShowContextMenu(const QPoint& where) {
   QMenu menu(this);
-  const CountryRules& rules = m_logic.Rules();
-  menu.addAction(FromLocal(rules, LoadLocalizedString(rules, kStrManualEntry)), this,
-                 [this] { m_logic.OnHelp(); })
+  menu.addAction(Text(kStrManualEntry), this, [this] { m_logic.OnHelp(); })
       ->setShortcut(Qt::Key_F1);
-  menu.addAction(FromLocal(rules, LoadLocalizedString(rules, kStrCountryEntry)), this,
-                 [this] { m_logic.OnChooseCountry(); });
+  menu.addAction(Text(kStrCountryEntry), this, [this] { m_logic.OnChooseCountry(); });
   // A module may leave the About entry out.
   if (!m_aboutText.isEmpty()) {
     menu.addSeparator();
