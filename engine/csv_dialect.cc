@@ -99,6 +99,7 @@ FoundCsvOptions FindCsvOptions(const CountryRules& rules, std::span<const std::u
   }
 
   std::vector<std::string_view> lines;
+  lines.reserve(kSampleLinesReserved);
   ForEachLine(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
               [&lines](std::string_view line) {
                 // Rows left empty under either separator tell nothing.

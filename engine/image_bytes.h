@@ -13,8 +13,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -80,6 +82,16 @@ class ImageAllocator {
 };
 
 using ImageBytes = std::vector<std::uint8_t, ImageAllocator<std::uint8_t>>;
+
+// `image` becomes `bytes` and the zero byte that ends every image, copied
+// in one go (assigning through the allocator would copy byte by byte, and
+// appending the zero would allocate and copy a second time).
+inline void CopyToImage(std::span<const std::uint8_t> bytes, ImageBytes* image) {
+  image->clear();  // nothing of the old bytes is kept
+  image->resize(bytes.size() + 1);
+  if (!bytes.empty()) std::memcpy(image->data(), bytes.data(), bytes.size());
+  image->back() = 0;
+}
 
 }  // namespace tarvex
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <optional>
 
 #include "engine/catalogue.h"
 #include "engine/code_page.h"
@@ -140,7 +141,9 @@ void DecodeText(const CountryRules& rules, SourceAnalysis& analysis) {
   std::string decoded;
   if (analysis.options.encoding == TextEncoding::kUtf8) {
     const std::string codePage = WindowsCodePageName(rules);
-    CTextConverter converter(codePage, "UTF-8", "?");
+    // Opened at the first line beyond ASCII: opening costs more than
+    // decoding a small file, and most files have no such line.
+    std::optional<CTextConverter> converter;
     decoded.reserve(body.size());
     std::uint32_t lineNumber = 0;
     ForEachLine(std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()),
@@ -154,7 +157,8 @@ void DecodeText(const CountryRules& rules, SourceAnalysis& analysis) {
                   if (ascii) {
                     decoded.append(line);
                   } else {
-                    replaced = converter.Convert(line, decoded);
+                    if (!converter) converter.emplace(codePage, "UTF-8", "?");
+                    replaced = converter->Convert(line, decoded);
                   }
                   if (replaced > 0) {
                     analysis.readingEvents.push_back(LineEvent(
@@ -183,8 +187,8 @@ void DecodeText(const CountryRules& rules, SourceAnalysis& analysis) {
     return;
   }
   analysis.size = decoded.size();
-  analysis.image.assign(decoded.begin(), decoded.end());
-  analysis.image.push_back(0);
+  CopyToImage(std::span(reinterpret_cast<const std::uint8_t*>(decoded.data()), decoded.size()),
+              &analysis.image);
 }
 
 // Probes and scans the image an analysis holds.
@@ -232,8 +236,7 @@ SourceAnalysis AnalyseImage(const CountryRules& rules, std::span<const std::uint
     analysis.status = SourceStatus::kTooLong;
     return analysis;
   }
-  analysis.image.assign(bytes.begin(), bytes.end());
-  analysis.image.push_back(0);
+  CopyToImage(bytes, &analysis.image);
   analysis.size = bytes.size();
   if (bytes.empty()) {
     analysis.status = SourceStatus::kEmpty;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 
 namespace tarvex {
 namespace {
@@ -105,6 +106,12 @@ LineSummary Summarise(std::string_view line, const CsvOptions& options) {
 }
 
 const char* FindRecordEnd(const char* p, const char* const end, char separator, char quote) {
+  // A line without the quote character ends where the line does: found in
+  // blocks rather than byte by byte with the item starts.
+  if (quote != '\r' && quote != '\n') {
+    const char* const lineEnd = byte_scan::FindLineEnd(p, end);
+    if (std::memchr(p, quote, static_cast<std::size_t>(lineEnd - p)) == nullptr) return lineEnd;
+  }
   bool itemStart = true;
   while (p < end) {
     const char c = *p;

@@ -63,6 +63,10 @@ void ForEachItem(std::string_view line, std::uint8_t itemSeparator, std::uint8_t
   }
 }
 
+// Room reserved for a sample of lines: a small file's lines fit at once, a
+// longer file's sample grows as usual.
+inline constexpr std::size_t kSampleLinesReserved = 64;
+
 // The lines of a text image; a line end is CR LF, CR or LF.
 std::vector<std::string_view> SplitLines(std::span<const std::uint8_t> image);
 

@@ -268,6 +268,7 @@ int WriteField(const ProtocolEntry& entry, const TransferContext& table, PLUReco
 
 FieldPlan PlanFields(std::span<const ProtocolEntry> layout) {
   FieldPlan plan;
+  plan.steps.reserve(layout.size());
   for (const ProtocolEntry& entry : layout) {
     if (entry.kind == kKindEnd) {
       plan.ended = true;

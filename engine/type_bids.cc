@@ -168,6 +168,7 @@ int TextBid(const CountryRules& rules, int type, std::span<const std::uint8_t> i
   TextSample& sample = shared ? *shared : own;
   if (!sample.ready) {
     sample.ready = true;
+    sample.lines.reserve(kSampleLinesReserved);
     ForEachRecord(image, static_cast<char>(options.itemSeparator),
                   static_cast<char>(options.stringSeparator), [&](std::string_view line) {
                     sample.lines.push_back(Summarise(line, options));

@@ -649,6 +649,26 @@ std::int32_t CFieldCodec::ScanField(std::int32_t start, std::uint16_t maxLength,
     inQuotes = true;
   }
   for (;;) {
+    // A long run of bytes that can end nothing is passed in blocks; the walk
+    // below takes the byte that may (a control byte, the separator, or the
+    // quote inside quotes). Bytes from 0x80 on end nothing.
+    const int ends = inQuotes ? q : sep;
+    const auto stop = static_cast<std::uint8_t>(ends < 0x80 ? ends : 0);
+    if (const std::uint8_t b = ByteAt(p); b >= 0x0E && b != stop) {
+      if (const std::span<const std::uint8_t> rest = ReadableFrom(p); rest.size() >= 16) {
+        const std::size_t room =
+            maxLength != 0 ? std::min<std::size_t>(rest.size(), maxLength) : rest.size();
+        const std::uint8_t* const from = rest.data();
+        const auto skipped = static_cast<std::int32_t>(
+            byte_scan::FindTextStop(from, from + room, 0x0E, stop) - from);
+        p += skipped;
+        n += skipped;
+        if (maxLength != 0) {
+          maxLength = static_cast<std::uint16_t>(maxLength - skipped);
+          if (maxLength == 0) return n;
+        }
+      }
+    }
     const int c = at(p);
     if (c == 0) return n;
     if (c == '\n') return sep == '\r' ? n + 1 : n;

@@ -259,6 +259,73 @@ TEST(FieldCodecTest, ReadingAnItemMovesTheCursorAsTheFullScan) {
   }
 }
 
+// Skipping a field counts the bytes up to and with its separator, byte by
+// byte: the block scans over long plain runs must stop exactly there too,
+// with quotes, length limits, line ends, NULs and separators at or beyond
+// 0x80 (which never match).
+TEST(FieldCodecTest, SkippingAFieldCountsAsTheByteWalk) {
+  // The rule, one byte at a time (bytes compared as signed characters).
+  const auto walk = [](const std::string& image, int start, int maxLength, int sep, int quote) {
+    const auto at = [&](std::size_t k) {
+      return k < image.size() ? int{static_cast<signed char>(image[k])} : 0;
+    };
+    std::size_t k = static_cast<std::size_t>(start);
+    int n = 0;
+    bool inQuotes = false;
+    if (quote != 0 && at(k) == quote) {
+      n = 1;
+      ++k;
+      inQuotes = true;
+    }
+    for (;;) {
+      const int c = at(k);
+      if (c == 0) return n;
+      if (c == '\n') return sep == '\r' ? n + 1 : n;
+      if (c == '\r') return sep != '\r' ? n : at(k + 1) == '\n' ? n + 2 : n + 1;
+      if (inQuotes && c == quote) {
+        if (maxLength == 0 && at(k + 1) == quote) {
+          k += 2;
+          n += 2;
+          continue;
+        }
+        inQuotes = false;
+      } else if (!inQuotes && c == sep) {
+        return n + 1;
+      }
+      ++k;
+      ++n;
+      if (maxLength != 0 && --maxLength == 0) return n;
+    }
+  };
+  const char rare[] = {';', ',', '\r', '\n', '\t', '\x01', '\x0C', '"', '\xA4', '\xE9', '\0', ' '};
+  testing::SmallRandom next(1712);
+  for (int round = 0; round < 20000; ++round) {
+    // Mostly long plain runs, so that the block scans take part.
+    std::string image(next() % 80, 'x');
+    for (char& c : image) {
+      if (const std::uint32_t pick = next() % 64; pick < std::size(rare)) c = rare[pick];
+    }
+    const char itemSeparator = next() % 3 == 0 ? '\xA4' : next() % 2 ? ';' : ',';
+    const char quote = next() % 3 == 0 ? '"' : 0;
+    Source source(image, 2, true, itemSeparator, quote);
+    const auto start = static_cast<int>(next() % 6);
+    const auto width = static_cast<std::uint8_t>(next() % 3 == 0 ? 0 : next() % 40);
+    const int sep = static_cast<unsigned char>(itemSeparator);
+    const int q = static_cast<unsigned char>(quote);
+    const std::pair<int, int> cases[] = {
+        {kDelimFixedWidth, walk(image, start, width, sep, 0)},
+        {kDelimItem, walk(image, start, 0, sep, 0)},
+        {kDelimLine, walk(image, start, 0, '\r', 0)},
+        {kDelimQuotedItem, walk(image, start, 0, sep, q)},
+    };
+    for (const auto& [mode, expected] : cases) {
+      ASSERT_EQ(source.codec().SkipSeparator(start, width, mode), expected)
+          << "image \"" << image << "\" mode " << mode << " width " << int{width} << " start "
+          << start << " separator " << sep << " quote " << q;
+    }
+  }
+}
+
 // Plain digits are read without the general text walk: the value and the
 // cursor must be exactly those of reading the item as text and parsing it,
 // whatever bytes, widths, separators and delimiter modes surround it.
