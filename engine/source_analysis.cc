@@ -55,7 +55,11 @@ std::vector<SourceTypeMatch> ScanSourceTypes(const CountryRules& rules,
   // The line count and the sample of lines serve every text type.
   ImageCounts counts;
   TextSample sample;
-  for (int type = 0; type < kScannedTypeIds; ++type) {
+  // Without a module answering for them, the ids beyond the built-in types
+  // are no type at all.
+  const int scanned =
+      rules.hooks.ImportSupportedConversion ? kScannedTypeIds : kConversionTypeCount;
+  for (int type = 0; type < scanned; ++type) {
     const int records = TestPLUs(rules, type, image, counts);
     if (records == -1) break;
     if (records > 0) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 
 #include "engine/catalogue.h"
 #include "engine/file_io.h"
@@ -75,34 +76,36 @@ LineShape WorkOutShape(const CountryRules& rules, int type, const CsvOptions& op
 class CLineShapes {
  public:
   LineShape Get(const CountryRules& rules, int type, const CsvOptions& options) {
-    const Key key{rules.hooks, type, options.itemSeparator, options.stringSeparator,
-                  options.DecimalCount()};
+    // The type and the options pick the entries; the hooks (the same for
+    // every entry of most programs) are compared only among those.
+    const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(type)) << 24 |
+                              std::uint64_t{options.itemSeparator} << 16 |
+                              std::uint64_t{options.stringSeparator} << 8 |
+                              static_cast<std::uint8_t>(options.DecimalCount());
     {
       const std::lock_guard lock(m_mutex);
-      for (const auto& [known, shape] : m_shapes) {
-        if (known == key) return shape;
+      if (const auto found = m_shapes.find(key); found != m_shapes.end()) {
+        for (const auto& [hooks, shape] : found->second) {
+          if (hooks == rules.hooks) return shape;
+        }
       }
     }
     const LineShape shape = WorkOutShape(rules, type, options);
     const std::lock_guard lock(m_mutex);
-    if (m_shapes.size() < kMaxKept) m_shapes.emplace_back(key, shape);
+    if (m_kept < kMaxKept) {
+      m_shapes[key].emplace_back(rules.hooks, shape);
+      ++m_kept;
+    }
     return shape;
   }
 
  private:
-  struct Key {
-    ModuleHooks hooks;
-    int type;
-    std::uint8_t itemSeparator;
-    std::uint8_t stringSeparator;
-    std::int8_t decimals;
-    bool operator==(const Key&) const = default;
-  };
   // Far more than the types times the separators a program uses.
   static constexpr std::size_t kMaxKept = 1024;
 
   std::mutex m_mutex;
-  std::vector<std::pair<Key, LineShape>> m_shapes;
+  std::unordered_map<std::uint64_t, std::vector<std::pair<ModuleHooks, LineShape>>> m_shapes;
+  std::size_t m_kept = 0;
 };
 
 std::shared_ptr<CLineShapes> MakeLineShapes() { return std::make_shared<CLineShapes>(); }
