@@ -4,8 +4,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "engine/transfer_rules.h"
-
 namespace tarvex {
 namespace {
 
@@ -37,19 +35,6 @@ LossEvent Event(const PLURecord& written, const PLURecord& back, const RecordMem
   return event;
 }
 
-// The name as the destination should hold it: moved to the destination's
-// character set. `*unmappable` is set when a byte has no counterpart there.
-std::string ExpectedName(const PLURecord& written, const ProtocolEntry& entry,
-                         const CCharMap& charMap, const RecordMember& member, bool* unmappable) {
-  std::string text = TextOf(written, member);
-  if (!NameChangesSides(written, entry)) return text;
-  const bool toDos = entry.kind == kKindDosText;
-  const std::span<std::uint8_t> bytes(reinterpret_cast<std::uint8_t*>(text.data()), text.size());
-  if (HasUnmappableByte(bytes, charMap, toDos)) *unmappable = true;
-  charMap.Translate(bytes, !toDos);
-  return text;
-}
-
 }  // namespace
 
 ComparePlan MakeComparePlan(std::span<const ProtocolEntry> sourceLayout,
@@ -65,40 +50,37 @@ ComparePlan MakeComparePlan(std::span<const ProtocolEntry> sourceLayout,
   return plan;
 }
 
-void CompareWritten(const PLURecord& written, const PLURecord& back, const ComparePlan& plan,
-                    const CCharMap& charMap, std::uint8_t itemSeparator, int runDecimals,
+void CompareWritten(const PLURecord& written, const PLURecord& intended, const WriteNotes& notes,
+                    const PLURecord& back, const ComparePlan& plan, std::uint8_t itemSeparator,
                     std::uint32_t recordNumber, std::vector<LossEvent>& events) {
   for (const ComparePlan::Item& item : plan.items) {
     const RecordMember& member = *item.member;
     const ProtocolEntry* entry = &item.entry;
 
     if (member.kind == MemberKind::kText) {
-      const bool translated = member.rule == MemberRule::kName && NameChangesSides(written, *entry);
-      if (!translated &&
-          std::memcmp(reinterpret_cast<const std::uint8_t*>(&written) + member.offset,
+      // The same bytes: nothing lost.
+      if (std::memcmp(reinterpret_cast<const std::uint8_t*>(&intended) + member.offset,
                       reinterpret_cast<const std::uint8_t*>(&back) + member.offset,
-                      member.size) == 0) {
-        continue;  // the same bytes: nothing lost
-      }
-      bool unmappable = false;
-      const std::string expected = member.rule == MemberRule::kName
-                                       ? ExpectedName(written, *entry, charMap, member, &unmappable)
-                                       : TextOf(written, member);
-      const std::string got = TextOf(back, member);
-      bool same = got == expected;
-      if (!same && member.rule == MemberRule::kBarcode) {
-        same = WithoutLeadingZeros(got) == WithoutLeadingZeros(expected);
-      }
-      if (!same) {
-        const std::size_t separator = expected.find(static_cast<char>(itemSeparator));
-        LossEvent::Kind kind = LossEvent::kChanged;
-        if (separator != std::string::npos && got == expected.substr(0, separator)) {
-          kind = LossEvent::kSplit;
-        } else if (expected.compare(0, got.size(), got) == 0) {
-          kind = LossEvent::kCut;
+                      member.size) != 0) {
+        const std::string expected = TextOf(intended, member);
+        const std::string got = TextOf(back, member);
+        bool same = got == expected;
+        if (!same && member.rule == MemberRule::kBarcode) {
+          same = WithoutLeadingZeros(got) == WithoutLeadingZeros(expected);
         }
-        events.push_back(Event(written, back, member, kind, recordNumber));
-      } else if (unmappable) {
+        if (!same) {
+          const std::size_t separator = expected.find(static_cast<char>(itemSeparator));
+          LossEvent::Kind kind = LossEvent::kChanged;
+          if (separator != std::string::npos && got == expected.substr(0, separator)) {
+            kind = LossEvent::kSplit;
+          } else if (expected.compare(0, got.size(), got) == 0) {
+            kind = LossEvent::kCut;
+          }
+          events.push_back(Event(written, back, member, kind, recordNumber));
+          continue;
+        }
+      }
+      if (member.rule == MemberRule::kName && notes.nameUnmappable) {
         events.push_back(Event(written, back, member, LossEvent::kUnmappable, recordNumber));
       }
       continue;
@@ -111,11 +93,10 @@ void CompareWritten(const PLURecord& written, const PLURecord& back, const Compa
       continue;
     }
 
-    std::int64_t expected = IntegerOf(written, member);
-    if (member.rule == MemberRule::kStock && (entry->minimum == 9 || entry->maximum == 9)) {
-      // 9 marks the stock's limit here, not a range a reader applies: what was
-      // written is the stock, or 0 beyond the limit.
-      if (StockWithinLimit(*entry, expected) != expected) {
+    if (member.rule == MemberRule::kStock && notes.stockLimitMarked) {
+      // The field marks the stock's limit, not a range a reader applies: what
+      // was written is the stock, or 0 beyond the limit.
+      if (notes.stockZeroed) {
         PLURecord after = back;
         after.stock = 0;
         events.push_back(Event(written, after, member, LossEvent::kChanged, recordNumber));
@@ -123,10 +104,11 @@ void CompareWritten(const PLURecord& written, const PLURecord& back, const Compa
       continue;
     }
     // Read back, an amount is what its field stores.
+    std::int64_t expected = IntegerOf(intended, member);
     if (member.rule == MemberRule::kPrice) {
-      expected = StoredPrice(*entry, expected, runDecimals);
+      expected = notes.storedPrice;
     } else if (member.rule == MemberRule::kStock) {
-      expected = StoredStock(*entry, expected);
+      expected = notes.storedStock;
     }
     const std::int64_t got = IntegerOf(back, member);
     if (got == expected) continue;

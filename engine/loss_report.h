@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/char_map.h"
 #include "engine/plu_record.h"
 #include "engine/record_members.h"
+#include "engine/write_notes.h"
 
 namespace tarvex {
 
@@ -130,10 +130,12 @@ struct ComparePlan {
 ComparePlan MakeComparePlan(std::span<const ProtocolEntry> sourceLayout,
                             std::span<const ProtocolEntry> destinationLayout);
 
-// Compares `written` with `back`, the same record read back from the
-// destination, for the members of `plan`, and appends the losses.
-void CompareWritten(const PLURecord& written, const PLURecord& back, const ComparePlan& plan,
-                    const CCharMap& charMap, std::uint8_t itemSeparator, int runDecimals,
+// Compares `back`, a record read back from the destination, with what the
+// writer meant its fields to hold (`intended`, the record as the writer's
+// rules left it, and their `notes`) for the members of `plan`, and appends
+// the losses, each showing `written`, the record as it was handed in.
+void CompareWritten(const PLURecord& written, const PLURecord& intended, const WriteNotes& notes,
+                    const PLURecord& back, const ComparePlan& plan, std::uint8_t itemSeparator,
                     std::uint32_t recordNumber, std::vector<LossEvent>& events);
 
 }  // namespace tarvex

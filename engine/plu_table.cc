@@ -208,10 +208,10 @@ Result CPLUTable::WriteRecord(const PLURecord& record) {
   // The rules may translate the name or zero the stock on the way out.
   PLURecord outgoing = record;
   m_position = 0;
-  bool ruleInexact = false;
+  WriteNotes notes;
   TransferContext context = Context();
   if (m_lossEvents && !m_padding) {
-    context.inexact = &ruleInexact;
+    context.notes = &notes;
     m_codec->ClearInexact();
   }
   if (WriteFields(m_plan, context, outgoing) != 0) return kResultMaxPlu;
@@ -244,7 +244,7 @@ Result CPLUTable::WriteRecord(const PLURecord& record) {
   }
   // Read the record back with the same layout and compare, where the rules or
   // the codec may not have stored what they were given (or always, when asked).
-  if (m_lossEvents && !m_padding && (m_checkEveryRecord || ruleInexact || m_codec->Inexact())) {
+  if (m_lossEvents && !m_padding && (m_checkEveryRecord || notes.inexact || m_codec->Inexact())) {
     PLURecord back;
     ClearRecord(back);
     std::int32_t position = 0;
@@ -256,8 +256,8 @@ Result CPLUTable::WriteRecord(const PLURecord& record) {
           m_sourceLayout, std::span(m_protocol.get(), static_cast<std::size_t>(m_entryCount)));
       m_planned = true;
     }
-    CompareWritten(record, back, m_comparePlan, m_rules.charMap, m_itemSeparator, m_decimalCount,
-                   m_recordsDone + 1, *m_lossEvents);
+    CompareWritten(record, outgoing, notes, back, m_comparePlan, m_itemSeparator, m_recordsDone + 1,
+                   *m_lossEvents);
   }
   ++m_recordCount;
   ++m_recordsDone;

@@ -119,6 +119,10 @@ std::int64_t ScaleByPowerOfTen(std::int64_t v, int power) {
   return static_cast<std::int64_t>(u);
 }
 
+bool MarksStockLimit(const ProtocolEntry& entry) {
+  return entry.minimum == 9 || entry.maximum == 9;
+}
+
 std::int64_t StockWithinLimit(const ProtocolEntry& entry, std::int64_t stock) {
   if (entry.minimum == 9 && stock < -kStockLimit) return 0;
   if (entry.maximum == 9 && stock > kStockLimit) return 0;
@@ -220,8 +224,9 @@ int WriteField(const ProtocolEntry& entry, const TransferContext& table, PLUReco
       if (NameChangesSides(record, entry)) {
         const bool toDos = entry.kind == kKindDosText;
         // A character without a counterpart becomes '?'.
-        if (table.inexact && HasUnmappableByte(record.name, table.charMap, toDos)) {
-          *table.inexact = true;
+        if (table.notes && HasUnmappableByte(record.name, table.charMap, toDos)) {
+          table.notes->nameUnmappable = true;
+          table.notes->inexact = true;
         }
         table.charMap.Translate(record.name, !toDos);
       }
@@ -230,9 +235,12 @@ int WriteField(const ProtocolEntry& entry, const TransferContext& table, PLUReco
     }
     case kFieldPrice: {
       value = StoredPrice(entry, record.price, table.decimalCount);
-      if (table.inexact && PriceRescaled(entry, table.decimalCount) &&
-          (record.price > kScaleLimit || record.price < -kScaleLimit)) {
-        *table.inexact = true;
+      if (table.notes) {
+        table.notes->storedPrice = value;
+        if (PriceRescaled(entry, table.decimalCount) &&
+            (record.price > kScaleLimit || record.price < -kScaleLimit)) {
+          table.notes->inexact = true;
+        }
       }
       break;
     }
@@ -240,10 +248,15 @@ int WriteField(const ProtocolEntry& entry, const TransferContext& table, PLUReco
     case kFieldStock: {
       const std::int64_t stock = record.stock;
       record.stock = StockWithinLimit(entry, stock);
-      if (table.inexact && (record.stock != stock || stock > kScaleLimit || stock < -kScaleLimit)) {
-        *table.inexact = true;
-      }
       value = StoredStock(entry, record.stock);
+      if (table.notes) {
+        table.notes->storedStock = value;
+        table.notes->stockLimitMarked = MarksStockLimit(entry);
+        table.notes->stockZeroed = record.stock != stock;
+        if (record.stock != stock || stock > kScaleLimit || stock < -kScaleLimit) {
+          table.notes->inexact = true;
+        }
+      }
       break;
     }
     case kFieldSaleModeBit0: value = record.saleMode & 1; break;

@@ -14,6 +14,7 @@
 
 #include "engine/char_map.h"
 #include "engine/plu_record.h"
+#include "engine/write_notes.h"
 #include "fields/field_codec.h"
 
 namespace tarvex {
@@ -21,17 +22,19 @@ namespace tarvex {
 // What a rule needs of its table.
 struct TransferContext {
   CFieldCodec& codec;
-  std::int32_t* position;     // the table's record cursor
-  std::uint32_t recordsDone;  // records already read from / written to the table
-  int decimalCount;           // the run's decimal count (used when writing)
-  const CCharMap& charMap;    // translates a name that changes character set
-  bool* inexact = nullptr;    // when given: set where a rule changes what is written
+  std::int32_t* position;       // the table's record cursor
+  std::uint32_t recordsDone;    // records already read from / written to the table
+  int decimalCount;             // the run's decimal count (used when writing)
+  const CCharMap& charMap;      // translates a name that changes character set
+  WriteNotes* notes = nullptr;  // when given: what the rules made of the record written
 };
 
 // `v` times 10^power in wrapping 64-bit arithmetic: how amounts are moved to
 // a field with four decimals.
 std::int64_t ScaleByPowerOfTen(std::int64_t v, int power);
 
+// Whether the entry's minimum or maximum (9) marks the stock's limit.
+bool MarksStockLimit(const ProtocolEntry& entry);
 // The stock a field keeps: 0 beyond +-999,999,999 units where the entry's
 // minimum (below) or maximum (above) is 9, else `stock` itself.
 std::int64_t StockWithinLimit(const ProtocolEntry& entry, std::int64_t stock);

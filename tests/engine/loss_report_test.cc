@@ -146,5 +146,84 @@ TEST(LossReportTest, ACleanConversionReadsNothingBack) {
   }
 }
 
+// Destination layouts of type 9 that only a module gives: a name in the DOS
+// character set, a price and a stock with four decimals (layout A); a stock
+// field whose maximum marks the stock's limit (layout B).
+bool g_limitLayout = false;
+
+int RuleLayout(std::int32_t type, ProtocolEntry* entries, std::int32_t) {
+  if (type != 9) return -1;
+  entries[0] = ProtocolEntry{kKindText, kFieldPluNumber, 0, 0, 0, kDelimItem, 0xFF, 0xFF, 0, 0};
+  if (g_limitLayout) {
+    entries[1] = ProtocolEntry{kKindWindowsText, kFieldName, 0, 0, 0, kDelimItem, 0, 0, 0, 0};
+    entries[2] = ProtocolEntry{kKindText, kFieldPrice, 0, 0, kRunDecimals, kDelimItem, 0, 0, 0, 0};
+    entries[3] = ProtocolEntry{kKindText, kFieldStock, 0, 0, 3, kDelimLine, 0, 9, 0, 0};
+  } else {
+    entries[1] = ProtocolEntry{kKindDosText, kFieldName, 0, 0, 0, kDelimItem, 0, 0, 0, 0};
+    entries[2] = ProtocolEntry{kKindText, kFieldPrice, 0, 0, 4, kDelimItem, 0, 0, 0, 0};
+    entries[3] = ProtocolEntry{kKindText, kFieldStock, 0, 0, 4, kDelimLine, 0, 0, 0, 0};
+  }
+  entries[4] = ProtocolEntry{};
+  return 5;
+}
+
+// What the writer's rules do on purpose (a name moved to the DOS character
+// set, amounts moved to four decimals, a stock beyond the field's limit
+// written as 0) is reported as the loss it is, and nothing else is: whether
+// every record is read back or only those the writer doubts.
+TEST(LossReportTest, TheWritersRulesAreReportedAsTheyChangedTheRecord) {
+  struct Case {
+    const char* what;
+    bool limitLayout;
+    int sourceType;
+    PLURecord record;
+    std::vector<EventKey> expected;
+  };
+  PLURecord dosName = MakeRecord(2, "M\x81sli \xB0", 150, 2000, "");
+  dosName.nameFromKind3 = 1;  // read from a DOS field; 0xB0 has no Windows counterpart
+  const Case cases[] = {
+      {"amounts moved to four decimals", false, 6, MakeRecord(1, "Kava", 150, 2000, ""), {}},
+      {"a name with a character Windows lacks",
+       true,
+       0,
+       dosName,
+       {{1, "name", LossEvent::kUnmappable}}},
+      {"a stock within the limit", true, 6, MakeRecord(3, "Chlieb", 120, 999'999'999, ""), {}},
+      {"a stock beyond the limit",
+       true,
+       6,
+       MakeRecord(4, "Chlieb", 120, 1'000'000'000, ""),
+       {{1, "stock", LossEvent::kChanged}}},
+  };
+  CountryRules rules;
+  rules.hooks.ImportGetProtocol = RuleLayout;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_limitLayout = c.limitLayout;
+    for (const bool everyRecord : {false, true}) {
+      ConversionJob job;
+      const std::vector<std::uint8_t> image = WriteImage(c.sourceType, {c.record});
+      job.sourceImage = image;
+      job.sourceType = c.sourceType;
+      job.destinationType = 9;
+      job.destinationPath = "out";
+      job.readBackEveryRecord = everyRecord;
+      CMemoryTarget memory;
+      job.output = &memory;
+      LossReport report;
+      job.report = &report;
+      ConversionObserver observer;
+      ASSERT_EQ(RunConversion(rules, job, observer).result, kResultDone);
+      EXPECT_EQ(Keys(report), c.expected) << "read back every record: " << everyRecord;
+      for (const LossEvent& event : report.events) {
+        if (event.kind == LossEvent::kChanged) {
+          EXPECT_EQ(event.after.stock, 0);  // as the register will hold it
+        }
+      }
+    }
+  }
+  g_limitLayout = false;
+}
+
 }  // namespace
 }  // namespace tarvex
