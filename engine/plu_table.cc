@@ -210,7 +210,7 @@ Result CPLUTable::WriteRecord(const PLURecord& record) {
   m_position = 0;
   WriteNotes notes;
   TransferContext context = Context();
-  if (m_lossEvents && !m_padding) {
+  if (m_readBack && !m_padding) {
     context.notes = &notes;
     m_codec->ClearInexact();
   }
@@ -223,16 +223,8 @@ Result CPLUTable::WriteRecord(const PLURecord& record) {
           m_toUtf8->Convert(std::string_view(reinterpret_cast<const char*>(m_recordBuffer.get()),
                                              static_cast<std::size_t>(m_position)),
                             m_utf8Line);
-      if (replaced > 0 && m_lossEvents && !m_padding) {
-        // A byte that is no character of the code page has no UTF-8 form.
-        LossEvent event;
-        event.record = m_recordsDone + 1;
-        event.pluNumber = record.pluNumber;
-        event.member = MemberOfField(kFieldName);
-        event.kind = LossEvent::kUnmappable;
-        event.before = record;
-        event.after = record;
-        m_lossEvents->push_back(std::move(event));
+      if (replaced > 0 && m_readBack && !m_padding) {
+        m_readBack->NameNotInUtf8(record, m_recordsDone + 1);
       }
       if (!m_file->Write(reinterpret_cast<const std::uint8_t*>(m_utf8Line.data()),
                          m_utf8Line.size())) {
@@ -242,22 +234,12 @@ Result CPLUTable::WriteRecord(const PLURecord& record) {
       return kResultWriteError;
     }
   }
-  // Read the record back with the same layout and compare, where the rules or
-  // the codec may not have stored what they were given (or always, when asked).
-  if (m_lossEvents && !m_padding && (m_checkEveryRecord || notes.inexact || m_codec->Inexact())) {
-    PLURecord back;
-    ClearRecord(back);
+  if (m_readBack && !m_padding) {
     std::int32_t position = 0;
-    const TransferContext readBack{*m_codec, &position, m_recordsDone, m_decimalCount,
-                                   m_rules.charMap};
-    ReadFields(m_plan, readBack, back);
-    if (!m_planned) {
-      m_comparePlan = MakeComparePlan(
-          m_sourceLayout, std::span(m_protocol.get(), static_cast<std::size_t>(m_entryCount)));
-      m_planned = true;
-    }
-    CompareWritten(record, outgoing, notes, back, m_comparePlan, m_itemSeparator, m_recordsDone + 1,
-                   *m_lossEvents);
+    m_readBack->Check(
+        m_plan, std::span(m_protocol.get(), static_cast<std::size_t>(m_entryCount)),
+        TransferContext{*m_codec, &position, m_recordsDone, m_decimalCount, m_rules.charMap},
+        m_codec->Inexact(), record, outgoing, notes, m_recordsDone + 1);
   }
   ++m_recordCount;
   ++m_recordsDone;
@@ -281,10 +263,11 @@ std::uint32_t CPLUTable::TakeReadingKinds() { return std::exchange(m_readNotes.k
 
 void CPLUTable::CheckLosses(std::vector<LossEvent>* events, std::vector<ProtocolEntry> sourceLayout,
                             std::uint8_t itemSeparator, bool everyRecord) {
-  m_lossEvents = events;
-  m_checkEveryRecord = everyRecord;
-  m_sourceLayout = std::move(sourceLayout);
-  m_itemSeparator = itemSeparator;
+  if (events) {
+    m_readBack.emplace(events, std::move(sourceLayout), itemSeparator, everyRecord);
+  } else {
+    m_readBack.reset();
+  }
 }
 
 }  // namespace tarvex

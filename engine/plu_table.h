@@ -24,6 +24,7 @@
 #include "engine/file_io.h"
 #include "engine/loss_report.h"
 #include "engine/plu_record.h"
+#include "engine/read_back_check.h"
 #include "engine/result.h"
 #include "engine/transfer_rules.h"
 #include "fields/field_codec.h"
@@ -141,12 +142,7 @@ class CPLUTable {
   bool m_padding = false;  // finalization is writing padding records
   // The PLU numbers written, for a type that pads its records.
   std::optional<std::vector<std::uint32_t>> m_writtenPlus;
-  std::vector<LossEvent>* m_lossEvents = nullptr;
-  std::vector<ProtocolEntry> m_sourceLayout;
-  ComparePlan m_comparePlan;
-  bool m_planned = false;
-  bool m_checkEveryRecord = false;
-  std::uint8_t m_itemSeparator = ';';
+  std::optional<CReadBackCheck> m_readBack;  // when losses are looked for
   std::vector<LossEvent>* m_readingEvents = nullptr;
   std::unique_ptr<CTextConverter> m_toUtf8;  // a CSV destination written in UTF-8
   std::string m_utf8Line;
