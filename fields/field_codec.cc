@@ -103,7 +103,7 @@ std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, std::int32_t*
     if (std::uint64_t digits = 0;
         (way == ReadWay::kDigitsFixed || way == ReadWay::kDigitsItem) &&
         ReadDigits(entry, way == ReadWay::kDigitsFixed, cursor, &digits)) {
-      if (entry.fieldId != kFieldPluNumber) digits = ReadRange(entry, digits);
+      digits = ReadRange(entry, digits);
       return static_cast<std::int64_t>(digits);
     }
     return ParseTextNumber(entry, cursor);
@@ -116,7 +116,7 @@ std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, std::int32_t*
     case kKindUnsigned: v = ReadIntegerField(entry, start); break;
     case kKindBits:
       v = ReadBitsField(entry, start);
-      if (entry.fieldId != kFieldPluNumber) v = ReadRange(entry, v);
+      v = ReadRange(entry, v);
       break;
     case kKindDouble: return TruncateToInt64(DecodeReal(entry, cursor));
     default: return 0;
@@ -160,7 +160,7 @@ std::int64_t CFieldCodec::ParseTextNumber(const ProtocolEntry& entry, std::int32
       CheckNumberItem(entry, item, text);
     }
   }
-  if (entry.fieldId != kFieldPluNumber) v = ReadRange(entry, v);
+  v = ReadRange(entry, v);
   return static_cast<std::int64_t>(v);
 }
 
@@ -464,8 +464,7 @@ int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, std::int32_t* cursor,
                               std::int64_t value) {
   std::uint64_t v = static_cast<std::uint64_t>(value);
   if (IsTextKind(entry.kind)) {
-    // PLU numbers and stock levels carry their own limits (transfer rules).
-    const bool checkRange = entry.fieldId != kFieldPluNumber && entry.fieldId != kFieldStock;
+    const bool checkRange = field_rules::HeldToWriteRange(entry.fieldId);
     if (checkRange && OutOfRange(entry, v)) inexact = true;
     v = ApplyWriteRange(entry, v, checkRange);
     char marker = 0;

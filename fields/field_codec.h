@@ -227,9 +227,10 @@ class CFieldCodec final : public CBufferCodec {
   // its separator.
   std::string_view QuotedItemView(const ProtocolEntry& entry, int start,
                                   std::int32_t* cursor) const;
-  // The read range rules of the entry applied to `v`; a value the rules
-  // replace is noted.
+  // The read range rules of the entry applied to `v` (where the field is
+  // held to them); a value the rules replace is noted.
   std::uint64_t ReadRange(const ProtocolEntry& entry, std::uint64_t v) const {
+    if (!field_rules::HeldToReadRange(entry.fieldId)) return v;
     const std::uint64_t read = field_rules::ApplyReadRange(entry, v);
     // Only a value the rules replaced can differ from what was read ("without
     // VAT" above the range is a value of its own).
@@ -431,7 +432,7 @@ std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, ReadWay way,
       if (!ReadDigits(entry, way == ReadWay::kDigitsFixed, cursor, &v)) {
         return ParseTextNumber(entry, cursor);
       }
-      if (entry.fieldId != kFieldPluNumber) v = ReadRange(entry, v);
+      v = ReadRange(entry, v);
       return static_cast<std::int64_t>(v);
     case ReadWay::kAmountFixed:
     case ReadWay::kAmountItem:
@@ -445,7 +446,7 @@ std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, ReadWay way,
           ReadIntegerField(entry, field_rules::FieldStart(*cursor, entry)));
     case ReadWay::kBits:
       v = ReadBitsField(entry, field_rules::FieldStart(*cursor, entry));
-      if (entry.fieldId != kFieldPluNumber) v = ReadRange(entry, v);
+      v = ReadRange(entry, v);
       return static_cast<std::int64_t>(v);
     default: break;
   }
@@ -488,7 +489,7 @@ int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, WriteWay way, std::int
   if ((way != WriteWay::kPlainText && way != WriteWay::kPadded) || d < 0 || d > 3) {
     return EncodeNumber(entry, cursor, value);
   }
-  const bool checkRange = entry.fieldId != kFieldPluNumber && entry.fieldId != kFieldStock;
+  const bool checkRange = field_rules::HeldToWriteRange(entry.fieldId);
   auto v = static_cast<std::uint64_t>(value);
   if (checkRange && field_rules::OutOfRange(entry, v)) inexact = true;
   v = field_rules::ApplyWriteRange(entry, v, checkRange);

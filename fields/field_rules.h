@@ -38,6 +38,14 @@ inline bool HasVatDefaultAboveRange(const ProtocolEntry& entry) {
          entry.defaultValue > entry.maximum;
 }
 
+// The PLU number carries its own limit, the layout's, which the transfer
+// rules apply; a stock written carries the limit its rules give it. Neither
+// is held to a field's range by the codec.
+constexpr bool HeldToReadRange(int fieldId) { return fieldId != kFieldPluNumber; }
+constexpr bool HeldToWriteRange(int fieldId) {
+  return fieldId != kFieldPluNumber && fieldId != kFieldStock;
+}
+
 inline std::uint64_t ApplyReadRange(const ProtocolEntry& entry, std::uint64_t v) {
   if (HasVatDefaultAboveRange(entry) && v > entry.maximum) v = 0;
   v -= Bias(entry);
