@@ -252,7 +252,8 @@ int WriteField(const ProtocolEntry& entry, const TransferContext& table, PLUReco
       if (table.notes) {
         table.notes->storedStock = value;
         table.notes->stockLimitMarked = MarksStockLimit(entry);
-        table.notes->stockZeroed = record.stock != stock;
+        // Set, never cleared: a second stock field sees the stock already zeroed.
+        if (record.stock != stock) table.notes->stockZeroed = true;
         if (record.stock != stock || stock > kScaleLimit || stock < -kScaleLimit) {
           table.notes->inexact = true;
         }
