@@ -217,7 +217,8 @@ TEST(LossReportTest, TheWritersRulesAreReportedAsTheyChangedTheRecord) {
       EXPECT_EQ(Keys(report), c.expected) << "read back every record: " << everyRecord;
       for (const LossEvent& event : report.events) {
         if (event.kind == LossEvent::kChanged) {
-          EXPECT_EQ(event.after.stock, 0);  // as the register will hold it
+          const std::int64_t stock = event.after.stock;  // a packed member: copied out
+          EXPECT_EQ(stock, 0);                           // as the register will hold it
         }
       }
     }
