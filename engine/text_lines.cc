@@ -71,7 +71,7 @@ LineSummary Summarise(std::string_view line, const CsvOptions& options) {
   const char separator = static_cast<char>(options.itemSeparator);
   const char quote = static_cast<char>(options.stringSeparator);
   byte_scan::NumberItems items;
-  if (options.stringSeparator == 0) {
+  if (options.stringSeparator == 0 || std::memchr(line.data(), quote, line.size()) == nullptr) {
     // Without quotes an item is just the bytes between separators.
     items = byte_scan::ScanNumberItems(line.data(), line.size(), separator);
   } else {

@@ -6,6 +6,7 @@
 #define TARVEX_ENGINE_TEXT_LINES_H_
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -56,7 +57,11 @@ void ForEachItem(std::string_view line, std::uint8_t itemSeparator, std::uint8_t
     if (stringSeparator != 0 && i < line.size() && line[i] == quote) {
       i += csv_item::ScanQuoted(line.substr(i), quote).end;
     }
-    while (i < line.size() && line[i] != separator) ++i;
+    if (i < line.size()) {
+      const void* const next = std::memchr(line.data() + i, separator, line.size() - i);
+      i = next ? static_cast<std::size_t>(static_cast<const char*>(next) - line.data())
+               : line.size();
+    }
     visit(line.substr(start, i - start));
     if (i >= line.size()) return;
     start = ++i;
