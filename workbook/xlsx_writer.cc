@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "workbook/sheet.h"
+#include "workbook/xlsx_library.h"
 
 namespace tarvex {
 namespace {
@@ -117,6 +118,9 @@ std::string XlsxText(std::string_view text) {
 
 bool WriteXlsx(const Sheet& sheet, const std::string& sheetName, std::vector<std::uint8_t>* out,
                std::string* error) {
+  const XlsxFunctions* library = XlsxLibrary(error);
+  if (!library) return false;
+  const XlsxFunctions& x = *library;
   CWorkbookFile file;
   if (file.Path().empty()) {
     *error = "no place to build the workbook in";
@@ -125,26 +129,26 @@ bool WriteXlsx(const Sheet& sheet, const std::string& sheetName, std::vector<std
   lxw_workbook_options options{};
   options.tmpdir = const_cast<char*>(file.Folder());
   options.constant_memory = LXW_TRUE;
-  lxw_workbook* book = workbook_new_opt(file.Path().c_str(), &options);
+  lxw_workbook* book = x.workbook_new_opt(file.Path().c_str(), &options);
   if (!book) {
     *error = "the workbook could not be begun";
     return false;
   }
-  lxw_worksheet* worksheet = workbook_add_worksheet(book, sheetName.c_str());
-  lxw_format* title = workbook_add_format(book);
-  format_set_bold(title);
+  lxw_worksheet* worksheet = x.workbook_add_worksheet(book, sheetName.c_str());
+  lxw_format* title = x.workbook_add_format(book);
+  x.format_set_bold(title);
   // Texts keep the text format, so that a bar code typed anew stays text.
-  lxw_format* text = workbook_add_format(book);
-  format_set_num_format(text, "@");
+  lxw_format* text = x.workbook_add_format(book);
+  x.format_set_num_format(text, "@");
   std::map<int, lxw_format*> amounts;
   auto amountFormat = [&](int decimals) -> lxw_format* {
     if (decimals < 0) return nullptr;
     lxw_format*& format = amounts[decimals];
     if (!format) {
-      format = workbook_add_format(book);
+      format = x.workbook_add_format(book);
       const std::string pattern =
           decimals == 0 ? "0" : "0." + std::string(static_cast<std::size_t>(decimals), '0');
-      format_set_num_format(format, pattern.c_str());
+      x.format_set_num_format(format, pattern.c_str());
     }
     return format;
   };
@@ -161,20 +165,20 @@ bool WriteXlsx(const Sheet& sheet, const std::string& sheetName, std::vector<std
       const char* end = cell.value.data() + cell.value.size();
       if (cell.kind == SheetCell::Kind::kNumber &&
           std::from_chars(cell.value.data(), end, number).ptr == end) {
-        worksheet_write_number(worksheet, at, col, number, amountFormat(cell.decimals));
+        x.worksheet_write_number(worksheet, at, col, number, amountFormat(cell.decimals));
       } else if (!cell.Empty()) {
-        worksheet_write_string(worksheet, at, col, XlsxText(cell.value).c_str(),
-                               r == 0 ? title : text);
+        x.worksheet_write_string(worksheet, at, col, XlsxText(cell.value).c_str(),
+                                 r == 0 ? title : text);
       }
     }
   }
   for (std::size_t c = 0; c < columns; ++c) {
-    worksheet_set_column(worksheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
-                         ColumnWidth(sheet, c), nullptr);
+    x.worksheet_set_column(worksheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                           ColumnWidth(sheet, c), nullptr);
   }
-  worksheet_freeze_panes(worksheet, 1, 0);
-  if (const lxw_error result = workbook_close(book); result != LXW_NO_ERROR) {
-    *error = lxw_strerror(result);
+  x.worksheet_freeze_panes(worksheet, 1, 0);
+  if (const lxw_error result = x.workbook_close(book); result != LXW_NO_ERROR) {
+    *error = x.lxw_strerror(result);
     return false;
   }
   return file.Take(out, error);

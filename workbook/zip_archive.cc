@@ -4,14 +4,16 @@
 
 #include <utility>
 
+#include "workbook/zip_library.h"
+
 namespace tarvex {
 namespace {
 
 zip_t* Zip(void* p) { return static_cast<zip_t*>(p); }
 
-std::string ErrorText(zip_error_t* error) {
-  std::string text = zip_error_strerror(error);
-  zip_error_fini(error);
+std::string ErrorText(const ZipFunctions& z, zip_error_t* error) {
+  std::string text = z.zip_error_strerror(error);
+  z.zip_error_fini(error);
   return text;
 }
 
@@ -22,46 +24,50 @@ constexpr time_t kPartTime = 315532800;  // 1980-01-01, the earliest a zip holds
 
 std::unique_ptr<CZipReader> CZipReader::Open(std::span<const std::uint8_t> bytes,
                                              std::string* error) {
+  const ZipFunctions* library = ZipLibrary(error);
+  if (!library) return nullptr;
+  const ZipFunctions& z = *library;
   zip_error_t zipError;
-  zip_error_init(&zipError);
-  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zipError);
+  z.zip_error_init(&zipError);
+  zip_source_t* source = z.zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zipError);
   if (!source) {
-    *error = ErrorText(&zipError);
+    *error = ErrorText(z, &zipError);
     return nullptr;
   }
-  zip_t* zip = zip_open_from_source(source, ZIP_RDONLY, &zipError);
+  zip_t* zip = z.zip_open_from_source(source, ZIP_RDONLY, &zipError);
   if (!zip) {
-    zip_source_free(source);
-    *error = "not a zip archive (" + ErrorText(&zipError) + ")";
+    z.zip_source_free(source);
+    *error = "not a zip archive (" + ErrorText(z, &zipError) + ")";
     return nullptr;
   }
-  zip_error_fini(&zipError);
-  return std::unique_ptr<CZipReader>(new CZipReader(zip));
+  z.zip_error_fini(&zipError);
+  return std::unique_ptr<CZipReader>(new CZipReader(zip, library));
 }
 
-CZipReader::~CZipReader() { zip_discard(Zip(m_zip)); }
+CZipReader::~CZipReader() { m_library->zip_discard(Zip(m_zip)); }
 
 bool CZipReader::Has(std::string_view name) const {
-  return zip_name_locate(Zip(m_zip), std::string(name).c_str(), 0) >= 0;
+  return m_library->zip_name_locate(Zip(m_zip), std::string(name).c_str(), 0) >= 0;
 }
 
 bool CZipReader::Read(std::string_view name, std::size_t limit, std::string* out,
                       std::string* error) const {
+  const ZipFunctions& z = *m_library;
   const std::string part(name);
-  const zip_int64_t index = zip_name_locate(Zip(m_zip), part.c_str(), 0);
+  const zip_int64_t index = z.zip_name_locate(Zip(m_zip), part.c_str(), 0);
   if (index < 0) {
     *error = "the part " + part + " is missing";
     return false;
   }
   zip_stat_t stat;
-  if (zip_stat_index(Zip(m_zip), static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
+  if (z.zip_stat_index(Zip(m_zip), static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
       (stat.valid & ZIP_STAT_SIZE) && stat.size > limit) {
     *error = "the part " + part + " unpacks to more than " + std::to_string(limit >> 20) + " MiB";
     return false;
   }
-  zip_file_t* file = zip_fopen_index(Zip(m_zip), static_cast<zip_uint64_t>(index), 0);
+  zip_file_t* file = z.zip_fopen_index(Zip(m_zip), static_cast<zip_uint64_t>(index), 0);
   if (!file) {
-    *error = "the part " + part + " cannot be unpacked (" + zip_strerror(Zip(m_zip)) + ")";
+    *error = "the part " + part + " cannot be unpacked (" + z.zip_strerror(Zip(m_zip)) + ")";
     return false;
   }
   out->clear();
@@ -69,9 +75,9 @@ bool CZipReader::Read(std::string_view name, std::size_t limit, std::string* out
   bool ok = true;
   // The header's size is only a claim: the limit holds for what comes out.
   while (true) {
-    const zip_int64_t n = zip_fread(file, block, sizeof block);
+    const zip_int64_t n = z.zip_fread(file, block, sizeof block);
     if (n < 0) {
-      *error = "the part " + part + " is damaged (" + zip_file_strerror(file) + ")";
+      *error = "the part " + part + " is damaged (" + z.zip_file_strerror(file) + ")";
       ok = false;
       break;
     }
@@ -83,7 +89,7 @@ bool CZipReader::Read(std::string_view name, std::size_t limit, std::string* out
     }
     out->append(block, static_cast<std::size_t>(n));
   }
-  zip_fclose(file);
+  z.zip_fclose(file);
   return ok;
 }
 
@@ -92,61 +98,64 @@ void CZipWriter::Add(std::string name, std::string data, bool stored) {
 }
 
 bool CZipWriter::Finish(std::vector<std::uint8_t>* out, std::string* error) const {
+  const ZipFunctions* library = ZipLibrary(error);
+  if (!library) return false;
+  const ZipFunctions& z = *library;
   zip_error_t zipError;
-  zip_error_init(&zipError);
-  zip_source_t* buffer = zip_source_buffer_create(nullptr, 0, 0, &zipError);
+  z.zip_error_init(&zipError);
+  zip_source_t* buffer = z.zip_source_buffer_create(nullptr, 0, 0, &zipError);
   if (!buffer) {
-    *error = ErrorText(&zipError);
+    *error = ErrorText(z, &zipError);
     return false;
   }
   // The archive is written into `buffer`, which must outlive zip_close.
-  zip_source_keep(buffer);
-  zip_t* zip = zip_open_from_source(buffer, ZIP_TRUNCATE, &zipError);
+  z.zip_source_keep(buffer);
+  zip_t* zip = z.zip_open_from_source(buffer, ZIP_TRUNCATE, &zipError);
   if (!zip) {
-    zip_source_free(buffer);
-    *error = ErrorText(&zipError);
+    z.zip_source_free(buffer);
+    *error = ErrorText(z, &zipError);
     return false;
   }
-  zip_error_fini(&zipError);
+  z.zip_error_fini(&zipError);
   for (const Part& part : m_parts) {
-    zip_source_t* data = zip_source_buffer(zip, part.data.data(), part.data.size(), 0);
+    zip_source_t* data = z.zip_source_buffer(zip, part.data.data(), part.data.size(), 0);
     const zip_int64_t index =
-        data ? zip_file_add(zip, part.name.c_str(), data, ZIP_FL_ENC_UTF_8) : -1;
+        data ? z.zip_file_add(zip, part.name.c_str(), data, ZIP_FL_ENC_UTF_8) : -1;
     if (index < 0) {
-      if (data) zip_source_free(data);
-      *error = zip_strerror(zip);
-      zip_discard(zip);
-      zip_source_free(buffer);
+      if (data) z.zip_source_free(data);
+      *error = z.zip_strerror(zip);
+      z.zip_discard(zip);
+      z.zip_source_free(buffer);
       return false;
     }
     const auto at = static_cast<zip_uint64_t>(index);
     // The fastest deflate: a workbook's XML shrinks tenfold even so, and the
     // default level would take most of the time of writing one.
-    if (zip_set_file_compression(zip, at, part.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
-                                 part.stored ? 0 : 1) != 0 ||
-        zip_file_set_mtime(zip, at, kPartTime, 0) != 0) {
-      *error = zip_strerror(zip);
-      zip_discard(zip);
-      zip_source_free(buffer);
+    if (z.zip_set_file_compression(zip, at, part.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                   part.stored ? 0 : 1) != 0 ||
+        z.zip_file_set_mtime(zip, at, kPartTime, 0) != 0) {
+      *error = z.zip_strerror(zip);
+      z.zip_discard(zip);
+      z.zip_source_free(buffer);
       return false;
     }
   }
-  if (zip_close(zip) != 0) {
-    *error = zip_strerror(zip);
-    zip_discard(zip);
-    zip_source_free(buffer);
+  if (z.zip_close(zip) != 0) {
+    *error = z.zip_strerror(zip);
+    z.zip_discard(zip);
+    z.zip_source_free(buffer);
     return false;
   }
-  bool ok = zip_source_open(buffer) == 0;
+  bool ok = z.zip_source_open(buffer) == 0;
   zip_stat_t stat;
-  ok = ok && zip_source_stat(buffer, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE);
+  ok = ok && z.zip_source_stat(buffer, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE);
   if (ok) {
     out->resize(stat.size);
-    ok = zip_source_read(buffer, out->data(), stat.size) == static_cast<zip_int64_t>(stat.size);
+    ok = z.zip_source_read(buffer, out->data(), stat.size) == static_cast<zip_int64_t>(stat.size);
   }
-  if (!ok) *error = zip_error_strerror(zip_source_error(buffer));
-  zip_source_close(buffer);
-  zip_source_free(buffer);
+  if (!ok) *error = z.zip_error_strerror(z.zip_source_error(buffer));
+  z.zip_source_close(buffer);
+  z.zip_source_free(buffer);
   return ok;
 }
 

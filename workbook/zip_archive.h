@@ -13,6 +13,8 @@
 
 namespace tarvex {
 
+struct ZipFunctions;
+
 class CZipReader {
  public:
   // The archive in `bytes` (which must outlive the reader), or null with
@@ -28,8 +30,9 @@ class CZipReader {
   bool Read(std::string_view name, std::size_t limit, std::string* out, std::string* error) const;
 
  private:
-  explicit CZipReader(void* zip) : m_zip(zip) {}
+  CZipReader(void* zip, const ZipFunctions* library) : m_zip(zip), m_library(library) {}
   void* m_zip;
+  const ZipFunctions* m_library;
 };
 
 class CZipWriter {
