@@ -4,7 +4,8 @@
 #    there, find their manual and, with --country, the installed modules;
 #  - the desktop entry and the AppStream metadata pass their validators;
 #  - `cpack -G DEB` makes a package whose dependencies come from the
-#    binaries; unpacked into a throw-away root, its programs run the same
+#    binaries and name what they load at run time (the SVG icon engine, the
+#    workbook libraries); unpacked into a throw-away root, its programs run the same
 #    way, and lintian finds no error in it.
 # Usage: scripts/package.sh [BUILD-FOLDER]   (default: build-package)
 set -euo pipefail
@@ -57,7 +58,7 @@ echo "package: installed tree:"
 deb="$(ls "$build"/tarvex_*.deb)"
 depends="$(dpkg-deb -f "$deb" Depends)"
 echo "package: $(basename "$deb"): Depends: $depends"
-for library in libc6 libstdc++6 libqt6widgets6 libqt6svg6; do
+for library in libc6 libstdc++6 libqt6widgets6 libqt6svg6 libzip4 libxlsxwriter4; do
   grep -q "$library" <<<"$depends" || fail "$deb does not depend on $library"
 done
 if dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '^\./usr/'; then fail "files outside /usr"; fi
