@@ -4,7 +4,8 @@
 # committed seeds with the same random seed, the two sides in turn, and the
 # fastest CPU time of each side is printed with their ratio. A fuzzer's own
 # inputs/s move by a third from run to run on a shared machine; this figure
-# moves by a few per cent. Both sides run with the options of scripts/fuzz.sh.
+# moves by a few per cent. Both sides run as scripts/fuzz.sh runs them
+# (scripts/fuzz-targets.sh).
 # Usage: scripts/fuzz-against.sh COMMIT [target] [inputs] [rounds]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,11 +14,14 @@ target="${2:-source}"
 inputs="${3:-30000}"
 rounds="${4:-5}"
 
-declare -A seeds=([source]=corpus [source_reader]=corpus-reader [register_image]=corpus-register
-  [orvikb]=corpus [writer]=corpus-writer [module_hooks]=corpus-hooks [workbook]=corpus-workbook)
-corpus="${seeds[$target]:?unknown target $target}"
-longest=4096
-[ "$target" = workbook ] && longest=16384
+. scripts/fuzz-targets.sh
+corpus=""
+for entry in "${fuzz_targets[@]}"; do
+  IFS=: read -r name seeds longest <<<"$entry"
+  [ "$name" = "$target" ] && corpus="$seeds" && break
+done
+[ -n "$corpus" ] || { echo "fuzz-against: unknown target $target" >&2; exit 64; }
+longest="${longest:-4096}"
 
 other="$(mktemp -d)"
 work="$(mktemp -d)"
@@ -29,8 +33,6 @@ for tree in . "$other"; do
   cmake --build "$tree/build-fuzz" --target "${target}_fuzzer" -j "$(nproc)" >/dev/null
 done
 
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export ASAN_OPTIONS="quarantine_size_mb=64${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 for ((r = 0; r < rounds; r++)); do
   for side in then now; do
     fuzzer="build-fuzz/fuzz/${target}_fuzzer"
