@@ -59,12 +59,20 @@ int SourceFile::ReadingType(int type) const {
 
 SourceFile AnalyseSourceBytes(const CountryRules& rules, std::span<const std::uint8_t> bytes,
                               const CsvOptions& options, int from, std::string_view fileName) {
+  std::string zipProblem;
   if (bytes.size() <= kMaxSourceSize) {
-    const int type = IsWorkbookType(from) ? from : RecogniseWorkbook(bytes);
+    const int type = IsWorkbookType(from) ? from : RecogniseWorkbook(bytes, &zipProblem);
     if (type >= 0) return AnalyseWorkbook(rules, bytes, type, options);
   }
   SourceFile file;
   file.analysis = AnalyseImage(rules, bytes, options, fileName);
+  // A zip archive no other type takes is likely a workbook: the missing
+  // library is the reason to give, not an unknown file.
+  if (!zipProblem.empty() && file.analysis.matches.empty()) {
+    file.analysis.status = SourceStatus::kCannotOpen;
+    file.analysis.reason = "a zip archive, and " + zipProblem;
+    file.workbookProblem = zipProblem;
+  }
   return file;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/path_names.h"
 #include "workbook/zip_archive.h"
+#include "workbook/zip_library.h"
 
 namespace tarvex {
 
@@ -39,12 +40,16 @@ int WorkbookTypeOfKeyword(std::string_view keyword) {
   return -1;
 }
 
-int RecogniseWorkbook(std::span<const std::uint8_t> image) {
+int RecogniseWorkbook(std::span<const std::uint8_t> image, std::string* problem) {
   // Every zip starts with a local file header.
   if (image.size() < 4 || image[0] != 'P' || image[1] != 'K' || image[2] != 3 || image[3] != 4) {
     return -1;
   }
   std::string error;
+  if (!ZipLibrary(&error)) {
+    if (problem) *problem = error;
+    return -1;
+  }
   const std::unique_ptr<CZipReader> zip = CZipReader::Open(image, &error);
   if (!zip) return -1;
   if (zip->Has("xl/workbook.xml")) return kXlsxType;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "engine/catalogue.h"
@@ -30,8 +31,9 @@ std::string_view WorkbookFileMask(int type);
 int WorkbookTypeOfKeyword(std::string_view keyword);
 
 // The workbook type `image` is by its content (a zip holding the parts of
-// one), or -1.
-int RecogniseWorkbook(std::span<const std::uint8_t> image);
+// one), or -1. A zip archive that cannot be looked into because the zip
+// library cannot be loaded is -1 with `*problem` saying so.
+int RecogniseWorkbook(std::span<const std::uint8_t> image, std::string* problem = nullptr);
 
 }  // namespace tarvex
 
