@@ -5,9 +5,9 @@
 namespace tarvex {
 
 const XlsxFunctions* XlsxLibrary(std::string* error) {
-  // The soname of the ABI that <xlsxwriter.h> describes.
+  // By the soname of the library <xlsxwriter.h> came with (set by the build).
   return LoadedFunctions<XlsxFunctions>(
-      "libxlsxwriter.so.4", "the XLSX library",
+      TARVEX_LIBXLSXWRITER_SONAME, "the XLSX library",
       [](CSharedLibrary& library, XlsxFunctions& functions) {
 #define TARVEX_BIND(name) library.Bind(functions.name, #name);
         TARVEX_XLSX_FUNCTIONS(TARVEX_BIND)

@@ -5,9 +5,9 @@
 namespace tarvex {
 
 const ZipFunctions* ZipLibrary(std::string* error) {
-  // The soname of the ABI that <zip.h> describes.
+  // By the soname of the library <zip.h> came with (set by the build).
   return LoadedFunctions<ZipFunctions>(
-      "libzip.so.4", "the zip library",
+      TARVEX_LIBZIP_SONAME, "the zip library",
       [](CSharedLibrary& library, ZipFunctions& functions) {
 #define TARVEX_BIND(name) library.Bind(functions.name, #name);
         TARVEX_ZIP_FUNCTIONS(TARVEX_BIND)

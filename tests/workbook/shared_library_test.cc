@@ -23,7 +23,7 @@ TEST(SharedLibraryTest, WhatCannotBeFoundIsNamed) {
   };
   const Case cases[] = {
       {"libtarvex-no-such-library.so.0", "zip_close", "libtarvex-no-such-library.so.0"},
-      {"libzip.so.4", "zip_no_such_function", "zip_no_such_function"},
+      {"libc.so.6", "no_such_function", "no_such_function"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.soname);
@@ -37,14 +37,14 @@ TEST(SharedLibraryTest, WhatCannotBeFoundIsNamed) {
 }
 
 TEST(SharedLibraryTest, AMissingFunctionSpoilsTheLibraryEvenAfterOthersBound) {
-  CSharedLibrary library("libzip.so.4");
+  CSharedLibrary library("libc.so.6");
   Function* missing = nullptr;
   Function* found = nullptr;
-  library.Bind(missing, "zip_no_such_function");
-  library.Bind(found, "zip_close");
+  library.Bind(missing, "no_such_function");
+  library.Bind(found, "free");
   EXPECT_NE(found, nullptr);
   EXPECT_FALSE(library.Usable());
-  EXPECT_NE(library.Error().find("zip_no_such_function"), std::string::npos) << library.Error();
+  EXPECT_NE(library.Error().find("no_such_function"), std::string::npos) << library.Error();
 }
 
 TEST(SharedLibraryTest, TheWorkbookLibrariesBindEveryFunction) {
