@@ -601,18 +601,27 @@ int CFieldCodec::EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
     return WriteItem(entry, cursor, std::string_view(item, length));
   }
   const int d = EntryDecimals(entry);
-  // A text stored as a number is exact only as plain digits that fit.
-  const bool digits = text.size() <= 18 && std::all_of(text.begin(), text.end(),
-                                                       [](char c) { return c >= '0' && c <= '9'; });
+  // A text stored as a number is exact only as plain digits that fit. Their
+  // value, taken on the way, is what the parse gives them without decimals
+  // (a bar code, the usual text here, is read once, not twice).
+  bool digits = text.size() <= 18;
+  std::int64_t value = 0;
+  for (std::size_t i = 0; digits && i < text.size(); ++i) {
+    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+    digits = digit < 10;
+    value = value * 10 + static_cast<std::int64_t>(digit);
+  }
   const bool wholeNumber = entry.kind == kKindBcd ||
                            ((entry.kind == kKindSigned || entry.kind == kKindUnsigned) && d == 0);
   if (entry.kind != kKindEnd && !(digits && wholeNumber)) inexact = true;
+  const bool taken = digits && d == 0;
   switch (entry.kind) {
     case kKindEnd: return entry.width;
-    case kKindBcd: return EncodeNumber(entry, cursor, ParseNumber(text, d, true));
+    case kKindBcd: return EncodeNumber(entry, cursor, taken ? value : ParseNumber(text, d, true));
     case kKindSigned:
     case kKindUnsigned:
-      return EncodeNumber(entry, cursor, ParseNumber(text, d, UseDecimalSeparator()));
+      return EncodeNumber(entry, cursor,
+                          taken ? value : ParseNumber(text, d, UseDecimalSeparator()));
     case kKindBits: return EncodeNumber(entry, cursor, ParseNumber(text, 0, true));
     case kKindDouble:
       return EncodeReal(entry, cursor,
