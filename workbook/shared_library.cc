@@ -19,7 +19,7 @@ CSharedLibrary::CSharedLibrary(const char* soname) : m_soname(soname) {
 
 void* CSharedLibrary::Find(const char* symbol) {
   if (!m_handle) return nullptr;
-  dlerror();  // a null symbol is told from a missing one by dlerror alone
+  dlerror();  // clears an earlier reason, so that the one given is this symbol's
   void* address = dlsym(m_handle, symbol);
   if (!address && Usable()) m_error = LastError(m_soname + ": no " + symbol);
   return address;
