@@ -5,8 +5,8 @@
 #  - the desktop entry and the AppStream metadata pass their validators;
 #  - `cpack -G DEB` makes a package whose dependencies come from the
 #    binaries and name what they load at run time (the SVG icon engine, the
-#    workbook libraries); unpacked into a throw-away root, its programs run the same
-#    way, and lintian finds no error in it.
+#    workbook libraries); unpacked into a throw-away root, its programs run
+#    the same way, and lintian finds no error in it.
 # Usage: scripts/package.sh [BUILD-FOLDER]   (default: build-package)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
