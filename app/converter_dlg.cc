@@ -18,6 +18,7 @@
 #include "text/localized_strings.h"
 #include "text/loss_report_text.h"
 #include "text/record_table.h"
+#include "text/source_fit_text.h"
 #include "text/table_diff.h"
 #include "text/text_encoding.h"
 #include "workbook/workbook_format.h"
@@ -199,9 +200,10 @@ void CConverterDlg::AnalyseChosenSource(const CsvOptions& options, KeepDestinati
     case SourceStatus::kOrvikB: ShowOrvikBSource(); return;
     case SourceStatus::kImage:
       if (FillSourceTypes() > 0 && m_sourceSel < 0 && m_file.analysis.TiedBest().empty()) {
-        // What the command line refuses without --from, in its words; the
-        // user may still choose a type.
-        ShowError(kStrBadSource);
+        // What the command line refuses without --from, in its words and
+        // with its reason; the user may still choose a type.
+        ShowError(kStrBadSource, true,
+                  PoorFitText(CTextSource::Country(m_rules), m_rules, m_file.analysis));
       }
       FillDestTypes();
       if (destType >= 0 && m_sourceSel >= 0) {

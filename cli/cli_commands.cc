@@ -29,6 +29,7 @@
 #include "text/loss_report_text.h"
 #include "text/record_table.h"
 #include "text/record_text.h"
+#include "text/source_fit_text.h"
 #include "text/table_diff.h"
 #include "text/text_encoding.h"
 #include "workbook/format_job.h"
@@ -140,6 +141,11 @@ int ChooseSourceType(const CountryRules& rules, const SourceFile& file, int from
   if (!best || best->confidence < kConfidentBid) {
     if (!verbose) SayLooksSeparated(source, err);
     Refuse(rules, err, kStrBadSource, kExitRefusedSource);
+    if (const std::string why = PoorFitText(CTextSource::Country(rules), rules, source);
+        !why.empty()) {
+      err << "tarvex-cli: " << why << "\ntarvex-cli: --from " << best->type << " reads it as type "
+          << best->type << " all the same\n";
+    }
     return -1;
   }
   if (const std::vector<int> tied = source.TiedBest(); !tied.empty()) {

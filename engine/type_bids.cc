@@ -117,6 +117,14 @@ LineShape ShapeOf(const CountryRules& rules, int type, const CsvOptions& options
   return rules.lineShapes->Get(rules, type, options);
 }
 
+// The items of a summarised line (bit i: item i) with other characters
+// where a number belongs: every item but the name.
+std::uint64_t StrangeItems(const LineSummary& summary, const LineShape& shape) {
+  std::uint64_t others = summary.nonNumeric;
+  if (shape.nameItem < 64) others &= ~(std::uint64_t{1} << shape.nameItem);
+  return others;
+}
+
 // The problem a summarised line has for a type of `shape`, or kNone.
 LineProblem::Kind Verdict(const LineSummary& summary, const LineShape& shape) {
   if (summary.filled == 0) return LineProblem::kBlank;
@@ -126,9 +134,14 @@ LineProblem::Kind Verdict(const LineSummary& summary, const LineShape& shape) {
       (summary.items < shape.items || summary.filled > shape.items)) {
     return LineProblem::kFieldCount;
   }
-  std::uint64_t others = summary.nonNumeric;
-  if (shape.nameItem < 64) others &= ~(std::uint64_t{1} << shape.nameItem);
-  return others == 0 && !summary.nonNumericBeyond ? LineProblem::kNone : LineProblem::kNotANumber;
+  return StrangeItems(summary, shape) == 0 && !summary.nonNumericBeyond ? LineProblem::kNone
+                                                                        : LineProblem::kNotANumber;
+}
+
+// The first item of a line of kind kNotANumber that holds more than a number.
+std::size_t FirstStrangeItem(const LineSummary& summary, const LineShape& shape) {
+  const std::uint64_t others = StrangeItems(summary, shape);
+  return others != 0 ? static_cast<std::size_t>(std::countr_zero(others)) : LineProblem::kNoItem;
 }
 
 // The share of the first records that the type's reader takes as its own
@@ -340,10 +353,21 @@ bool CTextLineCheck::Next(LineProblem* problem) {
     problem->kind = kind;
     problem->items = summary.items;
     problem->expected = m_items;
+    problem->item = kind == LineProblem::kNotANumber ? FirstStrangeItem(summary, shape) : 0;
     problem->text.assign(kind == LineProblem::kNone ? std::string_view() : line);
     return true;
   }
   return false;
+}
+
+std::optional<LineProblem> FirstLineProblem(const CountryRules& rules, int type,
+                                            std::span<const std::uint8_t> image,
+                                            const CsvOptions& options) {
+  CTextLineCheck check(rules, type, image, options);
+  for (LineProblem problem; check.Next(&problem);) {
+    if (problem.kind != LineProblem::kNone) return problem;
+  }
+  return std::nullopt;
 }
 
 std::vector<LineProblem> CheckTextLines(const CountryRules& rules, int type,

@@ -16,6 +16,7 @@
 #define TARVEX_ENGINE_TYPE_BIDS_H_
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -35,6 +36,10 @@ struct LineProblem {
   std::string text;          // the line, in the source's bytes
   std::size_t items = 0;     // the line's item count
   std::size_t expected = 0;  // the type's
+  // kNotANumber: the first item (from 0) with other characters where a
+  // number belongs; kNoItem when only items from 64 on have them.
+  std::size_t item = 0;
+  static constexpr std::size_t kNoItem = static_cast<std::size_t>(-1);
 };
 
 // The lines of a text image of `type` whose item count differs from what the
@@ -44,6 +49,11 @@ struct LineProblem {
 std::vector<LineProblem> CheckTextLines(const CountryRules& rules, int type,
                                         std::span<const std::uint8_t> image,
                                         const CsvOptions& options);
+
+// The first line CheckTextLines would give, without walking the lines after it.
+std::optional<LineProblem> FirstLineProblem(const CountryRules& rules, int type,
+                                            std::span<const std::uint8_t> image,
+                                            const CsvOptions& options);
 
 // A bid of at least this much is a confident recognition.
 inline constexpr int kConfidentBid = 50;

@@ -169,6 +169,10 @@ constexpr StringEntry kStrings[] = {
     {6153, "PLU number beyond the destination's limit"},
     {6154, "out of range"},
     {6163, "larger than the %1 MiB a source may have"},
+    {6164, "closest fit: type %1 \"%2\", confidence %3 of 100"},
+    {6165, "line %1, item %2 is not a number: %3"},
+    {6166, "line %1 holds other characters where numbers belong"},
+    {6167, "line %1 is empty"},
     {7000, "PLUs"},
     {7001, "PLU"},
 };

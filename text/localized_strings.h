@@ -106,8 +106,12 @@ enum StringId : std::uint32_t {
   kStrReasonForeignLink = 6161,
   kStrReasonDanglingLink = 6162,
   kStrSourceTooLongDetail = 6163,  // "larger than the %1 MiB a source may have"
-  kStrPlus = 7000,                 // "PLUs"
-  kStrOnePlu = 7001,               // "PLU"
+  kStrClosestFit = 6164,           // "closest fit: type %1 "%2", confidence %3 of 100"
+  kStrItemNotANumber = 6165,       // "line %1, item %2 is not a number: %3"
+  kStrLineNotNumbers = 6166,
+  kStrLineEmpty = 6167,  // "line %1 is empty"
+  kStrPlus = 7000,       // "PLUs"
+  kStrOnePlu = 7001,     // "PLU"
 };
 
 // Where a text comes from, as UTF-8: the program's own English with the

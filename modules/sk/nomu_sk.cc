@@ -164,6 +164,10 @@ constexpr Text kTexts[] = {
     {6161, "symbolick\xFD odkaz v zdie\xBE" "anom prie\xE8inku, ktor\xFD patr\xED in\xE9mu pou\x9E\xEDvate\xBEovi"},  // symbolický odkaz v zdieľanom priečinku, ktorý patrí inému používateľovi
     {6162, "symbolick\xFD odkaz na s\xFA" "bor, ktor\xFD neexistuje"},  // symbolický odkaz na súbor, ktorý neexistuje
     {6163, "v\xE4\xE8\x9A\xED ako %1 MiB, ktor\xE9 smie ma\x9D vstupn\xFD s\xFA" "bor"},  // väčší ako %1 MiB, ktoré smie mať vstupný súbor
+    {6164, "najbli\x9E\x9Aie: typ %1 \"%2\", zhoda %3 zo 100"},  // najbližšie: typ %1 "%2", zhoda %3 zo 100
+    {6165, "riadok %1, polo\x9Eka %2 nie je \xE8\xEDslo: %3"},  // riadok %1, položka %2 nie je číslo: %3
+    {6166, "riadok %1 m\xE1 in\xE9 znaky tam, kde patria \xE8\xEDsla"},  // riadok %1 má iné znaky tam, kde patria čísla
+    {6167, "riadok %1 je pr\xE1zdny"},  // riadok %1 je prázdny
     {7000, "polo\x9Eiek"},  // položiek
     {7001, "polo\x9Eka"},  // položka
 };

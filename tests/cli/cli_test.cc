@@ -1104,6 +1104,14 @@ TEST_F(SpreadsheetTest, DestroyedInformationIsRefusedOrReported) {
       RunWithModule("SK", "convert -t 13 -o e.plu '" + Fixture("calc-enotation.csv") + "'");
   EXPECT_EQ(enotation.status, 9);
   EXPECT_FALSE(Exists("e.plu"));
+  // The refusal says why (in the module's words) and how to read the file
+  // all the same.
+  EXPECT_NE(enotation.err.find("tarvex-cli: najbližšie: typ 9 "), std::string::npos)
+      << enotation.err;
+  EXPECT_NE(enotation.err.find("; riadok 1, položka 15 nie je číslo: \"8.59E+12\"\n"),
+            std::string::npos)
+      << enotation.err;
+  EXPECT_NE(enotation.err.find("--from 9 reads it as type 9 all the same\n"), std::string::npos);
   // Read as CSV all the same, each damaged bar code is reported.
   const CliResult forced = RunWithModule(
       "SK", "convert -f 9 -t 13 -o e.plu --report e.json '" + Fixture("calc-enotation.csv") + "'");

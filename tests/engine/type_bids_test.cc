@@ -10,15 +10,20 @@
 namespace tarvex {
 namespace {
 
+struct Verdict {
+  LineProblem::Kind kind;
+  std::size_t item = 0;  // kNotANumber: the first item that is no number
+};
+
 // What a CSV line (type 9: sixteen items, the name second) should be found
 // to have, worked out from its items as the readers split them.
-LineProblem::Kind Expected(std::string_view line, const CsvOptions& options) {
+Verdict Expected(std::string_view line, const CsvOptions& options) {
   const std::vector<std::string_view> items =
       SplitItems(line, options.itemSeparator, options.stringSeparator);
   // Empty items after the sixteenth are a spreadsheet's unused columns.
   std::size_t filled = items.size();
   while (filled > 0 && items[filled - 1].empty()) --filled;
-  if (items.size() < 16 || filled > 16) return LineProblem::kFieldCount;
+  if (items.size() < 16 || filled > 16) return {LineProblem::kFieldCount};
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (i == 1) continue;
     std::string_view item = items[i];
@@ -31,15 +36,16 @@ LineProblem::Kind Expected(std::string_view line, const CsvOptions& options) {
     for (const char c : item) {
       const bool number =
           (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == ',' || c == ' ';
-      if (!number) return LineProblem::kNotANumber;
+      if (!number) return {LineProblem::kNotANumber, i};
     }
   }
-  return LineProblem::kNone;
+  return {LineProblem::kNone};
 }
 
 // Lines are classified many bytes at a time where there are no quotes: every
 // line, whatever its bytes and wherever its separators fall, must get the
-// verdict its items give.
+// verdict its items give, and one with other characters where numbers belong
+// must name the first such item.
 TEST(TypeBidsTest, EveryLineGetsTheVerdictOfItsItems) {
   const char alphabet[] = {'1', '9', '0', ' ',    '.', ',', '-', '+',    ';', ';',
                            ';', 'a', '"', '\xE9', '/', '*', ':', '\x1F', '!'};
@@ -77,12 +83,22 @@ TEST(TypeBidsTest, EveryLineGetsTheVerdictOfItsItems) {
         CheckTextLines(BuiltinCountryRules(), 9, image, options);
     std::size_t next_problem = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      const LineProblem::Kind expected = Expected(lines[i], options);
+      const Verdict expected = Expected(lines[i], options);
       const bool reported = next_problem < problems.size() && problems[next_problem].line == i;
-      const LineProblem::Kind found = reported ? problems[next_problem++].kind : LineProblem::kNone;
-      ASSERT_EQ(found, expected) << "quote " << int{quote} << " line " << i << ": " << lines[i];
+      const LineProblem found = reported ? problems[next_problem++] : LineProblem{i, {}, {}};
+      ASSERT_EQ(found.kind, expected.kind)
+          << "quote " << int{quote} << " line " << i << ": " << lines[i];
+      if (expected.kind == LineProblem::kNotANumber) {
+        ASSERT_EQ(found.item, expected.item) << "line " << i << ": " << lines[i];
+      }
     }
     EXPECT_EQ(next_problem, problems.size());
+    const std::optional<LineProblem> first =
+        FirstLineProblem(BuiltinCountryRules(), 9, image, options);
+    ASSERT_EQ(first.has_value(), !problems.empty());
+    if (first) {
+      EXPECT_EQ(first->line, problems.front().line);
+    }
   }
 }
 
