@@ -1,0 +1,72 @@
+// `tarvex-cli country`: the bound country module, and the setting that chooses one.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cli/cli_commands.h"
+#include "engine/result.h"
+#include "modules/loader/country_setting.h"
+
+namespace tarvex::cli {
+
+int ShowCountry(const CountryRules& rules, const CountryStatus& status, std::ostream& out) {
+  const BindingReport& report = status.report;
+  out << "country module: ";
+  if (rules.IsModuleBound()) {
+    out << report.path << " (" << CountryLetters(rules.code) << ", ";
+    out << (report.origin == ModuleOrigin::kBesideProgram ? std::string("beside the program")
+                                                          : "chosen " + status.chosenBy)
+        << ")\n";
+  } else {
+    out << "none: the built-in rules\n";
+  }
+  out << "caption: " << rules.caption << '\n';
+  out << "setting: " << (status.settingPath.empty() ? "(no settings folder)" : status.settingPath);
+  out << ": "
+      << (!status.settingProblem.empty() ? status.settingProblem
+          : status.setting.empty()       ? std::string("no country")
+                                         : status.setting)
+      << '\n';
+  out << "program folder: " << status.search.programDirectory << '\n';
+  out << "module folder: " << status.search.moduleDirectory << '\n';
+  if (!rules.IsModuleBound() && !report.problem.empty()) {
+    out << report.path << ": " << report.problem << '\n';
+  }
+  for (const ModuleCandidate& candidate : ListModuleCandidates(status.search, report)) {
+    if (!rules.IsModuleBound() && candidate.path == report.path) continue;  // said above
+    out << candidate.path << ": " << candidate.verdict << '\n';
+  }
+  return kExitOk;
+}
+
+int SetCountry(const std::string& settingPath, const std::string& moduleDirectory,
+               const std::string& country, std::ostream& out, std::ostream& err) {
+  const std::string chosen = country == "none" ? std::string() : country;
+  if (!chosen.empty() && !NormalizeCountry(chosen)) {
+    err << "tarvex-cli: \"" << country << "\" is not a country: two letters, or none\n";
+    return kExitUsage;
+  }
+  // A country without a module would only make every later command complain.
+  if (const std::vector<std::string> installed = InstalledCountries(moduleDirectory);
+      !chosen.empty() &&
+      std::find(installed.begin(), installed.end(), *NormalizeCountry(chosen)) == installed.end()) {
+    err << "tarvex-cli: no module of " << *NormalizeCountry(chosen) << " is installed in "
+        << moduleDirectory << " (installed: ";
+    for (std::size_t i = 0; i < installed.size(); ++i) err << (i ? ", " : "") << installed[i];
+    err << (installed.empty() ? "none)\n" : ")\n");
+    return kExitUsage;
+  }
+  if (const std::string problem = WriteCountrySetting(settingPath, chosen); !problem.empty()) {
+    err << "tarvex-cli: the setting could not be written: " << problem << '\n';
+    return kResultWriteError;
+  }
+  if (chosen.empty()) {
+    out << "no country chosen: the built-in rules, unless a module stands beside the program\n";
+  } else {
+    out << "country " << *NormalizeCountry(chosen) << " chosen for the next start (" << settingPath
+        << ")\n";
+  }
+  return kExitOk;
+}
+
+}  // namespace tarvex::cli

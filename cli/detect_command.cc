@@ -1,0 +1,71 @@
+// `tarvex-cli detect`: which types recognise a file, and how well it fits each.
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "cli/cli_commands.h"
+#include "cli/command_support.h"
+#include "engine/type_bids.h"
+#include "text/loss_report_text.h"
+
+namespace tarvex::cli {
+
+namespace {
+
+std::vector<std::string> FoundOptionTexts(const std::vector<FoundOption>& found) {
+  std::vector<std::string> texts;
+  for (const FoundOption& option : found) {
+    texts.push_back(FoundOptionText(CTextSource::Program(), option));
+  }
+  return texts;
+}
+
+}  // namespace
+
+int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOptions& csv,
+                bool json, std::ostream& out, std::ostream& err) {
+  const SourceFile file = AnalyseNamedSource(rules, path, csv, -1);
+  const SourceAnalysis& source = file.analysis;
+  if (const std::uint32_t refusal = RefusalOf(source.status)) {
+    return RefuseSource(rules, err, refusal, source, path);
+  }
+  // Tied best bids: none is the best.
+  const SourceTypeMatch* bestBid = source.TiedBest().empty() ? source.Best() : nullptr;
+  const std::vector<SourceTypeMatch> matches = file.ShownMatches();
+  const SourceTypeMatch* best =
+      bestBid ? &matches[static_cast<std::size_t>(bestBid - source.matches.data())] : nullptr;
+  if (json) {
+    const CsvOptions& o = source.options;
+    const nlohmann::ordered_json options = {
+        {"itemSeparator", std::string(1, static_cast<char>(o.itemSeparator))},
+        {"stringSeparator", o.stringSeparator ? nlohmann::ordered_json(std::string(
+                                                    1, static_cast<char>(o.stringSeparator)))
+                                              : nlohmann::ordered_json(nullptr)},
+        {"decimals", o.DecimalCount()},
+        {"decimalSeparator", o.ignoreDecimalSeparator ? "ignore" : "use"},
+        {"encoding", o.encoding == TextEncoding::kUtf8 ? "utf-8" : "codepage"},
+        {"found", FoundOptionTexts(source.optionsFound)}};
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const SourceTypeMatch& m : matches) {
+      nlohmann::ordered_json entry = {{"type", m.type},
+                                      {"name", TypeName(rules, m.type)},
+                                      {"records", m.records},
+                                      {"confidence", m.confidence},
+                                      {"options", options}};
+      if (&m == best) entry["best"] = true;
+      list.push_back(std::move(entry));
+    }
+    out << Dump(list) << '\n';
+  } else {
+    for (const SourceTypeMatch& m : matches) {
+      out << m.type << '\t' << m.records << '\t' << TypeName(rules, m.type) << '\t' << m.confidence
+          << '\n';
+    }
+  }
+  SayLooksSeparated(source, err);
+  if (const std::vector<int> tied = source.TiedBest(); !tied.empty()) {
+    err << "tarvex-cli: no best type: " << tied.size() << " types fit equally well\n";
+  }
+  return kExitOk;
+}
+
+}  // namespace tarvex::cli

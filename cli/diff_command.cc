@@ -1,0 +1,89 @@
+// `tarvex-cli diff`: the records of two tables compared by PLU number.
+#include <nlohmann/json.hpp>
+
+#include "cli/cli_commands.h"
+#include "cli/command_support.h"
+#include "text/localized_strings.h"
+#include "text/table_diff.h"
+
+namespace tarvex::cli {
+
+namespace {
+
+// One side of a comparison, analysed and read as its type; null after
+// saying why it cannot be compared.
+struct DiffSide {
+  SourceFile file;
+  int shownType = -1;
+  DiffSource source;
+};
+
+bool PrepareDiffSide(const CountryRules& rules, const std::string& path, int from,
+                     const CsvOptions& csv, std::ostream& err, DiffSide* side) {
+  side->file = AnalyseNamedSource(rules, path, csv, from);
+  const SourceAnalysis& analysis = side->file.analysis;
+  if (const std::uint32_t refusal = RefusalOf(analysis.status)) {
+    RefuseSource(rules, err, refusal, analysis, path);
+    return false;
+  }
+  side->shownType = ChooseSourceType(rules, side->file, from, false, err);
+  if (side->shownType < 0) return false;
+  const int type = side->file.ReadingType(side->shownType);
+  if (analysis.status != SourceStatus::kImage || !analysis.Recognises(type)) {
+    // An OrvikB file has no records of the canonical kind: compare its export.
+    Refuse(rules, err, kStrBadSource, kExitRefusedSource);
+    err << "tarvex-cli: " << path << ": not read as type " << side->shownType << '\n';
+    return false;
+  }
+  side->source = {type, analysis.Image(), analysis.options};
+  return true;
+}
+
+}  // namespace
+
+int CompareTables(const CountryRules& rules, const DiffOptions& options,
+                  const std::atomic<bool>& stop, std::ostream& out, std::ostream& err) {
+  if (options.a == "-" && options.b == "-") {
+    err << "tarvex-cli: only one of the two tables can come from standard input\n";
+    return kExitUsage;
+  }
+  DiffSide a;
+  DiffSide b;
+  if (!PrepareDiffSide(rules, options.a, options.fromA, options.csv, err, &a) ||
+      !PrepareDiffSide(rules, options.b, options.fromB, options.csv, err, &b)) {
+    return kExitRefusedSource;
+  }
+  const TableDiff diff = DiffTables(rules, a.source, b.source, options.all, &stop);
+  if (diff.stopped) return kExitOk;  // the signal's status follows
+
+  if (!diff.notCompared.empty()) {
+    err << "tarvex-cli: not compared, as only one of the two formats holds them:";
+    for (std::size_t i = 0; i < diff.notCompared.size(); ++i) {
+      err << (i ? ", " : " ") << diff.notCompared[i];
+    }
+    err << '\n';
+  }
+  for (const auto& [name, padding] :
+       {std::pair{"A", diff.paddingA}, std::pair{"B", diff.paddingB}}) {
+    if (padding > 0) {
+      err << "tarvex-cli: " << name << ": " << WithThousands(padding)
+          << " padding records left out (--all compares them)\n";
+    }
+  }
+
+  if (options.json) {
+    out << Dump(TableDiffJson(diff, options.a, a.shownType, options.b, b.shownType)) << '\n';
+    return diff.Same() ? kExitOk : kExitDifferent;
+  }
+  if (diff.Same()) return kExitOk;
+
+  // A short table: PLU, field, the value in A, the value in B, in PLU order.
+  const TextTable table =
+      DiffTextTable(CTextSource::Program(), diff, "A: " + options.a, "B: " + options.b);
+  PrintAligned(table, true, out);
+  out << diff.changed.size() << " changed, " << diff.onlyInA.size() << " only in A, "
+      << diff.onlyInB.size() << " only in B\n";
+  return kExitDifferent;
+}
+
+}  // namespace tarvex::cli
