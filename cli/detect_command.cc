@@ -6,6 +6,7 @@
 #include "cli/command_support.h"
 #include "engine/type_bids.h"
 #include "text/loss_report_text.h"
+#include "text/source_fit_text.h"
 
 namespace tarvex::cli {
 
@@ -64,6 +65,11 @@ int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOpt
   SayLooksSeparated(source, err);
   if (const std::vector<int> tied = source.TiedBest(); !tied.empty()) {
     err << "tarvex-cli: no best type: " << tied.size() << " types fit equally well\n";
+  }
+  // Why nothing fits well enough to be read without --from.
+  if (const std::string why = PoorFitText(CTextSource::Country(rules), rules, source);
+      !why.empty()) {
+    err << "tarvex-cli: " << why << '\n';
   }
   return kExitOk;
 }
