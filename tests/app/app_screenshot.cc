@@ -1,5 +1,6 @@
 // Shows the main dialog with a source file analysed and, when a destination
-// type is given, converted into it, and saves a picture of it:
+// type is given, converted into it, and saves a picture of it (and of a
+// message the source brought up, as OUTPUT-message.png):
 //   app_screenshot SOURCE OUTPUT.png [DESTINATION-TYPE [COUNTRY]]
 // under the rules of COUNTRY's module from the build's module folder (the
 // built-in rules without one).
@@ -10,6 +11,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 
@@ -32,6 +34,17 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   tarvex::CCsvConfigDlg csvConfig(rules);
   tarvex::CQtMainDialog dialog(rules, csvConfig);
+  const QString output = QString::fromLocal8Bit(argv[2]);
+  // A message the source brings up is modal and would wait for a click: it
+  // is pictured into OUTPUT with "-message" before its extension, then closed.
+  QString messageOutput = output;
+  messageOutput.insert(output.endsWith(".png") ? output.size() - 4 : output.size(), "-message");
+  QTimer::singleShot(1000, [&] {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+      modal->grab().save(messageOutput);
+      modal->close();
+    }
+  });
   dialog.QueueSourceFileAnswer(std::string(argv[1]));
   dialog.Logic().OnBrowseSource();
   dialog.show();
@@ -44,7 +57,6 @@ int main(int argc, char** argv) {
     dialog.Logic().OnDestTypeChanged();
     dialog.Logic().OnConvert();
   }
-  const QString output = QString::fromLocal8Bit(argv[2]);
   int status = 1;
   QTimer::singleShot(1500, [&] {
     QPixmap picture = dialog.screen()->grabWindow(dialog.winId());
