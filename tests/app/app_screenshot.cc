@@ -1,6 +1,6 @@
 // Shows the main dialog with a source file analysed and, when a destination
-// type is given, converted into it, and saves a picture of it (and of a
-// message the source brought up, as OUTPUT-message.png):
+// type is given, converted into it, and saves a picture of it (and of
+// the first message it brought up, as OUTPUT-message.png):
 //   app_screenshot SOURCE OUTPUT.png [DESTINATION-TYPE [COUNTRY]]
 // under the rules of COUNTRY's module from the build's module folder (the
 // built-in rules without one).
@@ -35,16 +35,19 @@ int main(int argc, char** argv) {
   tarvex::CCsvConfigDlg csvConfig(rules);
   tarvex::CQtMainDialog dialog(rules, csvConfig);
   const QString output = QString::fromLocal8Bit(argv[2]);
-  // A message the source brings up is modal and would wait for a click: it
-  // is pictured into OUTPUT with "-message" before its extension, then closed.
+  // A message is modal and would wait for a click: the first is pictured
+  // into OUTPUT with "-message" before its extension, and each is closed.
   QString messageOutput = output;
   messageOutput.insert(output.endsWith(".png") ? output.size() - 4 : output.size(), "-message");
-  QTimer::singleShot(1000, [&] {
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
     if (QWidget* modal = QApplication::activeModalWidget()) {
-      modal->grab().save(messageOutput);
+      if (!messageOutput.isEmpty()) modal->grab().save(messageOutput);
+      messageOutput.clear();
       modal->close();
     }
   });
+  closer.start(1000);
   dialog.QueueSourceFileAnswer(std::string(argv[1]));
   dialog.Logic().OnBrowseSource();
   dialog.show();
