@@ -363,6 +363,9 @@ bool CTextLineCheck::Next(LineProblem* problem) {
 std::optional<LineProblem> FirstLineProblem(const CountryRules& rules, int type,
                                             std::span<const std::uint8_t> image,
                                             const CsvOptions& options) {
+  // Records of a fixed size have no lines, whatever bytes they hold.
+  const ConversionTypeInfo* info = BuiltinTypeInfo(type);
+  if (!info || info->countRule != RecordCountRule::kTextLines) return std::nullopt;
   CTextLineCheck check(rules, type, image, options);
   for (LineProblem problem; check.Next(&problem);) {
     if (problem.kind != LineProblem::kNone) return problem;

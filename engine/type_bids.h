@@ -50,7 +50,8 @@ std::vector<LineProblem> CheckTextLines(const CountryRules& rules, int type,
                                         std::span<const std::uint8_t> image,
                                         const CsvOptions& options);
 
-// The first line CheckTextLines would give, without walking the lines after it.
+// The first line CheckTextLines would give, without walking the lines after
+// it; none for a type whose records are not text lines.
 std::optional<LineProblem> FirstLineProblem(const CountryRules& rules, int type,
                                             std::span<const std::uint8_t> image,
                                             const CsvOptions& options);

@@ -108,10 +108,10 @@ enum StringId : std::uint32_t {
   kStrSourceTooLongDetail = 6163,  // "larger than the %1 MiB a source may have"
   kStrClosestFit = 6164,           // "closest fit: type %1 "%2", confidence %3 of 100"
   kStrItemNotANumber = 6165,       // "line %1, item %2 is not a number: %3"
-  kStrLineNotNumbers = 6166,
-  kStrLineEmpty = 6167,  // "line %1 is empty"
-  kStrPlus = 7000,       // "PLUs"
-  kStrOnePlu = 7001,     // "PLU"
+  kStrLineNotNumbers = 6166,       // "line %1 holds other characters where numbers belong"
+  kStrLineEmpty = 6167,            // "line %1 is empty"
+  kStrPlus = 7000,                 // "PLUs"
+  kStrOnePlu = 7001,               // "PLU"
 };
 
 // Where a text comes from, as UTF-8: the program's own English with the

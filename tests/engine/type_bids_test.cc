@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/catalogue.h"
 #include "tests/support/small_random.h"
 
 namespace tarvex {
@@ -99,6 +100,21 @@ TEST(TypeBidsTest, EveryLineGetsTheVerdictOfItsItems) {
     if (first) {
       EXPECT_EQ(first->line, problems.front().line);
     }
+  }
+}
+
+// A fixed-size image has no lines to find fault with, even one of text lines.
+TEST(TypeBidsTest, FixedSizeRecordsHaveNoLineProblem) {
+  for (int type = 0; type < kConversionTypeCount; ++type) {
+    const ConversionTypeInfo* info = BuiltinTypeInfo(type);
+    if (info->countRule == RecordCountRule::kTextLines || info->sizeClasses.empty()) continue;
+    const std::size_t size =
+        info->sizeClasses.front() * static_cast<std::size_t>(info->recordLength);
+    std::string text;
+    while (text.size() < size) text += "1;x\r\n";
+    text.resize(size);
+    const std::vector<std::uint8_t> image(text.begin(), text.end());
+    EXPECT_FALSE(FirstLineProblem(BuiltinCountryRules(), type, image, CsvOptions{})) << type;
   }
 }
 
