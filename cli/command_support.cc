@@ -89,8 +89,8 @@ std::uint32_t RefusalOf(SourceStatus status) {
   }
 }
 
-int ChooseSourceType(const CountryRules& rules, const SourceFile& file, int from, bool verbose,
-                     std::ostream& err) {
+int ChooseSourceType(const CountryRules& rules, const SourceFile& file, int from,
+                     std::string_view fromOption, bool verbose, std::ostream& err) {
   const SourceAnalysis& source = file.analysis;
   if (verbose) {
     SayLooksSeparated(source, err);
@@ -103,8 +103,8 @@ int ChooseSourceType(const CountryRules& rules, const SourceFile& file, int from
     Refuse(rules, err, kStrBadSource, kExitRefusedSource);
     if (const std::string why = PoorFitText(CTextSource::Country(rules), rules, source);
         !why.empty()) {
-      err << "tarvex-cli: " << why << "\ntarvex-cli: --from " << best->type << " reads it as type "
-          << best->type << " all the same\n";
+      err << "tarvex-cli: " << why << "\ntarvex-cli: " << fromOption << ' ' << best->type
+          << " reads it as type " << best->type << " all the same\n";
     }
     return -1;
   }
@@ -113,7 +113,8 @@ int ChooseSourceType(const CountryRules& rules, const SourceFile& file, int from
     for (std::size_t i = 0; i < tied.size(); ++i) {
       err << (i == 0 ? " " : i + 1 == tied.size() ? " and " : ", ") << tied[i];
     }
-    err << " equally well (confidence " << best->confidence << "); choose one with --from\n";
+    err << " equally well (confidence " << best->confidence << "); choose one with " << fromOption
+        << '\n';
     return -1;
   }
   const int type = file.IsWorkbook() ? file.workbookType : best->type;

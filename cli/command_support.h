@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "engine/country_rules.h"
 #include "engine/csv_options.h"
@@ -44,9 +45,10 @@ std::uint32_t RefusalOf(SourceStatus status);
 
 // The source type to read: `from`, or the best bid when it is -1 and that bid
 // is confident (a workbook's own type for a workbook). Returns -1 after
-// saying why the source is refused.
-int ChooseSourceType(const CountryRules& rules, const SourceFile& file, int from, bool verbose,
-                     std::ostream& err);
+// saying why the source is refused, and how `fromOption` (the command's
+// option that names this source's type) reads it all the same.
+int ChooseSourceType(const CountryRules& rules, const SourceFile& file, int from,
+                     std::string_view fromOption, bool verbose, std::ostream& err);
 
 // `table` as aligned columns two spaces apart, numbers to the right (their
 // titles too with `numericTitlesRight`), trailing spaces dropped.

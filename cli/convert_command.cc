@@ -55,7 +55,7 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
   if (const std::uint32_t refusal = RefusalOf(source.status)) {
     return RefuseSource(rules, err, refusal, source, options.source);
   }
-  const int from = ChooseSourceType(rules, file, options.from, options.verbose, err);
+  const int from = ChooseSourceType(rules, file, options.from, "--from", options.verbose, err);
   if (from < 0) return kExitRefusedSource;
   const bool proposed = options.destination.empty() || options.proposedName;
   // Standard output gets the whole destination once it is complete: some

@@ -1,5 +1,7 @@
 // `tarvex-cli diff`: the records of two tables compared by PLU number.
 #include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
 
 #include "cli/cli_commands.h"
 #include "cli/command_support.h"
@@ -19,14 +21,15 @@ struct DiffSide {
 };
 
 bool PrepareDiffSide(const CountryRules& rules, const std::string& path, int from,
-                     const CsvOptions& csv, std::ostream& err, DiffSide* side) {
+                     std::string_view fromOption, const CsvOptions& csv, std::ostream& err,
+                     DiffSide* side) {
   side->file = AnalyseNamedSource(rules, path, csv, from);
   const SourceAnalysis& analysis = side->file.analysis;
   if (const std::uint32_t refusal = RefusalOf(analysis.status)) {
     RefuseSource(rules, err, refusal, analysis, path);
     return false;
   }
-  side->shownType = ChooseSourceType(rules, side->file, from, false, err);
+  side->shownType = ChooseSourceType(rules, side->file, from, fromOption, false, err);
   if (side->shownType < 0) return false;
   const int type = side->file.ReadingType(side->shownType);
   if (analysis.status != SourceStatus::kImage || !analysis.Recognises(type)) {
@@ -49,8 +52,8 @@ int CompareTables(const CountryRules& rules, const DiffOptions& options,
   }
   DiffSide a;
   DiffSide b;
-  if (!PrepareDiffSide(rules, options.a, options.fromA, options.csv, err, &a) ||
-      !PrepareDiffSide(rules, options.b, options.fromB, options.csv, err, &b)) {
+  if (!PrepareDiffSide(rules, options.a, options.fromA, "--from-a", options.csv, err, &a) ||
+      !PrepareDiffSide(rules, options.b, options.fromB, "--from-b", options.csv, err, &b)) {
     return kExitRefusedSource;
   }
   const TableDiff diff = DiffTables(rules, a.source, b.source, options.all, &stop);

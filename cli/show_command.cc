@@ -16,7 +16,7 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options,
   if (const std::uint32_t refusal = RefusalOf(source.status)) {
     return RefuseSource(rules, err, refusal, source, options.source);
   }
-  const int chosen = ChooseSourceType(rules, file, options.from, false, err);
+  const int chosen = ChooseSourceType(rules, file, options.from, "--from", false, err);
   if (chosen < 0) return kExitRefusedSource;
   const int from = file.ReadingType(chosen);
   if (source.status != SourceStatus::kImage || !source.Recognises(from)) {

@@ -1114,6 +1114,13 @@ TEST_F(SpreadsheetTest, DestroyedInformationIsRefusedOrReported) {
             std::string::npos)
       << enotation.err;
   EXPECT_NE(enotation.err.find("--from 9 reads it as type 9 all the same\n"), std::string::npos);
+  // diff names its own option for the side it refuses.
+  const CliResult compared = RunWithModule(
+      "SK", "diff '" + Fixture("master.csv") + "' '" + Fixture("calc-enotation.csv") + "'");
+  EXPECT_EQ(compared.status, 9);
+  EXPECT_NE(compared.err.find("tarvex-cli: --from-b 9 reads it as type 9 all the same\n"),
+            std::string::npos)
+      << compared.err;
   // Read as CSV all the same, each damaged bar code is reported.
   const CliResult forced = RunWithModule(
       "SK", "convert -f 9 -t 13 -o e.plu --report e.json '" + Fixture("calc-enotation.csv") + "'");
