@@ -153,14 +153,17 @@ bool HasUnmappableByte(std::span<const std::uint8_t> name, const CCharMap& charM
   return false;
 }
 
-void ReadField(const ProtocolEntry& entry, const TransferContext& table, PLURecord& record) {
+void ReadField(const ProtocolEntry& entry, const TransferContext& table, PLURecord& record,
+               CFieldCodec::ReadWay way) {
   CFieldCodec& codec = table.codec;
   std::int32_t* cursor = table.position;
   const int field = entry.fieldId;
+  const auto number = [&codec, &entry, way, cursor] {
+    return codec.DecodeNumber(entry, way, cursor);
+  };
   switch (field) {
     case kFieldPluNumber:
-      record.pluNumber =
-          entry.kind == kKindOrdinal ? table.recordsDone : Low32(codec.DecodeNumber(entry, cursor));
+      record.pluNumber = entry.kind == kKindOrdinal ? table.recordsDone : Low32(number());
       return;
     case kFieldName:
       record.nameFromKind3 = entry.kind == kKindDosText ? 1 : 0;
@@ -170,7 +173,7 @@ void ReadField(const ProtocolEntry& entry, const TransferContext& table, PLUReco
           NoteLongText(codec, entry, text);
       });
       return;
-    case kFieldPrice: record.price = codec.DecodeNumber(entry, cursor); return;
+    case kFieldPrice: record.price = number(); return;
     case kFieldBarcode:
       WithText(codec, entry, cursor, [&record, &codec, &entry](std::string_view text) {
         StoreText(record.barcode, 30, kMaxBarcodeLength, text);
@@ -178,28 +181,28 @@ void ReadField(const ProtocolEntry& entry, const TransferContext& table, PLUReco
           NoteLongText(codec, entry, text);
       });
       return;
-    case kFieldStock: record.stock = codec.DecodeNumber(entry, cursor); return;
+    case kFieldStock: record.stock = number(); return;
     case kFieldSaleModeBit0:
     case kFieldSaleModeBit1: {
       const std::uint8_t bit = field == kFieldSaleModeBit0 ? 1 : 2;
-      const bool set = LowByte(codec.DecodeNumber(entry, cursor)) != 0;
+      const bool set = LowByte(number()) != 0;
       record.saleMode =
           static_cast<std::uint8_t>(set ? record.saleMode | bit : record.saleMode & ~bit);
       return;
     }
     case kFieldSaleMode:
-      record.saleMode = LowByte(codec.DecodeNumber(entry, cursor));
+      record.saleMode = LowByte(number());
       record.code25 = record.saleMode != 0 ? 1 : 0;
       return;
     case kFieldExtra18:
     case kFieldExtra19:
     case kFieldExtra20:
-    case kFieldExtra21: record.extraNumber = Low32(codec.DecodeNumber(entry, cursor)); return;
-    case kFieldAmount22: record.amount22 = Low32(codec.DecodeNumber(entry, cursor)); return;
+    case kFieldExtra21: record.extraNumber = Low32(number()); return;
+    case kFieldAmount22: record.amount22 = Low32(number()); return;
     case kFieldReal23: record.real23 = codec.DecodeReal(entry, cursor); return;
     default:
       if (std::uint8_t* member = SmallMember(record, field)) {
-        *member = LowByte(codec.DecodeNumber(entry, cursor));
+        *member = LowByte(number());
       }
       return;
   }
@@ -304,7 +307,7 @@ void ReadFields(const FieldPlan& plan, const TransferContext& table, PLURecord& 
       StoreMember(record, step.member, step.readSize,
                   table.codec.DecodeNumber(step.entry, step.readWay, table.position));
     } else {
-      ReadField(step.entry, table, record);
+      ReadField(step.entry, table, record, step.readWay);
     }
   }
 }

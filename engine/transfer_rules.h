@@ -55,8 +55,10 @@ bool NameChangesSides(const PLURecord& record, const ProtocolEntry& entry);
 // other side of `charMap` (`toDos`: in the DOS half).
 bool HasUnmappableByte(std::span<const std::uint8_t> name, const CCharMap& charMap, bool toDos);
 
-// Moves the entry's field from the record bytes into `record`.
-void ReadField(const ProtocolEntry& entry, const TransferContext& table, PLURecord& record);
+// Moves the entry's field from the record bytes into `record`. `way` is the
+// entry's way of reading numbers (CFieldCodec::ReadWayOf) or the general one.
+void ReadField(const ProtocolEntry& entry, const TransferContext& table, PLURecord& record,
+               CFieldCodec::ReadWay way = CFieldCodec::ReadWay::kGeneral);
 
 // Moves the entry's field from `record` into the record bytes. Returns 0, or
 // 6 when the record must not be written (its PLU number, or the number of

@@ -97,17 +97,7 @@ CFieldCodec::WriteWay CFieldCodec::WriteWayOf(const ProtocolEntry& entry) {
 }
 
 std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, std::int32_t* cursor) const {
-  if (IsTextKind(entry.kind)) {
-    // Plain digits take the entry's short way; anything else is parsed.
-    const ReadWay way = ReadWayOf(entry);
-    if (std::uint64_t digits = 0;
-        (way == ReadWay::kDigitsFixed || way == ReadWay::kDigitsItem) &&
-        ReadDigits(entry, way == ReadWay::kDigitsFixed, cursor, &digits)) {
-      digits = ReadRange(entry, digits);
-      return static_cast<std::int64_t>(digits);
-    }
-    return ParseTextNumber(entry, cursor);
-  }
+  if (IsTextKind(entry.kind)) return ParseTextNumber(entry, cursor);
   const int start = FieldStart(*cursor, entry);
   std::uint64_t v = 0;
   switch (entry.kind) {
