@@ -58,4 +58,6 @@ convert "type 4 -> 13" type4.plu 4 13 out13
 convert "type 5 -> 13" type5.plu 5 13 out13
 convert "OrvikB 19 -> 17 export" orvikb.plu 19 17 out17.csv
 measure "detect on a 2 MiB CSV" "$work/max.csv" "$cli" detect "$work/max.csv"
+# What every command pays before it reads anything.
+measure "start-up alone (--version)" "$work/max.csv" "$cli" --version
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
