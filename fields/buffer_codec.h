@@ -102,12 +102,8 @@ class CBufferCodec {
     const std::uint8_t* const end = begin + limit;
     const std::uint8_t* p = begin;
     const std::uint8_t lowest = stopAtControl ? 0x20 : 0x01;
-    // A long field is scanned in blocks; a short one here, byte by byte.
-    if (end - p >= 16) {
-      p = byte_scan::FindTextStop(p, end, lowest, terminator);
-    } else {
-      while (p < end && *p >= lowest && *p != terminator) ++p;
-    }
+    // In blocks, a short field too where the buffer goes on behind it.
+    p = byte_scan::FindTextStopWithin(p, end, readBuffer + readSize, lowest, terminator);
     return std::string_view(reinterpret_cast<const char*>(begin),
                             static_cast<std::size_t>(p - begin));
   }

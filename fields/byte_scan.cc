@@ -58,6 +58,23 @@ const std::uint8_t* FindTextStop(const std::uint8_t* p, const std::uint8_t* cons
   return p;
 }
 
+const std::uint8_t* FindTextStopWithin(const std::uint8_t* p, const std::uint8_t* const end,
+                                       const std::uint8_t* const readable, std::uint8_t lowest,
+                                       std::uint8_t stop) {
+#if defined(__SSE2__)
+  if (lowest > 0 && end - p < 16 && readable - p >= 16) {
+    const __m128i bytes = Load(p);
+    const unsigned inRange = (1u << (end - p)) - 1;
+    const unsigned mask = (AtMost(bytes, _mm_set1_epi8(static_cast<char>(lowest - 1))) |
+                           EqualTo(bytes, _mm_set1_epi8(static_cast<char>(stop)))) &
+                          inRange;
+    return mask != 0 ? p + std::countr_zero(mask) : end;
+  }
+#endif
+  (void)readable;
+  return FindTextStop(p, end, lowest, stop);
+}
+
 const std::uint8_t* FindControlOr0xFF(const std::uint8_t* p, const std::uint8_t* const end) {
 #if defined(__SSE2__)
   const __m128i control = _mm_set1_epi8(0x1F);

@@ -24,6 +24,13 @@ const char* FindLineEnd(const char* p, const char* end);
 const std::uint8_t* FindTextStop(const std::uint8_t* p, const std::uint8_t* end,
                                  std::uint8_t lowest, std::uint8_t stop);
 
+// FindTextStop where the bytes up to `readable` (at or past `end`) may be
+// loaded: a range shorter than a block, the usual text item, is then looked
+// at in one block too, its bytes past `end` ignored.
+const std::uint8_t* FindTextStopWithin(const std::uint8_t* p, const std::uint8_t* end,
+                                       const std::uint8_t* readable, std::uint8_t lowest,
+                                       std::uint8_t stop);
+
 // The first control byte (below 0x20) or 0xFF in [p, end), or `end`.
 const std::uint8_t* FindControlOr0xFF(const std::uint8_t* p, const std::uint8_t* end);
 

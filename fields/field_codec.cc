@@ -633,61 +633,61 @@ std::int32_t CFieldCodec::SkipSeparator(std::int32_t start, std::uint8_t width, 
 
 std::int32_t CFieldCodec::ScanField(std::int32_t start, std::uint16_t maxLength,
                                     std::uint8_t separator, std::uint8_t quote) const {
+  // The bytes from `start` on, walked in place; past the buffer every byte
+  // reads as zero, which ends the field.
+  const std::span<const std::uint8_t> rest = ReadableFrom(start);
+  const std::uint8_t* const first = rest.data();
+  const std::size_t size = rest.size();
   // Bytes are compared as signed characters: at 0x80 and above they never
   // equal a separator or quote.
-  const auto at = [this](std::int64_t p) { return int{static_cast<std::int8_t>(ByteAt(p))}; };
+  const auto at = [first, size](std::size_t i) {
+    return i < size ? int{static_cast<std::int8_t>(first[i])} : 0;
+  };
   const int sep = separator;
   const int q = quote;
-  std::int64_t p = start;
-  std::int32_t n = 0;
+  std::size_t n = 0;               // bytes taken: where the walk is, and the count returned
+  std::uint32_t left = maxLength;  // 0: no limit
   bool inQuotes = false;
-  if (q != 0 && at(p) == q) {
+  if (q != 0 && at(0) == q) {
     n = 1;
-    ++p;
     inQuotes = true;
   }
   for (;;) {
-    // A long run of bytes that can end nothing is passed in blocks; the walk
-    // below takes the byte that may (a control byte, the separator, or the
-    // quote inside quotes). Bytes from 0x80 on end nothing.
+    // The bytes that can end nothing are passed in blocks; the walk below
+    // takes the byte that may (a control byte, the separator, or the quote
+    // inside quotes). Bytes from 0x80 on end nothing.
     const int ends = inQuotes ? q : sep;
     const auto stop = static_cast<std::uint8_t>(ends < 0x80 ? ends : 0);
-    if (const std::uint8_t b = ByteAt(p); b >= 0x0E && b != stop) {
-      if (const std::span<const std::uint8_t> rest = ReadableFrom(p); rest.size() >= 16) {
-        const std::size_t room =
-            maxLength != 0 ? std::min<std::size_t>(rest.size(), maxLength) : rest.size();
-        const std::uint8_t* const from = rest.data();
-        const auto skipped = static_cast<std::int32_t>(
-            byte_scan::FindTextStop(from, from + room, 0x0E, stop) - from);
-        p += skipped;
-        n += skipped;
-        if (maxLength != 0) {
-          maxLength = static_cast<std::uint16_t>(maxLength - skipped);
-          if (maxLength == 0) return n;
-        }
+    if (n < size) {
+      const std::size_t room = left != 0 ? std::min<std::size_t>(size - n, left) : size - n;
+      const auto skipped = static_cast<std::size_t>(
+          byte_scan::FindTextStopWithin(first + n, first + n + room, first + size, 0x0E, stop) -
+          (first + n));
+      n += skipped;
+      if (left != 0) {
+        left -= static_cast<std::uint32_t>(skipped);
+        if (left == 0) return static_cast<std::int32_t>(n);
       }
     }
-    const int c = at(p);
-    if (c == 0) return n;
-    if (c == '\n') return sep == '\r' ? n + 1 : n;
+    const int c = at(n);
+    if (c == 0) return static_cast<std::int32_t>(n);
+    if (c == '\n') return static_cast<std::int32_t>(sep == '\r' ? n + 1 : n);
     if (c == '\r') {
-      if (sep != '\r') return n;
-      return at(p + 1) == '\n' ? n + 2 : n + 1;
+      if (sep != '\r') return static_cast<std::int32_t>(n);
+      return static_cast<std::int32_t>(at(n + 1) == '\n' ? n + 2 : n + 1);
     }
     if (inQuotes && c == q) {
       // A doubled quote stands for one and keeps the scan inside the quotes.
-      if (maxLength == 0 && at(p + 1) == q) {
-        p += 2;
+      if (maxLength == 0 && at(n + 1) == q) {
         n += 2;
         continue;
       }
       inQuotes = false;
     } else if (!inQuotes && c == sep) {
-      return n + 1;
+      return static_cast<std::int32_t>(n + 1);
     }
-    ++p;
     ++n;
-    if (maxLength != 0 && --maxLength == 0) return n;
+    if (left != 0 && --left == 0) return static_cast<std::int32_t>(n);
   }
 }
 

@@ -37,6 +37,9 @@ TEST(ByteScanTest, BlocksAnswerAsTheBytesOneByOne) {
       const std::uint8_t* stop = p;
       while (stop < end && *stop >= lowest && *stop != ';') ++stop;
       EXPECT_EQ(FindTextStop(p, end, lowest, ';'), stop);
+      // The bytes behind `end` up to the buffer's end may be loaded, never counted.
+      EXPECT_EQ(FindTextStopWithin(p, end, bytes.data() + bytes.size(), lowest, ';'), stop);
+      EXPECT_EQ(FindTextStopWithin(p, end, end, lowest, ';'), stop);
     }
 
     const std::uint8_t* control = p;
