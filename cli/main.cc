@@ -153,7 +153,7 @@ void AddCsvOptions(CLI::App& command, tarvex::CsvOptions& csv, bool writes = fal
         csv.given |= CsvOptions::kEncodingGiven;
       },
       "Encoding of a text source: the country's code page or UTF-8 (default: as the file "
-      "shows)");
+      "shows; a file with a UTF-16 byte order mark is read as UTF-16)");
   if (writes) {
     AddChoice(
         command, "--output-encoding", {{"codepage", 0}, {"utf-8", 1}},

@@ -24,6 +24,7 @@ struct FoundOption {
     kStringQuotes,
     kDecimals,  // `decimals` of them
     kDecimalSeparatorUsed,
+    kEncodingUtf16,  // read as the UTF-8 of its text
   };
   What what;
   int decimals = 0;

@@ -195,10 +195,39 @@ void DecodeText(const CountryRules& rules, SourceAnalysis& analysis) {
               &analysis.image);
 }
 
+// A text saved as UTF-16 with its byte order mark (Notepad's "Unicode", a
+// spreadsheet's UTF-16 CSV) taken as the same text in UTF-8; true when the
+// image was one. Bytes that are no such text (an odd count, a lone
+// surrogate, control characters such as the zeros of a register image that
+// happens to start with a mark) are left as they are.
+bool TakeUtf16(SourceAnalysis& analysis) {
+  const std::span<const std::uint8_t> image = analysis.Image();
+  if (image.size() < 2 || image.size() % 2 != 0) return false;
+  const bool little = image[0] == 0xFF && image[1] == 0xFE;
+  if (!little && !(image[0] == 0xFE && image[1] == 0xFF)) return false;
+  CTextConverter converter("UTF-8", little ? "UTF-16LE" : "UTF-16BE", "?");
+  if (!converter.Valid()) return false;
+  std::string text;
+  text.reserve(image.size());
+  if (converter.Convert(
+          std::string_view(reinterpret_cast<const char*>(image.data()) + 2, image.size() - 2),
+          text) != 0) {
+    return false;
+  }
+  const std::span bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  if (!IsPrintableText(bytes)) return false;
+  analysis.size = bytes.size();
+  CopyToImage(bytes, &analysis.image);
+  return true;
+}
+
 // Probes and scans the image an analysis holds.
 void Recognise(const CountryRules& rules, const CsvOptions& given, std::string_view fileName,
                SourceAnalysis& analysis) {
   analysis.options = given;
+  // A UTF-16 text is read as its UTF-8, whatever encoding was given: the
+  // mark leaves no doubt.
+  const bool utf16 = TakeUtf16(analysis);
   if (const std::uint32_t records = OrvikBRecordCount(analysis.Image()); records > 0) {
     analysis.status = SourceStatus::kOrvikB;
     analysis.matches.push_back({kOrvikBType, static_cast<int>(records), 100});
@@ -206,10 +235,19 @@ void Recognise(const CountryRules& rules, const CsvOptions& given, std::string_v
   }
   analysis.status = SourceStatus::kImage;
   if (given.given != CsvOptions::kAllGiven) {
-    FoundCsvOptions found = FindCsvOptions(rules, analysis.Image(), given);
+    CsvOptions asked = given;
+    if (utf16) asked.given = static_cast<std::uint8_t>(asked.given | CsvOptions::kEncodingGiven);
+    FoundCsvOptions found = FindCsvOptions(rules, analysis.Image(), asked);
     analysis.options = found.options;
     analysis.optionsFound = std::move(found.found);
+    if (utf16) {
+      // Said first, as the encoding of a file in UTF-8 is.
+      std::vector<FoundOption>& said = analysis.optionsFound;
+      said.push_back({FoundOption::kEncodingUtf16});
+      std::rotate(said.begin(), said.end() - 1, said.end());
+    }
   }
+  if (utf16) analysis.options.encoding = TextEncoding::kUtf8;
   if (analysis.options.encoding == TextEncoding::kUtf8 ||
       (given.IsGiven(CsvOptions::kEncodingGiven) && given.given != CsvOptions::kAllGiven)) {
     DecodeText(rules, analysis);

@@ -173,6 +173,7 @@ constexpr StringEntry kStrings[] = {
     {6165, "line %1, item %2 is not a number: %3"},
     {6166, "line %1 holds other characters where numbers belong"},
     {6167, "line %1 is empty"},
+    {6168, "encoding UTF-16"},
     {7000, "PLUs"},
     {7001, "PLU"},
 };

@@ -110,6 +110,7 @@ enum StringId : std::uint32_t {
   kStrItemNotANumber = 6165,       // "line %1, item %2 is not a number: %3"
   kStrLineNotNumbers = 6166,       // "line %1 holds other characters where numbers belong"
   kStrLineEmpty = 6167,            // "line %1 is empty"
+  kStrFoundUtf16 = 6168,           // FoundOption::kEncodingUtf16
   kStrPlus = 7000,                 // "PLUs"
   kStrOnePlu = 7001,               // "PLU"
 };

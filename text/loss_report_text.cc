@@ -43,7 +43,11 @@ std::string LossDetailText(const CTextSource& texts, const LossDetail& detail) {
 }
 
 std::string FoundOptionText(const CTextSource& texts, const FoundOption& found) {
-  const std::string text = texts(kStrFoundOptionBase + static_cast<std::uint32_t>(found.what));
+  // The options that came first have their texts in a row; UTF-16 came later.
+  const std::string text =
+      found.what == FoundOption::kEncodingUtf16
+          ? texts(kStrFoundUtf16)
+          : texts(kStrFoundOptionBase + static_cast<std::uint32_t>(found.what));
   return found.what == FoundOption::kDecimals ? FormatText(text, {std::to_string(found.decimals)})
                                               : text;
 }

@@ -168,6 +168,7 @@ constexpr Text kTexts[] = {
     {6165, "riadok %1, polo\x9Eka %2 nie je \xE8\xEDslo: %3"},  // riadok %1, položka %2 nie je číslo: %3
     {6166, "riadok %1 m\xE1 in\xE9 znaky tam, kde patria \xE8\xEDsla"},  // riadok %1 má iné znaky tam, kde patria čísla
     {6167, "riadok %1 je pr\xE1zdny"},  // riadok %1 je prázdny
+    {6168, "k\xF3" "dovanie UTF-16"},  // kódovanie UTF-16
     {7000, "polo\x9Eiek"},  // položiek
     {7001, "polo\x9Eka"},  // položka
 };

@@ -1029,14 +1029,15 @@ class SpreadsheetTest : public CliTest {
 
 // Where the information survived, the records are the master's: trailing
 // zeros dropped, texts quoted (doubled quotes), UTF-8 with and without a
-// byte order mark, comma-separated with quoted items, empty columns and
-// rows, via XLSX and ODS. Nothing is lost, so --strict converts too.
+// byte order mark, UTF-16, comma-separated with quoted items, empty columns
+// and rows, via XLSX and ODS. Nothing is lost, so --strict converts too.
 TEST_F(SpreadsheetTest, SavedCopiesConvertIntoTheMastersRecords) {
   const std::vector<std::uint8_t> register13 = Master(13);
   const std::vector<std::uint8_t> csv = Master(9);
-  for (const char* name : {"calc-en-cp1250.csv", "calc-en-utf8.csv", "calc-utf8-bom.csv",
-                           "calc-en-comma.csv", "calc-en-quote-all.csv", "calc-sk.csv",
-                           "calc-via-xlsx.csv", "calc-via-ods.csv", "calc-trailing.csv"}) {
+  for (const char* name :
+       {"calc-en-cp1250.csv", "calc-en-utf8.csv", "calc-utf8-bom.csv", "calc-en-utf16.csv",
+        "calc-en-comma.csv", "calc-en-quote-all.csv", "calc-sk.csv", "calc-via-xlsx.csv",
+        "calc-via-ods.csv", "calc-trailing.csv"}) {
     SCOPED_TRACE(name);
     const CliResult r = RunWithModule(
         "SK", std::string("convert --strict -t 13 -o out.plu '") + Fixture(name) + "'");

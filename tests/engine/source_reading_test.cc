@@ -3,8 +3,10 @@
 // written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/conversion_run.h"
@@ -398,6 +400,75 @@ TEST(SourceReadingTest, PrintableTextIsNoRegisterImage) {
   const SourceAnalysis analysis = AnalyseImage(BuiltinCountryRules(), Bytes(text), NoneGiven());
   for (const SourceTypeMatch& m : analysis.matches) {
     EXPECT_LT(m.confidence, kConfidentBid) << "type " << m.type;
+  }
+}
+
+// `text` (ASCII and two-byte UTF-8 only) in UTF-16 with its byte order
+// mark, little- or big-endian, worked out here byte by byte.
+std::vector<std::uint8_t> Utf16(std::string_view text, bool little) {
+  std::vector<std::uint8_t> bytes;
+  const auto put = [&](unsigned unit) {
+    const auto low = static_cast<std::uint8_t>(unit & 0xFF);
+    const auto high = static_cast<std::uint8_t>(unit >> 8);
+    bytes.push_back(little ? low : high);
+    bytes.push_back(little ? high : low);
+  };
+  put(0xFEFF);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead < 0x80) {
+      put(lead);
+    } else {
+      put((lead & 0x1Fu) << 6 | (static_cast<unsigned char>(text[++i]) & 0x3Fu));
+    }
+  }
+  return bytes;
+}
+
+// A text saved as UTF-16 (Notepad's "Unicode", a spreadsheet's UTF-16 CSV)
+// reads as the same text in UTF-8, whatever encoding was given; bytes that
+// only start like one are left as they are.
+TEST(SourceReadingTest, Utf16TextReadsAsItsUtf8) {
+  const std::string utf8 = Line("1", "Ro\xC5\xBEok") + Line("2", "Chlieb tmav\xC3\xBD");
+  const SourceAnalysis expected = AnalyseImage(BuiltinCountryRules(), Bytes(utf8), NoneGiven());
+  ASSERT_NE(expected.Best(), nullptr);
+  CsvOptions codePageGiven = NoneGiven();
+  codePageGiven.given = CsvOptions::kEncodingGiven;
+  for (const bool little : {true, false}) {
+    for (const CsvOptions& given : {NoneGiven(), codePageGiven}) {
+      SCOPED_TRACE(std::string(little ? "little" : "big") + "-endian, encoding " +
+                   (given.given == 0 ? "not given" : "given as the code page"));
+      const SourceAnalysis analysis =
+          AnalyseImage(BuiltinCountryRules(), Utf16(utf8, little), given);
+      ASSERT_NE(analysis.Best(), nullptr);
+      EXPECT_EQ(analysis.Best()->type, expected.Best()->type);
+      EXPECT_EQ(analysis.Best()->confidence, expected.Best()->confidence);
+      EXPECT_EQ(analysis.options.encoding, TextEncoding::kUtf8);
+      ASSERT_FALSE(analysis.optionsFound.empty());
+      EXPECT_EQ(analysis.optionsFound.front().what, FoundOption::kEncodingUtf16);
+      // The same bytes to read: the names in the code page, as from UTF-8.
+      EXPECT_TRUE(std::ranges::equal(analysis.Image(), expected.Image()));
+    }
+  }
+
+  std::vector<std::uint8_t> oddCount = Utf16(utf8, true);
+  oddCount.push_back('x');
+  std::vector<std::uint8_t> loneSurrogate = Utf16(utf8, true);
+  loneSurrogate[4] = 0x00;
+  loneSurrogate[5] = 0xD8;
+  // A register image whose first PLU number has the mark's bytes.
+  std::vector<std::uint8_t> image = testing::WriteImage(13, testing::NumberedRecords(3));
+  image[0] = 0xFF;
+  image[1] = 0xFE;
+  for (const auto& [what, bytes] : {std::pair{"an odd byte count", oddCount},
+                                    {"a lone surrogate", loneSurrogate},
+                                    {"a register image", image}}) {
+    SCOPED_TRACE(what);
+    const SourceAnalysis analysis = AnalyseImage(BuiltinCountryRules(), bytes, NoneGiven());
+    EXPECT_TRUE(std::ranges::equal(analysis.Image(), bytes));
+    for (const FoundOption& found : analysis.optionsFound) {
+      EXPECT_NE(found.what, FoundOption::kEncodingUtf16);
+    }
   }
 }
 
