@@ -653,12 +653,12 @@ std::int32_t CFieldCodec::ScanField(std::int32_t start, std::uint16_t maxLength,
     inQuotes = true;
   }
   for (;;) {
-    // The bytes that can end nothing are passed in blocks; the walk below
-    // takes the byte that may (a control byte, the separator, or the quote
-    // inside quotes). Bytes from 0x80 on end nothing.
+    // A run of bytes that can end nothing is passed in blocks; the walk
+    // below takes the byte that may (a control byte, the separator, or the
+    // quote inside quotes). Bytes from 0x80 on end nothing.
     const int ends = inQuotes ? q : sep;
     const auto stop = static_cast<std::uint8_t>(ends < 0x80 ? ends : 0);
-    if (n < size) {
+    if (n < size && first[n] >= 0x0E && first[n] != stop) {
       const std::size_t room = left != 0 ? std::min<std::size_t>(size - n, left) : size - n;
       const auto skipped = static_cast<std::size_t>(
           byte_scan::FindTextStopWithin(first + n, first + n + room, first + size, 0x0E, stop) -
