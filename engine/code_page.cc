@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -68,12 +69,33 @@ std::size_t CTextConverter::Convert(std::string_view text, std::string& out) {
   std::size_t inLeft = in.size();
   std::size_t replaced = 0;
   char buffer[1024];
+  // The bytes handed to one call. At a character it cannot convert, the C
+  // library converts the bytes it was given once more up to that character:
+  // a whole line of such characters took time quadratic in its length (a
+  // minute for 2 MiB of CJK text), a short window keeps it linear.
+  constexpr std::size_t kWindow = 64;
+  std::size_t window = kWindow;
   while (inLeft > 0) {
+    const std::size_t given = std::min(inLeft, window);
+    std::size_t givenLeft = given;
     char* outPtr = buffer;
     std::size_t outLeft = sizeof buffer;
-    const std::size_t done = iconv(Handle(m_cd), &inPtr, &inLeft, &outPtr, &outLeft);
+    const std::size_t done = iconv(Handle(m_cd), &inPtr, &givenLeft, &outPtr, &outLeft);
+    const int error = errno;
+    const std::size_t taken = given - givenLeft;
+    inLeft -= taken;
     out.append(buffer, static_cast<std::size_t>(outPtr - buffer));
-    if (done != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
+    if (done != static_cast<std::size_t>(-1) || error == E2BIG) {
+      window = kWindow;
+      continue;
+    }
+    // A window that ends inside a character: the next one starts at it, and
+    // is wider when that character alone did not fit.
+    if (error == EINVAL && given < taken + inLeft) {
+      window = taken == 0 ? window * 2 : kWindow;
+      continue;
+    }
+    window = kWindow;
     // A character the target lacks, or bytes that are none: one replacement
     // for a whole character where the bytes form one, else for the one
     // stray byte, so that no separator after it is swallowed.

@@ -466,9 +466,13 @@ TEST_F(CliTest, HostileSourcesRunInBoundedMemory) {
   struct Case {
     std::string line;
     std::string arguments;
+    std::string start = {};  // before the repeated lines
   };
   const Case cases[] = {
       {"\r", "convert -f 9 -t 13 -o out.plu --force --report r.json s.txt"},
+      // One line of characters the code page lacks, in UTF-8 and in UTF-16.
+      {"\xE4\xB8\xAD", "convert -f 9 -t 13 -o out.plu --force --report r.json s.txt"},
+      {"\x2D\x4E", "detect --json s.txt", "\xFF\xFE"},
       {"\r", "convert -f 6 -t 13 -o out.plu --force --report r.json s.txt"},
       {"1\n", "convert -f 9 -t 9 -o out.csv --force --report r.json s.txt"},
       {"1;\"a\n",
@@ -481,7 +485,7 @@ TEST_F(CliTest, HostileSourcesRunInBoundedMemory) {
     // The largest source; an eighth of it under the sanitizers, which run
     // the same paths many times slower and without the memory ceiling.
     const std::size_t size = TARVEX_ADDRESS_CEILING_KB > 0 ? 2'097'152 : 262'144;
-    std::string text;
+    std::string text = c.start;
     while (text.size() + c.line.size() <= size) text += c.line;
     WriteFileText(Path("s.txt"), text);
     std::filesystem::remove(Path("r.json"));
