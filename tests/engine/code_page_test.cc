@@ -31,7 +31,7 @@ TEST(TextConverterTest, ReplacesWhatItCannotTakeWhereverItStands) {
 
 // A line made of nothing but characters the code page lacks gives one
 // replacement for each (it once cost the C library time quadratic in the
-// line's length; the suite's bounded-work test times a whole file of them).
+// line's length; the suite's bounded-work test runs a whole file of them).
 TEST(TextConverterTest, EveryMissingCharacterIsOneReplacement) {
   std::string text;
   for (int i = 0; i < 5000; ++i) text += "\xE4\xB8\xAD";
