@@ -2,6 +2,7 @@
 // writing, whole conversions, the OrvikB export and the source-type scan.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -145,6 +146,107 @@ void BM_MemcpyBaseline(benchmark::State& state) {
   CountRecords(state, static_cast<std::int64_t>(state.iterations()) * 18000);
 }
 BENCHMARK(BM_MemcpyBaseline);
+
+// A yardstick beside the reader: the CSV image read by a loop written for
+// its one layout alone (plain items, the layout's ranges, no checks, no
+// other form), into the same records. What a table's general walk costs
+// over this is what a plan specialised to its layout could save at most.
+const char* ReadDigitsAt(const char* p, std::uint64_t& value) {
+  value = 0;
+  for (; static_cast<unsigned>(*p - '0') < 10u; ++p)
+    value = value * 10 + static_cast<unsigned>(*p - '0');
+  return p;
+}
+const char* ReadAmountAt(const char* p, int decimals, std::uint64_t& value) {
+  p = ReadDigitsAt(p, value);
+  int fraction = 0;
+  if (*p == '.') {
+    for (++p; static_cast<unsigned>(*p - '0') < 10u; ++p, ++fraction) {
+      value = value * 10 + static_cast<unsigned>(*p - '0');
+    }
+  }
+  for (; fraction < decimals; ++fraction) value *= 10;
+  return p;
+}
+const char* CopyItem(const char* p, std::uint8_t* out, std::size_t room) {
+  const char* const start = p;
+  while (*p != ';' && static_cast<unsigned char>(*p) >= 0x20) ++p;
+  std::memcpy(out, start, std::min<std::size_t>(static_cast<std::size_t>(p - start), room - 1));
+  return p;
+}
+
+// The small numbers in the order of the layout, with their ranges.
+struct SmallNumber {
+  std::uint8_t PLURecord::*member;
+  std::uint8_t minimum, maximum, fallback;
+};
+constexpr SmallNumber kSmallNumbers[] = {{&PLURecord::flag6, 0, 1, 0},
+                                         {&PLURecord::flag7, 0, 1, 0},
+                                         {&PLURecord::printStockInReport, 0, 1, 0},
+                                         {&PLURecord::allowNegativeStock, 0, 1, 0},
+                                         {&PLURecord::allowFractions, 0, 1, 0},
+                                         {&PLURecord::salesUnit, 1, 8, 1},
+                                         {&PLURecord::department, 1, 8, 1},
+                                         {&PLURecord::saleMode, 0, 3, 0},
+                                         {&PLURecord::priceRegulation, 1, 8, 8},
+                                         {&PLURecord::vatLevel, 0, 6, 0}};
+
+// The records of `text` (ended by a zero byte), each handed to `take`.
+template <typename Take>
+[[gnu::noinline]] void ReadWrittenForItsLayout(const char* p, Take take) {
+  PLURecord record{};
+  while (*p != 0) {
+    std::memset(&record, 0, sizeof record);
+    std::uint64_t v = 0;
+    p = ReadDigitsAt(p, v) + 1;
+    record.pluNumber = static_cast<std::uint32_t>(v);
+    p = CopyItem(p, record.name, sizeof record.name) + 1;
+    p = ReadAmountAt(p, 2, v) + 1;
+    record.price = static_cast<std::int64_t>(v);
+    for (const SmallNumber& small : kSmallNumbers) {
+      p = ReadDigitsAt(p, v) + 1;
+      record.*small.member =
+          static_cast<std::uint8_t>(v < small.minimum || v > small.maximum ? small.fallback : v);
+    }
+    record.code25 = record.saleMode != 0 ? 1 : 0;
+    p = ReadDigitsAt(p, v) + 1;
+    record.extraNumber = static_cast<std::uint32_t>(v);
+    p = CopyItem(p, record.barcode, sizeof record.barcode) + 1;
+    p = ReadAmountAt(p, 3, v);
+    record.stock = static_cast<std::int64_t>(v);
+    while (*p == '\r' || *p == '\n') ++p;
+    take(record);
+  }
+}
+
+void BM_ReadCsvWrittenForItsLayout(benchmark::State& state) {
+  std::vector<std::uint8_t> image = Image(9);
+  image.push_back(0);
+  const char* const text = reinterpret_cast<const char*>(image.data());
+  // A yardstick only if it reads what the table reads.
+  {
+    auto table = CPLUTable::OpenSource(BuiltinCountryRules(), 9, Image(9), TextOptions{});
+    bool same = true;
+    ReadWrittenForItsLayout(text, [&](const PLURecord& record) {
+      PLURecord read{};
+      same = same && table->ReadRecord(read) == kRecordMoved &&
+             std::memcmp(&read, &record, sizeof record) == 0;
+    });
+    if (!same) {
+      state.SkipWithError("the loop written for the layout reads other records than the table");
+      return;
+    }
+  }
+  std::int64_t records = 0;
+  for (auto _ : state) {
+    ReadWrittenForItsLayout(text, [&records](const PLURecord& record) {
+      benchmark::DoNotOptimize(record);
+      ++records;
+    });
+  }
+  CountRecords(state, records);
+}
+BENCHMARK(BM_ReadCsvWrittenForItsLayout);
 
 void BM_SourceScan(benchmark::State& state) {
   // A 2 MiB text image: every text type walks all of it.
