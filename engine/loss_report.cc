@@ -1,22 +1,39 @@
 #include "engine/loss_report.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
 namespace tarvex {
 namespace {
 
-// The destination's entry for `member` (the first that writes it), or null.
-const ProtocolEntry* EntryFor(std::span<const ProtocolEntry> layout, const RecordMember& member) {
-  for (const ProtocolEntry& entry : layout) {
-    if (entry.kind == kKindEnd) break;
-    for (const std::int8_t id : member.ids) {
-      if (id != 0 && entry.fieldId == id) return &entry;
+// The first entry of each field id in a layout (up to its terminator), so
+// that each member finds its entry without walking the layout again.
+class FirstEntries {
+ public:
+  explicit FirstEntries(std::span<const ProtocolEntry> layout) {
+    for (const ProtocolEntry& entry : layout) {
+      if (entry.kind == kKindEnd) break;
+      if (entry.fieldId < 0) continue;
+      const ProtocolEntry*& first = m_first[static_cast<std::size_t>(entry.fieldId)];
+      if (!first) first = &entry;
     }
   }
-  return nullptr;
-}
+  // The first entry that writes `member` (the earliest of its ids), or null.
+  const ProtocolEntry* For(const RecordMember& member) const {
+    const ProtocolEntry* found = nullptr;
+    for (const std::int8_t id : member.ids) {
+      if (id <= 0) continue;
+      const ProtocolEntry* first = m_first[static_cast<std::size_t>(id)];
+      if (first && (!found || first < found)) found = first;
+    }
+    return found;
+  }
+
+ private:
+  std::array<const ProtocolEntry*, 128> m_first{};
+};
 
 std::string_view WithoutLeadingZeros(std::string_view digits) {
   const std::size_t first = digits.find_first_not_of('0');
@@ -40,11 +57,13 @@ LossEvent Event(const PLURecord& written, const PLURecord& back, const RecordMem
 ComparePlan MakeComparePlan(std::span<const ProtocolEntry> sourceLayout,
                             std::span<const ProtocolEntry> destinationLayout) {
   ComparePlan plan;
+  const FirstEntries written(destinationLayout);
+  const FirstEntries read(sourceLayout);
   for (const RecordMember& member : RecordMembers()) {
     if (member.ids[0] == 0) continue;
-    const ProtocolEntry* entry = EntryFor(destinationLayout, member);
+    const ProtocolEntry* entry = written.For(member);
     if (!entry || entry->kind == kKindOrdinal) continue;
-    if (!sourceLayout.empty() && !Carries(sourceLayout, member)) continue;
+    if (!sourceLayout.empty() && !read.For(member)) continue;
     plan.items.push_back({&member, *entry});
   }
   return plan;

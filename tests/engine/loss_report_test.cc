@@ -226,5 +226,41 @@ TEST(LossReportTest, TheWritersRulesAreReportedAsTheyChangedTheRecord) {
   g_limitLayout = false;
 }
 
+// A member written by several fields is compared by the destination's first
+// entry that writes it, in layout order, whichever of its ids that is; one
+// the source does not carry is not compared at all.
+TEST(LossReportTest, EachMemberIsComparedByItsFirstEntry) {
+  const auto entry = [](std::int8_t fieldId, std::uint8_t offset, std::uint8_t width) {
+    ProtocolEntry e{};
+    e.kind = kKindUnsigned;
+    e.fieldId = fieldId;
+    e.offset = offset;
+    e.width = width;
+    return e;
+  };
+  ProtocolEntry end{};
+  end.width = 8;
+  const ProtocolEntry destination[] = {entry(kFieldExtra20, 0, 1), entry(kFieldExtra18, 1, 4),
+                                       entry(kFieldSaleModeBit1, 5, 1), end,
+                                       entry(kFieldPrice, 6, 2)};
+  // The field id of the entry the member of `fieldId` is compared by; 0: not compared.
+  const auto comparedBy = [](const ComparePlan& plan, int fieldId) {
+    for (const ComparePlan::Item& item : plan.items) {
+      if (item.member == MemberOfField(fieldId)) return int{item.entry.fieldId};
+    }
+    return 0;
+  };
+  const ComparePlan plan = MakeComparePlan({}, destination);
+  EXPECT_EQ(comparedBy(plan, kFieldExtra18), kFieldExtra20);
+  EXPECT_EQ(comparedBy(plan, kFieldSaleMode), kFieldSaleModeBit1);
+  EXPECT_EQ(comparedBy(plan, kFieldPrice), 0);  // behind the terminator
+  EXPECT_EQ(plan.items.size(), 2u);
+
+  const ProtocolEntry source[] = {entry(kFieldSaleModeBit0, 0, 1), end};
+  const ComparePlan carried = MakeComparePlan(source, destination);
+  ASSERT_EQ(carried.items.size(), 1u);
+  EXPECT_EQ(carried.items[0].member, MemberOfField(kFieldSaleMode));
+}
+
 }  // namespace
 }  // namespace tarvex
