@@ -335,31 +335,45 @@ constexpr ProtocolEntry kLayout19[] = {
     End(56),
 };
 
-}  // namespace
+// A built-in layout with its compiled read.
+struct Builtin {
+  std::span<const ProtocolEntry> layout;
+  ReadFieldsFunction read = nullptr;
+};
+template <const auto& kLayout>
+Builtin Of() {
+  return {kLayout, &ReadFieldsOf<kLayout>};
+}
 
-std::span<const ProtocolEntry> BuiltinLayout(int type) {
+Builtin BuiltinOf(int type) {
   switch (type) {
-    case kAlternativeRegisterType: return kLayoutAlternative;
-    case 0: return kLayout0;
-    case 1: return kLayout1;
-    case 2: return kLayout2;
-    case 3: return kLayout3;
-    case 4: return kLayout4;
-    case 5: return kLayout5;
-    case 6: return kLayout6;
-    case 7: return kLayout7;
-    case 8: return kLayout8;
-    case 9: return kLayout9;
+    case kAlternativeRegisterType: return Of<kLayoutAlternative>();
+    case 0: return Of<kLayout0>();
+    case 1: return Of<kLayout1>();
+    case 2: return Of<kLayout2>();
+    case 3: return Of<kLayout3>();
+    case 4: return Of<kLayout4>();
+    case 5: return Of<kLayout5>();
+    case 6: return Of<kLayout6>();
+    case 7: return Of<kLayout7>();
+    case 8: return Of<kLayout8>();
+    case 9: return Of<kLayout9>();
     case 11:
-    case 12: return kLayout11And12;
-    case 13: return kLayout13;
+    case 12: return Of<kLayout11And12>();
+    case 13: return Of<kLayout13>();
     case 14:
-    case 15: return kLayout14And15;
-    case 16: return kLayout16;
-    case 18: return kLayout18;
-    case 19: return kLayout19;
+    case 15: return Of<kLayout14And15>();
+    case 16: return Of<kLayout16>();
+    case 18: return Of<kLayout18>();
+    case 19: return Of<kLayout19>();
     default: return {};
   }
 }
+
+}  // namespace
+
+std::span<const ProtocolEntry> BuiltinLayout(int type) { return BuiltinOf(type).layout; }
+
+ReadFieldsFunction BuiltinReadFields(int type) { return BuiltinOf(type).read; }
 
 }  // namespace tarvex

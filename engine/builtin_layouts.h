@@ -10,6 +10,7 @@
 #include <span>
 
 #include "engine/plu_record.h"
+#include "engine/transfer_rules.h"
 
 namespace tarvex {
 
@@ -19,6 +20,11 @@ inline constexpr int kAlternativeRegisterType = -1;
 // Returns the built-in layout of `type` (terminator included), or an empty
 // span when the type has none.
 std::span<const ProtocolEntry> BuiltinLayout(int type);
+
+// ReadFields of the built-in layout of `type`, compiled for it
+// (ReadFieldsOf), or null when the type has none. A table takes it only for
+// a layout that is exactly the built-in one (no module amended it).
+ReadFieldsFunction BuiltinReadFields(int type);
 
 }  // namespace tarvex
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/builtin_layouts.h"
 #include "engine/catalogue.h"
 #include "engine/orvikb_format.h"
 #include "engine/plu_except.h"
@@ -22,6 +23,16 @@ std::unique_ptr<CFieldCodec> MakeCodec(int type, const std::uint8_t* buffer, std
                         options.stringSeparator, options.lineEnd);
   codec->SetItemQuoting(type == kCsvType);
   return codec;
+}
+
+// Whether two layouts hold the same entries up to and including their
+// terminator (what a plan is made of).
+bool SameLayout(std::span<const ProtocolEntry> a, std::span<const ProtocolEntry> b) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (i >= b.size() || std::memcmp(&a[i], &b[i], sizeof a[i]) != 0) return false;
+    if (a[i].kind == kKindEnd) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -114,7 +125,11 @@ void CPLUTable::FetchProtocol() {
   m_entryCount = GetProtocol(m_rules, m_type, buffer.get(), kProtocolBufferEntries);
   if (m_entryCount >= 1) {
     m_protocol = std::move(buffer);
-    m_plan = PlanFields(std::span(m_protocol.get(), static_cast<std::size_t>(m_entryCount)));
+    const std::span<const ProtocolEntry> layout(m_protocol.get(),
+                                                static_cast<std::size_t>(m_entryCount));
+    m_plan = PlanFields(layout);
+    m_compiledRead =
+        SameLayout(layout, BuiltinLayout(m_type)) ? BuiltinReadFields(m_type) : nullptr;
   }
 }
 
@@ -161,7 +176,11 @@ Result CPLUTable::ReadRecord(PLURecord& record) {
 
   if (m_type == kCsvType && !SkipBlankLines()) return kResultDone;
   ClearRecord(record);
-  ReadFields(m_plan, Context(), record);
+  if (m_compiledRead) {
+    m_compiledRead(Context(), record);
+  } else {
+    ReadFields(m_plan, Context(), record);
+  }
   if (m_plan.ended) m_position += m_plan.endWidth;
   ++m_recordsDone;
   if (m_readingEvents && !m_readNotes.notes.empty()) {

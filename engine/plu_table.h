@@ -124,6 +124,8 @@ class CPLUTable {
   std::unique_ptr<ProtocolEntry[]> m_protocol;
   int m_entryCount = 0;
   FieldPlan m_plan;  // the protocol's fields, settled once
+  // The plan compiled for a built-in layout the protocol is exactly; null: m_plan's walk.
+  ReadFieldsFunction m_compiledRead = nullptr;
   std::string m_path;
   std::size_t m_size = 0;
   bool m_isDestination = false;

@@ -4,6 +4,7 @@
 #define TARVEX_ENGINE_RECORD_MEMBERS_H_
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -43,8 +44,61 @@ struct RecordMember {
   bool isSigned;                   // kInteger: a signed number
 };
 
+namespace record_members_detail {
+using enum MemberKind;
+
+#define TARVEX_MEMBER(member, kind, rule, isSigned, ...)                                 \
+  RecordMember {                                                                         \
+#member, kind, MemberRule::rule,                                                     \
+        {__VA_ARGS__ }, offsetof(PLURecord, member), sizeof(PLURecord::member), isSigned \
+  }
+
+inline constexpr RecordMember kRecordMembers[] = {
+    TARVEX_MEMBER(pluNumber, kInteger, kPluNumber, false, kFieldPluNumber),
+    TARVEX_MEMBER(nameFromKind3, kInteger, kNameKind, false),
+    TARVEX_MEMBER(name, kText, kName, false, kFieldName),
+    TARVEX_MEMBER(barcode, kText, kBarcode, false, kFieldBarcode),
+    TARVEX_MEMBER(price, kInteger, kPrice, true, kFieldPrice),
+    TARVEX_MEMBER(stock, kInteger, kStock, true, kFieldStock),
+    TARVEX_MEMBER(flag6, kInteger, kPlain, false, kFieldFlag6),
+    TARVEX_MEMBER(flag7, kInteger, kPlain, false, kFieldFlag7),
+    TARVEX_MEMBER(printStockInReport, kInteger, kPlain, false, kFieldPrintStockInReport),
+    TARVEX_MEMBER(allowNegativeStock, kInteger, kPlain, false, kFieldAllowNegativeStock),
+    TARVEX_MEMBER(allowFractions, kInteger, kPlain, false, kFieldAllowFractions),
+    TARVEX_MEMBER(salesUnit, kInteger, kPlain, false, kFieldSalesUnit),
+    TARVEX_MEMBER(vatLevel, kInteger, kPlain, false, kFieldVatLevel),
+    TARVEX_MEMBER(department, kInteger, kPlain, false, kFieldDepartment),
+    TARVEX_MEMBER(saleMode, kInteger, kSaleMode, false, kFieldSaleModeBit0, kFieldSaleModeBit1,
+                  kFieldSaleMode),
+    TARVEX_MEMBER(priceRegulation, kInteger, kPlain, false, kFieldPriceRegulation),
+    TARVEX_MEMBER(extraNumber, kInteger, kPlain, false, kFieldExtra18, kFieldExtra19, kFieldExtra20,
+                  kFieldExtra21),
+    TARVEX_MEMBER(amount22, kInteger, kLow32, true, kFieldAmount22),
+    TARVEX_MEMBER(real23, kReal, kReal, false, kFieldReal23),
+    TARVEX_MEMBER(code24, kInteger, kPlain, false, kFieldCode24),
+    TARVEX_MEMBER(code25, kInteger, kPlain, false, kFieldCode25),
+    TARVEX_MEMBER(code26, kInteger, kPlain, false, kFieldCode26),
+};
+#undef TARVEX_MEMBER
+
+// The member of each field id, looked up for every event a reading finds.
+inline constexpr std::array<const RecordMember*, 128> kMemberOfField = [] {
+  std::array<const RecordMember*, 128> table{};
+  for (const RecordMember& member : kRecordMembers) {
+    for (const std::int8_t id : member.ids) {
+      if (id > 0 && !table[static_cast<std::size_t>(id)])
+        table[static_cast<std::size_t>(id)] = &member;
+    }
+  }
+  return table;
+}();
+
+}  // namespace record_members_detail
+
 // Every member but the reserved bytes, in record order.
-std::span<const RecordMember> RecordMembers();
+constexpr std::span<const RecordMember> RecordMembers() {
+  return record_members_detail::kRecordMembers;
+}
 
 // The member's value as a number (kInteger: the integer; kReal: the double).
 std::int64_t IntegerOf(const PLURecord& record, const RecordMember& member);
@@ -56,7 +110,11 @@ bool HoldsValue(const PLURecord& record, const RecordMember& member);
 std::string TextOf(const PLURecord& record, const RecordMember& member);
 
 // The member field `fieldId` writes, or null.
-const RecordMember* MemberOfField(int fieldId);
+constexpr const RecordMember* MemberOfField(int fieldId) {
+  return fieldId > 0 && fieldId < 128
+             ? record_members_detail::kMemberOfField[static_cast<std::size_t>(fieldId)]
+             : nullptr;
+}
 
 // Whether `layout` (entries up to its terminator) holds a field of the member.
 bool Carries(std::span<const ProtocolEntry> layout, const RecordMember& member);

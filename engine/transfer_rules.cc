@@ -61,48 +61,6 @@ void WithText(CFieldCodec& codec, const ProtocolEntry& entry, std::int32_t* curs
   if (codec.Notes()) codec.Notes()->Add(ReadNote::kCut, entry.fieldId, text);
 }
 
-bool IsTransferable(const ProtocolEntry& entry) {
-  return entry.kind >= kKindText && entry.kind <= kLastCodecKind &&
-         entry.fieldId >= kFirstFieldId && entry.fieldId <= kLastFieldId;
-}
-
-// Where a plain-number field lives in the record: its offset and size
-// (reading, writing); a size 0 means the field has rules of its own.
-struct Member {
-  std::size_t offset;
-  std::uint8_t readSize;
-  std::uint8_t writeSize;
-};
-
-Member PlainMember(const ProtocolEntry& entry) {
-  const RecordMember* member = MemberOfField(entry.fieldId);
-  if (!member) return {0, 0, 0};
-  switch (member->rule) {
-    case MemberRule::kPluNumber:
-      return {member->offset, static_cast<std::uint8_t>(entry.kind == kKindOrdinal ? 0 : 4), 0};
-    // Read as they are; written by rules of their own (scale, limits).
-    case MemberRule::kPrice:
-    case MemberRule::kStock: return {member->offset, member->size, 0};
-    case MemberRule::kPlain: return {member->offset, member->size, member->size};
-    default: return {0, 0, 0};
-  }
-}
-
-// The low `size` bytes of `value` into the record at `offset`, as the
-// narrowing of ReadField stores them.
-void StoreMember(PLURecord& record, std::size_t offset, std::uint8_t size, std::int64_t value) {
-  auto* bytes = reinterpret_cast<std::uint8_t*>(&record) + offset;
-  switch (size) {
-    case 1: *bytes = LowByte(value); break;
-    case 4: {
-      const std::uint32_t v = Low32(value);
-      std::memcpy(bytes, &v, sizeof v);
-      break;
-    }
-    default: std::memcpy(bytes, &value, sizeof value); break;
-  }
-}
-
 std::int64_t LoadMember(const PLURecord& record, std::size_t offset, std::uint8_t size) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record) + offset;
   if (size == 1) return *bytes;
@@ -292,24 +250,13 @@ FieldPlan PlanFields(std::span<const ProtocolEntry> layout) {
       plan.endWidth = entry.width;
       break;
     }
-    if (!IsTransferable(entry)) continue;
-    const Member member = PlainMember(entry);
-    plan.steps.push_back(FieldStep{entry, static_cast<std::uint8_t>(member.offset), member.readSize,
-                                   member.writeSize, CFieldCodec::ReadWayOf(entry),
-                                   CFieldCodec::WriteWayOf(entry)});
+    if (IsTransferable(entry)) plan.steps.push_back(StepOf(entry));
   }
   return plan;
 }
 
 void ReadFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record) {
-  for (const FieldStep& step : plan.steps) {
-    if (step.readSize != 0) {
-      StoreMember(record, step.member, step.readSize,
-                  table.codec.DecodeNumber(step.entry, step.readWay, table.position));
-    } else {
-      ReadField(step.entry, table, record, step.readWay);
-    }
-  }
+  for (const FieldStep& step : plan.steps) ReadStep(step, table, record);
 }
 
 int WriteFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record) {

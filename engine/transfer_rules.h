@@ -8,12 +8,17 @@
 #ifndef TARVEX_ENGINE_TRANSFER_RULES_H_
 #define TARVEX_ENGINE_TRANSFER_RULES_H_
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/char_map.h"
 #include "engine/plu_record.h"
+#include "engine/record_members.h"
 #include "engine/write_notes.h"
 #include "fields/field_codec.h"
 
@@ -88,13 +93,103 @@ struct FieldPlan {
   std::uint8_t endWidth = 0;  // the terminator's width (the record length)
 };
 
+// Whether the table moves the entry's field at all (a codec kind and a field id).
+constexpr bool IsTransferable(const ProtocolEntry& entry) {
+  return entry.kind >= kKindText && entry.kind <= kLastCodecKind &&
+         entry.fieldId >= kFirstFieldId && entry.fieldId <= kLastFieldId;
+}
+
+// The step of a transferable entry: where its number lives in the record
+// when it is a plain number (a size 0 means the field has rules of its own),
+// and the codec's ways. A constant expression, so that a layout known when
+// the program is compiled is planned then (ReadFieldsOf).
+constexpr FieldStep StepOf(const ProtocolEntry& entry) {
+  FieldStep step{entry};
+  step.readWay = CFieldCodec::ReadWayOf(entry);
+  step.writeWay = CFieldCodec::WriteWayOf(entry);
+  const RecordMember* member = MemberOfField(entry.fieldId);
+  if (!member) return step;
+  switch (member->rule) {
+    case MemberRule::kPluNumber:
+      step.member = member->offset;
+      step.readSize = entry.kind == kKindOrdinal ? 0 : 4;
+      break;
+    // Read as they are; written by rules of their own (scale, limits).
+    case MemberRule::kPrice:
+    case MemberRule::kStock:
+      step.member = member->offset;
+      step.readSize = member->size;
+      break;
+    case MemberRule::kPlain:
+      step.member = member->offset;
+      step.readSize = step.writeSize = member->size;
+      break;
+    default: break;
+  }
+  return step;
+}
+
 // The plan of `layout` up to its first terminator.
 FieldPlan PlanFields(std::span<const ProtocolEntry> layout);
+
+// One step of a record's read: a plain number decoded straight into its
+// member (the low `readSize` bytes, as ReadField narrows it), any other field
+// by ReadField. Inline, so that where the step is a constant (ReadFieldsOf)
+// the compiler settles the entry's kind, width, range and way once.
+[[gnu::always_inline]] inline void ReadStep(const FieldStep& step, const TransferContext& table,
+                                            PLURecord& record) {
+  if (step.readSize == 0) {
+    ReadField(step.entry, table, record, step.readWay);
+    return;
+  }
+  const std::int64_t value = table.codec.DecodeNumber(step.entry, step.readWay, table.position);
+  auto* bytes = reinterpret_cast<std::uint8_t*>(&record) + step.member;
+  if (step.readSize == 1) {
+    *bytes = static_cast<std::uint8_t>(value);
+  } else if (step.readSize == 4) {
+    const auto v = static_cast<std::uint32_t>(value);
+    std::memcpy(bytes, &v, sizeof v);
+  } else {
+    std::memcpy(bytes, &value, sizeof value);
+  }
+}
 
 // ReadField, then WriteField, of every step in turn; WriteFields stops at the
 // first field that refuses the record and returns its result.
 void ReadFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record);
 int WriteFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record);
+
+// ReadFields of a layout known when the program is compiled (a built-in
+// one): the same steps, planned by StepOf at compile time and laid out one
+// after the other, so that no step decides at run time what its entry is.
+using ReadFieldsFunction = void (*)(const TransferContext& table, PLURecord& record);
+namespace transfer_rules_detail {
+template <const auto& kLayout>
+constexpr std::size_t StepCount() {
+  std::size_t count = 0;
+  for (const ProtocolEntry& entry : kLayout) {
+    if (entry.kind == kKindEnd) break;
+    if (IsTransferable(entry)) ++count;
+  }
+  return count;
+}
+template <const auto& kLayout>
+inline constexpr auto kSteps = [] {
+  std::array<FieldStep, StepCount<kLayout>()> steps{};
+  std::size_t n = 0;
+  for (const ProtocolEntry& entry : kLayout) {
+    if (entry.kind == kKindEnd) break;
+    if (IsTransferable(entry)) steps[n++] = StepOf(entry);
+  }
+  return steps;
+}();
+}  // namespace transfer_rules_detail
+template <const auto& kLayout>
+void ReadFieldsOf(const TransferContext& table, PLURecord& record) {
+  constexpr const auto& steps = transfer_rules_detail::kSteps<kLayout>;
+  [&]<std::size_t... I>(std::index_sequence<I...>) { (ReadStep(steps[I], table, record), ...); }
+  (std::make_index_sequence<steps.size()>{});
+}
 
 }  // namespace tarvex
 

@@ -65,37 +65,6 @@ std::int8_t CFieldCodec::SetTextOptions(std::int8_t newDecimals, std::uint8_t ne
   return decimals;
 }
 
-CFieldCodec::ReadWay CFieldCodec::ReadWayOf(const ProtocolEntry& entry) {
-  if (IsTextKind(entry.kind) && IsWholeNumberField(entry.fieldId)) {
-    if (entry.delimiter == kDelimFixed && entry.width != 0) return ReadWay::kDigitsFixed;
-    if (entry.delimiter == kDelimItem) return ReadWay::kDigitsItem;
-  }
-  if (IsTextKind(entry.kind) && IsAmountField(entry.fieldId)) {
-    if (entry.delimiter == kDelimFixed && entry.width != 0) return ReadWay::kAmountFixed;
-    if (entry.delimiter == kDelimItem) return ReadWay::kAmountItem;
-    if (entry.delimiter == kDelimLine) return ReadWay::kAmountLine;
-  }
-  if ((entry.kind == kKindSigned || entry.kind == kKindUnsigned) && entry.width <= 8) {
-    return ReadWay::kInteger;
-  }
-  if (entry.kind == kKindBits) return ReadWay::kBits;
-  return ReadWay::kGeneral;
-}
-
-CFieldCodec::WriteWay CFieldCodec::WriteWayOf(const ProtocolEntry& entry) {
-  // Kind 6 marks its digits.
-  if (entry.kind == kKindText || entry.kind == kKindWindowsText || entry.kind == kKindDosText) {
-    return WriteWay::kPlainText;
-  }
-  if ((entry.kind == kKindSpacePadded || entry.kind == kKindZeroPadded) &&
-      entry.delimiter == kDelimFixed) {
-    return WriteWay::kPadded;
-  }
-  if (entry.kind == kKindSigned || entry.kind == kKindUnsigned) return WriteWay::kInteger;
-  if (entry.kind == kKindBits) return WriteWay::kBits;
-  return WriteWay::kGeneral;
-}
-
 std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, std::int32_t* cursor) const {
   if (IsTextKind(entry.kind)) return ParseTextNumber(entry, cursor);
   const int start = FieldStart(*cursor, entry);

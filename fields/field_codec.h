@@ -80,7 +80,7 @@ class CFieldCodec final : public CBufferCodec {
   std::string_view NumberText(const ProtocolEntry& entry, std::int32_t* cursor,
                               NumberTextBuffer& buffer) const;
   // Whether the entry's kind stores text (kinds 1-6): DecodeTextView reads it.
-  static bool IsTextKind(int kind) { return kind >= kKindText && kind <= kKindQuantity; }
+  static constexpr bool IsTextKind(int kind) { return kind >= kKindText && kind <= kKindQuantity; }
   // DecodeText of a text kind, seen in place in the read buffer.
   std::string_view DecodeTextView(const ProtocolEntry& entry, std::int32_t* cursor,
                                   bool quoted) const {
@@ -109,8 +109,10 @@ class CFieldCodec final : public CBufferCodec {
     kInteger,    // little-endian binary integer of 1-8 bytes
     kBits,       // bit field
   };
-  static ReadWay ReadWayOf(const ProtocolEntry& entry);
-  static WriteWay WriteWayOf(const ProtocolEntry& entry);
+  // Constant expressions, so that a layout known when the program is
+  // compiled settles its ways then.
+  static constexpr ReadWay ReadWayOf(const ProtocolEntry& entry);
+  static constexpr WriteWay WriteWayOf(const ProtocolEntry& entry);
   // DecodeNumber and EncodeNumber by the way the entry was given.
   inline std::int64_t DecodeNumber(const ProtocolEntry& entry, ReadWay way,
                                    std::int32_t* cursor) const;
@@ -291,6 +293,37 @@ inline std::int64_t CFieldCodec::ParseFieldNumber(std::string_view text, int fie
       }
       return ParseNumber(text, 0, true, shape);
   }
+}
+
+constexpr CFieldCodec::ReadWay CFieldCodec::ReadWayOf(const ProtocolEntry& entry) {
+  if (IsTextKind(entry.kind) && field_rules::IsWholeNumberField(entry.fieldId)) {
+    if (entry.delimiter == kDelimFixed && entry.width != 0) return ReadWay::kDigitsFixed;
+    if (entry.delimiter == kDelimItem) return ReadWay::kDigitsItem;
+  }
+  if (IsTextKind(entry.kind) && field_rules::IsAmountField(entry.fieldId)) {
+    if (entry.delimiter == kDelimFixed && entry.width != 0) return ReadWay::kAmountFixed;
+    if (entry.delimiter == kDelimItem) return ReadWay::kAmountItem;
+    if (entry.delimiter == kDelimLine) return ReadWay::kAmountLine;
+  }
+  if ((entry.kind == kKindSigned || entry.kind == kKindUnsigned) && entry.width <= 8) {
+    return ReadWay::kInteger;
+  }
+  if (entry.kind == kKindBits) return ReadWay::kBits;
+  return ReadWay::kGeneral;
+}
+
+constexpr CFieldCodec::WriteWay CFieldCodec::WriteWayOf(const ProtocolEntry& entry) {
+  // Kind 6 marks its digits.
+  if (entry.kind == kKindText || entry.kind == kKindWindowsText || entry.kind == kKindDosText) {
+    return WriteWay::kPlainText;
+  }
+  if ((entry.kind == kKindSpacePadded || entry.kind == kKindZeroPadded) &&
+      entry.delimiter == kDelimFixed) {
+    return WriteWay::kPadded;
+  }
+  if (entry.kind == kKindSigned || entry.kind == kKindUnsigned) return WriteWay::kInteger;
+  if (entry.kind == kKindBits) return WriteWay::kBits;
+  return WriteWay::kGeneral;
 }
 
 // The short ways, inline: they run for every field of every record.

@@ -75,7 +75,7 @@ inline constexpr std::uint32_t kWholeNumberFields = [] {
   }
   return fields;
 }();
-inline bool IsWholeNumberField(int fieldId) {
+constexpr bool IsWholeNumberField(int fieldId) {
   return fieldId >= 0 && fieldId < 32 && (kWholeNumberFields >> fieldId & 1) != 0;
 }
 

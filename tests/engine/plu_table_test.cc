@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -254,6 +256,38 @@ TEST(PLUTableTest, ModuleRecordHooksStandInForALayout) {
   auto table =
       CPLUTable::OpenDestination(module, 10, dir.Path("x"), TextOptions{}, CFileTarget::Disk());
   EXPECT_EQ(table->WriteRecord(PLURecord{}), kResultUnsupported);
+}
+
+// A built-in layout that a module amends is read by the amended entries:
+// the read compiled for the built-in layout serves only that layout itself.
+int CsvWithFlag6From2To3(std::int32_t type, ProtocolEntry* entries, std::int32_t room) {
+  const std::span<const ProtocolEntry> layout = BuiltinLayout(type);
+  if (type != 9 || static_cast<std::size_t>(room) < layout.size()) return -1;
+  std::copy(layout.begin(), layout.end(), entries);
+  for (std::size_t i = 0; i < layout.size(); ++i) {
+    if (entries[i].fieldId == kFieldFlag6) {
+      entries[i].minimum = 2;  // "1" is out of range
+      entries[i].maximum = 3;
+    }
+  }
+  return static_cast<int>(layout.size());
+}
+
+TEST(PLUTableTest, AnAmendedBuiltinLayoutIsReadAsAmended) {
+  const std::string line = "7;Milk;1.25;1;1;0;0;0;1;1;0;8;0;0;8590000000017;2.500\r\n";
+  const std::vector<std::uint8_t> image(line.begin(), line.end());
+  const std::vector<PLURecord> builtin = ReadImage(9, image);
+  ASSERT_EQ(builtin.size(), 1u);
+  EXPECT_EQ(builtin[0].flag6, 1);
+  EXPECT_EQ(builtin[0].flag7, 1);
+
+  CountryRules module;
+  module.hooks.ImportGetProtocol = CsvWithFlag6From2To3;
+  const std::vector<PLURecord> amended = ReadImage(9, image, module);
+  ASSERT_EQ(amended.size(), 1u);
+  EXPECT_EQ(amended[0].flag6, 0);  // the default of the amended range
+  EXPECT_EQ(amended[0].flag7, 1);
+  EXPECT_EQ(std::uint32_t{amended[0].pluNumber}, 7u);
 }
 
 }  // namespace

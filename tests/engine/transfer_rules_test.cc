@@ -9,6 +9,7 @@
 #include "engine/builtin_layouts.h"
 #include "engine/char_map.h"
 #include "engine/record_members.h"
+#include "fields/read_notes.h"
 #include "tests/support/plu_fixtures.h"
 #include "tests/support/small_random.h"
 
@@ -268,6 +269,64 @@ TEST(FieldPlanTest, MovesEveryFieldAsTheRulesDo) {
       ASSERT_EQ(planBuffer, entryBuffer) << "type " << type;
       EXPECT_EQ(std::memcmp(&planRecord, &entryRecord, sizeof planRecord), 0) << "type " << type;
       EXPECT_EQ(position, entryPosition) << "type " << type;
+    }
+  }
+}
+
+// A built-in layout's compiled read is the plan's walk laid out at compile
+// time: record after record of one image, under every option that shapes a
+// read, it must give the walk's records, cursor and notes.
+TEST(FieldPlanTest, CompiledReadsMatchThePlansWalk) {
+  testing::SmallRandom next(1218);
+  const char text[] = "0123456789 ;;;..,-+x\"\r\n\t";
+  CCharMap charMap;
+  for (int type = -1; type <= 19; ++type) {
+    const std::span<const ProtocolEntry> layout = BuiltinLayout(type);
+    const ReadFieldsFunction compiled = BuiltinReadFields(type);
+    ASSERT_EQ(layout.empty(), compiled == nullptr) << "type " << type;
+    if (layout.empty()) continue;
+    const FieldPlan plan = PlanFields(layout);
+    for (int round = 0; round < 300; ++round) {
+      std::vector<std::uint8_t> image(400);
+      for (std::uint8_t& b : image) {
+        b = round % 3 == 0 ? static_cast<std::uint8_t>(next())
+                           : static_cast<std::uint8_t>(text[next() % (sizeof text - 1)]);
+      }
+      const auto decimals = static_cast<std::int8_t>(static_cast<int>(next() % 5) - 1);
+      const std::uint8_t useSeparator = next() % 2;
+      const std::uint8_t separator = next() % 3 == 0 ? ',' : ';';
+      const std::uint8_t quote = next() % 2 ? '"' : 0;
+      const bool quoting = next() % 2 == 0;
+      const bool keepNotes = next() % 2 == 0;
+      CFieldCodec walker(image.data(), image.size());
+      CFieldCodec compiler(image.data(), image.size());
+      ReadNotes walkNotes, compiledNotes;
+      walkNotes.keepNotes = compiledNotes.keepNotes = true;
+      for (CFieldCodec* codec : {&walker, &compiler}) {
+        codec->SetTextOptions(decimals, useSeparator, separator, quote, '\r');
+        codec->SetItemQuoting(quoting);
+        if (keepNotes) codec->SetReadNotes(codec == &walker ? &walkNotes : &compiledNotes);
+      }
+      std::int32_t walkPosition = 0, compiledPosition = 0;
+      for (std::uint32_t record = 0; record < 4; ++record) {
+        PLURecord walked{}, read{};
+        ReadFields(plan, TransferContext{walker, &walkPosition, record, 2, charMap}, walked);
+        compiled(TransferContext{compiler, &compiledPosition, record, 2, charMap}, read);
+        const auto where = [&] {
+          return "type " + std::to_string(type) + " round " + std::to_string(round) + " record " +
+                 std::to_string(record);
+        };
+        ASSERT_EQ(std::memcmp(&walked, &read, sizeof read), 0) << where();
+        ASSERT_EQ(walkPosition, compiledPosition) << where();
+        ASSERT_EQ(walkNotes.notes.size(), compiledNotes.notes.size()) << where();
+        for (std::size_t n = 0; n < walkNotes.notes.size(); ++n) {
+          EXPECT_EQ(walkNotes.notes[n].kind, compiledNotes.notes[n].kind) << where();
+          EXPECT_EQ(walkNotes.notes[n].fieldId, compiledNotes.notes[n].fieldId) << where();
+          EXPECT_EQ(walkNotes.notes[n].item, compiledNotes.notes[n].item) << where();
+        }
+        EXPECT_EQ(walkNotes.otherWriter, compiledNotes.otherWriter) << where();
+        if (plan.ended) walkPosition = compiledPosition += plan.endWidth;
+      }
     }
   }
 }
