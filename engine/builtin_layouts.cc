@@ -335,14 +335,15 @@ constexpr ProtocolEntry kLayout19[] = {
     End(56),
 };
 
-// A built-in layout with its compiled read.
+// A built-in layout with its compiled read and write.
 struct Builtin {
   std::span<const ProtocolEntry> layout;
   ReadFieldsFunction read = nullptr;
+  WriteFieldsFunction write = nullptr;
 };
 template <const auto& kLayout>
 Builtin Of() {
-  return {kLayout, &ReadFieldsOf<kLayout>};
+  return {kLayout, &ReadFieldsOf<kLayout>, &WriteFieldsOf<kLayout>};
 }
 
 Builtin BuiltinOf(int type) {
@@ -375,5 +376,7 @@ Builtin BuiltinOf(int type) {
 std::span<const ProtocolEntry> BuiltinLayout(int type) { return BuiltinOf(type).layout; }
 
 ReadFieldsFunction BuiltinReadFields(int type) { return BuiltinOf(type).read; }
+
+WriteFieldsFunction BuiltinWriteFields(int type) { return BuiltinOf(type).write; }
 
 }  // namespace tarvex

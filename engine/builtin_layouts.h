@@ -21,10 +21,12 @@ inline constexpr int kAlternativeRegisterType = -1;
 // span when the type has none.
 std::span<const ProtocolEntry> BuiltinLayout(int type);
 
-// ReadFields of the built-in layout of `type`, compiled for it
-// (ReadFieldsOf), or null when the type has none. A table takes it only for
-// a layout that is exactly the built-in one (no module amended it).
+// ReadFields and WriteFields of the built-in layout of `type`, compiled for
+// it (ReadFieldsOf, WriteFieldsOf), or null when the type has none. A table
+// takes them only for a layout that is exactly the built-in one (no module
+// amended it).
 ReadFieldsFunction BuiltinReadFields(int type);
+WriteFieldsFunction BuiltinWriteFields(int type);
 
 }  // namespace tarvex
 

@@ -128,8 +128,10 @@ void CPLUTable::FetchProtocol() {
     const std::span<const ProtocolEntry> layout(m_protocol.get(),
                                                 static_cast<std::size_t>(m_entryCount));
     m_plan = PlanFields(layout);
-    m_compiledRead =
-        SameLayout(layout, BuiltinLayout(m_type)) ? BuiltinReadFields(m_type) : nullptr;
+    if (SameLayout(layout, BuiltinLayout(m_type))) {
+      m_compiledRead = BuiltinReadFields(m_type);
+      m_compiledWrite = BuiltinWriteFields(m_type);
+    }
   }
 }
 
@@ -233,7 +235,9 @@ Result CPLUTable::WriteRecord(const PLURecord& record) {
     context.notes = &notes;
     m_codec->ClearInexact();
   }
-  if (WriteFields(m_plan, context, outgoing) != 0) return kResultMaxPlu;
+  const int refused =
+      m_compiledWrite ? m_compiledWrite(context, outgoing) : WriteFields(m_plan, context, outgoing);
+  if (refused != 0) return kResultMaxPlu;
   if (m_plan.ended) {
     if (m_plan.endWidth != 0) m_position = m_plan.endWidth;
     if (m_toUtf8) {

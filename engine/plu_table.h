@@ -126,6 +126,7 @@ class CPLUTable {
   FieldPlan m_plan;  // the protocol's fields, settled once
   // The plan compiled for a built-in layout the protocol is exactly; null: m_plan's walk.
   ReadFieldsFunction m_compiledRead = nullptr;
+  WriteFieldsFunction m_compiledWrite = nullptr;
   std::string m_path;
   std::size_t m_size = 0;
   bool m_isDestination = false;

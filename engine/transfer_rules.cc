@@ -61,14 +61,6 @@ void WithText(CFieldCodec& codec, const ProtocolEntry& entry, std::int32_t* curs
   if (codec.Notes()) codec.Notes()->Add(ReadNote::kCut, entry.fieldId, text);
 }
 
-std::int64_t LoadMember(const PLURecord& record, std::size_t offset, std::uint8_t size) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record) + offset;
-  if (size == 1) return *bytes;
-  std::uint32_t v;
-  std::memcpy(&v, bytes, sizeof v);
-  return v;
-}
-
 }  // namespace
 
 std::int64_t ScaleByPowerOfTen(std::int64_t v, int power) {
@@ -261,13 +253,7 @@ void ReadFields(const FieldPlan& plan, const TransferContext& table, PLURecord& 
 
 int WriteFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record) {
   for (const FieldStep& step : plan.steps) {
-    if (step.writeSize != 0) {
-      table.codec.EncodeNumber(step.entry, step.writeWay, table.position,
-                               LoadMember(record, step.member, step.writeSize));
-    } else if (const int result = WriteField(step.entry, table, record, step.writeWay);
-               result != 0) {
-      return result;
-    }
+    if (const int result = WriteStep(step, table, record); result != 0) return result;
   }
   return 0;
 }

@@ -154,15 +154,34 @@ FieldPlan PlanFields(std::span<const ProtocolEntry> layout);
   }
 }
 
+// One step of a record's write: a plain number encoded straight from its
+// member (unsigned, `writeSize` bytes), any other field by WriteField, whose
+// result it returns.
+[[gnu::always_inline]] inline int WriteStep(const FieldStep& step, const TransferContext& table,
+                                            PLURecord& record) {
+  if (step.writeSize == 0) return WriteField(step.entry, table, record, step.writeWay);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record) + step.member;
+  std::int64_t value = *bytes;
+  if (step.writeSize != 1) {
+    std::uint32_t v;
+    std::memcpy(&v, bytes, sizeof v);
+    value = v;
+  }
+  table.codec.EncodeNumber(step.entry, step.writeWay, table.position, value);
+  return 0;
+}
+
 // ReadField, then WriteField, of every step in turn; WriteFields stops at the
 // first field that refuses the record and returns its result.
 void ReadFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record);
 int WriteFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record);
 
-// ReadFields of a layout known when the program is compiled (a built-in
-// one): the same steps, planned by StepOf at compile time and laid out one
-// after the other, so that no step decides at run time what its entry is.
+// ReadFields and WriteFields of a layout known when the program is compiled
+// (a built-in one): the same steps, planned by StepOf at compile time and
+// laid out one after the other, so that no step decides at run time what its
+// entry is.
 using ReadFieldsFunction = void (*)(const TransferContext& table, PLURecord& record);
+using WriteFieldsFunction = int (*)(const TransferContext& table, PLURecord& record);
 namespace transfer_rules_detail {
 template <const auto& kLayout>
 constexpr std::size_t StepCount() {
@@ -189,6 +208,17 @@ void ReadFieldsOf(const TransferContext& table, PLURecord& record) {
   constexpr const auto& steps = transfer_rules_detail::kSteps<kLayout>;
   [&]<std::size_t... I>(std::index_sequence<I...>) { (ReadStep(steps[I], table, record), ...); }
   (std::make_index_sequence<steps.size()>{});
+}
+template <const auto& kLayout>
+int WriteFieldsOf(const TransferContext& table, PLURecord& record) {
+  constexpr const auto& steps = transfer_rules_detail::kSteps<kLayout>;
+  int result = 0;
+  // Stops at the first step that refuses the record, as WriteFields does.
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (((result = WriteStep(steps[I], table, record)) == 0) && ...);
+  }
+  (std::make_index_sequence<steps.size()>{});
+  return result;
 }
 
 }  // namespace tarvex

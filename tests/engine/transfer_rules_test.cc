@@ -9,6 +9,7 @@
 #include "engine/builtin_layouts.h"
 #include "engine/char_map.h"
 #include "engine/record_members.h"
+#include "engine/write_notes.h"
 #include "fields/read_notes.h"
 #include "tests/support/plu_fixtures.h"
 #include "tests/support/small_random.h"
@@ -273,17 +274,20 @@ TEST(FieldPlanTest, MovesEveryFieldAsTheRulesDo) {
   }
 }
 
-// A built-in layout's compiled read is the plan's walk laid out at compile
-// time: record after record of one image, under every option that shapes a
-// read, it must give the walk's records, cursor and notes.
-TEST(FieldPlanTest, CompiledReadsMatchThePlansWalk) {
+// A built-in layout's compiled read and write are the plan's walk laid out
+// at compile time: record after record, under every option that shapes a
+// read or a write, they must give the walk's records, bytes, cursor, notes
+// and results.
+TEST(FieldPlanTest, CompiledReadsAndWritesMatchThePlansWalk) {
   testing::SmallRandom next(1218);
   const char text[] = "0123456789 ;;;..,-+x\"\r\n\t";
   CCharMap charMap;
   for (int type = -1; type <= 19; ++type) {
     const std::span<const ProtocolEntry> layout = BuiltinLayout(type);
     const ReadFieldsFunction compiled = BuiltinReadFields(type);
+    const WriteFieldsFunction compiledWrite = BuiltinWriteFields(type);
     ASSERT_EQ(layout.empty(), compiled == nullptr) << "type " << type;
+    ASSERT_EQ(layout.empty(), compiledWrite == nullptr) << "type " << type;
     if (layout.empty()) continue;
     const FieldPlan plan = PlanFields(layout);
     for (int round = 0; round < 300; ++round) {
@@ -325,6 +329,60 @@ TEST(FieldPlanTest, CompiledReadsMatchThePlansWalk) {
           EXPECT_EQ(walkNotes.notes[n].item, compiledNotes.notes[n].item) << where();
         }
         EXPECT_EQ(walkNotes.otherWriter, compiledNotes.otherWriter) << where();
+        if (plan.ended) walkPosition = compiledPosition += plan.endWidth;
+      }
+
+      // Writing: records of random bytes, their texts terminated, with and
+      // without the notes of the loss report.
+      std::vector<std::uint8_t> walkBuffer(4096), compiledBuffer(4096);
+      walker.SetWriteBuffer(walkBuffer.data(), walkBuffer.size());
+      compiler.SetWriteBuffer(compiledBuffer.data(), compiledBuffer.size());
+      walkPosition = compiledPosition = 0;
+      for (std::uint32_t n = 0; n < 4; ++n) {
+        PLURecord record;
+        auto* bytes = reinterpret_cast<std::uint8_t*>(&record);
+        for (std::size_t k = 0; k < sizeof record; ++k)
+          bytes[k] = static_cast<std::uint8_t>(next());
+        record.name[next() % sizeof record.name] = 0;
+        record.barcode[next() % sizeof record.barcode] = 0;
+        if (next() % 2) record.pluNumber = next() % 20000;
+        PLURecord walked = record, written = record;
+        WriteNotes walkWrite, compiledNotesOut;
+        const std::uint32_t done = next() % 3 == 0 ? 20000 : n;
+        const int runDecimals = static_cast<int>(next() % 5) - 1;
+        TransferContext walkContext{walker, &walkPosition, done, runDecimals, charMap};
+        TransferContext compiledContext{compiler, &compiledPosition, done, runDecimals, charMap};
+        if (keepNotes) {
+          walkContext.notes = &walkWrite;
+          compiledContext.notes = &compiledNotesOut;
+        }
+        walker.ClearInexact();
+        compiler.ClearInexact();
+        // Where the walk refuses its arguments (CMemoryErrors), so must the compiled write.
+        int walkResult = -1, compiledResult = -1;
+        try {
+          walkResult = WriteFields(plan, walkContext, walked);
+        } catch (const CMemoryErrors&) {
+        }
+        try {
+          compiledResult = compiledWrite(compiledContext, written);
+        } catch (const CMemoryErrors&) {
+        }
+        const auto where = [&] {
+          return "type " + std::to_string(type) + " round " + std::to_string(round) + " write " +
+                 std::to_string(n);
+        };
+        ASSERT_EQ(walkResult, compiledResult) << where();
+        ASSERT_EQ(walkBuffer, compiledBuffer) << where();
+        ASSERT_EQ(std::memcmp(&walked, &written, sizeof written), 0) << where();
+        ASSERT_EQ(walkPosition, compiledPosition) << where();
+        EXPECT_EQ(walker.Inexact(), compiler.Inexact()) << where();
+        EXPECT_EQ(walkWrite.storedPrice, compiledNotesOut.storedPrice) << where();
+        EXPECT_EQ(walkWrite.storedStock, compiledNotesOut.storedStock) << where();
+        EXPECT_EQ(walkWrite.stockLimitMarked, compiledNotesOut.stockLimitMarked) << where();
+        EXPECT_EQ(walkWrite.stockZeroed, compiledNotesOut.stockZeroed) << where();
+        EXPECT_EQ(walkWrite.nameUnmappable, compiledNotesOut.nameUnmappable) << where();
+        EXPECT_EQ(walkWrite.inexact, compiledNotesOut.inexact) << where();
         if (plan.ended) walkPosition = compiledPosition += plan.endWidth;
       }
     }
