@@ -215,7 +215,7 @@ int WriteFieldsOf(const TransferContext& table, PLURecord& record) {
   int result = 0;
   // Stops at the first step that refuses the record, as WriteFields does.
   [&]<std::size_t... I>(std::index_sequence<I...>) {
-    (((result = WriteStep(steps[I], table, record)) == 0) && ...);
+    static_cast<void>((((result = WriteStep(steps[I], table, record)) == 0) && ...));
   }
   (std::make_index_sequence<steps.size()>{});
   return result;
