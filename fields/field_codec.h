@@ -193,8 +193,9 @@ class CFieldCodec final : public CBufferCodec {
   // `way` is the entry's read way, one of the kAmount ways. False, with
   // nothing moved, where the item holds anything else or its reading has
   // something to note: the general parse then takes it.
-  bool ReadAmountDigits(const ProtocolEntry& entry, ReadWay way, std::int32_t* cursor,
-                        std::uint64_t* value) const;
+  [[gnu::always_inline]] inline bool ReadAmountDigits(const ProtocolEntry& entry, ReadWay way,
+                                                      std::int32_t* cursor,
+                                                      std::uint64_t* value) const;
   // The raw value of a kind-8/9 or kind-10 entry's field at `start`: one load
   // where the buffer allows, else ReadInt or ReadBits.
   [[gnu::always_inline]] inline std::uint64_t ReadIntegerField(const ProtocolEntry& entry,
@@ -373,6 +374,62 @@ bool CFieldCodec::ReadDigits(const ProtocolEntry& entry, bool fixed, std::int32_
     if (readNotes && entry.kind == kKindZeroPadded && n != entry.width) [[unlikely]] {
       ++readNotes->otherWriter;
     }
+  }
+  *value = v;
+  return true;
+}
+
+bool CFieldCodec::ReadAmountDigits(const ProtocolEntry& entry, ReadWay way, std::int32_t* cursor,
+                                   std::uint64_t* value) const {
+  const int d = EntryDecimals(entry);
+  if (!separatorEndsDigits || decimals == -1 || d < 1 || d > 3) return false;
+  const bool fixed = way == ReadWay::kAmountFixed;
+  // The line's end is found as the item walk finds it (ScanFieldAfter).
+  if (way == ReadWay::kAmountLine && (itemSeparator >= 0x80 || lineEnd >= 0x20)) return false;
+  const int start = field_rules::FieldStart(*cursor, entry);
+  const std::span<const std::uint8_t> bytes = ReadableFrom(start);
+  const DigitRun run = LeadingDigits(entry, bytes);
+  const std::size_t limit = run.limit;
+  std::size_t n = run.end;
+  std::uint64_t v = run.value;
+  if (n == run.first) return false;
+  // The item separator ends the item before it can be a decimal separator.
+  const bool point = n < limit && (bytes[n] == '.' || bytes[n] == ',') && bytes[n] != itemSeparator;
+  if (point) {
+    const std::size_t fraction = ++n;
+    for (; n < limit && static_cast<unsigned>(bytes[n] - '0') < 10u; ++n) {
+      v = v * 10 + static_cast<unsigned>(bytes[n] - '0');
+    }
+    if (n - fraction != static_cast<std::size_t>(d)) return false;
+  } else if (UseDecimalSeparator()) {
+    for (int k = 0; k < d; ++k) v *= 10;
+  }
+  // Where the item's text ends: at the width or a byte any text stops at;
+  // an item at its separator; the last item of a line at a control byte
+  // (the line end) or the item separator, after which the line is skipped.
+  const std::uint8_t next = n < bytes.size() ? bytes[n] : 0;
+  const bool stopped = next < 0x20 || next == itemSeparator;
+  if (fixed                         ? n < limit && !stopped
+      : way == ReadWay::kAmountItem ? next != itemSeparator
+                                    : !stopped) {
+    return false;
+  }
+  if (readNotes) {
+    // Without the separator in use, the form of the column tells what the
+    // item meant: one of another form is the general parse's to note.
+    if (!UseDecimalSeparator() &&
+        readNotes->FormDiffers(entry.fieldId,
+                               point ? ReadNotes::kWithSeparator : ReadNotes::kWithoutSeparator)) {
+      return false;
+    }
+    if (!fixed && entry.kind == kKindZeroPadded && entry.width != 0 && n != entry.width) {
+      ++readNotes->otherWriter;
+    }
+  }
+  if (way == ReadWay::kAmountItem) {
+    *cursor += static_cast<std::int32_t>(n + 1);
+  } else if (way == ReadWay::kAmountLine) {
+    *cursor += ScanFieldAfter(start, static_cast<std::int32_t>(n), 0, lineEnd);
   }
   *value = v;
   return true;
