@@ -140,12 +140,10 @@ inline void WithText(CFieldCodec& codec, const ProtocolEntry& entry, std::int32_
   CFieldCodec& codec = table.codec;
   std::int32_t* cursor = table.position;
   const int field = entry.fieldId;
-  const auto number = [&codec, &entry, way, cursor] {
-    return codec.DecodeNumber(entry, way, cursor);
-  };
   switch (field) {
     case kFieldPluNumber:
-      record.pluNumber = entry.kind == kKindOrdinal ? table.recordsDone : Low32(number());
+      record.pluNumber = entry.kind == kKindOrdinal ? table.recordsDone
+                                                    : Low32(codec.DecodeNumber(entry, way, cursor));
       return;
     case kFieldName:
       record.nameFromKind3 = entry.kind == kKindDosText ? 1 : 0;
@@ -155,7 +153,7 @@ inline void WithText(CFieldCodec& codec, const ProtocolEntry& entry, std::int32_
           NoteLongText(codec, entry, text);
       });
       return;
-    case kFieldPrice: record.price = number(); return;
+    case kFieldPrice: record.price = codec.DecodeNumber(entry, way, cursor); return;
     case kFieldBarcode:
       WithText(codec, entry, cursor, [&record, &codec, &entry](std::string_view text) {
         StoreText(record.barcode, 30, kMaxBarcodeLength, text);
@@ -163,28 +161,28 @@ inline void WithText(CFieldCodec& codec, const ProtocolEntry& entry, std::int32_
           NoteLongText(codec, entry, text);
       });
       return;
-    case kFieldStock: record.stock = number(); return;
+    case kFieldStock: record.stock = codec.DecodeNumber(entry, way, cursor); return;
     case kFieldSaleModeBit0:
     case kFieldSaleModeBit1: {
       const std::uint8_t bit = field == kFieldSaleModeBit0 ? 1 : 2;
-      const bool set = LowByte(number()) != 0;
+      const bool set = LowByte(codec.DecodeNumber(entry, way, cursor)) != 0;
       record.saleMode =
           static_cast<std::uint8_t>(set ? record.saleMode | bit : record.saleMode & ~bit);
       return;
     }
     case kFieldSaleMode:
-      record.saleMode = LowByte(number());
+      record.saleMode = LowByte(codec.DecodeNumber(entry, way, cursor));
       record.code25 = record.saleMode != 0 ? 1 : 0;
       return;
     case kFieldExtra18:
     case kFieldExtra19:
     case kFieldExtra20:
-    case kFieldExtra21: record.extraNumber = Low32(number()); return;
-    case kFieldAmount22: record.amount22 = Low32(number()); return;
+    case kFieldExtra21: record.extraNumber = Low32(codec.DecodeNumber(entry, way, cursor)); return;
+    case kFieldAmount22: record.amount22 = Low32(codec.DecodeNumber(entry, way, cursor)); return;
     case kFieldReal23: record.real23 = codec.DecodeReal(entry, cursor); return;
     default:
       if (std::uint8_t* member = SmallMember(record, field)) {
-        *member = LowByte(number());
+        *member = LowByte(codec.DecodeNumber(entry, way, cursor));
       }
       return;
   }

@@ -19,21 +19,21 @@
 namespace tarvex::field_rules {
 
 // cursor + offset, kept inside int so that a runaway cursor only reads zeros.
-inline int FieldStart(std::int32_t cursor, const ProtocolEntry& entry) {
+[[gnu::always_inline]] inline int FieldStart(std::int32_t cursor, const ProtocolEntry& entry) {
   const std::int64_t start = std::int64_t{cursor} + entry.offset;
   return static_cast<int>(std::min<std::int64_t>(start, std::numeric_limits<int>::max()));
 }
 
-inline std::uint64_t Bias(const ProtocolEntry& entry) {
+[[gnu::always_inline]] inline std::uint64_t Bias(const ProtocolEntry& entry) {
   return static_cast<std::uint64_t>(std::int64_t{entry.bias});
 }
 
-inline bool OutOfRange(const ProtocolEntry& entry, std::uint64_t v) {
+[[gnu::always_inline]] inline bool OutOfRange(const ProtocolEntry& entry, std::uint64_t v) {
   return (entry.minimum != 0 || entry.maximum != 0) && (v < entry.minimum || v > entry.maximum);
 }
 
 // A VAT-level field whose default lies above its range stores "without VAT" as the default.
-inline bool HasVatDefaultAboveRange(const ProtocolEntry& entry) {
+[[gnu::always_inline]] inline bool HasVatDefaultAboveRange(const ProtocolEntry& entry) {
   return entry.fieldId == kFieldVatLevel && entry.minimum == 0 &&
          entry.defaultValue > entry.maximum;
 }
@@ -46,14 +46,16 @@ constexpr bool HeldToWriteRange(int fieldId) {
   return fieldId != kFieldPluNumber && fieldId != kFieldStock;
 }
 
-inline std::uint64_t ApplyReadRange(const ProtocolEntry& entry, std::uint64_t v) {
+[[gnu::always_inline]] inline std::uint64_t ApplyReadRange(const ProtocolEntry& entry,
+                                                           std::uint64_t v) {
   if (HasVatDefaultAboveRange(entry) && v > entry.maximum) v = 0;
   v -= Bias(entry);
   if (OutOfRange(entry, v)) v = entry.defaultValue;
   return v;
 }
 
-inline std::uint64_t ApplyWriteRange(const ProtocolEntry& entry, std::uint64_t v, bool checkRange) {
+[[gnu::always_inline]] inline std::uint64_t ApplyWriteRange(const ProtocolEntry& entry,
+                                                            std::uint64_t v, bool checkRange) {
   if (checkRange && OutOfRange(entry, v)) v = entry.defaultValue;
   v += Bias(entry);
   if (HasVatDefaultAboveRange(entry) && v == 0) v = entry.defaultValue;
