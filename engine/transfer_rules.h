@@ -5,6 +5,9 @@
 // codec's 64-bit values into the record's members, combine the sale-mode bits,
 // translate a name that changes character set, rescale amounts stored with
 // four decimals, and refuse a record whose PLU number the layout cannot hold.
+// The walk's steps are planned once per layout (PlanFields); for a built-in
+// layout, at compile time (ReadFieldsOf, WriteFieldsOf), where the rules,
+// being inline, fold to each entry's own case.
 #ifndef TARVEX_ENGINE_TRANSFER_RULES_H_
 #define TARVEX_ENGINE_TRANSFER_RULES_H_
 
