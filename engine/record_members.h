@@ -81,13 +81,18 @@ inline constexpr RecordMember kRecordMembers[] = {
 };
 #undef TARVEX_MEMBER
 
-// The member of each field id, looked up for every event a reading finds.
-inline constexpr std::array<const RecordMember*, 128> kMemberOfField = [] {
-  std::array<const RecordMember*, 128> table{};
-  for (const RecordMember& member : kRecordMembers) {
-    for (const std::int8_t id : member.ids) {
-      if (id > 0 && !table[static_cast<std::size_t>(id)])
-        table[static_cast<std::size_t>(id)] = &member;
+// The index in kRecordMembers of each field id's member, -1 for none: an
+// index rather than a pointer, since a compiler that keeps null checks (as
+// the sanitizers make it) cannot compare an object's address with null in a
+// constant expression.
+inline constexpr std::array<std::int8_t, 128> kMemberIndexOfField = [] {
+  std::array<std::int8_t, 128> table{};
+  table.fill(-1);
+  for (std::size_t m = 0; m < std::size(kRecordMembers); ++m) {
+    for (const std::int8_t id : kRecordMembers[m].ids) {
+      if (id > 0 && table[static_cast<std::size_t>(id)] < 0) {
+        table[static_cast<std::size_t>(id)] = static_cast<std::int8_t>(m);
+      }
     }
   }
   return table;
@@ -109,11 +114,17 @@ bool HoldsValue(const PLURecord& record, const RecordMember& member);
 // The member's bytes up to the first zero (kText).
 std::string TextOf(const PLURecord& record, const RecordMember& member);
 
-// The member field `fieldId` writes, or null.
-constexpr const RecordMember* MemberOfField(int fieldId) {
+// The index in RecordMembers() of the member field `fieldId` writes, or -1;
+// looked up for every event a reading finds.
+constexpr int MemberIndexOfField(int fieldId) {
   return fieldId > 0 && fieldId < 128
-             ? record_members_detail::kMemberOfField[static_cast<std::size_t>(fieldId)]
-             : nullptr;
+             ? record_members_detail::kMemberIndexOfField[static_cast<std::size_t>(fieldId)]
+             : -1;
+}
+// The member field `fieldId` writes, or null.
+inline const RecordMember* MemberOfField(int fieldId) {
+  const int index = MemberIndexOfField(fieldId);
+  return index < 0 ? nullptr : &RecordMembers()[static_cast<std::size_t>(index)];
 }
 
 // Whether `layout` (entries up to its terminator) holds a field of the member.

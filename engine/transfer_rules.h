@@ -136,9 +136,8 @@ inline void WithText(CFieldCodec& codec, const ProtocolEntry& entry, std::int32_
 
 // The rules themselves, inline: where the entry is a constant (a compiled
 // plan) only its field's case remains.
-[[gnu::always_inline]] inline void ReadField(const ProtocolEntry& entry,
-                                             const TransferContext& table, PLURecord& record,
-                                             CFieldCodec::ReadWay way) {
+TARVEX_STEP_INLINE void ReadField(const ProtocolEntry& entry, const TransferContext& table,
+                                  PLURecord& record, CFieldCodec::ReadWay way) {
   using namespace transfer_rules_detail;
   CFieldCodec& codec = table.codec;
   std::int32_t* cursor = table.position;
@@ -191,9 +190,8 @@ inline void WithText(CFieldCodec& codec, const ProtocolEntry& entry, std::int32_
   }
 }
 
-[[gnu::always_inline]] inline int WriteField(const ProtocolEntry& entry,
-                                             const TransferContext& table, PLURecord& record,
-                                             CFieldCodec::WriteWay way) {
+TARVEX_STEP_INLINE int WriteField(const ProtocolEntry& entry, const TransferContext& table,
+                                  PLURecord& record, CFieldCodec::WriteWay way) {
   using namespace transfer_rules_detail;
   CFieldCodec& codec = table.codec;
   std::int32_t* cursor = table.position;
@@ -300,22 +298,23 @@ constexpr FieldStep StepOf(const ProtocolEntry& entry) {
   FieldStep step{entry};
   step.readWay = CFieldCodec::ReadWayOf(entry);
   step.writeWay = CFieldCodec::WriteWayOf(entry);
-  const RecordMember* member = MemberOfField(entry.fieldId);
-  if (!member) return step;
-  switch (member->rule) {
+  const int index = MemberIndexOfField(entry.fieldId);
+  if (index < 0) return step;
+  const RecordMember& member = RecordMembers()[static_cast<std::size_t>(index)];
+  switch (member.rule) {
     case MemberRule::kPluNumber:
-      step.member = member->offset;
+      step.member = member.offset;
       step.readSize = entry.kind == kKindOrdinal ? 0 : 4;
       break;
     // Read as they are; written by rules of their own (scale, limits).
     case MemberRule::kPrice:
     case MemberRule::kStock:
-      step.member = member->offset;
-      step.readSize = member->size;
+      step.member = member.offset;
+      step.readSize = member.size;
       break;
     case MemberRule::kPlain:
-      step.member = member->offset;
-      step.readSize = step.writeSize = member->size;
+      step.member = member.offset;
+      step.readSize = step.writeSize = member.size;
       break;
     default: break;
   }
@@ -329,8 +328,8 @@ FieldPlan PlanFields(std::span<const ProtocolEntry> layout);
 // member (the low `readSize` bytes, as ReadField narrows it), any other field
 // by ReadField. Inline, so that where the step is a constant (ReadFieldsOf)
 // the compiler settles the entry's kind, width, range and way once.
-[[gnu::always_inline]] inline void ReadStep(const FieldStep& step, const TransferContext& table,
-                                            PLURecord& record) {
+TARVEX_STEP_INLINE void ReadStep(const FieldStep& step, const TransferContext& table,
+                                 PLURecord& record) {
   if (step.readSize == 0) {
     ReadField(step.entry, table, record, step.readWay);
     return;
@@ -350,8 +349,8 @@ FieldPlan PlanFields(std::span<const ProtocolEntry> layout);
 // One step of a record's write: a plain number encoded straight from its
 // member (unsigned, `writeSize` bytes), any other field by WriteField, whose
 // result it returns.
-[[gnu::always_inline]] inline int WriteStep(const FieldStep& step, const TransferContext& table,
-                                            PLURecord& record) {
+TARVEX_STEP_INLINE int WriteStep(const FieldStep& step, const TransferContext& table,
+                                 PLURecord& record) {
   if (step.writeSize == 0) return WriteField(step.entry, table, record, step.writeWay);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record) + step.member;
   std::int64_t value = *bytes;

@@ -116,10 +116,10 @@ class CFieldCodec final : public CBufferCodec {
   // DecodeNumber and EncodeNumber by the way the entry was given. The write
   // is always inline: where the entry is a constant (a compiled plan), only
   // its way's few instructions remain.
-  [[gnu::always_inline]] inline std::int64_t DecodeNumber(const ProtocolEntry& entry, ReadWay way,
-                                                          std::int32_t* cursor) const;
-  [[gnu::always_inline]] inline int EncodeNumber(const ProtocolEntry& entry, WriteWay way,
-                                                 std::int32_t* cursor, std::int64_t value);
+  TARVEX_STEP_INLINE std::int64_t DecodeNumber(const ProtocolEntry& entry, ReadWay way,
+                                               std::int32_t* cursor) const;
+  TARVEX_STEP_INLINE int EncodeNumber(const ProtocolEntry& entry, WriteWay way,
+                                      std::int32_t* cursor, std::int64_t value);
 
   // Each returns the count written (bytes, characters, or bits for kind 10);
   // 0 when nothing is written; EncodeText returns the record length for kind 0.
@@ -174,8 +174,8 @@ class CFieldCodec final : public CBufferCodec {
   // commonest field of the text formats. The entry must suit it (its read
   // way is kDigitsFixed, `fixed`, or kDigitsItem). False, with nothing
   // moved, where the field holds anything else.
-  [[gnu::always_inline]] inline bool ReadDigits(const ProtocolEntry& entry, bool fixed,
-                                                std::int32_t* cursor, std::uint64_t* value) const;
+  TARVEX_STEP_INLINE bool ReadDigits(const ProtocolEntry& entry, bool fixed, std::int32_t* cursor,
+                                     std::uint64_t* value) const;
   // The digits a text number field starts with, after kind 4's leading
   // spaces, within its width: their value (wrapping as the general parse
   // does), where they begin and end, and the field's end in `bytes`.
@@ -185,33 +185,29 @@ class CFieldCodec final : public CBufferCodec {
     std::size_t end = 0;
     std::uint64_t value = 0;
   };
-  [[gnu::always_inline]] static inline DigitRun LeadingDigits(const ProtocolEntry& entry,
-                                                              std::span<const std::uint8_t> bytes);
+  TARVEX_STEP_INLINE static DigitRun LeadingDigits(const ProtocolEntry& entry,
+                                                   std::span<const std::uint8_t> bytes);
   // An amount written as the options expect, digits with the separator and
   // the entry's decimals ("12.50") or, where the column allows, without
   // ("12"), up to its width or the item separator: nearly every amount item.
   // `way` is the entry's read way, one of the kAmount ways. False, with
   // nothing moved, where the item holds anything else or its reading has
   // something to note: the general parse then takes it.
-  [[gnu::always_inline]] inline bool ReadAmountDigits(const ProtocolEntry& entry, ReadWay way,
-                                                      std::int32_t* cursor,
-                                                      std::uint64_t* value) const;
+  TARVEX_STEP_INLINE bool ReadAmountDigits(const ProtocolEntry& entry, ReadWay way,
+                                           std::int32_t* cursor, std::uint64_t* value) const;
   // The raw value of a kind-8/9 or kind-10 entry's field at `start`: one load
   // where the buffer allows, else ReadInt or ReadBits.
-  [[gnu::always_inline]] inline std::uint64_t ReadIntegerField(const ProtocolEntry& entry,
-                                                               int start) const;
-  [[gnu::always_inline]] inline std::uint64_t ReadBitsField(const ProtocolEntry& entry,
-                                                            int start) const;
+  TARVEX_STEP_INLINE std::uint64_t ReadIntegerField(const ProtocolEntry& entry, int start) const;
+  TARVEX_STEP_INLINE std::uint64_t ReadBitsField(const ProtocolEntry& entry, int start) const;
   // EncodeNumber of a kind-8/9 and of a kind-10 entry's field at `start`.
-  [[gnu::always_inline]] inline int EncodeIntegerField(const ProtocolEntry& entry, int start,
-                                                       std::int64_t value);
-  [[gnu::always_inline]] inline int EncodeBitsField(const ProtocolEntry& entry, int start,
-                                                    std::int64_t value);
+  TARVEX_STEP_INLINE int EncodeIntegerField(const ProtocolEntry& entry, int start,
+                                            std::int64_t value);
+  TARVEX_STEP_INLINE int EncodeBitsField(const ProtocolEntry& entry, int start, std::int64_t value);
   // WriteInt (little-endian) and WriteBits of an entry's field, with single
   // stores where the buffers allow.
-  [[gnu::always_inline]] inline int StoreInteger(int start, std::uint8_t size, std::uint64_t value);
-  [[gnu::always_inline]] inline int StoreBits(int start, std::uint8_t bitPosition,
-                                              std::uint8_t bitCount, std::uint64_t value);
+  TARVEX_STEP_INLINE int StoreInteger(int start, std::uint8_t size, std::uint64_t value);
+  TARVEX_STEP_INLINE int StoreBits(int start, std::uint8_t bitPosition, std::uint8_t bitCount,
+                                   std::uint64_t value);
   // Writes `text` by the entry's delimiter mode and advances the cursor.
   inline int WriteItem(const ProtocolEntry& entry, std::int32_t* cursor, std::string_view text);
   // Writes `text` right-aligned in the entry's fixed field, padded in front
@@ -238,8 +234,7 @@ class CFieldCodec final : public CBufferCodec {
                                   std::int32_t* cursor) const;
   // The read range rules of the entry applied to `v` (where the field is
   // held to them); a value the rules replace is noted.
-  [[gnu::always_inline]] std::uint64_t ReadRange(const ProtocolEntry& entry,
-                                                 std::uint64_t v) const {
+  TARVEX_STEP_INLINE std::uint64_t ReadRange(const ProtocolEntry& entry, std::uint64_t v) const {
     if (!field_rules::HeldToReadRange(entry.fieldId)) return v;
     const std::uint64_t read = field_rules::ApplyReadRange(entry, v);
     // Only a value the rules replaced can differ from what was read ("without

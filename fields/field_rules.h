@@ -16,24 +16,33 @@
 #include "modules/api/tarvex_module.h"
 #include "modules/api/vocabulary.h"
 
+// Forced inline where the compiler optimises: a compiled plan (see
+// engine/transfer_rules.h) keeps of these only the entry's own case. An
+// unoptimised build, which folds nothing, would only grow by it.
+#if defined(__OPTIMIZE__)
+#define TARVEX_STEP_INLINE [[gnu::always_inline]] inline
+#else
+#define TARVEX_STEP_INLINE inline
+#endif
+
 namespace tarvex::field_rules {
 
 // cursor + offset, kept inside int so that a runaway cursor only reads zeros.
-[[gnu::always_inline]] inline int FieldStart(std::int32_t cursor, const ProtocolEntry& entry) {
+TARVEX_STEP_INLINE int FieldStart(std::int32_t cursor, const ProtocolEntry& entry) {
   const std::int64_t start = std::int64_t{cursor} + entry.offset;
   return static_cast<int>(std::min<std::int64_t>(start, std::numeric_limits<int>::max()));
 }
 
-[[gnu::always_inline]] inline std::uint64_t Bias(const ProtocolEntry& entry) {
+TARVEX_STEP_INLINE std::uint64_t Bias(const ProtocolEntry& entry) {
   return static_cast<std::uint64_t>(std::int64_t{entry.bias});
 }
 
-[[gnu::always_inline]] inline bool OutOfRange(const ProtocolEntry& entry, std::uint64_t v) {
+TARVEX_STEP_INLINE bool OutOfRange(const ProtocolEntry& entry, std::uint64_t v) {
   return (entry.minimum != 0 || entry.maximum != 0) && (v < entry.minimum || v > entry.maximum);
 }
 
 // A VAT-level field whose default lies above its range stores "without VAT" as the default.
-[[gnu::always_inline]] inline bool HasVatDefaultAboveRange(const ProtocolEntry& entry) {
+TARVEX_STEP_INLINE bool HasVatDefaultAboveRange(const ProtocolEntry& entry) {
   return entry.fieldId == kFieldVatLevel && entry.minimum == 0 &&
          entry.defaultValue > entry.maximum;
 }
@@ -46,16 +55,15 @@ constexpr bool HeldToWriteRange(int fieldId) {
   return fieldId != kFieldPluNumber && fieldId != kFieldStock;
 }
 
-[[gnu::always_inline]] inline std::uint64_t ApplyReadRange(const ProtocolEntry& entry,
-                                                           std::uint64_t v) {
+TARVEX_STEP_INLINE std::uint64_t ApplyReadRange(const ProtocolEntry& entry, std::uint64_t v) {
   if (HasVatDefaultAboveRange(entry) && v > entry.maximum) v = 0;
   v -= Bias(entry);
   if (OutOfRange(entry, v)) v = entry.defaultValue;
   return v;
 }
 
-[[gnu::always_inline]] inline std::uint64_t ApplyWriteRange(const ProtocolEntry& entry,
-                                                            std::uint64_t v, bool checkRange) {
+TARVEX_STEP_INLINE std::uint64_t ApplyWriteRange(const ProtocolEntry& entry, std::uint64_t v,
+                                                 bool checkRange) {
   if (checkRange && OutOfRange(entry, v)) v = entry.defaultValue;
   v += Bias(entry);
   if (HasVatDefaultAboveRange(entry) && v == 0) v = entry.defaultValue;
