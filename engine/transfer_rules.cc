@@ -60,14 +60,10 @@ bool HasUnmappableByte(std::span<const std::uint8_t> name, const CCharMap& charM
 FieldPlan PlanFields(std::span<const ProtocolEntry> layout) {
   FieldPlan plan;
   plan.steps.reserve(layout.size());
-  for (const ProtocolEntry& entry : layout) {
-    if (entry.kind == kKindEnd) {
-      plan.ended = true;
-      plan.endWidth = entry.width;
-      break;
-    }
-    if (IsTransferable(entry)) plan.steps.push_back(StepOf(entry));
-  }
+  const int endWidth =
+      ForEachStep(layout, [&plan](const FieldStep& step) { plan.steps.push_back(step); });
+  plan.ended = endWidth >= 0;
+  plan.endWidth = static_cast<std::uint8_t>(plan.ended ? endWidth : 0);
   return plan;
 }
 

@@ -321,6 +321,19 @@ constexpr FieldStep StepOf(const ProtocolEntry& entry) {
   return step;
 }
 
+// Hands `take` the step of each transferable entry of `layout` up to its
+// first terminator, and returns that terminator's width, or -1 where the
+// layout has none: the one walk that plans a layout, at run time
+// (PlanFields) or at compile time (ReadFieldsOf).
+template <typename Take>
+constexpr int ForEachStep(std::span<const ProtocolEntry> layout, Take&& take) {
+  for (const ProtocolEntry& entry : layout) {
+    if (entry.kind == kKindEnd) return entry.width;
+    if (IsTransferable(entry)) take(StepOf(entry));
+  }
+  return -1;
+}
+
 // The plan of `layout` up to its first terminator.
 FieldPlan PlanFields(std::span<const ProtocolEntry> layout);
 
@@ -376,22 +389,15 @@ using ReadFieldsFunction = void (*)(const TransferContext& table, PLURecord& rec
 using WriteFieldsFunction = int (*)(const TransferContext& table, PLURecord& record);
 namespace transfer_rules_detail {
 template <const auto& kLayout>
-constexpr std::size_t StepCount() {
-  std::size_t count = 0;
-  for (const ProtocolEntry& entry : kLayout) {
-    if (entry.kind == kKindEnd) break;
-    if (IsTransferable(entry)) ++count;
-  }
-  return count;
-}
-template <const auto& kLayout>
 inline constexpr auto kSteps = [] {
-  std::array<FieldStep, StepCount<kLayout>()> steps{};
+  constexpr std::size_t kCount = [] {
+    std::size_t count = 0;
+    ForEachStep(kLayout, [&count](const FieldStep&) { ++count; });
+    return count;
+  }();
+  std::array<FieldStep, kCount> steps{};
   std::size_t n = 0;
-  for (const ProtocolEntry& entry : kLayout) {
-    if (entry.kind == kKindEnd) break;
-    if (IsTransferable(entry)) steps[n++] = StepOf(entry);
-  }
+  ForEachStep(kLayout, [&steps, &n](const FieldStep& step) { steps[n++] = step; });
   return steps;
 }();
 }  // namespace transfer_rules_detail
