@@ -129,8 +129,8 @@ void CPLUTable::FetchProtocol() {
                                                 static_cast<std::size_t>(m_entryCount));
     m_plan = PlanFields(layout);
     if (SameLayout(layout, BuiltinLayout(m_type))) {
-      m_compiledRead = BuiltinReadFields(m_type);
-      m_compiledWrite = BuiltinWriteFields(m_type);
+      m_plan.compiledRead = BuiltinReadFields(m_type);
+      m_plan.compiledWrite = BuiltinWriteFields(m_type);
     }
   }
 }
@@ -178,11 +178,7 @@ Result CPLUTable::ReadRecord(PLURecord& record) {
 
   if (m_type == kCsvType && !SkipBlankLines()) return kResultDone;
   ClearRecord(record);
-  if (m_compiledRead) {
-    m_compiledRead(Context(), record);
-  } else {
-    ReadFields(m_plan, Context(), record);
-  }
+  ReadFields(m_plan, Context(), record);
   if (m_plan.ended) m_position += m_plan.endWidth;
   ++m_recordsDone;
   if (m_readingEvents && !m_readNotes.notes.empty()) {
@@ -235,9 +231,7 @@ Result CPLUTable::WriteRecord(const PLURecord& record) {
     context.notes = &notes;
     m_codec->ClearInexact();
   }
-  const int refused =
-      m_compiledWrite ? m_compiledWrite(context, outgoing) : WriteFields(m_plan, context, outgoing);
-  if (refused != 0) return kResultMaxPlu;
+  if (WriteFields(m_plan, context, outgoing) != 0) return kResultMaxPlu;
   if (m_plan.ended) {
     if (m_plan.endWidth != 0) m_position = m_plan.endWidth;
     if (m_toUtf8) {

@@ -123,10 +123,9 @@ class CPLUTable {
   int m_type;
   std::unique_ptr<ProtocolEntry[]> m_protocol;
   int m_entryCount = 0;
-  FieldPlan m_plan;  // the protocol's fields, settled once
-  // The plan compiled for a built-in layout the protocol is exactly; null: m_plan's walk.
-  ReadFieldsFunction m_compiledRead = nullptr;
-  WriteFieldsFunction m_compiledWrite = nullptr;
+  // The protocol's fields, settled once; compiled where the protocol is
+  // exactly a built-in layout.
+  FieldPlan m_plan;
   std::string m_path;
   std::size_t m_size = 0;
   bool m_isDestination = false;

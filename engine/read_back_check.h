@@ -36,10 +36,11 @@ class CReadBackCheck {
   // so the UTF-8 line written has a replacement for it.
   void NameNotInUtf8(const PLURecord& record, std::uint32_t recordNumber);
 
-  // Reads back the record just written with `plan` through `readBack` (the
-  // destination's codec at the record's start) where it is doubted, and
-  // compares. `written`: the record handed in; `intended` and `notes`: what
-  // the rules made of it; `layout`: the destination's.
+  // Reads back the record just written with `plan` (compiled where the
+  // table's is) through `readBack` (the destination's codec at the record's
+  // start) where it is doubted, and compares. `written`: the record handed
+  // in; `intended` and `notes`: what the rules made of it; `layout`: the
+  // destination's.
   void Check(const FieldPlan& plan, std::span<const ProtocolEntry> layout,
              const TransferContext& readBack, bool codecInexact, const PLURecord& written,
              const PLURecord& intended, const WriteNotes& notes, std::uint32_t recordNumber);

@@ -68,10 +68,12 @@ FieldPlan PlanFields(std::span<const ProtocolEntry> layout) {
 }
 
 void ReadFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record) {
+  if (plan.compiledRead) return plan.compiledRead(table, record);
   for (const FieldStep& step : plan.steps) ReadStep(step, table, record);
 }
 
 int WriteFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record) {
+  if (plan.compiledWrite) return plan.compiledWrite(table, record);
   for (const FieldStep& step : plan.steps) {
     if (const int result = WriteStep(step, table, record); result != 0) return result;
   }

@@ -278,10 +278,17 @@ struct FieldStep {
   CFieldCodec::ReadWay readWay = CFieldCodec::ReadWay::kGeneral;
   CFieldCodec::WriteWay writeWay = CFieldCodec::WriteWay::kGeneral;
 };
+// A layout's fields read or written at once (see ReadFieldsOf below).
+using ReadFieldsFunction = void (*)(const TransferContext& table, PLURecord& record);
+using WriteFieldsFunction = int (*)(const TransferContext& table, PLURecord& record);
 struct FieldPlan {
   std::vector<FieldStep> steps;
   bool ended = false;         // the layout has its terminator
   std::uint8_t endWidth = 0;  // the terminator's width (the record length)
+  // The same steps compiled, where the layout is a built-in one: what
+  // ReadFields and WriteFields run instead of walking the steps.
+  ReadFieldsFunction compiledRead = nullptr;
+  WriteFieldsFunction compiledWrite = nullptr;
 };
 
 // Whether the table moves the entry's field at all (a codec kind and a field id).
@@ -376,8 +383,9 @@ TARVEX_STEP_INLINE int WriteStep(const FieldStep& step, const TransferContext& t
   return 0;
 }
 
-// ReadField, then WriteField, of every step in turn; WriteFields stops at the
-// first field that refuses the record and returns its result.
+// ReadField, then WriteField, of every step in turn (the compiled plan where
+// there is one); WriteFields stops at the first field that refuses the
+// record and returns its result.
 void ReadFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record);
 int WriteFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record);
 
@@ -385,8 +393,6 @@ int WriteFields(const FieldPlan& plan, const TransferContext& table, PLURecord& 
 // (a built-in one): the same steps, planned by StepOf at compile time and
 // laid out one after the other, so that no step decides at run time what its
 // entry is.
-using ReadFieldsFunction = void (*)(const TransferContext& table, PLURecord& record);
-using WriteFieldsFunction = int (*)(const TransferContext& table, PLURecord& record);
 namespace transfer_rules_detail {
 template <const auto& kLayout>
 inline constexpr auto kSteps = [] {
