@@ -34,6 +34,40 @@ struct LineShape {
   std::size_t nameItem = 0;
 };
 
+// Where the sample record is written: the bytes of "sample" as they arrive.
+// The table is never finished, since all a finish adds (padding records up to
+// a size class, a count, a definition file) comes after the first line, and
+// the padding alone may be a thousand records.
+class CSampleTarget : public COutputTarget {
+ public:
+  static constexpr std::string_view kPath = "sample";
+
+  std::unique_ptr<COutput> Create(const std::string& path, std::string*) override {
+    return std::make_unique<Output>(path, path == kPath ? &m_bytes : nullptr);
+  }
+  std::span<const std::uint8_t> Bytes() const { return m_bytes; }
+
+ private:
+  class Output : public COutput {
+   public:
+    Output(std::string path, std::vector<std::uint8_t>* bytes)
+        : COutput(std::move(path)), m_bytes(bytes) {}
+    bool Write(const void* data, std::size_t size) override {
+      const auto* begin = static_cast<const std::uint8_t*>(data);
+      if (m_bytes) m_bytes->insert(m_bytes->end(), begin, begin + size);
+      return true;
+    }
+    bool WriteAt(std::uint64_t, const void*, std::size_t) override { return true; }
+    bool Commit() override { return true; }
+    void Discard() override {}
+
+   private:
+    std::vector<std::uint8_t>* m_bytes;  // null: an output beside the sample, not looked at
+  };
+
+  std::vector<std::uint8_t> m_bytes;
+};
+
 LineShape WorkOutShape(const CountryRules& rules, int type, const CsvOptions& options) {
   PLURecord sample;
   ClearRecord(sample);
@@ -43,18 +77,16 @@ LineShape WorkOutShape(const CountryRules& rules, int type, const CsvOptions& op
   sample.price = 100;
   sample.stock = 1000;
   sample.salesUnit = sample.department = sample.priceRegulation = 1;
-  CMemoryTarget memory;
+  CSampleTarget target;
   LineShape shape;
   try {
-    auto table = CPLUTable::OpenDestination(rules, type, "sample",
-                                            TextOptions::ForDestination(options), memory);
-    if (table->WriteRecord(sample) != kRecordMoved || !table->Publish()) return shape;
+    auto table = CPLUTable::OpenDestination(rules, type, std::string(CSampleTarget::kPath),
+                                            TextOptions::ForDestination(options), target);
+    if (table->WriteRecord(sample) != kRecordMoved) return shape;
   } catch (const std::exception&) {
     return shape;
   }
-  const auto written = memory.Files().find("sample");
-  if (written == memory.Files().end()) return shape;
-  const std::vector<std::string_view> lines = SplitLines(written->second);
+  const std::vector<std::string_view> lines = SplitLines(target.Bytes());
   if (lines.empty()) return shape;
   const std::vector<std::string_view> items =
       SplitItems(lines.front(), options.itemSeparator, options.stringSeparator);
