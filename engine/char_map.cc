@@ -7,10 +7,16 @@ namespace {
 
 constexpr std::size_t kHalf = 256;
 
+// Each half maps every byte to itself: what a module's table starts from.
+constexpr CharMap kIdentity = [] {
+  CharMap map{};
+  for (std::size_t i = 0; i < map.size(); ++i) map[i] = static_cast<std::uint8_t>(i);
+  return map;
+}();
+
 }  // namespace
 
-CCharMap::CCharMap(ImportStringTableFn importStringTable) {
-  for (std::size_t i = 0; i < m_map.size(); ++i) m_map[i] = static_cast<std::uint8_t>(i);
+CCharMap::CCharMap(ImportStringTableFn importStringTable) : m_map(kIdentity) {
   const int selector =
       importStringTable ? importStringTable(m_map.data()) : kDefaultCodePageSelector;
   const CodePagePair* pair = BuiltinCodePagePair(selector);

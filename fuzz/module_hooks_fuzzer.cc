@@ -31,6 +31,13 @@ struct Answers {
   std::size_t next = 0;
 
   std::uint8_t Byte() { return next < bytes.size() ? bytes[next++] : 0xFF; }
+  // `n` bytes as Byte() would give them one by one, in one copy.
+  void Fill(std::uint8_t* out, std::size_t n) {
+    const std::size_t taken = std::min(n, bytes.size() - next);
+    if (taken != 0) std::memcpy(out, bytes.data() + next, taken);
+    std::memset(out + taken, 0xFF, n - taken);
+    next += taken;
+  }
   // Mostly small answers and the hooks' special values, sometimes any.
   std::int32_t Answer() {
     const std::uint8_t kind = Byte();
@@ -61,17 +68,14 @@ std::int32_t Protocol(std::int32_t, ProtocolEntry* entries, std::int32_t capacit
   const std::int32_t answer = g_answers.Answer();
   // Entries made of the input's bytes, within the buffer given.
   const std::int32_t filled = std::min(std::max(answer, 0), capacity);
-  for (std::int32_t i = 0; i < filled; ++i) {
-    auto* bytes = reinterpret_cast<std::uint8_t*>(&entries[i]);
-    for (std::size_t b = 0; b < sizeof(ProtocolEntry); ++b) bytes[b] = g_answers.Byte();
-  }
+  g_answers.Fill(reinterpret_cast<std::uint8_t*>(entries),
+                 static_cast<std::size_t>(filled) * sizeof(ProtocolEntry));
   return answer;
 }
 
 std::int32_t Decode(std::int32_t, PLURecord* record, const std::uint8_t*, std::int32_t) {
   auto* bytes = reinterpret_cast<std::uint8_t*>(record);
-  const std::size_t filled = g_answers.Byte() % (sizeof(PLURecord) + 1);
-  for (std::size_t b = 0; b < filled; ++b) bytes[b] = g_answers.Byte();
+  g_answers.Fill(bytes, g_answers.Byte() % (sizeof(PLURecord) + 1));
   return g_answers.Answer();
 }
 
