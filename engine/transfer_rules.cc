@@ -67,17 +67,18 @@ FieldPlan PlanFields(std::span<const ProtocolEntry> layout) {
   return plan;
 }
 
-void ReadFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record) {
-  if (plan.compiledRead) return plan.compiledRead(table, record);
+namespace transfer_rules_detail {
+
+void WalkReadFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record) {
   for (const FieldStep& step : plan.steps) ReadStep(step, table, record);
 }
 
-int WriteFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record) {
-  if (plan.compiledWrite) return plan.compiledWrite(table, record);
+int WalkWriteFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record) {
   for (const FieldStep& step : plan.steps) {
     if (const int result = WriteStep(step, table, record); result != 0) return result;
   }
   return 0;
 }
 
+}  // namespace transfer_rules_detail
 }  // namespace tarvex

@@ -386,8 +386,19 @@ TARVEX_STEP_INLINE int WriteStep(const FieldStep& step, const TransferContext& t
 // ReadField, then WriteField, of every step in turn (the compiled plan where
 // there is one); WriteFields stops at the first field that refuses the
 // record and returns its result.
-void ReadFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record);
-int WriteFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record);
+namespace transfer_rules_detail {
+void WalkReadFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record);
+int WalkWriteFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record);
+}  // namespace transfer_rules_detail
+// Inline, so that a compiled plan costs its call and nothing more per record.
+inline void ReadFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record) {
+  if (plan.compiledRead) return plan.compiledRead(table, record);
+  transfer_rules_detail::WalkReadFields(plan, table, record);
+}
+inline int WriteFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record) {
+  if (plan.compiledWrite) return plan.compiledWrite(table, record);
+  return transfer_rules_detail::WalkWriteFields(plan, table, record);
+}
 
 // ReadFields and WriteFields of a layout known when the program is compiled
 // (a built-in one): the same steps, planned by StepOf at compile time and
