@@ -209,10 +209,12 @@ class CFieldCodec final : public CBufferCodec {
   TARVEX_STEP_INLINE int StoreBits(int start, std::uint8_t bitPosition, std::uint8_t bitCount,
                                    std::uint64_t value);
   // Writes `text` by the entry's delimiter mode and advances the cursor.
-  inline int WriteItem(const ProtocolEntry& entry, std::int32_t* cursor, std::string_view text);
+  TARVEX_STEP_INLINE int WriteItem(const ProtocolEntry& entry, std::int32_t* cursor,
+                                   std::string_view text);
   // Writes `text` right-aligned in the entry's fixed field, padded in front
   // by the kind's pad (4: spaces, 5: zeros); it is no longer than the field.
-  inline int WritePadded(const ProtocolEntry& entry, std::int32_t cursor, std::string_view text);
+  TARVEX_STEP_INLINE int WritePadded(const ProtocolEntry& entry, std::int32_t cursor,
+                                     std::string_view text);
 
   bool CsvQuoting() const { return quoteItems && stringSeparator != 0; }
   // Settles what the settings make of a text item's read.
