@@ -90,10 +90,12 @@ class LossWatch {
     m_report->destinationType = job.destinationType;
     sourceLayout = LayoutOf(rules, job.sourceType);
     const std::vector<ProtocolEntry> destinationLayout = LayoutOf(rules, job.destinationType);
-    for (const RecordMember& member : RecordMembers()) {
-      if (member.ids[0] == 0 || sourceLayout.empty() || !Carries(sourceLayout, member)) continue;
-      if (!destinationLayout.empty() && !Carries(destinationLayout, member)) {
-        m_dropped.push_back({&member, 0});
+    const MemberSet inSource = MembersCarried(sourceLayout);
+    const MemberSet inDestination = MembersCarried(destinationLayout);
+    for (std::size_t m = 0; m < RecordMembers().size(); ++m) {
+      if (!inSource[m]) continue;
+      if (!destinationLayout.empty() && !inDestination[m]) {
+        m_dropped.push_back({&RecordMembers()[m], 0});
       }
     }
     const ConversionTypeInfo* info = BuiltinTypeInfo(job.sourceType);

@@ -52,14 +52,19 @@ std::string TextOf(const PLURecord& record, const RecordMember& member) {
   return std::string(text, strnlen(text, member.size));
 }
 
-bool Carries(std::span<const ProtocolEntry> layout, const RecordMember& member) {
+MemberSet MembersCarried(std::span<const ProtocolEntry> layout) {
+  MemberSet carried;
   for (const ProtocolEntry& entry : layout) {
     if (entry.kind == kKindEnd) break;
-    for (const std::int8_t id : member.ids) {
-      if (id != 0 && entry.fieldId == id) return true;
+    if (const int index = MemberIndexOfField(entry.fieldId); index >= 0) {
+      carried.set(static_cast<std::size_t>(index));
     }
   }
-  return false;
+  return carried;
+}
+
+bool Carries(std::span<const ProtocolEntry> layout, const RecordMember& member) {
+  return MembersCarried(layout)[static_cast<std::size_t>(&member - RecordMembers().data())];
 }
 
 std::vector<ProtocolEntry> LayoutOf(const CountryRules& rules, int type) {

@@ -4,6 +4,7 @@
 #define TARVEX_ENGINE_RECORD_MEMBERS_H_
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -97,6 +98,16 @@ inline constexpr std::array<std::int8_t, 128> kMemberIndexOfField = [] {
   }
   return table;
 }();
+// No field id writes two members: a field's member is the one whose ids hold it.
+static_assert([] {
+  std::array<int, 128> members{};
+  for (const RecordMember& member : kRecordMembers) {
+    for (const std::int8_t id : member.ids) {
+      if (id > 0 && ++members[static_cast<std::size_t>(id)] > 1) return false;
+    }
+  }
+  return true;
+}());
 
 }  // namespace record_members_detail
 
@@ -127,7 +138,11 @@ inline const RecordMember* MemberOfField(int fieldId) {
   return index < 0 ? nullptr : &RecordMembers()[static_cast<std::size_t>(index)];
 }
 
-// Whether `layout` (entries up to its terminator) holds a field of the member.
+// The members `layout` (entries up to its terminator) holds a field of, by
+// index in RecordMembers(): one walk of the layout for every member.
+using MemberSet = std::bitset<std::size(record_members_detail::kRecordMembers)>;
+MemberSet MembersCarried(std::span<const ProtocolEntry> layout);
+// Whether `layout` holds a field of the member.
 bool Carries(std::span<const ProtocolEntry> layout, const RecordMember& member);
 
 // The layout of `type` under `rules` (terminator included); empty without one.
