@@ -168,8 +168,13 @@ class LossWatch {
       if (d.values > 0) m_report->dropped.push_back(d);
     }
     // Source lines first, in record order with the written records' losses.
-    std::stable_sort(m_report->events.begin(), m_report->events.end(),
-                     [](const LossEvent& a, const LossEvent& b) { return a.record < b.record; });
+    // They mostly arrive in that order, and an event is two records large.
+    const auto byRecord = [](const LossEvent& a, const LossEvent& b) {
+      return a.record < b.record;
+    };
+    if (!std::is_sorted(m_report->events.begin(), m_report->events.end(), byRecord)) {
+      std::stable_sort(m_report->events.begin(), m_report->events.end(), byRecord);
+    }
   }
 
   std::vector<ProtocolEntry> sourceLayout;
