@@ -260,6 +260,16 @@ TEST(LossReportTest, EachMemberIsComparedByItsFirstEntry) {
   const ComparePlan carried = MakeComparePlan(source, destination);
   ASSERT_EQ(carried.items.size(), 1u);
   EXPECT_EQ(carried.items[0].member, MemberOfField(kFieldSaleMode));
+
+  // Which members a layout carries, for the members the destination drops:
+  // by any of a member's ids, and only before the terminator.
+  const auto carries = [&](int fieldId) { return Carries(destination, *MemberOfField(fieldId)); };
+  EXPECT_TRUE(carries(kFieldExtra18));
+  EXPECT_TRUE(carries(kFieldSaleMode));
+  EXPECT_FALSE(carries(kFieldPrice));
+  EXPECT_FALSE(carries(kFieldStock));
+  EXPECT_EQ(MembersCarried(destination).count(), 2u);
+  EXPECT_EQ(MembersCarried(source).count(), 1u);
 }
 
 }  // namespace
