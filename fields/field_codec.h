@@ -94,13 +94,14 @@ class CFieldCodec final : public CBufferCodec {
   // it (a digit field holding something else), it takes the general one.
   enum class ReadWay : std::uint8_t {
     kGeneral,
-    kDigitsFixed,  // whole number in a fixed text field (ReadDigits)
-    kDigitsItem,   // whole number in a text item ended by the item separator
-    kAmountFixed,  // amount in a fixed text field (ReadAmountDigits)
-    kAmountItem,   // amount in a text item ended by the item separator
-    kAmountLine,   // amount in the last text item of a line
-    kInteger,      // little-endian binary integer of 1-8 bytes
-    kBits,         // bit field
+    kDigitsFixed,       // whole number in a fixed text field (ReadDigits)
+    kDigitsItem,        // whole number in a text item ended by the item separator
+    kDigitsFixedWidth,  // whole number in a field of its width or up to the item separator
+    kAmountFixed,       // amount in a fixed text field (ReadAmountDigits)
+    kAmountItem,        // amount in a text item ended by the item separator
+    kAmountLine,        // amount in the last text item of a line
+    kInteger,           // little-endian binary integer of 1-8 bytes
+    kBits,              // bit field
   };
   enum class WriteWay : std::uint8_t {
     kGeneral,
@@ -171,10 +172,10 @@ class CFieldCodec final : public CBufferCodec {
                               std::uint8_t separator) const;
   // A number field holding nothing but digits (kind 4: spaces, then digits)
   // up to its width or up to the item separator, read in one walk: the
-  // commonest field of the text formats. The entry must suit it (its read
-  // way is kDigitsFixed, `fixed`, or kDigitsItem). False, with nothing
-  // moved, where the field holds anything else.
-  TARVEX_STEP_INLINE bool ReadDigits(const ProtocolEntry& entry, bool fixed, std::int32_t* cursor,
+  // commonest field of the text formats. `way` is the entry's read way, one
+  // of the kDigits ways. False, with nothing moved, where the field holds
+  // anything else.
+  TARVEX_STEP_INLINE bool ReadDigits(const ProtocolEntry& entry, ReadWay way, std::int32_t* cursor,
                                      std::uint64_t* value) const;
   // The digits a text number field starts with, after kind 4's leading
   // spaces, within its width: their value (wrapping as the general parse
@@ -304,6 +305,7 @@ constexpr CFieldCodec::ReadWay CFieldCodec::ReadWayOf(const ProtocolEntry& entry
   if (IsTextKind(entry.kind) && field_rules::IsWholeNumberField(entry.fieldId)) {
     if (entry.delimiter == kDelimFixed && entry.width != 0) return ReadWay::kDigitsFixed;
     if (entry.delimiter == kDelimItem) return ReadWay::kDigitsItem;
+    if (entry.delimiter == kDelimFixedWidth && entry.width != 0) return ReadWay::kDigitsFixedWidth;
   }
   if (IsTextKind(entry.kind) && field_rules::IsAmountField(entry.fieldId)) {
     if (entry.delimiter == kDelimFixed && entry.width != 0) return ReadWay::kAmountFixed;
@@ -349,7 +351,7 @@ CFieldCodec::DigitRun CFieldCodec::LeadingDigits(const ProtocolEntry& entry,
   return run;
 }
 
-bool CFieldCodec::ReadDigits(const ProtocolEntry& entry, bool fixed, std::int32_t* cursor,
+bool CFieldCodec::ReadDigits(const ProtocolEntry& entry, ReadWay way, std::int32_t* cursor,
                              std::uint64_t* value) const {
   if (!separatorEndsDigits) return false;
   const std::uint8_t separator = itemSeparator;
@@ -360,9 +362,19 @@ bool CFieldCodec::ReadDigits(const ProtocolEntry& entry, bool fixed, std::int32_
   const std::uint64_t v = run.value;
   if (n == run.first) return false;
   const std::uint8_t next = n < bytes.size() ? bytes[n] : 0;
-  if (fixed) {
+  if (way == ReadWay::kDigitsFixed) {
     // The text ends at the width, or at a byte any text stops at.
     if (n < limit && next >= 0x20 && next != separator) return false;
+  } else if (way == ReadWay::kDigitsFixedWidth) {
+    // The digits fill the field, or the separator ends them and is taken
+    // with them; after a control byte the walk has rules of its own.
+    if (n == entry.width) {
+      *cursor += static_cast<std::int32_t>(n);
+    } else if (n < limit && next == separator) {
+      *cursor += static_cast<std::int32_t>(n + 1);
+    } else {
+      return false;
+    }
   } else {
     if (next != separator) return false;
     *cursor += static_cast<std::int32_t>(n + 1);
@@ -523,7 +535,8 @@ std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, ReadWay way,
   switch (way) {
     case ReadWay::kDigitsFixed:
     case ReadWay::kDigitsItem:
-      if (!ReadDigits(entry, way == ReadWay::kDigitsFixed, cursor, &v)) {
+    case ReadWay::kDigitsFixedWidth:
+      if (!ReadDigits(entry, way, cursor, &v)) {
         return ParseTextNumber(entry, cursor);
       }
       v = ReadRange(entry, v);
