@@ -383,14 +383,14 @@ TARVEX_STEP_INLINE int WriteStep(const FieldStep& step, const TransferContext& t
   return 0;
 }
 
-// ReadField, then WriteField, of every step in turn (the compiled plan where
-// there is one); WriteFields stops at the first field that refuses the
-// record and returns its result.
 namespace transfer_rules_detail {
 void WalkReadFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record);
 int WalkWriteFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record);
 }  // namespace transfer_rules_detail
-// Inline, so that a compiled plan costs its call and nothing more per record.
+// ReadField, then WriteField, of every step in turn (the compiled plan where
+// there is one); WriteFields stops at the first field that refuses the
+// record and returns its result. Inline, so that a compiled plan costs its
+// call and nothing more per record.
 inline void ReadFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record) {
   if (plan.compiledRead) return plan.compiledRead(table, record);
   transfer_rules_detail::WalkReadFields(plan, table, record);
