@@ -127,11 +127,11 @@ void CPLUTable::FetchProtocol() {
     m_protocol = std::move(buffer);
     const std::span<const ProtocolEntry> layout(m_protocol.get(),
                                                 static_cast<std::size_t>(m_entryCount));
-    m_plan = PlanFields(layout);
-    if (SameLayout(layout, BuiltinLayout(m_type))) {
-      m_plan.compiledRead = BuiltinReadFields(m_type);
-      m_plan.compiledWrite = BuiltinWriteFields(m_type);
-    }
+    const ReadFieldsFunction read = BuiltinReadFields(m_type);
+    const WriteFieldsFunction write = BuiltinWriteFields(m_type);
+    m_plan = read && write && SameLayout(layout, BuiltinLayout(m_type))
+                 ? CompiledPlan(layout, read, write)
+                 : PlanFields(layout);
   }
 }
 

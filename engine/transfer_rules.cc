@@ -67,6 +67,18 @@ FieldPlan PlanFields(std::span<const ProtocolEntry> layout) {
   return plan;
 }
 
+FieldPlan CompiledPlan(std::span<const ProtocolEntry> layout, ReadFieldsFunction read,
+                       WriteFieldsFunction write) {
+  FieldPlan plan;
+  const auto end = std::find_if(layout.begin(), layout.end(),
+                                [](const ProtocolEntry& entry) { return entry.kind == kKindEnd; });
+  plan.ended = end != layout.end();
+  plan.endWidth = plan.ended ? end->width : 0;
+  plan.compiledRead = read;
+  plan.compiledWrite = write;
+  return plan;
+}
+
 namespace transfer_rules_detail {
 
 void WalkReadFields(const FieldPlan& plan, const TransferContext& table, PLURecord& record) {

@@ -343,6 +343,11 @@ constexpr int ForEachStep(std::span<const ProtocolEntry> layout, Take&& take) {
 
 // The plan of `layout` up to its first terminator.
 FieldPlan PlanFields(std::span<const ProtocolEntry> layout);
+// The plan of a layout whose fields are read and written by compiled
+// functions (a built-in one): its terminator, and no steps, which only the
+// walk takes.
+FieldPlan CompiledPlan(std::span<const ProtocolEntry> layout, ReadFieldsFunction read,
+                       WriteFieldsFunction write);
 
 // One step of a record's read: a plain number decoded straight into its
 // member (the low `readSize` bytes, as ReadField narrows it), any other field

@@ -290,6 +290,10 @@ TEST(FieldPlanTest, CompiledReadsAndWritesMatchThePlansWalk) {
     ASSERT_EQ(layout.empty(), compiledWrite == nullptr) << "type " << type;
     if (layout.empty()) continue;
     const FieldPlan plan = PlanFields(layout);
+    // A table of the layout takes the compiled plan: it ends where the walk does.
+    const FieldPlan compiledPlan = CompiledPlan(layout, compiled, compiledWrite);
+    EXPECT_EQ(compiledPlan.ended, plan.ended) << "type " << type;
+    EXPECT_EQ(compiledPlan.endWidth, plan.endWidth) << "type " << type;
     for (int round = 0; round < 300; ++round) {
       std::vector<std::uint8_t> image(400);
       for (std::uint8_t& b : image) {
