@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/builtin_layouts.h"
 #include "engine/catalogue.h"
 #include "engine/conversion_run.h"
 #include "engine/plu_table.h"
@@ -270,6 +271,35 @@ TEST(LossReportTest, EachMemberIsComparedByItsFirstEntry) {
   EXPECT_FALSE(carries(kFieldStock));
   EXPECT_EQ(MembersCarried(destination).count(), 2u);
   EXPECT_EQ(MembersCarried(source).count(), 1u);
+}
+
+// A change in any one member a layout carries is a loss, and a record that
+// comes back as it was meant is none, for every built-in layout.
+TEST(LossReportTest, AChangeInAnyOneMemberIsFound) {
+  PLURecord intended = MakeRecord(5, "Name", 1234, 5678, "4006381333931");
+  // Every number set, so that no change reads back as the field's default.
+  for (const RecordMember& member : RecordMembers()) {
+    if (member.kind != MemberKind::kText) {
+      reinterpret_cast<std::uint8_t*>(&intended)[member.offset] |= 1;
+    }
+  }
+  WriteNotes notes;
+  notes.storedPrice = intended.price;
+  notes.storedStock = intended.stock;
+  for (int type = -1; type <= 19; ++type) {
+    const ComparePlan plan = MakeComparePlan({}, BuiltinLayout(type));
+    std::vector<LossEvent> events;
+    CompareWritten(intended, intended, notes, intended, plan, ';', 1, events);
+    EXPECT_TRUE(events.empty()) << "type " << type;
+    for (const ComparePlan::Item& item : plan.items) {
+      PLURecord back = intended;
+      reinterpret_cast<std::uint8_t*>(&back)[item.member->offset] ^= 2;
+      events.clear();
+      CompareWritten(intended, intended, notes, back, plan, ';', 1, events);
+      ASSERT_EQ(events.size(), 1u) << "type " << type << ", " << item.member->name;
+      EXPECT_EQ(events[0].member, item.member) << "type " << type;
+    }
+  }
 }
 
 }  // namespace
