@@ -92,6 +92,9 @@ class CFieldCodec final : public CBufferCodec {
   // that moves thousands of records with one layout. A way gives exactly
   // what the general operation gives; where the field's bytes do not suit
   // it (a digit field holding something else), it takes the general one.
+  // The most decimals an amount has on the short ways: the built-in
+  // layouts' largest (the price and stock of type 18).
+  static constexpr int kMostShortWayDecimals = 4;
   enum class ReadWay : std::uint8_t {
     kGeneral,
     kDigitsFixed,       // whole number in a fixed text field (ReadDigits)
@@ -391,7 +394,7 @@ bool CFieldCodec::ReadDigits(const ProtocolEntry& entry, ReadWay way, std::int32
 bool CFieldCodec::ReadAmountDigits(const ProtocolEntry& entry, ReadWay way, std::int32_t* cursor,
                                    std::uint64_t* value) const {
   const int d = EntryDecimals(entry);
-  if (!separatorEndsDigits || decimals == -1 || d < 1 || d > 3) return false;
+  if (!separatorEndsDigits || decimals == -1 || d < 1 || d > kMostShortWayDecimals) return false;
   const bool fixed = way == ReadWay::kAmountFixed;
   // The line's end is found as the item walk finds it (ScanFieldAfter).
   if (way == ReadWay::kAmountLine && (itemSeparator >= 0x80 || lineEnd >= 0x20)) return false;
@@ -590,17 +593,18 @@ int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, WriteWay way, std::int
   if (way == WriteWay::kBits) {
     return EncodeBitsField(entry, field_rules::FieldStart(*cursor, entry), value);
   }
-  // The number as text. Beyond three decimals (which no layout has) the
+  // The number as text. Beyond four decimals (which no built-in layout has) the
   // general operation formats it.
   const int d = EntryDecimals(entry);
-  if ((way != WriteWay::kPlainText && way != WriteWay::kPadded) || d < 0 || d > 3) {
+  if ((way != WriteWay::kPlainText && way != WriteWay::kPadded) || d < 0 ||
+      d > kMostShortWayDecimals) {
     return EncodeNumber(entry, cursor, value);
   }
   const bool checkRange = field_rules::HeldToWriteRange(entry.fieldId);
   auto v = static_cast<std::uint64_t>(value);
   if (checkRange && field_rules::OutOfRange(entry, v)) inexact = true;
   v = field_rules::ApplyWriteRange(entry, v, checkRange);
-  char digits[FormattedNumberLength(3)];
+  char digits[FormattedNumberLength(kMostShortWayDecimals)];
   const std::size_t length =
       field_rules::FormatFieldNumber(digits, static_cast<std::int64_t>(v), d);
   if (way == WriteWay::kPadded) {

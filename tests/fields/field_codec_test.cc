@@ -378,7 +378,7 @@ TEST(FieldCodecTest, AmountsReadByTheirShortWayAsByTheGeneralParse) {
     return text;
   };
   for (int round = 0; round < 20000; ++round) {
-    const std::int8_t decimals = static_cast<std::int8_t>(static_cast<int>(next() % 5) - 1);
+    const std::int8_t decimals = static_cast<std::int8_t>(static_cast<int>(next() % 6) - 1);
     const bool useSeparator = next() % 2 == 0;
     const char itemSeparator = next() % 3 == 0 ? ',' : ';';
     const DelimiterMode delimiter = std::array{kDelimFixed, kDelimItem, kDelimLine}[next() % 3];
@@ -394,7 +394,7 @@ TEST(FieldCodecTest, AmountsReadByTheirShortWayAsByTheGeneralParse) {
         text += digits(1 + static_cast<int>(next() % 4));
         if (next() % 3 != 0) {
           text += next() % 2 ? '.' : ',';
-          text += digits(static_cast<int>(next() % 5));
+          text += digits(static_cast<int>(next() % 6));
         }
       } else {
         for (std::uint32_t k = next() % 8; k > 0; --k)
@@ -412,7 +412,7 @@ TEST(FieldCodecTest, AmountsReadByTheirShortWayAsByTheGeneralParse) {
     const int fields[] = {kFieldPrice, kFieldStock, kFieldAmount22};
     const int field = fields[next() % std::size(fields)];
     const std::uint8_t entryDecimals =
-        next() % 2 ? kRunDecimals : static_cast<std::uint8_t>(next() % 4);
+        next() % 2 ? kRunDecimals : static_cast<std::uint8_t>(next() % 6);
     for (const CodecKind kind : {kKindText, kKindSpacePadded, kKindZeroPadded, kKindQuantity}) {
       Source shortWay(image, decimals, useSeparator, itemSeparator);
       Source general(image, decimals, useSeparator, itemSeparator);
@@ -518,7 +518,7 @@ TEST(FieldCodecTest, NumbersWrittenByTheirWayAsByTheGeneralOperation) {
     const CodecKind kind = kinds[next() % std::size(kinds)];
     const auto delimiter = static_cast<DelimiterMode>(next() % 5);
     const auto width = static_cast<std::uint8_t>(next() % 3 == 0 ? 0 : next() % 10);
-    const std::uint8_t decimalChoices[] = {0, 0, 2, kRunDecimals};
+    const std::uint8_t decimalChoices[] = {0, 0, 2, 4, 5, kRunDecimals};
     const std::uint8_t decimals = decimalChoices[next() % std::size(decimalChoices)];
     const std::int8_t runDecimals = next() % 5 == 0 ? std::int8_t{-1} : std::int8_t{3};
     const auto minimum = static_cast<std::uint8_t>(next() % 3 == 0 ? next() % 3 : 0);
