@@ -100,6 +100,7 @@ class CFieldCodec final : public CBufferCodec {
     kDigitsFixed,       // whole number in a fixed text field (ReadDigits)
     kDigitsItem,        // whole number in a text item ended by the item separator
     kDigitsFixedWidth,  // whole number in a field of its width or up to the item separator
+    kDigitsLine,        // whole number in the last text item of a line
     kAmountFixed,       // amount in a fixed text field (ReadAmountDigits)
     kAmountItem,        // amount in a text item ended by the item separator
     kAmountLine,        // amount in the last text item of a line
@@ -309,6 +310,7 @@ constexpr CFieldCodec::ReadWay CFieldCodec::ReadWayOf(const ProtocolEntry& entry
     if (entry.delimiter == kDelimFixed && entry.width != 0) return ReadWay::kDigitsFixed;
     if (entry.delimiter == kDelimItem) return ReadWay::kDigitsItem;
     if (entry.delimiter == kDelimFixedWidth && entry.width != 0) return ReadWay::kDigitsFixedWidth;
+    if (entry.delimiter == kDelimLine) return ReadWay::kDigitsLine;
   }
   if (IsTextKind(entry.kind) && field_rules::IsAmountField(entry.fieldId)) {
     if (entry.delimiter == kDelimFixed && entry.width != 0) return ReadWay::kAmountFixed;
@@ -357,6 +359,8 @@ CFieldCodec::DigitRun CFieldCodec::LeadingDigits(const ProtocolEntry& entry,
 bool CFieldCodec::ReadDigits(const ProtocolEntry& entry, ReadWay way, std::int32_t* cursor,
                              std::uint64_t* value) const {
   if (!separatorEndsDigits) return false;
+  // The line's end is found as the item walk finds it (ScanFieldAfter).
+  if (way == ReadWay::kDigitsLine && lineEnd >= 0x20) return false;
   const std::uint8_t separator = itemSeparator;
   const std::span<const std::uint8_t> bytes = ReadableFrom(std::int64_t{*cursor} + entry.offset);
   const DigitRun run = LeadingDigits(entry, bytes);
@@ -378,12 +382,23 @@ bool CFieldCodec::ReadDigits(const ProtocolEntry& entry, ReadWay way, std::int32
     } else {
       return false;
     }
+  } else if (way == ReadWay::kDigitsLine) {
+    // The last item of a line ends at a control byte (the line end) or the
+    // item separator, after which the rest of the line is skipped.
+    if (next >= 0x20 && next != separator) return false;
+    if (readNotes && entry.kind == kKindZeroPadded && entry.width != 0 && n != entry.width)
+        [[unlikely]] {
+      ++readNotes->otherWriter;
+    }
+    const int start = field_rules::FieldStart(*cursor, entry);
+    *cursor += ScanFieldAfter(start, static_cast<std::int32_t>(n), 0, lineEnd);
   } else {
     if (next != separator) return false;
     *cursor += static_cast<std::int32_t>(n + 1);
     // A zero-padded item of another width than its field's: another
-    // type's writer made it.
-    if (readNotes && entry.kind == kKindZeroPadded && n != entry.width) [[unlikely]] {
+    // type's writer made it (a field without a width tells nothing).
+    if (readNotes && entry.kind == kKindZeroPadded && entry.width != 0 && n != entry.width)
+        [[unlikely]] {
       ++readNotes->otherWriter;
     }
   }
@@ -539,6 +554,7 @@ std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, ReadWay way,
     case ReadWay::kDigitsFixed:
     case ReadWay::kDigitsItem:
     case ReadWay::kDigitsFixedWidth:
+    case ReadWay::kDigitsLine:
       if (!ReadDigits(entry, way, cursor, &v)) {
         return ParseTextNumber(entry, cursor);
       }

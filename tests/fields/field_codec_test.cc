@@ -361,6 +361,25 @@ TEST(FieldCodecTest, NumberFieldsReadAsTheirTextParsed) {
                 source.codec().ParseFieldNumber(text, field, kRunDecimals))
           << "image \"" << image << "\" kind " << int{kind} << " field " << field;
       ASSERT_EQ(wayCursor, textCursor) << "image \"" << image << "\"";
+      // And the same notes where a reader checks what it reads.
+      Source shortWay(image, 2, true, itemSeparator), general(image, 2, true, itemSeparator);
+      ReadNotes shortNotes, generalNotes;
+      shortWay.codec().SetReadNotes(&shortNotes);
+      general.codec().SetReadNotes(&generalNotes);
+      std::int32_t shortCursor = 0, generalCursor = 0;
+      ASSERT_EQ(
+          shortWay.codec().DecodeNumber(entry, CFieldCodec::ReadWayOf(entry), &shortCursor),
+          general.codec().DecodeNumber(entry, &generalCursor))
+          << "image \"" << image << "\"";
+      ASSERT_EQ(shortCursor, generalCursor) << "image \"" << image << "\"";
+      ASSERT_EQ(shortNotes.notes.size(), generalNotes.notes.size())
+          << "image \"" << image << "\" kind " << int{kind} << " delimiter " << int{delimiter};
+      for (std::size_t n = 0; n < shortNotes.notes.size(); ++n) {
+        EXPECT_EQ(shortNotes.notes[n].kind, generalNotes.notes[n].kind);
+      }
+      ASSERT_EQ(shortNotes.otherWriter, generalNotes.otherWriter)
+          << "image \"" << image << "\" kind " << int{kind} << " delimiter " << int{delimiter}
+          << " width " << int{width};
     }
   }
 }
