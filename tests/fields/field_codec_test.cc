@@ -367,9 +367,8 @@ TEST(FieldCodecTest, NumberFieldsReadAsTheirTextParsed) {
       shortWay.codec().SetReadNotes(&shortNotes);
       general.codec().SetReadNotes(&generalNotes);
       std::int32_t shortCursor = 0, generalCursor = 0;
-      ASSERT_EQ(
-          shortWay.codec().DecodeNumber(entry, CFieldCodec::ReadWayOf(entry), &shortCursor),
-          general.codec().DecodeNumber(entry, &generalCursor))
+      ASSERT_EQ(shortWay.codec().DecodeNumber(entry, CFieldCodec::ReadWayOf(entry), &shortCursor),
+                general.codec().DecodeNumber(entry, &generalCursor))
           << "image \"" << image << "\"";
       ASSERT_EQ(shortCursor, generalCursor) << "image \"" << image << "\"";
       ASSERT_EQ(shortNotes.notes.size(), generalNotes.notes.size())
