@@ -17,9 +17,6 @@ using namespace field_rules;
 
 namespace {
 
-// The range of a quantity's text digits; a '+' or '-' marker moves it by this much.
-constexpr std::int64_t kQuantityMarker = 1'000'000'000;
-
 // Whether `text` holds nothing but the digits 0-9: eight bytes at a time
 // (a bar code is 13 or 14 of them).
 bool AllDigits(std::string_view text) {
@@ -371,19 +368,7 @@ int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, std::int32_t* cursor,
     if (checkRange && OutOfRange(entry, v)) inexact = true;
     v = ApplyWriteRange(entry, v, checkRange);
     char marker = 0;
-    if (entry.kind == kKindQuantity) {
-      std::int64_t m = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
-      if (static_cast<std::int64_t>(v) != m || m < 0 || m >= kQuantityMarker) inexact = true;
-      if (m <= -kQuantityMarker) {
-        marker = '-';
-        m = -kQuantityMarker - m;
-      }
-      if (m > kQuantityMarker - 1) {
-        marker = '+';
-        m -= kQuantityMarker;
-      }
-      v = static_cast<std::uint64_t>(std::max<std::int64_t>(m, 0));
-    }
+    if (entry.kind == kKindQuantity) v = MarkQuantity(v, &marker);
     // Formatted in place: a marker, the number (at most 254 decimals) and
     // padding up to a field of at most 255 bytes.
     char text[1 + FormattedNumberLength(254) + 255];

@@ -111,6 +111,7 @@ class CFieldCodec final : public CBufferCodec {
     kGeneral,
     kPlainText,  // a number as plain text, without padding or marker
     kPadded,     // a number right-aligned in a fixed field (kinds 4, 5)
+    kQuantity,   // a number as plain text behind kind 6's marker
     kInteger,    // little-endian binary integer of 1-8 bytes
     kBits,       // bit field
   };
@@ -252,6 +253,26 @@ class CFieldCodec final : public CBufferCodec {
     return read;
   }
   [[gnu::cold, gnu::noinline]] void NoteRange(const ProtocolEntry& entry, std::uint64_t v) const;
+  // The range of a quantity's text digits; a '+' or '-' marker moves it by
+  // this much.
+  static constexpr std::int64_t kQuantityMarker = 1'000'000'000;
+  // Kind 6 keeps 0 to 999,999,999 as digits; below and above that range a
+  // marker ('-' or '+', 0 when none) goes in front of what the digits hold.
+  // Returns the digits' value; a value the field cannot give back is inexact.
+  std::uint64_t MarkQuantity(std::uint64_t v, char* marker) {
+    std::int64_t m = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+    if (static_cast<std::int64_t>(v) != m || m < 0 || m >= kQuantityMarker) inexact = true;
+    *marker = 0;
+    if (m <= -kQuantityMarker) {
+      *marker = '-';
+      m = -kQuantityMarker - m;
+    }
+    if (m > kQuantityMarker - 1) {
+      *marker = '+';
+      m -= kQuantityMarker;
+    }
+    return static_cast<std::uint64_t>(std::max<std::int64_t>(m, 0));
+  }
   // Whether an amount's parse, as `shape` says, read the item `parsed` to its
   // end with the decimals expected: the commonest case, settled inline.
   bool AmountAsExpected(const ProtocolEntry& entry, std::string_view parsed,
@@ -333,6 +354,7 @@ constexpr CFieldCodec::WriteWay CFieldCodec::WriteWayOf(const ProtocolEntry& ent
       entry.delimiter == kDelimFixed) {
     return WriteWay::kPadded;
   }
+  if (entry.kind == kKindQuantity) return WriteWay::kQuantity;
   if (entry.kind == kKindSigned || entry.kind == kKindUnsigned) return WriteWay::kInteger;
   if (entry.kind == kKindBits) return WriteWay::kBits;
   return WriteWay::kGeneral;
@@ -612,17 +634,22 @@ int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, WriteWay way, std::int
   // The number as text. Beyond four decimals (which no built-in layout has) the
   // general operation formats it.
   const int d = EntryDecimals(entry);
-  if ((way != WriteWay::kPlainText && way != WriteWay::kPadded) || d < 0 ||
-      d > kMostShortWayDecimals) {
+  if ((way != WriteWay::kPlainText && way != WriteWay::kPadded && way != WriteWay::kQuantity) ||
+      d < 0 || d > kMostShortWayDecimals) {
     return EncodeNumber(entry, cursor, value);
   }
   const bool checkRange = field_rules::HeldToWriteRange(entry.fieldId);
   auto v = static_cast<std::uint64_t>(value);
   if (checkRange && field_rules::OutOfRange(entry, v)) inexact = true;
   v = field_rules::ApplyWriteRange(entry, v, checkRange);
-  char digits[FormattedNumberLength(kMostShortWayDecimals)];
-  const std::size_t length =
-      field_rules::FormatFieldNumber(digits, static_cast<std::int64_t>(v), d);
+  char digits[1 + FormattedNumberLength(kMostShortWayDecimals)];
+  std::size_t length = 0;
+  if (way == WriteWay::kQuantity) {
+    char marker;
+    v = MarkQuantity(v, &marker);
+    if (marker != 0) digits[length++] = marker;
+  }
+  length += field_rules::FormatFieldNumber(digits + length, static_cast<std::int64_t>(v), d);
   if (way == WriteWay::kPadded) {
     // One too long for its field is cut, which the general operation does.
     if (length > entry.width) return EncodeNumber(entry, cursor, value);

@@ -523,10 +523,14 @@ TEST(FieldCodecTest, BinaryFieldsMatchTheBufferOperationsEverywhere) {
 // delimiter, width, range and value sign.
 TEST(FieldCodecTest, NumbersWrittenByTheirWayAsByTheGeneralOperation) {
   testing::SmallRandom next(4242);
-  // Around the limits of one- and two-byte fields, and the extremes.
-  const std::int64_t values[] = {0,     7,     9,     10,    127,      128,       -128,
-                                 -129,  255,   256,   32767, 32768,    -32768,    -32769,
-                                 65535, 65536, 12345, -3,    -1000000, INT64_MIN, INT64_MAX};
+  // Around the limits of one- and two-byte fields, of a quantity's marker
+  // and of 32 bits, and the extremes.
+  const std::int64_t values[] = {0,          7,           9,          10,          127,
+                                 128,        -128,        -129,       255,         256,
+                                 32767,      32768,       -32768,     -32769,      65535,
+                                 65536,      12345,       -3,         -1000000,    999999999,
+                                 1000000000, 1999999999,  -999999999, -1000000000, -1999999999,
+                                 2147483648, -2147483649, INT64_MIN,  INT64_MAX};
   const int fields[] = {kFieldPluNumber, kFieldVatLevel, kFieldDepartment,
                         kFieldStock,     kFieldExtra21,  kFieldPrice};
   for (int round = 0; round < 4000; ++round) {
