@@ -2,6 +2,7 @@
 // padding records up to the size class, the record-count trailer, the
 // record count patched into the OrvikB header, and the definition file.
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,8 +23,10 @@ PLURecord PaddingRecord(std::uint32_t pluNumber) {
   record.department = 1;
   record.priceRegulation = 8;
   record.pluNumber = pluNumber;
-  const std::string name = "PLU " + std::to_string(pluNumber);
-  std::memcpy(record.name, name.data(), std::min(name.size(), kMaxNameLength));
+  // "PLU " and the number, formatted in place: padding may be most of a file.
+  char name[4 + 10] = {'P', 'L', 'U', ' '};
+  const char* end = std::to_chars(name + 4, name + sizeof name, pluNumber).ptr;
+  std::memcpy(record.name, name, std::min(static_cast<std::size_t>(end - name), kMaxNameLength));
   return record;
 }
 
