@@ -304,15 +304,11 @@ std::string_view CFieldCodec::CheckedItemView(const ProtocolEntry& entry, std::i
                         : start);
   }
   if (widthItem && !textField) {
-    // An item longer than its field loses its end; a zero-padded one of
-    // another length was written by another type's writer.
+    // An item longer than its field loses its end.
     if (text.size() >= entry.width && stop >= 0x20 && stop != itemSeparator) {
       readNotes->Add(ReadNote::kCut, entry.fieldId, text);
     }
-    // An empty item tells nothing about its writer.
-    if (entry.kind == kKindZeroPadded && !text.empty() && text.size() != entry.width) {
-      ++readNotes->otherWriter;
-    }
+    if (OtherWritersItem(entry, text.size())) ++readNotes->otherWriter;
   }
   if (textField) CheckTextItem(entry, text, stop);
   return text;

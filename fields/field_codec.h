@@ -92,9 +92,6 @@ class CFieldCodec final : public CBufferCodec {
   // that moves thousands of records with one layout. A way gives exactly
   // what the general operation gives; where the field's bytes do not suit
   // it (a digit field holding something else), it takes the general one.
-  // The most decimals an amount has on the short ways: the built-in
-  // layouts' largest (the price and stock of type 18).
-  static constexpr int kMostShortWayDecimals = 4;
   enum class ReadWay : std::uint8_t {
     kGeneral,
     kDigitsFixed,       // whole number in a fixed text field (ReadDigits)
@@ -115,6 +112,9 @@ class CFieldCodec final : public CBufferCodec {
     kInteger,    // little-endian binary integer of 1-8 bytes
     kBits,       // bit field
   };
+  // The most decimals an amount has on the short ways: the built-in
+  // layouts' largest (the price and stock of type 18).
+  static constexpr int kMostShortWayDecimals = 4;
   // Constant expressions, so that a layout known when the program is
   // compiled settles its ways then.
   static constexpr ReadWay ReadWayOf(const ProtocolEntry& entry);
@@ -253,6 +253,13 @@ class CFieldCodec final : public CBufferCodec {
     return read;
   }
   [[gnu::cold, gnu::noinline]] void NoteRange(const ProtocolEntry& entry, std::uint64_t v) const;
+  // A zero-padded item of another length than its field's width was written
+  // by another type's writer; a field without a width, or an empty item,
+  // tells nothing.
+  static constexpr bool OtherWritersItem(const ProtocolEntry& entry, std::size_t length) {
+    return entry.kind == kKindZeroPadded && entry.width != 0 && length != 0 &&
+           length != entry.width;
+  }
   // The range of a quantity's text digits; a '+' or '-' marker moves it by
   // this much.
   static constexpr std::int64_t kQuantityMarker = 1'000'000'000;
@@ -408,21 +415,15 @@ bool CFieldCodec::ReadDigits(const ProtocolEntry& entry, ReadWay way, std::int32
     // The last item of a line ends at a control byte (the line end) or the
     // item separator, after which the rest of the line is skipped.
     if (next >= 0x20 && next != separator) return false;
-    if (readNotes && entry.kind == kKindZeroPadded && entry.width != 0 && n != entry.width)
-        [[unlikely]] {
-      ++readNotes->otherWriter;
-    }
     const int start = field_rules::FieldStart(*cursor, entry);
     *cursor += ScanFieldAfter(start, static_cast<std::int32_t>(n), 0, lineEnd);
   } else {
     if (next != separator) return false;
     *cursor += static_cast<std::int32_t>(n + 1);
-    // A zero-padded item of another width than its field's: another
-    // type's writer made it (a field without a width tells nothing).
-    if (readNotes && entry.kind == kKindZeroPadded && entry.width != 0 && n != entry.width)
-        [[unlikely]] {
-      ++readNotes->otherWriter;
-    }
+  }
+  if ((way == ReadWay::kDigitsItem || way == ReadWay::kDigitsLine) && readNotes &&
+      OtherWritersItem(entry, n)) [[unlikely]] {
+    ++readNotes->otherWriter;
   }
   *value = v;
   return true;
@@ -471,7 +472,7 @@ bool CFieldCodec::ReadAmountDigits(const ProtocolEntry& entry, ReadWay way, std:
                                point ? ReadNotes::kWithSeparator : ReadNotes::kWithoutSeparator)) {
       return false;
     }
-    if (!fixed && entry.kind == kKindZeroPadded && entry.width != 0 && n != entry.width) {
+    if (!fixed && OtherWritersItem(entry, n)) {
       ++readNotes->otherWriter;
     }
   }
