@@ -57,6 +57,7 @@ LossEvent Event(const PLURecord& written, const PLURecord& back, const RecordMem
 ComparePlan MakeComparePlan(std::span<const ProtocolEntry> sourceLayout,
                             std::span<const ProtocolEntry> destinationLayout) {
   ComparePlan plan;
+  plan.items.reserve(RecordMembers().size());
   const FirstEntries written(destinationLayout);
   const FirstEntries read(sourceLayout);
   for (const RecordMember& member : RecordMembers()) {
@@ -81,8 +82,8 @@ void CompareWritten(const PLURecord& written, const PLURecord& intended, const W
       if (std::memcmp(reinterpret_cast<const std::uint8_t*>(&intended) + member.offset,
                       reinterpret_cast<const std::uint8_t*>(&back) + member.offset,
                       member.size) != 0) {
-        const std::string expected = TextOf(intended, member);
-        const std::string got = TextOf(back, member);
+        const std::string_view expected = TextOf(intended, member);
+        const std::string_view got = TextOf(back, member);
         bool same = got == expected;
         if (!same && member.rule == MemberRule::kBarcode) {
           same = WithoutLeadingZeros(got) == WithoutLeadingZeros(expected);
@@ -90,7 +91,7 @@ void CompareWritten(const PLURecord& written, const PLURecord& intended, const W
         if (!same) {
           const std::size_t separator = expected.find(static_cast<char>(itemSeparator));
           LossEvent::Kind kind = LossEvent::kChanged;
-          if (separator != std::string::npos && got == expected.substr(0, separator)) {
+          if (separator != std::string_view::npos && got == expected.substr(0, separator)) {
             kind = LossEvent::kSplit;
           } else if (expected.compare(0, got.size(), got) == 0) {
             kind = LossEvent::kCut;

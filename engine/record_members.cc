@@ -47,9 +47,9 @@ double RealOf(const PLURecord& record, const RecordMember& member) {
   return v;
 }
 
-std::string TextOf(const PLURecord& record, const RecordMember& member) {
+std::string_view TextOf(const PLURecord& record, const RecordMember& member) {
   const auto* text = reinterpret_cast<const char*>(&record) + member.offset;
-  return std::string(text, strnlen(text, member.size));
+  return {text, strnlen(text, member.size)};
 }
 
 MemberSet MembersCarried(std::span<const ProtocolEntry> layout) {

@@ -122,8 +122,8 @@ double RealOf(const PLURecord& record, const RecordMember& member);
 // Whether the member holds anything: a number other than zero, a text that
 // is not empty.
 bool HoldsValue(const PLURecord& record, const RecordMember& member);
-// The member's bytes up to the first zero (kText).
-std::string TextOf(const PLURecord& record, const RecordMember& member);
+// The member's bytes up to the first zero (kText), in the record.
+std::string_view TextOf(const PLURecord& record, const RecordMember& member);
 
 // The index in RecordMembers() of the member field `fieldId` writes, or -1;
 // looked up for every event a reading finds.

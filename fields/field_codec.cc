@@ -424,10 +424,10 @@ int CFieldCodec::EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
       for (const char c : text) {
         if (static_cast<unsigned char>(c) < 0x20) inexact = true;
       }
-      std::string item;
+      quotedItem.clear();
       csv_item::AppendQuoted(entry.width != 0 ? text.substr(0, entry.width) : text,
-                             static_cast<char>(stringSeparator), item);
-      return WriteItem(entry, cursor, item);
+                             static_cast<char>(stringSeparator), quotedItem);
+      return WriteItem(entry, cursor, quotedItem);
     }
     // A reader stops at a control byte and at the item separator, and drops
     // the leading spaces of kind 4.

@@ -236,6 +236,9 @@ class CFieldCodec final : public CBufferCodec {
   // The text of a CSV-quoted item, its doubled quotes undone: where
   // ItemView's result lives until the next item is read.
   mutable std::string unquoted;
+  // A CSV-quoted item as EncodeText writes it, kept to spare an allocation
+  // per item.
+  std::string quotedItem;
   // A CSV-quoted item at `start`: its text, the cursor moved past it and
   // its separator.
   std::string_view QuotedItemView(const ProtocolEntry& entry, int start,
