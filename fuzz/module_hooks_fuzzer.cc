@@ -55,13 +55,15 @@ std::int32_t Initialize(std::int32_t) { return g_answers.Answer(); }
 std::int32_t Finalize(std::int32_t) { return g_answers.Answer(); }
 // The program pads a destination to the answer, or to the built-in size
 // classes (1,000 records and more) when a module has none, and each padding
-// record costs the fuzzer as much as a converted one. So an answer is taken
-// whole (none, or a count above 31) only when the next byte asks for it,
-// else its five low bits. (Large answers have a test of their own.)
+// record costs the fuzzer as much as a converted one while it takes the path
+// the one before it took. So an answer is taken whole (none, or a count above
+// 7) only when the next byte asks for it, else its three low bits: enough to
+// pad the two records of the source with numbers around theirs. An input
+// that runs out gives 7, the most. (Large answers have a test of their own.)
 std::int32_t FinalCount(std::int32_t, std::uint32_t) {
   const std::int32_t answer = g_answers.Answer();
   if (g_answers.Byte() == 0xA5) return answer;
-  return answer & 0x1F;
+  return answer & 0x07;
 }
 
 std::int32_t Protocol(std::int32_t, ProtocolEntry* entries, std::int32_t capacity) {
