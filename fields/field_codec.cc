@@ -386,9 +386,8 @@ int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, std::int32_t* cursor,
   const int start = FieldStart(*cursor, entry);
   switch (entry.kind) {
     case kKindBcd: {
-      std::uint64_t limit = 1;
-      for (unsigned i = 0; i < 2u * entry.width && limit <= UINT64_MAX / 10; ++i) limit *= 10;
-      if (value < 0 || entry.width > 9 || v >= limit) inexact = true;
+      // Two digits a byte; more than nine bytes hold more than 64 bits do.
+      if (value < 0 || entry.width > 9 || v >= kPowersOfTen[2u * entry.width]) inexact = true;
       return WriteBcd(start, entry.width, v, true);
     }
     case kKindSigned:

@@ -9,20 +9,6 @@
 #include "fields/codec_errors.h"
 
 namespace tarvex {
-namespace {
-
-constexpr std::size_t kMaxPowerOfTen = 19;  // 10^19 is the largest in 64 bits
-constexpr auto kPowersOfTen = [] {
-  std::array<std::uint64_t, kMaxPowerOfTen + 1> powers{};
-  std::uint64_t power = 1;
-  for (std::uint64_t& p : powers) {
-    p = power;
-    power *= 10;
-  }
-  return powers;
-}();
-
-}  // namespace
 
 std::size_t FormatNumberTo(char* out, std::int64_t value, int decimals) {
   if (decimals < 0) throw CMemoryErrors(kCodecBadArgument);

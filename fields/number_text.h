@@ -7,11 +7,25 @@
 #ifndef TARVEX_FIELDS_NUMBER_TEXT_H_
 #define TARVEX_FIELDS_NUMBER_TEXT_H_
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace tarvex {
+
+// 10^n for n up to 19, the largest power of ten in 64 bits.
+inline constexpr std::size_t kMaxPowerOfTen = 19;
+inline constexpr auto kPowersOfTen = [] {
+  std::array<std::uint64_t, kMaxPowerOfTen + 1> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
 
 // FormatNumber(1250, 2) == "12.50", FormatNumber(-5, 2) == "-0.05",
 // FormatNumber(0, 0) == "0". Throws CMemoryErrors(5) for decimals below 0.

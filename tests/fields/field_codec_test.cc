@@ -599,6 +599,9 @@ TEST(FieldCodecTest, InexactMarksNumbersAFieldCannotHold) {
       {kKindBcd, 2, 9999, false},
       {kKindBcd, 2, 10000, true},
       {kKindBcd, 2, -1, true},
+      {kKindBcd, 9, 999'999'999'999'999'999, false},
+      {kKindBcd, 9, 1'000'000'000'000'000'000, true},
+      {kKindBcd, 10, 1, true},
       // Padded text: a zero-padded number too long for its field is cut.
       {kKindZeroPadded, 3, 123, false},
       {kKindZeroPadded, 3, 7, false},
