@@ -22,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace tarvex;
   if (size < 1) return 0;
   const std::span<const std::uint8_t> rest(data + 1, size - 1);
-  const std::string text(rest.begin(), rest.end());
+  // The input's own bytes, not a copy: a read past their end is caught, and
+  // no input pays for a copy it may not need.
+  const std::string_view text(reinterpret_cast<const char*>(rest.data()), rest.size());
   Sheet sheet;
   std::string error;
   bool read = false;
@@ -31,10 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 1: read = ReadOdsSheet(rest, &sheet, &error); break;
     case 2: {
       const std::size_t split = text.find('\xFF');
-      read = ReadXlsxSheetXml(std::string_view(text).substr(0, split),
-                              split == std::string::npos ? std::string_view()
-                                                         : std::string_view(text).substr(split + 1),
-                              &sheet, &error);
+      read = ReadXlsxSheetXml(
+          text.substr(0, split),
+          split == std::string_view::npos ? std::string_view() : text.substr(split + 1), &sheet,
+          &error);
       break;
     }
     default: read = ReadOdsContentXml(text, &sheet, &error); break;
