@@ -1,7 +1,6 @@
 #include "fields/number_text.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
