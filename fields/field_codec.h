@@ -540,8 +540,8 @@ int CFieldCodec::WriteItem(const ProtocolEntry& entry, std::int32_t* cursor,
       // behind it, as WriteText does without a suffix.
       if (entry.width != 0 && text.size() <= entry.width) {
         std::uint8_t* out = WritableBytes(start, entry.width);
-        if (text.size() < entry.width) std::memset(out, 0, entry.width);
         field_rules::CopyText(out, text);
+        field_rules::ZeroFill(out + text.size(), entry.width - text.size());
         written = entry.width;
       } else {
         written = WriteText(start, entry.width, text, {});

@@ -106,6 +106,24 @@ inline void CopyText(std::uint8_t* out, std::string_view text) {
   }
 }
 
+// Zeroes the short rest of a field behind its text, as CopyText copies: a
+// zero fill of a length the compiler cannot see became `rep stos`, whose
+// start costs more than a field of twenty bytes.
+inline void ZeroFill(std::uint8_t* out, std::size_t n) {
+  constexpr std::uint64_t kZero = 0;
+  if (n > 16) {
+    std::memset(out, 0, n);
+  } else if (n >= 8) {
+    std::memcpy(out, &kZero, 8);
+    std::memcpy(out + n - 8, &kZero, 8);
+  } else if (n >= 4) {
+    std::memcpy(out, &kZero, 4);
+    std::memcpy(out + n - 4, &kZero, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) out[i] = 0;
+  }
+}
+
 // FormatNumberTo, whole numbers written straight to their digits: `out`
 // holds at least FormattedNumberLength(decimals) characters.
 inline std::size_t FormatFieldNumber(char* out, std::int64_t value, int decimals) {
