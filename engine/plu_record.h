@@ -24,8 +24,17 @@ inline constexpr int kMaxProtocolEntries = 255;
 // Tables keep their protocol in a buffer of this many entries.
 inline constexpr int kProtocolBufferEntries = 100;
 
-// Sets all 256 bytes of `record` to zero (inline: it runs for every record read).
-inline void ClearRecord(PLURecord& record) { std::memset(&record, 0, sizeof record); }
+// Sets all 256 bytes of `record` to zero (inline: it runs for every record
+// read). Eight bytes at a time, unrolled: GCC makes a memset of the record
+// `rep stos`, whose start cost more than the rest of reading a CSV record's
+// numbers; unrolled, both compilers store sixteen bytes at a time.
+inline void ClearRecord(PLURecord& record) {
+  static_assert(sizeof record % 8 == 0);
+  auto* bytes = reinterpret_cast<unsigned char*>(&record);
+  constexpr std::uint64_t kZero = 0;
+#pragma GCC unroll 32
+  for (std::size_t i = 0; i < sizeof record; i += 8) std::memcpy(bytes + i, &kZero, 8);
+}
 
 // Returns the number of entries up to and including the first terminator,
 // or 0 when none occurs within the first 255 entries of `entries`.
