@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -689,6 +690,31 @@ TEST(FieldCodecTest, WritesTextItemsAndLines) {
   EXPECT_EQ(d.codec().EncodeNumber(badMode, &cursor, 1), 0);
   EXPECT_EQ(cursor, 17);
   EXPECT_EQ(d.Text(), "17;12.50;-2.500\r\n");
+}
+
+// A fixed text field holds its text and zeros up to its width, whatever the
+// buffer held before, and no byte beside it changes.
+TEST(FieldCodecTest, FixedTextFieldsAreZeroedBehindTheirTextAndNoFurther) {
+  constexpr std::uint8_t kOld = 0xAA;
+  constexpr std::size_t kAt = 3;
+  const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+  for (std::size_t width = 1; width <= 40; ++width) {
+    for (std::size_t length = 0; length <= width + 2; ++length) {
+      SCOPED_TRACE("width " + std::to_string(width) + ", text of " + std::to_string(length));
+      Destination d(kAt + width + 8);
+      std::fill(d.buffer().begin(), d.buffer().end(), kOld);
+      const ProtocolEntry name =
+          Entry(kKindWindowsText, kFieldName, kAt, static_cast<std::uint8_t>(width));
+      std::int32_t cursor = 0;
+      d.codec().EncodeText(name, &cursor, std::string_view(letters).substr(0, length));
+      const std::string bytes(d.buffer().begin(), d.buffer().end());
+      const std::size_t kept = std::min(length, width);
+      EXPECT_EQ(bytes.substr(0, kAt), std::string(kAt, static_cast<char>(kOld)));
+      EXPECT_EQ(bytes.substr(kAt, kept), letters.substr(0, kept));
+      EXPECT_EQ(bytes.substr(kAt + kept, width - kept), std::string(width - kept, '\0'));
+      EXPECT_EQ(bytes.substr(kAt + width), std::string(8, static_cast<char>(kOld)));
+    }
+  }
 }
 
 TEST(FieldCodecTest, NumericKindsAsText) {
