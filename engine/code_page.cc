@@ -116,7 +116,16 @@ std::size_t CTextConverter::Convert(std::string_view text, std::string& out) {
 bool LooksLikeUtf8(std::string_view bytes) {
   bool beyondAscii = false;
   for (std::size_t i = 0; i < bytes.size();) {
-    // Eight ASCII bytes at a time: most of a file is ASCII.
+    // ASCII in runs of 32 bytes, then 8: most of a file is ASCII, and a
+    // whole file is looked at.
+    if (i + 32 <= bytes.size()) {
+      std::uint64_t words[4];
+      std::memcpy(words, bytes.data() + i, 32);
+      if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ull) == 0) {
+        i += 32;
+        continue;
+      }
+    }
     if (std::uint64_t word; i + 8 <= bytes.size()) {
       std::memcpy(&word, bytes.data() + i, 8);
       if ((word & 0x8080808080808080ull) == 0) {

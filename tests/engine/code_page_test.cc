@@ -57,5 +57,32 @@ TEST(TextConverterTest, SurrogatePairsSurviveAnyCut) {
   }
 }
 
+// A character beyond ASCII, or a broken one, is found wherever it stands
+// in a long ASCII text: before, inside and after the runs looked at whole.
+TEST(LooksLikeUtf8Test, OneCharacterDecidesAtEveryPosition) {
+  const std::string ascii(80, 'a');
+  EXPECT_FALSE(LooksLikeUtf8(ascii));
+  struct Case {
+    std::string character;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {"\xC3\xA9", true},           // é
+      {"\xE2\x82\xAC", true},       // €
+      {"\xF0\x9F\x98\x80", true},   // a character beyond the BMP
+      {"\xC3", false},               // a lead byte without its continuation
+      {"\xA9", false},               // a continuation without its lead
+      {"\xED\xA0\x80", false},       // a surrogate
+      {"\xE0\x80\x80", false},       // an overlong form
+  };
+  for (const Case& c : cases) {
+    for (std::size_t at = 0; at + c.character.size() <= ascii.size(); ++at) {
+      std::string text = ascii;
+      text.replace(at, c.character.size(), c.character);
+      EXPECT_EQ(LooksLikeUtf8(text), c.utf8) << "at " << at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarvex
