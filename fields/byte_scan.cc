@@ -98,10 +98,23 @@ bool IsPrintableText(const std::uint8_t* p, std::size_t size) {
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
   const __m128i tab = _mm_set1_epi8('\t');
+  // The refused bytes of the block at `q`: control bytes but CR, LF and the
+  // tab, and 0x7F.
+  const auto refused = [&](const std::uint8_t* q) {
+    const __m128i bytes = Load(q);
+    const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, control), bytes);
+    const __m128i allowed = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)), _mm_cmpeq_epi8(bytes, tab));
+    return _mm_or_si128(_mm_andnot_si128(allowed, low), _mm_cmpeq_epi8(bytes, del));
+  };
+  // A text is looked at whole: four blocks at a time, tested together.
+  for (; end - p >= 64; p += 64) {
+    const __m128i any = _mm_or_si128(_mm_or_si128(refused(p), refused(p + 16)),
+                                     _mm_or_si128(refused(p + 32), refused(p + 48)));
+    if (_mm_movemask_epi8(any) != 0) return false;
+  }
   for (; end - p >= 16; p += 16) {
-    const __m128i bytes = Load(p);
-    const unsigned allowed = EqualTo(bytes, cr) | EqualTo(bytes, lf) | EqualTo(bytes, tab);
-    if (((AtMost(bytes, control) & ~allowed) | EqualTo(bytes, del)) != 0) return false;
+    if (_mm_movemask_epi8(refused(p)) != 0) return false;
   }
 #endif
   for (; p < end; ++p) {

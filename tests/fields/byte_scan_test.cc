@@ -20,11 +20,11 @@ TEST(ByteScanTest, BlocksAnswerAsTheBytesOneByOne) {
   std::uniform_int_distribution<std::size_t> pick(0, std::size(alphabet) - 1);
   std::uniform_int_distribution<int> rare(0, 40);
   for (int round = 0; round < 4000; ++round) {
-    std::vector<std::uint8_t> bytes(64 + 16);
+    std::vector<std::uint8_t> bytes(160 + 16);
     // Mostly plain text, so that the blocks without any byte sought are many.
     for (std::uint8_t& b : bytes) b = rare(random) == 0 ? alphabet[pick(random)] : 'x';
     const std::size_t start = static_cast<std::size_t>(round) % 16;
-    const std::size_t size = static_cast<std::size_t>(round / 16) % 65;
+    const std::size_t size = static_cast<std::size_t>(round / 16) % 161;
     const std::uint8_t* const p = bytes.data() + start;
     const std::uint8_t* const end = p + size;
     const char* const text = reinterpret_cast<const char*>(p);
