@@ -127,15 +127,6 @@ const char* FindRecordEnd(const char* p, const char* const end, char separator, 
   return end;
 }
 
-std::vector<std::string_view> SplitLines(std::span<const std::uint8_t> image) {
-  std::vector<std::string_view> lines;
-  ForEachLine(image, [&](std::string_view line) {
-    lines.push_back(line);
-    return true;
-  });
-  return lines;
-}
-
 std::vector<std::string_view> SplitItems(std::string_view line, std::uint8_t itemSeparator,
                                          std::uint8_t stringSeparator) {
   std::vector<std::string_view> items;

@@ -72,9 +72,6 @@ void ForEachItem(std::string_view line, std::uint8_t itemSeparator, std::uint8_t
 // longer file's sample grows as usual.
 inline constexpr std::size_t kSampleLinesReserved = 64;
 
-// The lines of a text image; a line end is CR LF, CR or LF.
-std::vector<std::string_view> SplitLines(std::span<const std::uint8_t> image);
-
 // The first line end at or after `p` that is not inside a quoted item
 // (csv_item.h) of a line whose items are separated by `separator`, or `end`;
 // `p` is where a line starts. Without a `quote` the first line end.
@@ -121,7 +118,8 @@ void ForEachRecord(std::span<const std::uint8_t> image, char separator, char quo
   }
 }
 
-// Calls `visit(line)` for each line in turn while it returns true.
+// Calls `visit(line)` for each line in turn while it returns true; a line
+// end is CR LF, CR or LF.
 template <typename Visit>
 void ForEachLine(std::span<const std::uint8_t> image, Visit visit) {
   ForEachRecord(image, 0, 0, visit);

@@ -86,18 +86,21 @@ LineShape WorkOutShape(const CountryRules& rules, int type, const CsvOptions& op
   } catch (const std::exception&) {
     return shape;
   }
-  const std::vector<std::string_view> lines = SplitLines(target.Bytes());
-  if (lines.empty()) return shape;
-  const std::vector<std::string_view> items =
-      SplitItems(lines.front(), options.itemSeparator, options.stringSeparator);
-  shape.items = items.size();
-  const std::string quoted = options.stringSeparator
-                                 ? std::string(1, static_cast<char>(options.stringSeparator)) +
-                                       "N" + static_cast<char>(options.stringSeparator)
-                                 : std::string("N");
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (items[i] == "N" || items[i] == quoted) shape.nameItem = i;
-  }
+  // The first line's items, counted as they are walked: a new module's
+  // shapes are worked out for every type it has, and nothing here needs
+  // them kept.
+  const char quote = static_cast<char>(options.stringSeparator);
+  const char quotedName[] = {quote, 'N', quote};
+  const std::string_view quoted =
+      quote != 0 ? std::string_view(quotedName, sizeof quotedName) : std::string_view("N");
+  ForEachLine(target.Bytes(), [&](std::string_view line) {
+    ForEachItem(line, options.itemSeparator, options.stringSeparator,
+                [&](std::string_view item) {
+                  if (item == "N" || item == quoted) shape.nameItem = shape.items;
+                  ++shape.items;
+                });
+    return false;  // the first line only
+  });
   return shape;
 }
 

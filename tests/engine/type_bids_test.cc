@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/catalogue.h"
+#include "engine/text_lines.h"
 #include "tests/support/small_random.h"
 
 namespace tarvex {
@@ -140,7 +141,11 @@ TEST(TypeBidsTest, LinesSplitAtEveryLineEndWhereverItFalls) {
     }
     if (start < text.size()) expected.push_back(std::string_view(text).substr(start));
     const std::vector<std::uint8_t> image(text.begin(), text.end());
-    const std::vector<std::string_view> lines = SplitLines(image);
+    std::vector<std::string_view> lines;
+    ForEachLine(image, [&lines](std::string_view line) {
+      lines.push_back(line);
+      return true;
+    });
     ASSERT_EQ(lines.size(), expected.size()) << text;
     for (std::size_t i = 0; i < lines.size(); ++i) ASSERT_EQ(lines[i], expected[i]) << text;
   }
