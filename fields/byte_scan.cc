@@ -103,8 +103,9 @@ bool IsPrintableText(const std::uint8_t* p, std::size_t size) {
   const auto refused = [&](const std::uint8_t* q) {
     const __m128i bytes = Load(q);
     const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(bytes, control), bytes);
-    const __m128i allowed = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)), _mm_cmpeq_epi8(bytes, tab));
+    const __m128i allowed =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
+                     _mm_cmpeq_epi8(bytes, tab));
     return _mm_or_si128(_mm_andnot_si128(allowed, low), _mm_cmpeq_epi8(bytes, del));
   };
   // A text is looked at whole: four blocks at a time, tested together.

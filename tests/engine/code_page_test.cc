@@ -67,13 +67,13 @@ TEST(LooksLikeUtf8Test, OneCharacterDecidesAtEveryPosition) {
     bool utf8;
   };
   const Case cases[] = {
-      {"\xC3\xA9", true},           // é
-      {"\xE2\x82\xAC", true},       // €
-      {"\xF0\x9F\x98\x80", true},   // a character beyond the BMP
-      {"\xC3", false},               // a lead byte without its continuation
-      {"\xA9", false},               // a continuation without its lead
-      {"\xED\xA0\x80", false},       // a surrogate
-      {"\xE0\x80\x80", false},       // an overlong form
+      {"\xC3\xA9", true},          // é
+      {"\xE2\x82\xAC", true},      // €
+      {"\xF0\x9F\x98\x80", true},  // a character beyond the BMP
+      {"\xC3", false},             // a lead byte without its continuation
+      {"\xA9", false},             // a continuation without its lead
+      {"\xED\xA0\x80", false},     // a surrogate
+      {"\xE0\x80\x80", false},     // an overlong form
   };
   for (const Case& c : cases) {
     for (std::size_t at = 0; at + c.character.size() <= ascii.size(); ++at) {
