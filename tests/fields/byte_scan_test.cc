@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -75,31 +76,35 @@ TEST(ByteScanTest, BlocksAnswerAsTheBytesOneByOne) {
 }
 
 // Lines of numbers as a source holds them, long enough to cross the scan's
-// 64-byte chunks and to run past the 64th item, against the byte-by-byte split.
+// 16-byte blocks and to run past the 64th item, against the byte-by-byte
+// split; with ',' as the separator too, which is itself a byte of numbers.
 TEST(ByteScanTest, NumberItemsOfLongLinesAnswerAsTheBytesOneByOne) {
   std::mt19937 random(20261218);
-  const char alphabet[] = {'1', '0', '9', ';', ';', '.', ',', '-', '+', ' ', 'x', '"', '\xE9'};
-  std::uniform_int_distribution<std::size_t> pick(0, std::size(alphabet) - 1);
-  std::uniform_int_distribution<int> rare(0, 30);
-  for (int round = 0; round < 3000; ++round) {
-    const std::size_t size = static_cast<std::size_t>(round) % 300;
-    std::string line(size, '5');
-    for (char& c : line)
-      c = rare(random) < 6 ? alphabet[pick(random)] : "0123456789;"[rare(random) % 11];
-    NumberItems expected;
-    bool stranger = false;
-    for (std::size_t k = 0; k <= size; ++k) {
-      if (k == size || line[k] == ';') {
-        expected.Close(stranger);
-        stranger = false;
-      } else {
-        stranger = stranger || !IsNumberByte(line[k]);
+  for (const char separator : {';', ','}) {
+    const char alphabet[] = {'1', '0', '9', ';', ';', '.', ',', '-', '+', ' ', 'x', '"', '\xE9'};
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(alphabet) - 1);
+    std::uniform_int_distribution<int> rare(0, 30);
+    for (int round = 0; round < 3000; ++round) {
+      const std::size_t size = static_cast<std::size_t>(round) % 300;
+      std::string line(size, '5');
+      for (char& c : line)
+        c = rare(random) < 6 ? alphabet[pick(random)] : "0123456789;"[rare(random) % 11];
+      if (separator != ';') std::replace(line.begin(), line.end(), ';', separator);
+      NumberItems expected;
+      bool stranger = false;
+      for (std::size_t k = 0; k <= size; ++k) {
+        if (k == size || line[k] == separator) {
+          expected.Close(stranger);
+          stranger = false;
+        } else {
+          stranger = stranger || !IsNumberByte(line[k]);
+        }
       }
+      const NumberItems items = ScanNumberItems(line.data(), size, separator);
+      EXPECT_EQ(items.items, expected.items) << line;
+      EXPECT_EQ(items.strangers, expected.strangers) << line;
+      EXPECT_EQ(items.strangersBeyond, expected.strangersBeyond) << line;
     }
-    const NumberItems items = ScanNumberItems(line.data(), size, ';');
-    EXPECT_EQ(items.items, expected.items) << line;
-    EXPECT_EQ(items.strangers, expected.strangers) << line;
-    EXPECT_EQ(items.strangersBeyond, expected.strangersBeyond) << line;
   }
 }
 
