@@ -174,6 +174,7 @@ constexpr StringEntry kStrings[] = {
     {6166, "line %1 holds other characters where numbers belong"},
     {6167, "line %1 is empty"},
     {6168, "encoding UTF-16"},
+    {6169, "line %1 has %2 item, type %3 has %4"},
     {7000, "PLUs"},
     {7001, "PLU"},
 };

@@ -111,6 +111,7 @@ enum StringId : std::uint32_t {
   kStrLineNotNumbers = 6166,       // "line %1 holds other characters where numbers belong"
   kStrLineEmpty = 6167,            // "line %1 is empty"
   kStrFoundUtf16 = 6168,           // FoundOption::kEncodingUtf16
+  kStrDetailLineOneItem = 6169,    // kStrDetailLineItems of a line of one item
   kStrPlus = 7000,                 // "PLUs"
   kStrOnePlu = 7001,               // "PLU"
 };

@@ -30,7 +30,8 @@ std::string LossDetailText(const CTextSource& texts, const LossDetail& detail) {
   switch (detail.what) {
     case LossDetail::kNone: return {};
     case LossDetail::kLineItems:
-      return FormatText(texts(kStrDetailLineItems), {value(0), value(1), value(2), value(3)});
+      return FormatText(texts(value(1) == "1" ? kStrDetailLineOneItem : kStrDetailLineItems),
+                        {value(0), value(1), value(2), value(3)});
     case LossDetail::kNotWritten: return texts(kStrDetailNotWritten);
     case LossDetail::kNotInCodePage:
       return FormatText(

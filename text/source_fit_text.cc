@@ -27,7 +27,7 @@ std::string LineProblemText(const CTextSource& texts, const CountryRules& rules,
     case LineProblem::kNone: break;
     case LineProblem::kBlank: return FormatText(texts(kStrLineEmpty), {line});
     case LineProblem::kFieldCount:
-      return FormatText(texts(kStrDetailLineItems),
+      return FormatText(texts(problem.items == 1 ? kStrDetailLineOneItem : kStrDetailLineItems),
                         {line, std::to_string(problem.items), std::to_string(type),
                          std::to_string(problem.expected)});
     case LineProblem::kNotANumber: {

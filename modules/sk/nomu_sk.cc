@@ -169,6 +169,7 @@ constexpr Text kTexts[] = {
     {6166, "riadok %1 m\xE1 in\xE9 znaky tam, kde patria \xE8\xEDsla"},  // riadok %1 má iné znaky tam, kde patria čísla
     {6167, "riadok %1 je pr\xE1zdny"},  // riadok %1 je prázdny
     {6168, "k\xF3" "dovanie UTF-16"},  // kódovanie UTF-16
+    {6169, "riadok %1 m\xE1 %2 polo\x9Eku, typ %3 m\xE1 %4"},  // riadok %1 má %2 položku, typ %3 má %4
     {7000, "polo\x9Eiek"},  // položiek
     {7001, "polo\x9Eka"},  // položka
 };

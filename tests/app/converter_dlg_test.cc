@@ -436,7 +436,7 @@ TEST_F(ConverterDlgTest, TheFileShowsItsOptionsAndNewOptionsReadItAnew) {
   EXPECT_EQ(m_platform.messages.back().text,
             "Bad or unsuported source file, or bad selected source type for input file!!\n"
             "closest fit: type 9 \"CSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\", confidence 10 of 100; "
-            "line 1 has 1 items, type 9 has 16");
+            "line 1 has 1 item, type 9 has 16");
   EXPECT_EQ(m_platform.texts[kCtlStatusLabel],
             "Conversion Status:  the file looks comma-separated");
 

@@ -885,7 +885,7 @@ TEST_F(CliTest, DetectionBidsAndPicksTheTypeThatFits) {
   EXPECT_EQ(wrongSeparator.err,
             "tarvex-cli: the file looks comma-separated (--item-separator comma)\n"
             "tarvex-cli: closest fit: type 9 \"CSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\", "
-            "confidence 10 of 100; line 1 has 1 items, type 9 has 16\n");
+            "confidence 10 of 100; line 1 has 1 item, type 9 has 16\n");
   const CliResult refused = Run("convert -t 13 --item-separator semicolon comma.csv");
   EXPECT_EQ(refused.status, 9);
   EXPECT_NE(refused.err.find("Bad or unsuported source file"), std::string::npos);

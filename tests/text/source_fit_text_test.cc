@@ -23,6 +23,7 @@ TEST(LineProblemTextTest, NamesTheLineAndWhatIsWrongWithIt) {
   } cases[] = {
       {{0, LineProblem::kBlank, ""}, {}, "line 1 is empty"},
       {{6, LineProblem::kFieldCount, "1;2;3", 3, 16}, {}, "line 7 has 3 items, type 9 has 16"},
+      {{0, LineProblem::kFieldCount, "123", 1, 16}, {}, "line 1 has 1 item, type 9 has 16"},
       {{2, LineProblem::kNotANumber, "1;N;8.59E+12", 3, 16, 2},
        {},
        "line 3, item 3 is not a number: \"8.59E+12\""},
