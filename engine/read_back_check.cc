@@ -1,5 +1,7 @@
 #include "engine/read_back_check.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 #include "engine/record_members.h"
@@ -11,6 +13,7 @@ void CReadBackCheck::Check(const FieldPlan& plan, std::span<const ProtocolEntry>
                            const PLURecord& written, const PLURecord& intended,
                            const WriteNotes& notes, std::uint32_t recordNumber) {
   if (!m_everyRecord && !notes.inexact && !codecInexact) return;
+  const std::int32_t start = *readBack.position;
   PLURecord back;
   ClearRecord(back);
   ReadFields(plan, readBack, back);
@@ -18,8 +21,33 @@ void CReadBackCheck::Check(const FieldPlan& plan, std::span<const ProtocolEntry>
     m_comparePlan = MakeComparePlan(m_sourceLayout, layout);
     m_planned = true;
   }
+  const std::size_t first = m_events->size();
   CompareWritten(written, intended, notes, back, m_comparePlan, m_itemSeparator, recordNumber,
                  *m_events);
+  // A number whose text the field cut ("+500000.000" kept as "+500000.0") may
+  // still read back the same with the decimal separator, and not without
+  // it, as sources are read unless told otherwise and as digits in a fixed
+  // place mean: it is read back that way too, and any member that then
+  // differs is a loss as well.
+  CFieldCodec& codec = readBack.codec;
+  if (!codecInexact || !codec.UseDecimalSeparator()) return;
+  codec.SetTextOptions(codec.Decimals(), 0, codec.ItemSeparator(), codec.StringSeparator(),
+                       codec.LineEnd());
+  PLURecord digitsOnly;
+  ClearRecord(digitsOnly);
+  *readBack.position = start;
+  ReadFields(plan, readBack, digitsOnly);
+  codec.SetTextOptions(codec.Decimals(), 1, codec.ItemSeparator(), codec.StringSeparator(),
+                       codec.LineEnd());
+  std::vector<LossEvent> more;
+  CompareWritten(written, intended, notes, digitsOnly, m_comparePlan, m_itemSeparator, recordNumber,
+                 more);
+  for (LossEvent& event : more) {
+    const bool known =
+        std::any_of(m_events->begin() + static_cast<std::ptrdiff_t>(first), m_events->end(),
+                    [&event](const LossEvent& e) { return e.member == event.member; });
+    if (!known) m_events->push_back(std::move(event));
+  }
 }
 
 void CReadBackCheck::NameNotInUtf8(const PLURecord& record, std::uint32_t recordNumber) {

@@ -227,6 +227,57 @@ TEST(LossReportTest, TheWritersRulesAreReportedAsTheyChangedTheRecord) {
   g_limitLayout = false;
 }
 
+// A number its field cuts can still read back the same with the decimal
+// separator ("+500000.000" kept as "+500000.0") and not without it, as a
+// source is read unless told otherwise: that is a loss, reported with the
+// value such a reader gets. Type 0 keeps a stock in nine characters.
+TEST(LossReportTest, ANumberCutByItsFieldIsALossForAReaderOfItsDigits) {
+  const struct {
+    std::int64_t stock;  // thousandths
+    bool lost;
+  } cases[] = {
+      {25'000, false},
+      {99'999'999, false},    // "99999.999": as wide as the field
+      {150'000'000, true},    // "150000.00"
+      {1'500'000'000, true},  // "+500000.0"
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stock);
+    for (const bool everyRecord : {false, true}) {
+      ConversionJob job;
+      const std::vector<std::uint8_t> csv =
+          WriteImage(9, {MakeRecord(1, "Mlieko", 125, c.stock, "8590000000017")});
+      job.sourceImage = csv;
+      job.sourceType = 9;
+      job.destinationType = 0;
+      job.destinationPath = "out";
+      job.readBackEveryRecord = everyRecord;
+      CMemoryTarget memory;
+      job.output = &memory;
+      LossReport report;
+      job.report = &report;
+      ConversionObserver observer;
+      ASSERT_EQ(RunConversion(BuiltinCountryRules(), job, observer).result, kResultDone);
+      // What a source read with the default options takes from the file.
+      const std::vector<std::uint8_t>& written = memory.Files().at("out");
+      auto table = CPLUTable::OpenSource(BuiltinCountryRules(), 0, written,
+                                         TextOptions::ForSource(CsvOptions{}));
+      PLURecord read{};
+      ASSERT_EQ(table->ReadRecord(read), kRecordMoved);
+      const std::int64_t readStock = read.stock;
+      if (!c.lost) {
+        EXPECT_EQ(readStock, c.stock);
+        EXPECT_TRUE(report.events.empty());
+        continue;
+      }
+      EXPECT_NE(readStock, c.stock);
+      ASSERT_EQ(Keys(report), (std::vector<EventKey>{{1, "stock", LossEvent::kChanged}}));
+      const std::int64_t after = report.events[0].after.stock;
+      EXPECT_EQ(after, readStock);
+    }
+  }
+}
+
 // A member written by several fields is compared by the destination's first
 // entry that writes it, in layout order, whichever of its ids that is; one
 // the source does not carry is not compared at all.
