@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -274,6 +276,101 @@ TEST(LossReportTest, ANumberCutByItsFieldIsALossForAReaderOfItsDigits) {
       ASSERT_EQ(Keys(report), (std::vector<EventKey>{{1, "stock", LossEvent::kChanged}}));
       const std::int64_t after = report.events[0].after.stock;
       EXPECT_EQ(after, readStock);
+    }
+  }
+}
+
+// Whatever a reader of the destination gets that the source did not hold is
+// in the report: for every destination, read back as a source is read by
+// default (the decimal separator ignored) and with the separator honoured.
+// Amounts of every size, negative stocks and bar codes of any length.
+TEST(LossReportTest, EveryDifferenceAReaderFindsIsReported) {
+  std::mt19937_64 random(20261231);
+  auto pick = [&](std::int64_t low, std::int64_t high) {
+    return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+  };
+  std::vector<PLURecord> records;
+  for (std::uint32_t plu = 1; plu <= 300; ++plu) {
+    const std::int64_t scale = std::int64_t{10} << pick(0, 36);
+    std::string barcode;
+    for (std::int64_t digits = pick(0, 14); digits > 0; --digits) {
+      barcode.push_back(static_cast<char>(pick('0', '9')));
+    }
+    PLURecord record = MakeRecord(plu, "Item " + std::to_string(plu), pick(0, scale),
+                                  pick(-scale, scale), barcode);
+    record.department = static_cast<std::uint8_t>(pick(1, 8));
+    record.vatLevel = static_cast<std::uint8_t>(pick(0, 6));
+    records.push_back(record);
+  }
+  const CountryRules& rules = BuiltinCountryRules();
+  const std::vector<std::uint8_t> csv = WriteImage(9, records);
+  const std::vector<PLURecord> source = testing::ReadImage(9, csv);
+  const auto readAll = [](int type, const std::vector<std::uint8_t>& image,
+                          const TextOptions& options) {
+    auto table = CPLUTable::OpenSource(testing::EveryTypeWritable(), type, image, options);
+    std::vector<PLURecord> read;
+    for (PLURecord record{}; table->ReadRecord(record) == kRecordMoved;) read.push_back(record);
+    return read;
+  };
+  const auto withoutLeadingZeros = [](std::string_view text) {
+    return text.substr(std::min(text.find_first_not_of('0'), text.size()));
+  };
+  for (const int to : WritableTypes(rules)) {
+    SCOPED_TRACE(to);
+    // An export, which no reader takes back, has only the conversion's own read-back.
+    if (!SupportedConversion(rules, to, kAsSource)) continue;
+    ConversionJob job;
+    job.sourceImage = csv;
+    job.sourceType = 9;
+    job.destinationType = to;
+    job.destinationPath = "out";
+    CMemoryTarget memory;
+    job.output = &memory;
+    LossReport report;
+    job.report = &report;
+    ConversionObserver observer;
+    ASSERT_EQ(RunConversion(rules, job, observer).result, kResultDone);
+    const auto reported = [&report](std::uint32_t record, const RecordMember& member) {
+      for (const LossEvent& e : report.events) {
+        if (e.record == record && (e.member == &member || e.member == nullptr)) return true;
+      }
+      for (const DroppedMember& d : report.dropped) {
+        if (d.member == &member) return true;
+      }
+      return false;
+    };
+    for (const TextOptions& options : {TextOptions::ForSource(CsvOptions{}), TextOptions{}}) {
+      SCOPED_TRACE(options.useDecimalSeparator ? "with the separator" : "digits only");
+      const std::vector<PLURecord> back = readAll(to, memory.Files().at("out"), options);
+      ASSERT_GE(back.size(), source.size());
+      for (std::size_t r = 0; r < source.size(); ++r) {
+        for (const RecordMember& member : RecordMembers()) {
+          if (member.rule == MemberRule::kNameKind) continue;  // no field writes it
+          bool same = true;
+          if (member.kind == MemberKind::kText) {
+            std::string_view a = TextOf(source[r], member);
+            std::string_view b = TextOf(back[r], member);
+            if (member.rule == MemberRule::kBarcode) {
+              a = withoutLeadingZeros(a);
+              b = withoutLeadingZeros(b);
+            }
+            same = a == b;
+          } else if (member.kind == MemberKind::kReal) {
+            same = RealOf(source[r], member) == RealOf(back[r], member);
+          } else {
+            same = IntegerOf(source[r], member) == IntegerOf(back[r], member);
+          }
+          if (!same) {
+            EXPECT_TRUE(reported(static_cast<std::uint32_t>(r + 1), member))
+                << member.name << " of record " << r + 1 << " ("
+                << (member.kind == MemberKind::kInteger
+                        ? std::to_string(IntegerOf(source[r], member)) + " -> " +
+                              std::to_string(IntegerOf(back[r], member))
+                        : std::string(TextOf(back[r], member)))
+                << ")";
+          }
+        }
+      }
     }
   }
 }
