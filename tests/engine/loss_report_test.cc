@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -92,6 +93,22 @@ std::vector<EventKey> Keys(const LossReport& report) {
   return keys;
 }
 
+// Converts `image` from type `from` into `to` in `memory`, with the loss
+// report on, reading back every record or only the doubted ones.
+Result ConvertReporting(const CountryRules& rules, std::span<const std::uint8_t> image, int from,
+                        int to, bool everyRecord, CMemoryTarget& memory, LossReport& report) {
+  ConversionJob job;
+  job.sourceImage = image;
+  job.sourceType = from;
+  job.destinationType = to;
+  job.destinationPath = "out";
+  job.readBackEveryRecord = everyRecord;
+  job.output = &memory;
+  job.report = &report;
+  ConversionObserver observer;
+  return RunConversion(rules, job, observer).result;
+}
+
 TEST(LossReportTest, DoubtfulRecordsAloneFindEveryLoss) {
   const std::vector<PLURecord> records = Troublesome(400);
   const CountryRules& rules = BuiltinCountryRules();
@@ -133,17 +150,10 @@ TEST(LossReportTest, ACleanConversionReadsNothingBack) {
   const std::vector<std::uint8_t> csv = WriteImage(9, testing::NumberedRecords(50));
   for (const int to : {0, 5, 6, 9, 11, 13, 14, 16, 18, 19}) {
     SCOPED_TRACE(to);
-    ConversionJob job;
-    job.sourceImage = csv;
-    job.sourceType = 9;
-    job.destinationType = to;
-    job.destinationPath = "out";
     CMemoryTarget memory;
-    job.output = &memory;
     LossReport report;
-    job.report = &report;
-    ConversionObserver observer;
-    ASSERT_EQ(RunConversion(BuiltinCountryRules(), job, observer).result, kResultDone);
+    ASSERT_EQ(ConvertReporting(BuiltinCountryRules(), csv, 9, to, false, memory, report),
+              kResultDone);
     EXPECT_TRUE(report.events.empty()) << report.events.size();
     EXPECT_EQ(report.recordsWritten, 50u);
   }
@@ -204,19 +214,11 @@ TEST(LossReportTest, TheWritersRulesAreReportedAsTheyChangedTheRecord) {
     SCOPED_TRACE(c.what);
     g_limitLayout = c.limitLayout;
     for (const bool everyRecord : {false, true}) {
-      ConversionJob job;
       const std::vector<std::uint8_t> image = WriteImage(c.sourceType, {c.record});
-      job.sourceImage = image;
-      job.sourceType = c.sourceType;
-      job.destinationType = 9;
-      job.destinationPath = "out";
-      job.readBackEveryRecord = everyRecord;
       CMemoryTarget memory;
-      job.output = &memory;
       LossReport report;
-      job.report = &report;
-      ConversionObserver observer;
-      ASSERT_EQ(RunConversion(rules, job, observer).result, kResultDone);
+      ASSERT_EQ(ConvertReporting(rules, image, c.sourceType, 9, everyRecord, memory, report),
+                kResultDone);
       EXPECT_EQ(Keys(report), c.expected) << "read back every record: " << everyRecord;
       for (const LossEvent& event : report.events) {
         if (event.kind == LossEvent::kChanged) {
@@ -246,20 +248,12 @@ TEST(LossReportTest, ANumberCutByItsFieldIsALossForAReaderOfItsDigits) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stock);
     for (const bool everyRecord : {false, true}) {
-      ConversionJob job;
       const std::vector<std::uint8_t> csv =
           WriteImage(9, {MakeRecord(1, "Mlieko", 125, c.stock, "8590000000017")});
-      job.sourceImage = csv;
-      job.sourceType = 9;
-      job.destinationType = 0;
-      job.destinationPath = "out";
-      job.readBackEveryRecord = everyRecord;
       CMemoryTarget memory;
-      job.output = &memory;
       LossReport report;
-      job.report = &report;
-      ConversionObserver observer;
-      ASSERT_EQ(RunConversion(BuiltinCountryRules(), job, observer).result, kResultDone);
+      ASSERT_EQ(ConvertReporting(BuiltinCountryRules(), csv, 9, 0, everyRecord, memory, report),
+                kResultDone);
       // What a source read with the default options takes from the file.
       const std::vector<std::uint8_t>& written = memory.Files().at("out");
       auto table = CPLUTable::OpenSource(BuiltinCountryRules(), 0, written,
@@ -319,17 +313,9 @@ TEST(LossReportTest, EveryDifferenceAReaderFindsIsReported) {
     SCOPED_TRACE(to);
     // An export, which no reader takes back, has only the conversion's own read-back.
     if (!SupportedConversion(rules, to, kAsSource)) continue;
-    ConversionJob job;
-    job.sourceImage = csv;
-    job.sourceType = 9;
-    job.destinationType = to;
-    job.destinationPath = "out";
     CMemoryTarget memory;
-    job.output = &memory;
     LossReport report;
-    job.report = &report;
-    ConversionObserver observer;
-    ASSERT_EQ(RunConversion(rules, job, observer).result, kResultDone);
+    ASSERT_EQ(ConvertReporting(rules, csv, 9, to, false, memory, report), kResultDone);
     const auto reported = [&report](std::uint32_t record, const RecordMember& member) {
       for (const LossEvent& e : report.events) {
         if (e.record == record && (e.member == &member || e.member == nullptr)) return true;
