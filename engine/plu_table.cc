@@ -9,6 +9,7 @@
 #include "engine/orvikb_format.h"
 #include "engine/plu_except.h"
 #include "engine/record_members.h"
+#include "engine/text_lines.h"
 #include "engine/transfer_rules.h"
 #include "fields/csv_item.h"
 
@@ -66,6 +67,8 @@ std::unique_ptr<CPLUTable> CPLUTable::OpenDestination(const CountryRules& rules,
   table->m_codec->SetWriteBuffer(table->m_recordBuffer.get(), kRecordBufferSize);
   table->m_path = path;
   table->m_isDestination = true;
+  const ConversionTypeInfo* info = BuiltinTypeInfo(type);
+  table->m_textLines = info && info->countRule == RecordCountRule::kTextLines;
   const int method = FinalizeMethod(rules, type);
   // A definition file that cannot be made refuses the destination before
   // anything is written, as the destination itself would.
@@ -247,8 +250,11 @@ Result CPLUTable::WriteRecord(const PLURecord& record) {
                          m_utf8Line.size())) {
         return kResultWriteError;
       }
-    } else if (!m_file->Write(m_recordBuffer.get(), static_cast<std::size_t>(m_position))) {
-      return kResultWriteError;
+    } else {
+      if (m_textLines && m_readBack && !m_padding) NoteNonTextByte(record, outgoing);
+      if (!m_file->Write(m_recordBuffer.get(), static_cast<std::size_t>(m_position))) {
+        return kResultWriteError;
+      }
     }
   }
   if (m_readBack && !m_padding) {
@@ -262,6 +268,24 @@ Result CPLUTable::WriteRecord(const PLURecord& record) {
   ++m_recordsDone;
   if (m_writtenPlus && !m_padding) m_writtenPlus->push_back(record.pluNumber);
   return kRecordMoved;
+}
+
+void CPLUTable::NoteNonTextByte(const PLURecord& record, const PLURecord& outgoing) {
+  // A text holding such a byte (0xFF, a no-break space in the DOS code
+  // pages) makes a file the type's test refuses, this program included.
+  const int byte = FirstNonTextByte(std::string_view(
+      reinterpret_cast<const char*>(m_recordBuffer.get()), static_cast<std::size_t>(m_position)));
+  if (byte < 0) return;
+  const RecordMember* holder = MemberOfField(kFieldName);
+  for (const RecordMember& member : RecordMembers()) {
+    if (member.kind == MemberKind::kText &&
+        TextOf(outgoing, member).find(static_cast<char>(byte)) != std::string_view::npos) {
+      holder = &member;
+      break;
+    }
+  }
+  m_readBack->NonTextByte(record, *holder, static_cast<std::uint8_t>(byte), m_type,
+                          m_recordsDone + 1);
 }
 
 void CPLUTable::CheckReading(std::vector<LossEvent>* events) {

@@ -113,6 +113,9 @@ class CPLUTable {
   // Moves a CSV source past rows a spreadsheet left empty; false when no
   // line is left.
   bool SkipBlankLines();
+  // Reports a text of the line just built that holds a byte no text file
+  // may hold (the record as given and as the rules left it).
+  void NoteNonTextByte(const PLURecord& record, const PLURecord& outgoing);
   bool AppendRecordCount();
   bool PatchOrvikBCount();
   bool WriteDefinitionFile(bool commented);
@@ -129,6 +132,7 @@ class CPLUTable {
   std::string m_path;
   std::size_t m_size = 0;
   bool m_isDestination = false;
+  bool m_textLines = false;  // a destination of text lines (types 6-9)
   int m_recordCount = 0;
   std::uint32_t m_recordsDone = 0;
   std::int8_t m_decimalCount;

@@ -63,6 +63,17 @@ int CountTextLines(std::span<const std::uint8_t> image) {
   return lines + (open ? 1 : 0);
 }
 
+int FirstNonTextByte(std::string_view text) {
+  const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
+  const std::uint8_t* const end = p + text.size();
+  for (;;) {
+    p = byte_scan::FindControlOr0xFF(p, end);
+    if (p == end) return -1;
+    if (*p != '\r' && *p != '\n' && *p != '\t') return *p;
+    ++p;
+  }
+}
+
 bool IsPrintableText(std::span<const std::uint8_t> image) {
   return byte_scan::IsPrintableText(image.data(), image.size());
 }

@@ -112,6 +112,7 @@ enum StringId : std::uint32_t {
   kStrLineEmpty = 6167,            // "line %1 is empty"
   kStrFoundUtf16 = 6168,           // FoundOption::kEncodingUtf16
   kStrDetailLineOneItem = 6169,    // kStrDetailLineItems of a line of one item
+  kStrDetailNonTextByte = 6170,    // LossDetail::kNonTextByte
   kStrPlus = 7000,                 // "PLUs"
   kStrOnePlu = 7001,               // "PLU"
 };

@@ -361,6 +361,35 @@ TEST(LossReportTest, EveryDifferenceAReaderFindsIsReported) {
   }
 }
 
+// A no-break space, as spreadsheets leave in names, is 0xFF in the DOS code
+// page of the TxtPlexa types: a byte no text file may hold, so that the
+// type's test refuses the file written. It is reported; a destination that
+// keeps it as another byte, or that is no text file, loses nothing.
+TEST(LossReportTest, AByteNoTextFileHoldsIsReported) {
+  const std::vector<std::uint8_t> csv =
+      WriteImage(9, {MakeRecord(1, "Syr\xA0" "Eidam", 125, 1000, "8590000000017"),
+                     MakeRecord(2, "Chlieb", 99, 2000, "8590000000024")});
+  for (const int to : {6, 7, 8, 9, 0, 13}) {
+    SCOPED_TRACE(to);
+    CMemoryTarget memory;
+    LossReport report;
+    ASSERT_EQ(ConvertReporting(BuiltinCountryRules(), csv, 9, to, false, memory, report),
+              kResultDone);
+    const std::vector<std::uint8_t>& written = memory.Files().at("out");
+    const bool refused = TestPLUs(BuiltinCountryRules(), to, written) <= 0;
+    if (to >= 6 && to <= 8) {
+      EXPECT_TRUE(refused);
+      ASSERT_EQ(Keys(report), (std::vector<EventKey>{{1, "name", LossEvent::kUnmappable}}));
+      const LossDetail& detail = report.events[0].detail;
+      EXPECT_EQ(detail.what, LossDetail::kNonTextByte);
+      EXPECT_EQ(detail.values, (std::vector<std::string>{"FF", std::to_string(to)}));
+    } else {
+      EXPECT_FALSE(refused);
+      EXPECT_TRUE(report.events.empty());
+    }
+  }
+}
+
 // A member written by several fields is compared by the destination's first
 // entry that writes it, in layout order, whichever of its ids that is; one
 // the source does not carry is not compared at all.
