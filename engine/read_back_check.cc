@@ -2,11 +2,31 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 #include "engine/record_members.h"
 
 namespace tarvex {
+namespace {
+
+// A codec that reads without the decimal separator while this lives.
+class WithoutSeparator {
+ public:
+  explicit WithoutSeparator(CFieldCodec& codec) : m_codec(codec) { Use(0); }
+  ~WithoutSeparator() { Use(1); }
+  WithoutSeparator(const WithoutSeparator&) = delete;
+  WithoutSeparator& operator=(const WithoutSeparator&) = delete;
+
+ private:
+  void Use(std::uint8_t separator) {
+    m_codec.SetTextOptions(m_codec.Decimals(), separator, m_codec.ItemSeparator(),
+                           m_codec.StringSeparator(), m_codec.LineEnd());
+  }
+  CFieldCodec& m_codec;
+};
+
+}  // namespace
 
 void CReadBackCheck::Check(const FieldPlan& plan, std::span<const ProtocolEntry> layout,
                            const TransferContext& readBack, bool codecInexact,
@@ -29,16 +49,14 @@ void CReadBackCheck::Check(const FieldPlan& plan, std::span<const ProtocolEntry>
   // it, as sources are read unless told otherwise and as digits in a fixed
   // place mean: it is read back that way too, and any member that then
   // differs is a loss as well.
-  CFieldCodec& codec = readBack.codec;
-  if (!codecInexact || !codec.UseDecimalSeparator()) return;
-  codec.SetTextOptions(codec.Decimals(), 0, codec.ItemSeparator(), codec.StringSeparator(),
-                       codec.LineEnd());
+  if (!codecInexact || !readBack.codec.UseDecimalSeparator()) return;
   PLURecord digitsOnly;
   ClearRecord(digitsOnly);
-  *readBack.position = start;
-  ReadFields(plan, readBack, digitsOnly);
-  codec.SetTextOptions(codec.Decimals(), 1, codec.ItemSeparator(), codec.StringSeparator(),
-                       codec.LineEnd());
+  {
+    const WithoutSeparator without(readBack.codec);
+    *readBack.position = start;
+    ReadFields(plan, readBack, digitsOnly);
+  }
   std::vector<LossEvent> more;
   CompareWritten(written, intended, notes, digitsOnly, m_comparePlan, m_itemSeparator, recordNumber,
                  more);
