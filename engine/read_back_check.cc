@@ -13,8 +13,11 @@ namespace {
 // A codec that reads without the decimal separator while this lives.
 class WithoutSeparator {
  public:
-  explicit WithoutSeparator(CFieldCodec& codec) : m_codec(codec) { Use(0); }
-  ~WithoutSeparator() { Use(1); }
+  explicit WithoutSeparator(CFieldCodec& codec)
+      : m_codec(codec), m_before(codec.UseDecimalSeparator() ? 1 : 0) {
+    Use(0);
+  }
+  ~WithoutSeparator() { Use(m_before); }
   WithoutSeparator(const WithoutSeparator&) = delete;
   WithoutSeparator& operator=(const WithoutSeparator&) = delete;
 
@@ -24,6 +27,7 @@ class WithoutSeparator {
                            m_codec.StringSeparator(), m_codec.LineEnd());
   }
   CFieldCodec& m_codec;
+  std::uint8_t m_before;
 };
 
 }  // namespace
