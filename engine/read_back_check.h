@@ -55,7 +55,8 @@ class CReadBackCheck {
   std::vector<ProtocolEntry> m_sourceLayout;
   std::uint8_t m_itemSeparator;
   bool m_everyRecord;
-  ComparePlan m_comparePlan;  // settled at the first record read back
+  ComparePlan m_comparePlan;        // settled at the first record read back
+  bool m_fixedTextAmounts = false;  // of the layout: see Check
   bool m_planned = false;
 };
 
