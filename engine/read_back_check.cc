@@ -7,7 +7,6 @@
 
 #include "engine/record_members.h"
 #include "fields/field_codec.h"
-#include "fields/field_rules.h"
 
 namespace tarvex {
 namespace {
@@ -32,20 +31,6 @@ class WithoutSeparator {
   std::uint8_t m_before;
 };
 
-// Whether `layout` has an amount in a text field of its own width, the one
-// kind of field whose text, cut at its width, can read otherwise without
-// the decimal separator.
-bool HasFixedTextAmounts(std::span<const ProtocolEntry> layout) {
-  for (const ProtocolEntry& entry : layout) {
-    if (entry.kind == kKindEnd) break;
-    if (CFieldCodec::IsTextKind(entry.kind) && entry.width != 0 &&
-        field_rules::IsAmountField(entry.fieldId)) {
-      return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 void CReadBackCheck::Check(const FieldPlan& plan, std::span<const ProtocolEntry> layout,
@@ -59,7 +44,6 @@ void CReadBackCheck::Check(const FieldPlan& plan, std::span<const ProtocolEntry>
   ReadFields(plan, readBack, back);
   if (!m_planned) {
     m_comparePlan = MakeComparePlan(m_sourceLayout, layout);
-    m_fixedTextAmounts = HasFixedTextAmounts(layout);
     m_planned = true;
   }
   const std::size_t first = m_events->size();
@@ -70,7 +54,7 @@ void CReadBackCheck::Check(const FieldPlan& plan, std::span<const ProtocolEntry>
   // it, as sources are read unless told otherwise and as digits in a fixed
   // place mean: it is read back that way too, and any member that then
   // differs is a loss as well.
-  if (!codecInexact || !m_fixedTextAmounts || !readBack.codec.UseDecimalSeparator()) return;
+  if (!readBack.codec.NumberCut() || !readBack.codec.UseDecimalSeparator()) return;
   PLURecord digitsOnly;
   ClearRecord(digitsOnly);
   {

@@ -55,8 +55,7 @@ class CReadBackCheck {
   std::vector<ProtocolEntry> m_sourceLayout;
   std::uint8_t m_itemSeparator;
   bool m_everyRecord;
-  ComparePlan m_comparePlan;        // settled at the first record read back
-  bool m_fixedTextAmounts = false;  // of the layout: see Check
+  ComparePlan m_comparePlan;  // settled at the first record read back
   bool m_planned = false;
 };
 

@@ -377,10 +377,10 @@ int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, std::int32_t* cursor,
       // What does not fit is cut, and the reader gets another number.
       if (length > entry.width) {
         length = entry.width;
-        inexact = true;
+        inexact = numberCut = true;
       }
     }
-    if (entry.width != 0 && length > entry.width) inexact = true;
+    if (entry.width != 0 && length > entry.width) inexact = numberCut = true;
     return WriteItem(entry, cursor, std::string_view(text, length));
   }
   const int start = FieldStart(*cursor, entry);

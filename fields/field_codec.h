@@ -139,7 +139,10 @@ class CFieldCodec final : public CBufferCodec {
   // bytes a reader stops at. Never false where that happened; it may be true
   // where it did not, so a caller that must know reads the field back.
   bool Inexact() const { return inexact; }
-  void ClearInexact() { inexact = false; }
+  // Whether such a call cut a number's text at its field's width: what is
+  // left may read back otherwise with the decimal separator than without.
+  bool NumberCut() const { return numberCut; }
+  void ClearInexact() { inexact = numberCut = false; }
 
   // Numeric text of a field: amounts (fields 3, 5, 22, 23) with their
   // decimals, every other field as an integer. Field 2 and ids outside 1-27
@@ -311,6 +314,7 @@ class CFieldCodec final : public CBufferCodec {
   // stops at (ReadDigits may read up to it).
   bool separatorEndsDigits = true;
   bool inexact = false;
+  bool numberCut = false;
   bool quoteItems = false;
   ReadNotes* readNotes = nullptr;
   bool checkedItems = false;  // ItemView takes CheckedItemView
@@ -659,7 +663,7 @@ int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, WriteWay way, std::int
     if (length > entry.width) return EncodeNumber(entry, cursor, value);
     return WritePadded(entry, *cursor, std::string_view(digits, length));
   }
-  if (entry.width != 0 && length > entry.width) inexact = true;
+  if (entry.width != 0 && length > entry.width) inexact = numberCut = true;
   return WriteItem(entry, cursor, std::string_view(digits, length));
 }
 
