@@ -255,12 +255,10 @@ TEST(LossReportTest, ANumberCutByItsFieldIsALossForAReaderOfItsDigits) {
       ASSERT_EQ(ConvertReporting(BuiltinCountryRules(), csv, 9, 0, everyRecord, memory, report),
                 kResultDone);
       // What a source read with the default options takes from the file.
-      const std::vector<std::uint8_t>& written = memory.Files().at("out");
-      auto table = CPLUTable::OpenSource(BuiltinCountryRules(), 0, written,
-                                         TextOptions::ForSource(CsvOptions{}));
-      PLURecord read{};
-      ASSERT_EQ(table->ReadRecord(read), kRecordMoved);
-      const std::int64_t readStock = read.stock;
+      const std::vector<PLURecord> read = testing::ReadImage(
+          0, memory.Files().at("out"), BuiltinCountryRules(), TextOptions::ForSource(CsvOptions{}));
+      ASSERT_FALSE(read.empty());
+      const std::int64_t readStock = read[0].stock;
       if (!c.lost) {
         EXPECT_EQ(readStock, c.stock);
         EXPECT_TRUE(report.events.empty());
@@ -299,13 +297,6 @@ TEST(LossReportTest, EveryDifferenceAReaderFindsIsReported) {
   const CountryRules& rules = BuiltinCountryRules();
   const std::vector<std::uint8_t> csv = WriteImage(9, records);
   const std::vector<PLURecord> source = testing::ReadImage(9, csv);
-  const auto readAll = [](int type, const std::vector<std::uint8_t>& image,
-                          const TextOptions& options) {
-    auto table = CPLUTable::OpenSource(testing::EveryTypeWritable(), type, image, options);
-    std::vector<PLURecord> read;
-    for (PLURecord record{}; table->ReadRecord(record) == kRecordMoved;) read.push_back(record);
-    return read;
-  };
   const auto withoutLeadingZeros = [](std::string_view text) {
     return text.substr(std::min(text.find_first_not_of('0'), text.size()));
   };
@@ -327,7 +318,8 @@ TEST(LossReportTest, EveryDifferenceAReaderFindsIsReported) {
     };
     for (const TextOptions& options : {TextOptions::ForSource(CsvOptions{}), TextOptions{}}) {
       SCOPED_TRACE(options.useDecimalSeparator ? "with the separator" : "digits only");
-      const std::vector<PLURecord> back = readAll(to, memory.Files().at("out"), options);
+      const std::vector<PLURecord> back =
+          testing::ReadImage(to, memory.Files().at("out"), testing::EveryTypeWritable(), options);
       ASSERT_GE(back.size(), source.size());
       for (std::size_t r = 0; r < source.size(); ++r) {
         for (const RecordMember& member : RecordMembers()) {
@@ -367,7 +359,10 @@ TEST(LossReportTest, EveryDifferenceAReaderFindsIsReported) {
 // keeps it as another byte, or that is no text file, loses nothing.
 TEST(LossReportTest, AByteNoTextFileHoldsIsReported) {
   const std::vector<std::uint8_t> csv =
-      WriteImage(9, {MakeRecord(1, "Syr\xA0" "Eidam", 125, 1000, "8590000000017"),
+      WriteImage(9, {MakeRecord(1,
+                                "Syr\xA0"
+                                "Eidam",
+                                125, 1000, "8590000000017"),
                      MakeRecord(2, "Chlieb", 99, 2000, "8590000000024")});
   for (const int to : {6, 7, 8, 9, 0, 13}) {
     SCOPED_TRACE(to);

@@ -76,8 +76,8 @@ std::vector<std::uint8_t> WriteImage(int type, const std::vector<PLURecord>& rec
 }
 
 std::vector<PLURecord> ReadImage(int type, const std::vector<std::uint8_t>& image,
-                                 const CountryRules& rules) {
-  auto table = CPLUTable::OpenSource(rules, type, image, TextOptions{});
+                                 const CountryRules& rules, const TextOptions& options) {
+  auto table = CPLUTable::OpenSource(rules, type, image, options);
   std::vector<PLURecord> records;
   PLURecord record{};
   while (table->ReadRecord(record) == kRecordMoved) records.push_back(record);

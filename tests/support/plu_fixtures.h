@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/country_rules.h"
+#include "engine/csv_options.h"
 #include "engine/plu_record.h"
 
 namespace tarvex::testing {
@@ -33,9 +34,11 @@ const CountryRules& EveryTypeWritable();
 std::vector<std::uint8_t> WriteImage(int type, const std::vector<PLURecord>& records,
                                      const CountryRules& rules = EveryTypeWritable());
 
-// Every record the source table of `type` reads from `image` under `rules`.
+// Every record the source table of `type` reads from `image` under `rules`
+// and `options`.
 std::vector<PLURecord> ReadImage(int type, const std::vector<std::uint8_t>& image,
-                                 const CountryRules& rules = BuiltinCountryRules());
+                                 const CountryRules& rules = BuiltinCountryRules(),
+                                 const TextOptions& options = TextOptions{});
 
 }  // namespace tarvex::testing
 
