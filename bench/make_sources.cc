@@ -2,7 +2,10 @@
 // benchmark converts (scripts/bench-process.sh), through the program's own
 // writer: a 2 MiB CSV, 18,000-record CSV and type 7 text, a type 4 image of
 // two 9,000-record halves, a type 5 image and an 18,000-record OrvikB file.
+// make_sources --records N TYPE FILE: one source of N records of TYPE, also
+// of types no conversion writes (scripts/bench-instructions.sh).
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -27,8 +30,19 @@ std::vector<PLURecord> Records(std::uint32_t count, std::uint32_t maxPlu) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--records") {
+    const long count = std::strtol(argv[2], nullptr, 10);
+    const int type = static_cast<int>(std::strtol(argv[3], nullptr, 10));
+    if (count < 1 || count > 30000 || type < 0 || type > 19) {
+      std::fprintf(stderr, "make_sources: 1-30000 records of a type 0-19\n");
+      return 64;
+    }
+    const auto records = Records(static_cast<std::uint32_t>(count), 10000);
+    tarvex::testing::WriteFileBytes(argv[4], tarvex::testing::WriteImage(type, records));
+    return 0;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: make_sources FOLDER\n");
+    std::fprintf(stderr, "usage: make_sources FOLDER | make_sources --records N TYPE FILE\n");
     return 64;
   }
   const std::string folder = std::string(argv[1]) + "/";
