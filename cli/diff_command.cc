@@ -38,7 +38,7 @@ bool PrepareDiffSide(const CountryRules& rules, const std::string& path, int fro
     err << "tarvex-cli: " << path << ": not read as type " << side->shownType << '\n';
     return false;
   }
-  side->source = {type, analysis.Image(), analysis.options};
+  side->source = {type, analysis.ImageFor(type), analysis.OptionsFor(type)};
   return true;
 }
 
