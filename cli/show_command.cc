@@ -18,6 +18,10 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options,
   }
   const int chosen = ChooseSourceType(rules, file, options.from, "--from", false, err);
   if (chosen < 0) return kExitRefusedSource;
+  if (const int refused =
+          RefuseOptionsNotTaken(rules, options.csv, false, file, options.source, chosen, -1, err)) {
+    return refused;
+  }
   const int from = file.ReadingType(chosen);
   if (source.status != SourceStatus::kImage || !source.Recognises(from)) {
     // An OrvikB file has no records of the canonical kind: it is exported.
