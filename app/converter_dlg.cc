@@ -178,7 +178,9 @@ void CConverterDlg::OpenSource(const std::string& path) {
   // What the last run did was about another file.
   m_report = LossReport{};
   m_platform.SetRunStatus(std::string(), false);
-  // A new file shows the options it was written with; the user may change them.
+  // A new file starts from the options the user stored, never from what the
+  // file before showed; it shows the options it was written with, and the
+  // user may change them.
   CsvOptions fromFile = m_csvConfig.Options();
   fromFile.given = 0;
   AnalyseChosenSource(fromFile, KeepDestination::kType);
@@ -193,8 +195,10 @@ void CConverterDlg::AnalyseChosenSource(const CsvOptions& options, KeepDestinati
   // Only records a type reads can be compared: enabled with a type chosen.
   m_platform.EnableControl(kCtlCompare, false);
   m_file = AnalyseSourceFile(m_rules, m_sourcePath, options);
-  if (m_file.analysis.status == SourceStatus::kImage)
-    m_csvConfig.SetOptions(m_file.analysis.options);
+  // The CSV dialog shows what this file is read with (of a workbook only the
+  // decimals count); what the user stored stays for the next file.
+  const bool shows = m_file.analysis.status == SourceStatus::kImage && !m_file.IsWorkbook();
+  m_csvConfig.ShowSourceOptions(shows ? m_file.analysis.options : options);
   ShowSourceHint();
   switch (m_file.analysis.status) {
     case SourceStatus::kOrvikB: ShowOrvikBSource(); return;
@@ -372,9 +376,9 @@ void CConverterDlg::UpdatePreview() {
     m_platform.ShowPreview(PlatformTable{});
     return;
   }
-  TextTable table = RecordPreview(
-      m_rules, m_file.ReadingType(m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)]),
-      m_file.analysis.Image(), m_file.analysis.options, kPreviewRecords);
+  const int type = m_file.ReadingType(m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)]);
+  TextTable table = RecordPreview(m_rules, type, m_file.analysis.ImageFor(type),
+                                  m_file.analysis.OptionsFor(type), kPreviewRecords);
   // The members as people name them, in the country's language.
   const std::span<const RecordMember> members = RecordMembers();
   for (std::string& column : table.columns) {
@@ -415,7 +419,7 @@ void CConverterDlg::ShowRunStatus(const ConversionOutcome& outcome) {
 }
 
 void CConverterDlg::OnLossDetails() {
-  const TextTable table = LossTable(m_rules, m_report, m_csvConfig.Options().DecimalCount());
+  const TextTable table = LossTable(m_rules, m_report, m_reportDecimals);
   m_platform.ShowDetails(TextUtf8(kStrLossesTitle),
                          PlatformTable{table.columns, table.rows, table.numeric},
                          JsonText(LossReportJson(m_rules, m_report), 1), "details");
@@ -445,9 +449,10 @@ void CConverterDlg::OnCompare() {
     ShowError(kStrBadSource, true, *chosen + ": " + TextUtf8(kStrNothingFitsToCompare));
     return;
   }
-  const DiffSource a{m_file.ReadingType(shownType), m_file.analysis.Image(),
-                     m_file.analysis.options};
-  const DiffSource b{best->type, other.analysis.Image(), other.analysis.options};
+  const int typeA = m_file.ReadingType(shownType);
+  const DiffSource a{typeA, m_file.analysis.ImageFor(typeA), m_file.analysis.OptionsFor(typeA)};
+  const DiffSource b{best->type, other.analysis.ImageFor(best->type),
+                     other.analysis.OptionsFor(best->type)};
   const TableDiff diff = DiffTables(m_rules, a, b, false);
 
   const std::string nameA(BaseName(m_sourcePath));
@@ -519,8 +524,12 @@ void CConverterDlg::OnConvert() {
   const int destinationType = orvikB   ? ExportTypeOf(kOrvikBType)
                               : chosen ? m_destTypeAt[static_cast<std::size_t>(m_destSel)]
                                        : -1;
+  // The options this file is read with, as the CSV dialog shows them; each
+  // only where it means something for the types (engine/option_scope.h).
+  const CsvOptions options = m_csvConfig.ShownOptions();
+  m_reportDecimals = options.DecimalCount();
   FormatJob format = PrepareFormatJob(m_rules, m_file, m_sourcePath, sourceType, destinationType,
-                                      m_destPath, m_csvConfig.Options());
+                                      m_destPath, options);
   PreparedJob& prepared = format.prepared;
   ConversionJob& job = prepared.job;
 
@@ -575,7 +584,7 @@ void CConverterDlg::OnConfig() {
   // show what a run with them would read.
   if (m_platform.RunCsvConfigDialog() && !m_sourcePath.empty()) {
     UpdateData(true);
-    AnalyseChosenSource(m_csvConfig.Options(), KeepDestination::kTypeAndFile);
+    AnalyseChosenSource(m_csvConfig.ShownOptions(), KeepDestination::kTypeAndFile);
   }
 }
 

@@ -133,6 +133,7 @@ class CConverterDlg {
   std::string m_statusLabel;
   std::string m_statusHint;  // what the status line adds about the chosen file
   LossReport m_report;       // of the last run
+  int m_reportDecimals = 2;  // the decimals the last run wrote amounts with
   Clock m_clock = [] { return std::chrono::steady_clock::now(); };
   std::uint32_t m_recordsPerClockLook = kRecordsPerClockLook;
   std::string m_moduleDirectory;

@@ -25,6 +25,7 @@ constexpr ControlText kTexts[] = {
 }  // namespace
 
 void CCsvConfigDlg::OnInitDialog(CCsvDialogPlatform& dialog) {
+  m_opened = Exchanged();
   DoDataExchange(dialog, false);
   for (const ControlText& t : kTexts)
     dialog.SetText(t.control, LoadLocalizedString(m_rules, t.string));
@@ -50,27 +51,41 @@ void CCsvConfigDlg::DoDataExchange(CCsvDialogPlatform& dialog, bool in) {
 
 void CCsvConfigDlg::OnOK(CCsvDialogPlatform& dialog) {
   DoDataExchange(dialog, true);
-  StoreChoices();
-  outputEncoding = encoding;  // only the user's choice writes UTF-8
+  // A choice left as the dialog showed it may be what a file showed: only
+  // what the user changed is stored for the files after this one.
+  StoreChanged(m_opened);
+  m_opened = Exchanged();
 }
 
-void CCsvConfigDlg::StoreChoices() {
-  itemSepChoice = m_itemSepRadio;
-  stringSepChoice = m_stringSepRadio;
-  ignoreDecimalSeparator = m_ignoreCheck != 0 ? 1 : 0;
-  itemSeparator = m_itemSepRadio != 0 ? ';' : ',';
-  stringSeparator = m_stringSepRadio == 1 ? '"' : m_stringSepRadio == 2 ? '\'' : 0;
-  decimalCount = static_cast<std::int8_t>(m_decimalsRadio);
-  encoding = m_encodingRadio == 1 ? TextEncoding::kUtf8 : TextEncoding::kCodePage;
+void CCsvConfigDlg::StoreChanged(const Choices& before) {
+  const Choices now = Exchanged();
+  if (now.item != before.item) {
+    itemSepChoice = now.item;
+    itemSeparator = now.item != 0 ? ';' : ',';
+  }
+  if (now.string != before.string) {
+    stringSepChoice = now.string;
+    stringSeparator = now.string == 1 ? '"' : now.string == 2 ? '\'' : 0;
+  }
+  if (now.decimals != before.decimals) decimalCount = static_cast<std::int8_t>(now.decimals);
+  if (now.ignore != before.ignore) ignoreDecimalSeparator = now.ignore != 0 ? 1 : 0;
+  if (now.encoding != before.encoding) {
+    encoding = now.encoding == 1 ? TextEncoding::kUtf8 : TextEncoding::kCodePage;
+    outputEncoding = encoding;  // only the user's choice writes UTF-8
+  }
 }
 
 void CCsvConfigDlg::OnCancel(CCsvDialogPlatform& dialog) {
-  m_itemSepRadio = itemSepChoice;
-  m_stringSepRadio = stringSepChoice;
-  m_decimalsRadio = decimalCount;
-  m_ignoreCheck = ignoreDecimalSeparator;
-  m_encodingRadio = encoding == TextEncoding::kUtf8 ? 1 : 0;
+  Exchange(m_opened);
   DoDataExchange(dialog, false);
+}
+
+void CCsvConfigDlg::Exchange(const Choices& choices) {
+  m_itemSepRadio = choices.item;
+  m_stringSepRadio = choices.string;
+  m_decimalsRadio = choices.decimals;
+  m_ignoreCheck = choices.ignore;
+  m_encodingRadio = choices.encoding;
 }
 
 CsvOptions CCsvConfigDlg::Options() const {
@@ -84,14 +99,25 @@ CsvOptions CCsvConfigDlg::Options() const {
   return options;
 }
 
-void CCsvConfigDlg::SetOptions(const CsvOptions& options) {
-  // As if the controls showed them and OK was pressed, the output encoding aside.
-  m_itemSepRadio = options.itemSeparator == ',' ? 0 : 1;
-  m_stringSepRadio = options.stringSeparator == '"' ? 1 : options.stringSeparator == '\'' ? 2 : 0;
-  m_decimalsRadio = options.DecimalCount();
-  m_ignoreCheck = options.ignoreDecimalSeparator ? 1 : 0;
-  m_encodingRadio = options.encoding == TextEncoding::kUtf8 ? 1 : 0;
-  StoreChoices();
+CsvOptions CCsvConfigDlg::ShownOptions() const {
+  CsvOptions options;
+  options.itemSeparator = m_itemSepRadio != 0 ? ';' : ',';
+  options.stringSeparator = m_stringSepRadio == 1 ? '"' : m_stringSepRadio == 2 ? '\'' : 0;
+  options.decimalCount = static_cast<std::int8_t>(m_decimalsRadio);
+  options.ignoreDecimalSeparator = m_ignoreCheck != 0;
+  options.encoding = m_encodingRadio == 1 ? TextEncoding::kUtf8 : TextEncoding::kCodePage;
+  options.outputEncoding = outputEncoding;
+  return options;
+}
+
+void CCsvConfigDlg::ShowSourceOptions(const CsvOptions& options) {
+  Exchange({options.itemSeparator == ',' ? 0 : 1,
+            options.stringSeparator == '"'    ? 1
+            : options.stringSeparator == '\'' ? 2
+                                              : 0,
+            options.DecimalCount(), options.ignoreDecimalSeparator ? 1 : 0,
+            options.encoding == TextEncoding::kUtf8 ? 1 : 0});
+  m_opened = Exchanged();
 }
 
 }  // namespace tarvex

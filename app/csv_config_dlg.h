@@ -3,8 +3,10 @@
 // The application object owns one for the life of the program; nothing is
 // saved, so every start begins with the defaults: semicolon, no
 // string separator, 2 decimals, decimal separator ignored. The dialog shows
-// the last stored choices; OK stores the controls' state, Cancel puts the
-// stored choices back into the exchange members.
+// the options the chosen source is read with (ShowSourceOptions), else the
+// stored ones; OK stores the choices the user changed, Cancel puts back what
+// the dialog showed. What a file showed is never stored: the next file
+// starts from the user's options.
 #ifndef TARVEX_APP_CSV_CONFIG_DLG_H_
 #define TARVEX_APP_CSV_CONFIG_DLG_H_
 
@@ -41,14 +43,28 @@ class CCsvConfigDlg {
   std::int8_t GetDecimalCount() const { return decimalCount > 0 ? decimalCount : std::int8_t{0}; }
   bool IgnoresDecimalSeparator() const { return ignoreDecimalSeparator != 0; }
 
-  // The options as the engine takes them, every one given.
+  // The stored options as the engine takes them, every one given: what
+  // each new source starts from.
   CsvOptions Options() const;
-  // Stores `options` (what a source file showed) as if the user had chosen them.
-  void SetOptions(const CsvOptions& options);
+  // The options the dialog shows, every one given (with the stored output
+  // encoding): what OK reads the chosen source anew with.
+  CsvOptions ShownOptions() const;
+  // The dialog shows `options` (what the chosen source is read with) from
+  // its next opening; the stored options stay as they are.
+  void ShowSourceOptions(const CsvOptions& options);
 
  private:
-  // The stored options from the exchange members (OnOK's store).
-  void StoreChoices();
+  // The state of the controls, as the exchange members hold it.
+  struct Choices {
+    std::int32_t item, string, decimals, ignore, encoding;
+    friend bool operator==(const Choices&, const Choices&) = default;
+  };
+  Choices Exchanged() const {
+    return {m_itemSepRadio, m_stringSepRadio, m_decimalsRadio, m_ignoreCheck, m_encodingRadio};
+  }
+  void Exchange(const Choices& choices);
+  // Stores each choice of the exchange members that differs from `before`.
+  void StoreChanged(const Choices& before);
 
   const CountryRules& m_rules;
 
@@ -69,6 +85,8 @@ class CCsvConfigDlg {
   std::int32_t m_decimalsRadio = 2;
   std::int32_t m_ignoreCheck = 1;
   std::int32_t m_encodingRadio = 0;
+  // What the controls showed when the dialog opened.
+  Choices m_opened = Exchanged();
 };
 
 }  // namespace tarvex

@@ -32,6 +32,7 @@ struct ConvertOptions {
   std::string destination;           // empty: the proposed name; a folder for a batch
   int jobs = 0;                      // a batch's conversions at once; 0: one per core
   CsvOptions csv;
+  bool outputEncodingGiven = false;  // --output-encoding, which `csv.given` does not mark
   bool verbose = false;
   std::string reportPath;     // --report: the loss report as JSON; - for standard output
   bool strict = false;        // --strict: any loss refuses the conversion

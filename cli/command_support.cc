@@ -8,6 +8,7 @@
 
 #include "cli/cli_commands.h"
 #include "engine/file_io.h"
+#include "engine/option_scope.h"
 #include "text/localized_strings.h"
 #include "text/loss_report_text.h"
 #include "text/source_fit_text.h"
@@ -29,6 +30,39 @@ std::size_t DisplayWidth(const std::string& text) {
   return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
     return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
   }));
+}
+
+struct OptionName {
+  std::uint8_t option;
+  std::string_view name;
+};
+constexpr OptionName kOptionNames[] = {
+    {CsvOptions::kItemSeparatorGiven, "--item-separator"},
+    {CsvOptions::kStringSeparatorGiven, "--string-separator"},
+    {CsvOptions::kDecimalsGiven, "--decimals"},
+    {CsvOptions::kDecimalSeparatorGiven, "--decimal-separator"},
+    {CsvOptions::kEncodingGiven, "--encoding"},
+    {kOutputEncodingOption, "--output-encoding"},
+};
+
+// "type 9", "types 0-9, 11-16 and 19": runs of three ids or more as ranges.
+std::string TypeList(const std::vector<int>& types) {
+  std::vector<std::string> parts;
+  for (std::size_t i = 0; i < types.size();) {
+    std::size_t end = i;
+    while (end + 1 < types.size() && types[end + 1] == types[end] + 1) ++end;
+    if (end - i >= 2) {
+      parts.push_back(std::to_string(types[i]) + "-" + std::to_string(types[end]));
+    } else {
+      for (std::size_t k = i; k <= end; ++k) parts.push_back(std::to_string(types[k]));
+    }
+    i = end + 1;
+  }
+  std::string text = types.size() == 1 ? "type" : "types";
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    text += (i == 0 ? " " : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+  }
+  return text;
 }
 
 }  // namespace
@@ -124,6 +158,36 @@ int ChooseSourceType(const CountryRules& rules, const SourceFile& file, int from
         << " recognising type" << (source.matches.size() == 1 ? "" : "s") << '\n';
   }
   return type;
+}
+
+int RefuseOptionsNotTaken(const CountryRules& rules, const CsvOptions& csv,
+                          bool outputEncodingGiven, const SourceFile& file, const std::string& path,
+                          int from, int to, std::ostream& err) {
+  // A workbook is read as a workbook whichever type names it.
+  const int read = file.IsWorkbook() ? file.workbookType : from;
+  const std::uint8_t given =
+      static_cast<std::uint8_t>(csv.given | (outputEncodingGiven ? kOutputEncodingOption : 0));
+  const std::uint8_t taken = static_cast<std::uint8_t>(
+      FormatSourceOptions(rules, read) | (to >= 0 ? FormatDestinationOptions(rules, to) : 0));
+  int status = 0;
+  for (const OptionName& o : kOptionNames) {
+    if ((given & o.option) == 0 || (taken & o.option) != 0) continue;
+    std::string where;
+    if (const std::vector<int> sources = FormatSourcesTaking(rules, o.option); !sources.empty()) {
+      where = "sources of " + TypeList(sources);
+    }
+    if (const std::vector<int> destinations = FormatDestinationsTaking(rules, o.option);
+        to >= 0 && !destinations.empty()) {
+      where += (where.empty() ? "" : " and ") + ("destinations of " + TypeList(destinations));
+    }
+    err << "tarvex-cli: " << o.name << " applies to " << where << "; "
+        << (path == "-" ? "standard input" : path) << " is read as type " << read << " \""
+        << TypeName(rules, read) << '"';
+    if (to >= 0) err << " and written as type " << to << " \"" << TypeName(rules, to) << '"';
+    err << '\n';
+    status = kExitUsage;
+  }
+  return status;
 }
 
 void PrintAligned(const TextTable& table, bool numericTitlesRight, std::ostream& out) {

@@ -50,6 +50,15 @@ std::uint32_t RefusalOf(SourceStatus status);
 int ChooseSourceType(const CountryRules& rules, const SourceFile& file, int from,
                      std::string_view fromOption, bool verbose, std::ostream& err);
 
+// Refuses the CSV options given (those `csv.given` marks, and the output
+// encoding when `outputEncodingGiven`) that mean nothing for `file` (read
+// from `path`) as type `from`, nor for a destination of type `to` when that
+// is not -1: names each with the types it applies to and returns
+// kExitUsage; 0 when every option given applies.
+int RefuseOptionsNotTaken(const CountryRules& rules, const CsvOptions& csv,
+                          bool outputEncodingGiven, const SourceFile& file, const std::string& path,
+                          int from, int to, std::ostream& err);
+
 // `table` as aligned columns two spaces apart, numbers to the right (their
 // titles too with `numericTitlesRight`), trailing spaces dropped.
 void PrintAligned(const TextTable& table, bool numericTitlesRight, std::ostream& out);

@@ -57,6 +57,10 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
   }
   const int from = ChooseSourceType(rules, file, options.from, "--from", options.verbose, err);
   if (from < 0) return kExitRefusedSource;
+  if (const int refused = RefuseOptionsNotTaken(rules, options.csv, options.outputEncodingGiven,
+                                                file, options.source, from, options.to, err)) {
+    return refused;
+  }
   const bool proposed = options.destination.empty() || options.proposedName;
   // Standard output gets the whole destination once it is complete: some
   // types patch their header at the end.

@@ -35,18 +35,19 @@ int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOpt
   const SourceTypeMatch* best =
       bestBid ? &matches[static_cast<std::size_t>(bestBid - source.matches.data())] : nullptr;
   if (json) {
-    const CsvOptions& o = source.options;
-    const nlohmann::ordered_json options = {
-        {"itemSeparator", std::string(1, static_cast<char>(o.itemSeparator))},
-        {"stringSeparator", o.stringSeparator ? nlohmann::ordered_json(std::string(
-                                                    1, static_cast<char>(o.stringSeparator)))
-                                              : nlohmann::ordered_json(nullptr)},
-        {"decimals", o.DecimalCount()},
-        {"decimalSeparator", o.ignoreDecimalSeparator ? "ignore" : "use"},
-        {"encoding", o.encoding == TextEncoding::kUtf8 ? "utf-8" : "codepage"},
-        {"found", FoundOptionTexts(source.optionsFound)}};
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const SourceTypeMatch& m : matches) {
+      // The options the type reads the file with: the encoding only where it applies.
+      const CsvOptions o = source.OptionsFor(file.ReadingType(m.type));
+      const nlohmann::ordered_json options = {
+          {"itemSeparator", std::string(1, static_cast<char>(o.itemSeparator))},
+          {"stringSeparator", o.stringSeparator ? nlohmann::ordered_json(std::string(
+                                                      1, static_cast<char>(o.stringSeparator)))
+                                                : nlohmann::ordered_json(nullptr)},
+          {"decimals", o.DecimalCount()},
+          {"decimalSeparator", o.ignoreDecimalSeparator ? "ignore" : "use"},
+          {"encoding", o.encoding == TextEncoding::kUtf8 ? "utf-8" : "codepage"},
+          {"found", FoundOptionTexts(source.optionsFound)}};
       nlohmann::ordered_json entry = {{"type", m.type},
                                       {"name", TypeName(rules, m.type)},
                                       {"records", m.records},

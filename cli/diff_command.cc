@@ -18,6 +18,7 @@ struct DiffSide {
   SourceFile file;
   int shownType = -1;
   DiffSource source;
+  bool usage = false;  // refused for an option that means nothing for it
 };
 
 bool PrepareDiffSide(const CountryRules& rules, const std::string& path, int from,
@@ -31,6 +32,10 @@ bool PrepareDiffSide(const CountryRules& rules, const std::string& path, int fro
   }
   side->shownType = ChooseSourceType(rules, side->file, from, fromOption, false, err);
   if (side->shownType < 0) return false;
+  if (RefuseOptionsNotTaken(rules, csv, false, side->file, path, side->shownType, -1, err) != 0) {
+    side->usage = true;
+    return false;
+  }
   const int type = side->file.ReadingType(side->shownType);
   if (analysis.status != SourceStatus::kImage || !analysis.Recognises(type)) {
     // An OrvikB file has no records of the canonical kind: compare its export.
@@ -38,7 +43,7 @@ bool PrepareDiffSide(const CountryRules& rules, const std::string& path, int fro
     err << "tarvex-cli: " << path << ": not read as type " << side->shownType << '\n';
     return false;
   }
-  side->source = {type, analysis.Image(), analysis.options};
+  side->source = {type, analysis.ImageFor(type), analysis.OptionsFor(type)};
   return true;
 }
 
@@ -54,7 +59,7 @@ int CompareTables(const CountryRules& rules, const DiffOptions& options,
   DiffSide b;
   if (!PrepareDiffSide(rules, options.a, options.fromA, "--from-a", options.csv, err, &a) ||
       !PrepareDiffSide(rules, options.b, options.fromB, "--from-b", options.csv, err, &b)) {
-    return kExitRefusedSource;
+    return a.usage || b.usage ? kExitUsage : kExitRefusedSource;
   }
   const TableDiff diff = DiffTables(rules, a.source, b.source, options.all, &stop);
   if (diff.stopped) return kExitOk;  // the signal's status follows

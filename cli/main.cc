@@ -111,7 +111,9 @@ void AddChoice(CLI::App& command, const std::string& name,
 
 // The CSV options of a command. One that is not given is taken from the
 // source file where it shows it; the defaults stand for the rest.
-void AddCsvOptions(CLI::App& command, tarvex::CsvOptions& csv, bool writes = false) {
+// `outputEncodingGiven` (a command that writes) is set when --output-encoding is given.
+void AddCsvOptions(CLI::App& command, tarvex::CsvOptions& csv,
+                   bool* outputEncodingGiven = nullptr) {
   using tarvex::CsvOptions;
   csv.given = 0;
   AddChoice(
@@ -154,11 +156,12 @@ void AddCsvOptions(CLI::App& command, tarvex::CsvOptions& csv, bool writes = fal
       },
       "Encoding of a text source: the country's code page or UTF-8 (default: as the file "
       "shows; a file with a UTF-16 byte order mark is read as UTF-16)");
-  if (writes) {
+  if (outputEncodingGiven) {
     AddChoice(
         command, "--output-encoding", {{"codepage", 0}, {"utf-8", 1}},
-        [&csv](int utf8) {
+        [&csv, outputEncodingGiven](int utf8) {
           csv.outputEncoding = utf8 ? tarvex::TextEncoding::kUtf8 : tarvex::TextEncoding::kCodePage;
+          *outputEncodingGiven = true;
         },
         "Encoding of a CSV destination (default: the country's code page)");
   }
@@ -384,7 +387,7 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
       ->excludes(force);
   convertCommand->add_flag("--strict", convert.strict,
                            "Refuse the conversion, writing nothing, when it would lose data");
-  AddCsvOptions(*convertCommand, convert.csv, true);
+  AddCsvOptions(*convertCommand, convert.csv, &convert.outputEncodingGiven);
   convertCommand
       ->add_option("-j,--jobs", convert.jobs,
                    "Conversions at once when there are several sources (default: one per core)")

@@ -18,6 +18,10 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options,
   }
   const int chosen = ChooseSourceType(rules, file, options.from, "--from", false, err);
   if (chosen < 0) return kExitRefusedSource;
+  if (const int refused =
+          RefuseOptionsNotTaken(rules, options.csv, false, file, options.source, chosen, -1, err)) {
+    return refused;
+  }
   const int from = file.ReadingType(chosen);
   if (source.status != SourceStatus::kImage || !source.Recognises(from)) {
     // An OrvikB file has no records of the canonical kind: it is exported.
@@ -29,8 +33,8 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options,
   if (options.json) {
     // Record by record, so that memory stays small whatever the count; a
     // stop request ends the array early (the exit status says so).
-    auto table =
-        CPLUTable::OpenSource(rules, from, source.Image(), TextOptions::ForSource(source.options));
+    auto table = CPLUTable::OpenSource(rules, from, source.ImageFor(from),
+                                       TextOptions::ForSource(source.OptionsFor(from)));
     PLURecord record{};
     out << '[';
     for (std::size_t shown = 0;
@@ -56,8 +60,8 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options,
   }
 
   // The table: the members the source type carries, the main ones first.
-  const TextTable table =
-      RecordPreview(rules, from, source.Image(), source.options, static_cast<std::size_t>(limit));
+  const TextTable table = RecordPreview(rules, from, source.ImageFor(from), source.OptionsFor(from),
+                                        static_cast<std::size_t>(limit));
   PrintAligned(table, false, out);
   return kExitOk;
 }

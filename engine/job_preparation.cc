@@ -17,9 +17,10 @@ PreparedJob PrepareJob(const CountryRules& rules, const SourceAnalysis& source,
   job.sourcePath = sourcePath;
   job.destinationPath = destinationPath;
   job.options = options;
-  job.sourceOptions = source.options;
-  job.sourceEvents = source.readingEvents;
-  job.sourceImage = source.Image();
+  // What a reader of the type reads: the encoding only where it means something.
+  job.sourceOptions = source.OptionsFor(sourceType);
+  job.sourceEvents = source.EventsFor(sourceType);
+  job.sourceImage = source.ImageFor(sourceType);
   if (source.status == SourceStatus::kOrvikB) {
     // An OrvikB file is locked to its export, which reads the file itself.
     if (sourceType != kOrvikBType) {

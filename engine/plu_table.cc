@@ -6,6 +6,7 @@
 
 #include "engine/builtin_layouts.h"
 #include "engine/catalogue.h"
+#include "engine/option_scope.h"
 #include "engine/orvikb_format.h"
 #include "engine/plu_except.h"
 #include "engine/record_members.h"
@@ -82,7 +83,7 @@ std::unique_ptr<CPLUTable> CPLUTable::OpenDestination(const CountryRules& rules,
   }
   // Padding records take PLU numbers that no written record holds.
   if (method == kFinalPad || method == kFinalPadAndTrailer) table->m_writtenPlus.emplace();
-  if (options.utf8Output && type == kCsvType) {
+  if (options.utf8Output && (DestinationOptionsOf(rules, type) & kOutputEncodingOption) != 0) {
     table->m_toUtf8 = std::make_unique<CTextConverter>("UTF-8", WindowsCodePageName(rules), "?");
   }
   return table;

@@ -9,6 +9,7 @@
 #include "engine/code_page.h"
 #include "engine/csv_dialect.h"
 #include "engine/file_io.h"
+#include "engine/option_scope.h"
 #include "engine/orvikb_transfer.h"
 #include "engine/path_names.h"
 #include "engine/plu_table.h"
@@ -50,7 +51,8 @@ std::uint32_t OrvikBRecordCount(std::span<const std::uint8_t> image) {
 
 std::vector<SourceTypeMatch> ScanSourceTypes(const CountryRules& rules,
                                              std::span<const std::uint8_t> image,
-                                             const CsvOptions& options, std::string_view fileName) {
+                                             const CsvOptions& options, std::string_view fileName,
+                                             std::span<const std::uint8_t> fileBytes) {
   std::vector<SourceTypeMatch> matches;
   // The line count and the sample of lines serve every text type.
   ImageCounts counts;
@@ -60,13 +62,34 @@ std::vector<SourceTypeMatch> ScanSourceTypes(const CountryRules& rules,
   const int scanned =
       rules.hooks.ImportSupportedConversion ? kScannedTypeIds : kConversionTypeCount;
   for (int type = 0; type < scanned; ++type) {
-    const int records = TestPLUs(rules, type, image, counts);
+    const bool bytes = !fileBytes.empty() && !ReadsTextLines(type);
+    const std::span<const std::uint8_t> offered = bytes ? fileBytes : image;
+    const int records = TestPLUs(rules, type, offered, counts);
     if (records == -1) break;
     if (records > 0) {
-      matches.push_back({type, records, BidFor(rules, type, image, options, fileName, &sample)});
+      matches.push_back(
+          {type, records, BidFor(rules, type, offered, options, fileName, &sample), bytes});
     }
   }
   return matches;
+}
+
+std::span<const std::uint8_t> SourceAnalysis::ImageFor(int type) const {
+  const SourceTypeMatch* match = MatchOf(type);
+  return match && match->readsFileBytes ? std::span(fileBytes).first(fileSize) : Image();
+}
+
+CsvOptions SourceAnalysis::OptionsFor(int type) const {
+  CsvOptions read = options;
+  const SourceTypeMatch* match = MatchOf(type);
+  if (match && match->readsFileBytes) read.encoding = TextEncoding::kCodePage;
+  return read;
+}
+
+std::span<const LossEvent> SourceAnalysis::EventsFor(int type) const {
+  const SourceTypeMatch* match = MatchOf(type);
+  if (match && match->readsFileBytes) return {};
+  return readingEvents;
 }
 
 bool SourceAnalysis::Recognises(int type) const { return MatchOf(type) != nullptr; }
@@ -99,25 +122,20 @@ std::vector<int> SourceAnalysis::TiedBest() const {
 
 namespace {
 
-bool IsTextType(int type) {
-  const ConversionTypeInfo* info = BuiltinTypeInfo(type);
-  return info && info->countRule == RecordCountRule::kTextLines;
-}
-
 // The other item separator, when the text types bid low with the chosen one
 // and high with it; else 0.
 std::uint8_t SuggestSeparator(const CountryRules& rules, const SourceAnalysis& analysis,
                               const CsvOptions& options, std::string_view fileName) {
   int chosen = -1;
   for (const SourceTypeMatch& m : analysis.matches) {
-    if (IsTextType(m.type)) chosen = std::max(chosen, m.confidence);
+    if (ReadsTextLines(m.type)) chosen = std::max(chosen, m.confidence);
   }
   if (chosen < 0 || chosen >= kConfidentBid) return 0;
   CsvOptions other = options;
   other.itemSeparator = options.itemSeparator == ',' ? ';' : ',';
   TextSample sample;  // the lines split at the other separator serve every text type
   for (const SourceTypeMatch& m : analysis.matches) {
-    if (IsTextType(m.type) &&
+    if (ReadsTextLines(m.type) &&
         BidReaches(rules, m.type, analysis.Image(), other, fileName, kConfidentBid, &sample)) {
       return other.itemSeparator;
     }
@@ -190,6 +208,10 @@ void DecodeText(const CountryRules& rules, SourceAnalysis& analysis) {
     }
     return;
   }
+  // The file's bytes stay for the types that do not read text lines.
+  analysis.fileBytes = std::move(analysis.image);
+  analysis.fileSize = analysis.size;
+  analysis.image = ImageBytes();
   analysis.size = decoded.size();
   CopyToImage(std::span(reinterpret_cast<const std::uint8_t*>(decoded.data()), decoded.size()),
               &analysis.image);
@@ -253,7 +275,8 @@ void Recognise(const CountryRules& rules, const CsvOptions& given, std::string_v
     DecodeText(rules, analysis);
   }
   const CsvOptions& options = analysis.options;
-  analysis.matches = ScanSourceTypes(rules, analysis.Image(), options, fileName);
+  analysis.matches = ScanSourceTypes(rules, analysis.Image(), options, fileName,
+                                     std::span(analysis.fileBytes).first(analysis.fileSize));
   analysis.suggestedItemSeparator = SuggestSeparator(rules, analysis, options, fileName);
 }
 

@@ -42,15 +42,22 @@ struct SourceTypeMatch {
   int type;
   int records;
   int confidence = 0;  // how well the image fits the type, 0-100 (engine/type_bids.h)
+  // Read from the file's bytes rather than from the text they were decoded
+  // to: a type the encoding means nothing for (engine/option_scope.h).
+  bool readsFileBytes = false;
 };
 
 // Offers `image` to type ids 0-255 in ascending order, stopping at the first
 // type that cannot be tested; lists each type that counts records in it,
 // with its bid. `fileName` (the source's path) only counts for the bids.
+// When `fileBytes` is not empty, `image` is the text they were decoded to,
+// and only the types that read text lines are offered `image`: the others
+// are offered `fileBytes`.
 std::vector<SourceTypeMatch> ScanSourceTypes(const CountryRules& rules,
                                              std::span<const std::uint8_t> image,
                                              const CsvOptions& options,
-                                             std::string_view fileName = {});
+                                             std::string_view fileName = {},
+                                             std::span<const std::uint8_t> fileBytes = {});
 
 enum class SourceStatus {
   kOrvikB,      // an accepted OrvikB file: exported to CSV only
@@ -75,15 +82,26 @@ struct SourceAnalysis {
 
   // The options the image was scanned with, and is to be read with: those
   // given, and for the others what the file shows (engine/csv_dialect.h),
-  // each said in `optionsFound`.
+  // each said in `optionsFound`. They are this file's alone: the next file
+  // starts again from the options the user gave.
   CsvOptions options;
   std::vector<FoundOption> optionsFound;
   // What decoding the file's text found: characters of a UTF-8 file that
   // the code page lacks, a byte order mark, UTF-8 read as the code page.
   // Each on the record of its line (counted from 1).
   std::vector<LossEvent> readingEvents;
+  // The file's bytes, when `image` is the text they were decoded to (and
+  // one zero byte after them): what the types that read no text lines read.
+  ImageBytes fileBytes;
+  std::size_t fileSize = 0;
 
   std::span<const std::uint8_t> Image() const { return std::span(image).first(size); }
+  // What a reader of `type` reads, and with which options and decoding
+  // events: the decoded text for the types the encoding applies to (and for
+  // a type the file was not matched to), the file's bytes for the others.
+  std::span<const std::uint8_t> ImageFor(int type) const;
+  CsvOptions OptionsFor(int type) const;
+  std::span<const LossEvent> EventsFor(int type) const;
   // Whether `type` is among the matches.
   bool Recognises(int type) const;
   // The match with the highest bid (the first of equal bids), or null.

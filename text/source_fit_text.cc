@@ -50,8 +50,8 @@ std::string PoorFitText(const CTextSource& texts, const CountryRules& rules,
       texts(kStrClosestFit),
       {std::to_string(best->type), texts(kStrTypeNameBase + static_cast<std::uint32_t>(best->type)),
        std::to_string(best->confidence)});
-  if (const std::optional<LineProblem> problem =
-          FirstLineProblem(rules, best->type, source.Image(), source.options)) {
+  if (const std::optional<LineProblem> problem = FirstLineProblem(
+          rules, best->type, source.ImageFor(best->type), source.OptionsFor(best->type))) {
     text += "; " + LineProblemText(texts, rules, *problem, best->type, source.options);
   }
   return text;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/catalogue.h"
+#include "engine/option_scope.h"
 #include "workbook/sheet.h"
 #include "workbook/sheet_csv.h"
 
@@ -41,6 +42,14 @@ SourceFile AnalyseWorkbook(const CountryRules& rules, std::span<const std::uint8
   for (SourceTypeMatch& match : file.analysis.matches) match.confidence = 100;
   file.analysis.suggestedItemSeparator = 0;
   return file;
+}
+
+// `types` and, when `option` is one they take, the workbooks.
+std::vector<int> WithWorkbooks(std::vector<int> types, std::uint8_t option) {
+  if ((option & CsvOptions::kDecimalsGiven) != 0) {
+    types.insert(types.end(), std::begin(kWorkbookTypes), std::end(kWorkbookTypes));
+  }
+  return types;
 }
 
 }  // namespace
@@ -94,6 +103,22 @@ std::vector<int> WritableFormats(const CountryRules& rules) {
   std::vector<int> types = WritableTypes(rules);
   types.insert(types.end(), std::begin(kWorkbookTypes), std::end(kWorkbookTypes));
   return types;
+}
+
+std::uint8_t FormatSourceOptions(const CountryRules& rules, int type) {
+  return IsWorkbookType(type) ? CsvOptions::kDecimalsGiven : SourceOptionsOf(rules, type);
+}
+
+std::uint8_t FormatDestinationOptions(const CountryRules& rules, int type) {
+  return IsWorkbookType(type) ? CsvOptions::kDecimalsGiven : DestinationOptionsOf(rules, type);
+}
+
+std::vector<int> FormatSourcesTaking(const CountryRules& rules, std::uint8_t option) {
+  return WithWorkbooks(SourceTypesTaking(rules, option), option);
+}
+
+std::vector<int> FormatDestinationsTaking(const CountryRules& rules, std::uint8_t option) {
+  return WithWorkbooks(DestinationTypesTaking(rules, option), option);
 }
 
 std::string_view FormatFileMask(int type) {

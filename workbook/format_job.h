@@ -50,6 +50,15 @@ SourceFile AnalyseSourceBytes(const CountryRules& rules, std::span<const std::ui
 // Every type a destination may be: the writable conversion types, then the
 // workbook types.
 std::vector<int> WritableFormats(const CountryRules& rules);
+// The CSV options that mean something for any source or destination type
+// (CsvOptions::Given bits, and kOutputEncodingOption): a workbook takes only
+// the decimals, the conversion types what engine/option_scope.h says.
+std::uint8_t FormatSourceOptions(const CountryRules& rules, int type);
+std::uint8_t FormatDestinationOptions(const CountryRules& rules, int type);
+// The types and workbooks for which `option` means something, ascending.
+std::vector<int> FormatSourcesTaking(const CountryRules& rules, std::uint8_t option);
+std::vector<int> FormatDestinationsTaking(const CountryRules& rules, std::uint8_t option);
+
 // The file mask of any type.
 std::string_view FormatFileMask(int type);
 // The destination proposed for `path` and any destination type.

@@ -409,7 +409,9 @@ TEST_F(ConverterDlgTest, TheFileShowsItsOptionsAndNewOptionsReadItAnew) {
   const std::string source =
       WriteSource("c.csv", std::vector<std::uint8_t>(line.begin(), line.end()));
   Choose(source);
-  EXPECT_EQ(m_options.GetItemSeparator(), ',');
+  // The CSV dialog shows what the file is read with; what the user stored stays.
+  EXPECT_EQ(m_options.ShownOptions().itemSeparator, ',');
+  EXPECT_EQ(m_options.GetItemSeparator(), ';');
   EXPECT_EQ(m_platform.texts[kCtlStatusLabel],
             "Conversion Status:  CSV options from the file: item separator comma");
   ASSERT_GE(m_dialog.SourceSel(), 0);
@@ -458,6 +460,113 @@ TEST_F(ConverterDlgTest, TheFileShowsItsOptionsAndNewOptionsReadItAnew) {
   m_dialog.OnConfig();
   EXPECT_EQ(m_platform.messages.size(), messages);
   EXPECT_GE(m_dialog.SourceSel(), 0);
+}
+
+// What a dialog shows of a source and writes from it into CSV.
+struct SourceSeen {
+  std::vector<std::vector<std::string>> preview;
+  std::string written;
+  std::uint64_t losses = 0;
+};
+
+SourceSeen SeeSource(FakeMainPlatform& platform, CConverterDlg& dialog, const std::string& source,
+                     const std::string& destination) {
+  platform.fileAnswers.push_back(source);
+  dialog.OnBrowseSource();
+  SourceSeen seen;
+  seen.preview = platform.preview.rows;
+  for (int i = 0; i < CConverterDlg::kListCapacity && dialog.DestTypeAt(i) >= 0; ++i) {
+    if (dialog.DestTypeAt(i) == kCsvType) platform.selection[kCtlDestTypes] = i;
+  }
+  dialog.OnDestTypeChanged();
+  platform.destinationAnswers.push_back(destination);
+  dialog.OnBrowseDestination();
+  dialog.OnConvert();
+  seen.written = ReadFileText(destination);
+  seen.losses = dialog.LastReport().EventCount();
+  return seen;
+}
+
+// The options a file shows are that file's: a register image chosen after a
+// UTF-8, comma-separated CSV with quotes, whose options the user may even
+// have confirmed with OK, reads exactly as in a fresh dialog. An option the
+// user stored that means nothing for the image's type (an encoding) is not
+// applied to it, while the CSV still reads with it.
+TEST_F(ConverterDlgTest, AFilesOptionsStayWithThatFile) {
+  const std::string image =
+      WriteSource("items.plu", WriteImage(5, {MakeRecord(1, "Chlieb tmav\xFD", 120, 5000, "17"),
+                                              MakeRecord(2,
+                                                         "Syr, \xFA"
+                                                         "den\xFD",
+                                                         250, 3000, "24")}));
+  const std::string csv = m_dir.Path("sheet.csv");
+  WriteFileText(csv,
+                "1,Chlieb tmav\xC3\xBD,1.2,0,0,0,0,0,1,1,0,8,0,0,17,5\r\n"
+                "2,\"Syr, \xC3\xBA"
+                "den\xC3\xBD\",2.5,0,0,0,0,0,1,1,0,8,0,0,24,3\r\n");
+  FakeMainPlatform freshPlatform;
+  CCsvConfigDlg freshOptions;
+  CConverterDlg fresh(freshPlatform, BuiltinCountryRules(), freshOptions);
+  fresh.OnInitDialog();
+  const SourceSeen expected = SeeSource(freshPlatform, fresh, image, m_dir.Path("fresh.csv"));
+  ASSERT_GE(expected.preview.size(), 2u);
+  EXPECT_EQ(expected.preview[1][1],
+            "Syr, \xC3\xBA"
+            "den\xC3\xBD");
+  EXPECT_EQ(expected.losses, 0u);
+
+  testing::FakeCsvPlatform csvDialog;
+  auto leave = [&] {
+    m_platform.csvDialogAction = [&] {
+      m_options.OnInitDialog(csvDialog);
+      m_options.OnOK(csvDialog);
+    };
+  };
+  struct Case {
+    const char* what;
+    bool confirmed;  // OK pressed in the CSV dialog with what the CSV showed
+  };
+  for (const Case& c : {Case{"chosen after the CSV", false}, Case{"after OK", true}}) {
+    SCOPED_TRACE(c.what);
+    Choose(csv);
+    EXPECT_EQ(m_platform.texts[kCtlStatusLabel],
+              "Conversion Status:  CSV options from the file: encoding UTF-8, item separator "
+              "comma, string separator quotes, 1 decimals, decimal separator used");
+    ASSERT_EQ(m_platform.preview.rows.size(), 2u);
+    EXPECT_EQ(m_platform.preview.rows[1][1],
+              "Syr, \xC3\xBA"
+              "den\xC3\xBD");
+    if (c.confirmed) {
+      leave();
+      m_dialog.OnConfig();
+      EXPECT_EQ(m_platform.preview.rows[1][1],
+                "Syr, \xC3\xBA"
+                "den\xC3\xBD");
+    }
+    const SourceSeen seen = SeeSource(m_platform, m_dialog, image, m_dir.Path("after.csv"));
+    EXPECT_EQ(seen.preview, expected.preview);
+    EXPECT_EQ(seen.written, expected.written);
+    EXPECT_EQ(seen.losses, 0u);
+    EXPECT_EQ(m_platform.texts[kCtlStatusLabel], "Conversion Status:");
+  }
+
+  // The user stores UTF-8 and a comma: the comma ends the names of the
+  // image as it ends every text field, the encoding means nothing there.
+  m_platform.csvDialogAction = [&] {
+    m_options.OnInitDialog(csvDialog);
+    csvDialog.radios[CCsvConfigDlg::kEncodingGroup] = 1;
+    csvDialog.radios[CCsvConfigDlg::kItemGroup] = 0;
+    m_options.OnOK(csvDialog);
+  };
+  m_dialog.OnConfig();
+  EXPECT_EQ(m_options.Options().encoding, TextEncoding::kUtf8);
+  Choose(image);
+  ASSERT_GE(m_platform.preview.rows.size(), 2u);
+  EXPECT_EQ(m_platform.preview.rows[0][1], "Chlieb tmav\xC3\xBD");
+  EXPECT_EQ(m_platform.preview.rows[1][1], "Syr");
+  Choose(csv);
+  ASSERT_EQ(m_platform.preview.rows.size(), 2u);
+  EXPECT_EQ(m_platform.preview.rows[0][1], "Chlieb tmav\xC3\xBD");
 }
 
 TEST_F(ConverterDlgTest, HelpConfigAndAboutReachTheirDialogs) {

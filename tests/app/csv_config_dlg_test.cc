@@ -76,6 +76,59 @@ TEST(CsvConfigDlgTest, CancelKeepsTheStoredChoicesForTheNextOpening) {
   EXPECT_TRUE(second.check);
 }
 
+// The dialog shows the options a source is read with; OK stores only what
+// the user changed, so that what the file showed does not reach the next
+// file; Cancel puts back what the dialog showed.
+TEST(CsvConfigDlgTest, ASourcesOptionsAreShownButNotStored) {
+  CCsvConfigDlg options;
+  CsvOptions shown;
+  shown.itemSeparator = ',';
+  shown.stringSeparator = '"';
+  shown.decimalCount = 1;
+  shown.encoding = TextEncoding::kUtf8;
+  options.ShowSourceOptions(shown);
+  FakeCsvPlatform dialog;
+  options.OnInitDialog(dialog);
+  EXPECT_EQ(dialog.radios[CCsvConfigDlg::kItemGroup], 0);
+  EXPECT_EQ(dialog.radios[CCsvConfigDlg::kStringGroup], 1);
+  EXPECT_EQ(dialog.radios[CCsvConfigDlg::kDecimalsGroup], 1);
+  EXPECT_EQ(dialog.radios[CCsvConfigDlg::kEncodingGroup], 1);
+
+  dialog.radios[CCsvConfigDlg::kDecimalsGroup] = 3;
+  options.OnOK(dialog);
+  EXPECT_EQ(options.GetDecimalCount(), 3);  // changed by the user
+  EXPECT_EQ(options.GetItemSeparator(), ';');
+  EXPECT_EQ(options.GetStringSeparator(), 0);
+  EXPECT_EQ(options.Options().encoding, TextEncoding::kCodePage);
+  EXPECT_EQ(options.Options().outputEncoding, TextEncoding::kCodePage);
+  // The source is read anew with everything the dialog shows.
+  const CsvOptions reread = options.ShownOptions();
+  EXPECT_EQ(reread.itemSeparator, ',');
+  EXPECT_EQ(reread.stringSeparator, '"');
+  EXPECT_EQ(reread.decimalCount, 3);
+  EXPECT_EQ(reread.encoding, TextEncoding::kUtf8);
+  EXPECT_EQ(reread.given, CsvOptions::kAllGiven);
+
+  FakeCsvPlatform again;
+  options.OnInitDialog(again);
+  again.radios[CCsvConfigDlg::kItemGroup] = 1;
+  again.radios[CCsvConfigDlg::kEncodingGroup] = 0;
+  options.OnCancel(again);
+  EXPECT_EQ(again.radios[CCsvConfigDlg::kItemGroup], 0);
+  EXPECT_EQ(again.radios[CCsvConfigDlg::kEncodingGroup], 1);
+  EXPECT_EQ(options.ShownOptions().itemSeparator, ',');
+
+  // The user's own UTF-8 is stored, and writes CSV destinations in UTF-8.
+  options.ShowSourceOptions(options.Options());
+  FakeCsvPlatform third;
+  options.OnInitDialog(third);
+  third.radios[CCsvConfigDlg::kEncodingGroup] = 1;
+  options.OnOK(third);
+  EXPECT_EQ(options.Options().encoding, TextEncoding::kUtf8);
+  EXPECT_EQ(options.Options().outputEncoding, TextEncoding::kUtf8);
+  EXPECT_EQ(options.GetDecimalCount(), 3);
+}
+
 TEST(CsvConfigDlgTest, DestinationsAlwaysUseTheDecimalSeparator) {
   CCsvConfigDlg options;  // decimal separator ignored
   EXPECT_FALSE(TextOptions::ForSource(options.Options()).useDecimalSeparator);

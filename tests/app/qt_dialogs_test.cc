@@ -54,6 +54,7 @@ class QtDialogsTest : public QObject {
   void helpIsUsableWhileTheDialogIsOpen();
   void aDroppedFileIsChosenAsTheSource();
   void csvDialogOkStoresAndCancelKeeps();
+  void aFilesOptionsDoNotReachTheNextFile();
   void aboutBoxShowsItsTexts();
   void slovakModuleTextsShowTheirLetters();
   void everyTextFitsInEveryLanguage();
@@ -367,6 +368,75 @@ void QtDialogsTest::csvDialogOkStoresAndCancelKeeps() {
     QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
   }
   QCOMPARE(int(options.GetItemSeparator()), int(','));
+}
+
+namespace {
+
+// The cells of the record preview, row by row.
+QStringList PreviewCells(CQtMainDialog& dialog) {
+  QStringList cells;
+  const QTableWidget* table = dialog.Preview();
+  for (int r = 0; r < table->rowCount(); ++r) {
+    for (int c = 0; c < table->columnCount(); ++c) {
+      cells << (table->item(r, c) ? table->item(r, c)->text() : QString());
+    }
+  }
+  return cells;
+}
+
+void ChooseInDialog(CQtMainDialog& dialog, const std::string& path) {
+  dialog.QueueSourceFileAnswer(path);
+  QTest::mouseClick(dialog.Button(kCtlBrowseSource), Qt::LeftButton);
+}
+
+}  // namespace
+
+// A register image chosen after a UTF-8, comma-separated CSV, whose options
+// the user confirmed in the real CSV dialog, shows what a fresh window shows.
+void QtDialogsTest::aFilesOptionsDoNotReachTheNextFile() {
+  testing::TempDir dir;
+  const std::string image = dir.Path("items.plu");
+  testing::WriteFileBytes(image, testing::WriteImage(5, {testing::MakeRecord(1,
+                                                                             "Syr, \xFA"
+                                                                             "den\xFD",
+                                                                             250, 3000, "24")}));
+  const std::string csv = dir.Path("sheet.csv");
+  testing::WriteFileText(csv,
+                         "1,\"Syr, \xC3\xBA"
+                         "den\xC3\xBD\",2.5,0,0,0,0,0,1,1,0,8,0,0,24,3\r\n");
+
+  CCsvConfigDlg freshOptions;
+  CQtMainDialog fresh(BuiltinCountryRules(), freshOptions);
+  ChooseInDialog(fresh, image);
+  const QStringList expected = PreviewCells(fresh);
+  QVERIFY(
+      expected.contains(QString::fromUtf8("Syr, \xC3\xBA"
+                                          "den\xC3\xBD")));
+
+  CCsvConfigDlg options;
+  CQtMainDialog dialog(BuiltinCountryRules(), options);
+  std::vector<ShownMessage> messages;
+  dialog.RecordMessagesInto(&messages);
+  ChooseInDialog(dialog, csv);
+  QVERIFY(
+      PreviewCells(dialog).contains(QString::fromUtf8("Syr, \xC3\xBA"
+                                                      "den\xC3\xBD")));
+  int shownSeparator = -1;
+  int shownEncoding = -1;
+  QTimer::singleShot(0, [&] {
+    if (auto* csvDialog = qobject_cast<CQtCsvConfigDialog*>(QApplication::activeModalWidget())) {
+      shownSeparator = csvDialog->Group(CCsvConfigDlg::kItemGroup)->checkedId();
+      shownEncoding = csvDialog->Group(CCsvConfigDlg::kEncodingGroup)->checkedId();
+      QTest::mouseClick(csvDialog->OkButton(), Qt::LeftButton);
+    }
+  });
+  QTest::mouseClick(dialog.Button(kCtlConfig), Qt::LeftButton);
+  QCOMPARE(shownSeparator, 0);  // comma, as the file shows
+  QCOMPARE(shownEncoding, 1);   // UTF-8
+
+  ChooseInDialog(dialog, image);
+  QCOMPARE(PreviewCells(dialog), expected);
+  QVERIFY(messages.empty());
 }
 
 void QtDialogsTest::aboutBoxShowsItsTexts() {

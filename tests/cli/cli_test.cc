@@ -905,6 +905,78 @@ TEST_F(CliTest, DetectionBidsAndPicksTheTypeThatFits) {
             std::string::npos);
 }
 
+// An option given that means nothing for the type a file is read as (or
+// written as) is a mistake on the command line, named with the types it
+// applies to; nothing is read or written. The item separator and decimals
+// apply to every type, as given; explicit options read text types as ever.
+TEST_F(CliTest, OptionsThatMeanNothingForTheTypeAreUsageErrors) {
+  const std::vector<PLURecord> records = {MakeRecord(1, "Chlieb tmav\xFD", 120, 5000, "17"),
+                                          MakeRecord(2,
+                                                     "Syr, \xFA"
+                                                     "den\xFD",
+                                                     250, 3000, "24")};
+  WriteFileBytes(Path("items.plu"), WriteImage(5, records));
+  WriteFileBytes(Path("items.csv"), WriteImage(9, records));
+  ASSERT_EQ(Run("convert -t xlsx -o items.xlsx items.csv").status, 0);
+  const std::string image = "items.plu is read as type 5 \"Ledvik Plexa (rev 4+)\"";
+  struct Case {
+    const char* arguments;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"show --item-separator comma --encoding utf-8 items.plu",
+       "tarvex-cli: --encoding applies to sources of types 6-9; " + image + "\n"},
+      {"show --string-separator quotes --decimal-separator use items.plu",
+       "tarvex-cli: --string-separator applies to sources of types 9 and 19; " + image + "\n"},
+      {"convert --encoding codepage --string-separator none -t 13 -o out.plu items.plu",
+       "tarvex-cli: --string-separator applies to sources of types 9 and 19 and destinations of "
+       "type 9; " +
+           image + " and written as type 13 \"OrvikP (Orvik-K7a)\"\n" +
+           "tarvex-cli: --encoding applies to sources of types 6-9; " + image +
+           " and written as type 13 \"OrvikP (Orvik-K7a)\"\n"},
+      {"convert --output-encoding utf-8 -t 5 -o out.plu items.csv",
+       "tarvex-cli: --output-encoding applies to destinations of type 9; items.csv is read as "
+       "type 9 \"CSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\" and written as type 5 \"Ledvik Plexa "
+       "(rev 4+)\"\n"},
+      {"diff --encoding utf-8 items.csv items.plu",
+       "tarvex-cli: --encoding applies to sources of types 6-9; " + image + "\n"},
+      {"show --item-separator comma items.xlsx",
+       "tarvex-cli: --item-separator applies to sources of types 0-9, 11-16 and 19; items.xlsx is "
+       "read as type 20 \"Office Open XML workbook (XLSX)\"\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const CliResult r = Run(c.arguments);
+    EXPECT_EQ(r.status, 64);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(Exists("out.plu"));
+  }
+
+  // The options of every type, as given: a comma ends the names of the image.
+  const nlohmann::json cut = nlohmann::json::parse(Run("show --json --item-separator comma "
+                                                       "--decimals 2 items.plu")
+                                                       .out);
+  EXPECT_EQ(cut[1]["name"], "Syr");
+  const nlohmann::json whole = nlohmann::json::parse(Run("show --json items.plu").out);
+  EXPECT_EQ(whole[1]["name"],
+            "Syr, \xC3\xBA"
+            "den\xC3\xBD");
+  EXPECT_EQ(Run("show --decimals 2 items.xlsx").status, 0);
+
+  // Text types read the options given as they always did: the UTF-8 of the
+  // CSV, and the code page of a TxtPlexa file that looks like UTF-8.
+  const std::string utf8 =
+      "1;Chlieb tmav\xC3\xBD;1.20;0;0;0;0;0;1;1;0;8;0;0;00000000000017;5.000\r\n";
+  WriteFileText(Path("utf8.csv"), utf8);
+  EXPECT_EQ(
+      nlohmann::json::parse(Run("show --json --encoding utf-8 --from 9 utf8.csv").out)[0]["name"],
+      "Chlieb tmav\xC3\xBD");
+  const CliResult dos = Run("show --json --encoding codepage --from 6 utf8.csv");
+  EXPECT_EQ(dos.status, 0) << dos.err;
+  EXPECT_EQ(nlohmann::json::parse(dos.out)[0]["name"], "Chlieb tmav?\xC2\xA2");
+}
+
 TEST_F(CliTest, ShowPrintsTheRecordsAsAConversionReadsThem) {
   const std::string crlf =
       "1;Rozok;0.15;0;0;1;1;1;1;1;1;8;2;0;8590000000017;25.000\r\n"
