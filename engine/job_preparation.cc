@@ -7,6 +7,12 @@
 
 namespace tarvex {
 
+CsvOptions DestinationOptions(const CsvOptions& options, const CsvOptions& read) {
+  CsvOptions written = options;
+  if (!options.IsGiven(CsvOptions::kDecimalsGiven)) written.decimalCount = read.decimalCount;
+  return written;
+}
+
 PreparedJob PrepareJob(const CountryRules& rules, const SourceAnalysis& source,
                        const std::string& sourcePath, int sourceType, int destinationType,
                        const std::string& destinationPath, const CsvOptions& options) {
@@ -19,6 +25,7 @@ PreparedJob PrepareJob(const CountryRules& rules, const SourceAnalysis& source,
   job.options = options;
   // What a reader of the type reads: the encoding only where it means something.
   job.sourceOptions = source.OptionsFor(sourceType);
+  job.options = DestinationOptions(options, *job.sourceOptions);
   job.sourceEvents = source.EventsFor(sourceType);
   job.sourceImage = source.ImageFor(sourceType);
   if (source.status == SourceStatus::kOrvikB) {

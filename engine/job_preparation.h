@@ -27,6 +27,12 @@ struct PreparedJob {
   JobRefusal refusal = JobRefusal::kNone;
 };
 
+// The options a destination is written with: `options`, but for decimals
+// the user did not give, which are those `read` (the source's) has. The
+// decimals are the unit of every amount a record holds, so a destination
+// written with others would scale each price and stock by a power of ten.
+CsvOptions DestinationOptions(const CsvOptions& options, const CsvOptions& read);
+
 // The job converting `source` (analysed from `sourcePath`; empty for
 // standard input) read as `sourceType` into `destinationType` at
 // `destinationPath`, the destination written with `options`. An OrvikB

@@ -141,7 +141,8 @@ FormatJob PrepareFormatJob(const CountryRules& rules, const SourceFile& source,
     format.prepared.job.output = output;
     return format;
   }
-  const int decimals = options.DecimalCount();
+  const int decimals =
+      DestinationOptions(options, source.analysis.OptionsFor(readType)).DecimalCount();
   format.workbookTarget = std::make_unique<CWorkbookTarget>(
       destinationType, WorkbookColumns(rules, decimals), output ? *output : CFileTarget::Disk());
   format.prepared = PrepareJob(rules, source.analysis, sourcePath, readType, kCsvType,

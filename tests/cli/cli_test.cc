@@ -1280,6 +1280,28 @@ TEST_F(WorkbookCliTest, WorkbooksCalcSavedReadIntoTheExpectedRecords) {
   }
 }
 
+// Decimals a CSV shows are the unit of its amounts: the destination is
+// written with them unless --decimals says otherwise, or every price would
+// be scaled by a power of ten (1.234 written as 12.34).
+TEST_F(WorkbookCliTest, TheDecimalsASourceShowsAreThoseItIsWrittenWith) {
+  WriteFileText(Path("three.csv"),
+                "1;Item 1;1.234;0;0;1;0;1;1;1;0;8;2;0;08590000000017;25.000\n"
+                "2;Item 2;2.500;0;0;1;0;1;1;1;0;8;2;0;08590000000024;7.500\n");
+  ASSERT_EQ(Run("convert -t 9 -o out.csv three.csv").status, 0);
+  EXPECT_EQ(ReadFileText(Path("out.csv")),
+            "1;Item 1;1.234;0;0;1;0;1;1;1;0;8;2;0;08590000000017;25.000\r\n"
+            "2;Item 2;2.500;0;0;1;0;1;1;1;0;8;2;0;08590000000024;7.500\r\n");
+  for (const std::string to : {"xlsx", "ods"}) {
+    ASSERT_EQ(Run("convert -t " + to + " -o out." + to + " three.csv").status, 0);
+    const CliResult back = Run("show --json --decimals 3 out." + to);
+    ASSERT_EQ(back.status, 0) << back.err;
+    EXPECT_EQ(nlohmann::json::parse(back.out)[0]["price"], 1234) << to;
+  }
+  const CliResult given = Run("convert -t 9 --decimals 2 -o two.csv three.csv");
+  EXPECT_EQ(ReadFileText(Path("two.csv")).substr(0, 14), "1;Item 1;1.23;");
+  EXPECT_NE(given.err.find("price decimals unclear"), std::string::npos) << given.err;
+}
+
 // Into each workbook and back, by keyword and by id, through standard
 // output too; a workbook is known by its content whatever its name.
 TEST_F(WorkbookCliTest, TablesGoIntoWorkbooksAndBack) {
