@@ -195,16 +195,23 @@ void CConverterDlg::AnalyseChosenSource(const CsvOptions& options, KeepDestinati
   m_file = AnalyseSourceFile(m_rules, m_sourcePath, options);
   if (m_file.analysis.status == SourceStatus::kImage)
     m_csvConfig.SetOptions(m_file.analysis.options);
+  const UnreadReason why = m_file.Unread(m_rules);
+  m_unreadText = UnreadText(CTextSource::Country(m_rules), m_rules, m_file.analysis, why);
   ShowSourceHint();
+  // What the command line refuses without --from, in its words and with
+  // its reason (a closest fit as it is, anything else after the file's
+  // name); the user may still choose a type that recognises the file.
+  const auto sayUnread = [&] {
+    if (why.kind == UnreadReason::kNone) return;
+    ShowError(
+        kStrBadSource, true,
+        why.kind == UnreadReason::kClosestFit ? m_unreadText : m_sourcePath + ": " + m_unreadText);
+  };
   switch (m_file.analysis.status) {
     case SourceStatus::kOrvikB: ShowOrvikBSource(); return;
     case SourceStatus::kImage:
-      if (FillSourceTypes() > 0 && m_sourceSel < 0 && m_file.analysis.TiedBest().empty()) {
-        // What the command line refuses without --from, in its words and
-        // with its reason; the user may still choose a type.
-        ShowError(kStrBadSource, true,
-                  PoorFitText(CTextSource::Country(m_rules), m_rules, m_file.analysis));
-      }
+      FillSourceTypes();
+      sayUnread();
       FillDestTypes();
       if (destType >= 0 && m_sourceSel >= 0) {
         // The destination type the user chose stays while it can be written.
@@ -229,7 +236,7 @@ void CConverterDlg::AnalyseChosenSource(const CsvOptions& options, KeepDestinati
                     FormatText(TextUtf8(kStrSourceTooLongDetail),
                                {std::to_string(kMaxSourceSize / 1048576)}));
       break;
-    case SourceStatus::kEmpty: break;
+    case SourceStatus::kEmpty: sayUnread(); break;
   }
   ClearSelection();
 }
@@ -350,6 +357,7 @@ void CConverterDlg::ShowSourceHint() {
           (i == 0 ? " " : ", ") + FoundOptionText(texts, m_file.analysis.optionsFound[i]);
     }
   }
+  if (!m_unreadText.empty()) m_statusHint += "  " + Utf8ToWindowsText(m_rules, m_unreadText);
   m_platform.SetText(kCtlStatusLabel, m_statusLabel + m_statusHint);
 }
 
