@@ -446,11 +446,18 @@ void CConverterDlg::OnCompare() {
     case SourceStatus::kCannotOpen:
       ShowError(kStrCannotOpenSource, true, *chosen + ": " + Reason(other.analysis.reason));
       return;
+    case SourceStatus::kEmpty: break;
     default: ShowError(kStrBadSource, true, *chosen); return;
   }
   const SourceTypeMatch* best = other.analysis.Best();
   if (!best || best->confidence < kConfidentBid || !other.analysis.TiedBest().empty()) {
-    ShowError(kStrBadSource, true, *chosen + ": " + TextUtf8(kStrNothingFitsToCompare));
+    // Why no type reads it, where that is known; else the types tie.
+    const UnreadReason why = other.Unread(m_rules);
+    ShowError(kStrBadSource, true,
+              *chosen + ": " +
+                  (why.kind == UnreadReason::kNone
+                       ? TextUtf8(kStrNothingFitsToCompare)
+                       : UnreadText(CTextSource::Country(m_rules), m_rules, other.analysis, why)));
     return;
   }
   const DiffSource a{m_file.ReadingType(shownType), m_file.analysis.Image(),

@@ -221,16 +221,14 @@ TEST_F(ConverterDlgTest, FilesNoTypeReadsAreExplained) {
        "not a readable Office Open XML workbook (XLSX): not a zip archive"},
       {WriteSource("empty", {}), "the file is empty"},
   };
+  const std::string bad =
+      "Bad or unsuported source file, or bad selected source type for input file!!\n";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
     m_platform.messages.clear();
     Choose(c.path);
     ASSERT_EQ(m_platform.messages.size(), 1u);
-    EXPECT_EQ(m_platform.messages[0].text.rfind(
-                  "Bad or unsuported source file, or bad selected source type for input file!!\n" +
-                      c.path + ": " + c.reason,
-                  0),
-              0u)
+    EXPECT_EQ(m_platform.messages[0].text.rfind(bad + c.path + ": " + c.reason, 0), 0u)
         << m_platform.messages[0].text;
     EXPECT_TRUE(m_platform.messages[0].errorIcon);
     EXPECT_EQ(m_platform.texts[kCtlStatusLabel].rfind("Conversion Status:  " + c.reason, 0), 0u)
@@ -241,6 +239,15 @@ TEST_F(ConverterDlgTest, FilesNoTypeReadsAreExplained) {
   Choose(m_dir.Path("items.csv"));
   EXPECT_TRUE(m_platform.messages.empty());
   EXPECT_EQ(m_platform.texts[kCtlStatusLabel], "Conversion Status:");
+  // Compared with a file no type reads: the same reason.
+  for (const auto& c : cases) {
+    m_platform.messages.clear();
+    m_platform.fileAnswers.push_back(c.path);
+    m_dialog.OnCompare();
+    ASSERT_EQ(m_platform.messages.size(), 1u) << c.path;
+    EXPECT_EQ(m_platform.messages[0].text.rfind(bad + c.path + ": " + c.reason, 0), 0u)
+        << m_platform.messages[0].text;
+  }
 }
 
 TEST_F(ConverterDlgTest, RejectedFilesShowTheirMessageAndKeepOldEntries) {
