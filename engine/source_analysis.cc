@@ -315,14 +315,10 @@ constexpr Signature kSignatures[] = {
     {"PK\x03\x04"sv, {"ZIP", FileKind::kArchive}},
     {"PK\x05\x06"sv, {"ZIP", FileKind::kArchive}},
     {"\x1F\x8B"sv, {"gzip", FileKind::kArchive}},
-    {"\xFD"
-     "7zXZ\0"sv,
-     {"xz", FileKind::kArchive}},
+    {"\xFD\x37zXZ\0"sv, {"xz", FileKind::kArchive}},
     {"7z\xBC\xAF\x27\x1C"sv, {"7-Zip", FileKind::kArchive}},
     {"Rar!\x1A\x07"sv, {"RAR", FileKind::kArchive}},
-    {"\x7F"
-     "ELF"sv,
-     {"ELF", FileKind::kProgram}},
+    {"\x7F\x45LF"sv, {"ELF", FileKind::kProgram}},
 };
 // Two letters are too common to tell alone: a bitmap also gives its own
 // size, a Windows program the place of its "PE" header.
@@ -373,7 +369,9 @@ void ClosestFit(const CountryRules& rules, const SourceAnalysis& analysis, Unrea
   why->line = FirstLineProblem(rules, fit->type, analysis.Image(), analysis.options);
 }
 
-// The size of `type` nearest to `size`, as records of `length` bytes.
+std::size_t Distance(std::size_t a, std::size_t b) { return a > b ? a - b : b - a; }
+
+// The size of a type nearest to `size`, as records of `length` bytes.
 struct SizeFit {
   std::size_t size = 0;
   std::size_t records = 0;
@@ -382,9 +380,6 @@ struct SizeFit {
 
 std::optional<SizeFit> NearestSizeOf(const ConversionTypeInfo& info, std::size_t length,
                                      std::size_t size) {
-  const auto distance = [size](std::size_t other) {
-    return other > size ? other - size : size - other;
-  };
   // At least one record, the nearest whole number of them.
   const auto round = [length](std::size_t bytes) {
     return std::max<std::size_t>(1, (bytes + length / 2) / length);
@@ -394,7 +389,7 @@ std::optional<SizeFit> NearestSizeOf(const ConversionTypeInfo& info, std::size_t
       std::optional<SizeFit> nearest;
       for (const std::uint32_t records : info.sizeClasses) {
         const SizeFit fit{length * records, records};
-        if (!nearest || distance(fit.size) < distance(nearest->size)) nearest = fit;
+        if (!nearest || Distance(fit.size, size) < Distance(nearest->size, size)) nearest = fit;
       }
       return nearest;
     }
@@ -422,11 +417,11 @@ void NearestSize(const CountryRules& rules, const SourceAnalysis& analysis, Unre
     const std::optional<SizeFit> fit =
         NearestSizeOf(*BuiltinTypeInfo(type), static_cast<std::size_t>(length), image.size());
     if (!fit) continue;
-    const std::size_t distance =
-        fit->size > image.size() ? fit->size - image.size() : image.size() - fit->size;
+    const std::size_t distance = Distance(fit->size, image.size());
+    const std::size_t count = fit->withCount ? LoadLe16(image.data() + image.size() - 2) : 0;
     // A size the type takes is not what keeps it from reading the image,
     // but for a count that differs from the records.
-    if (distance == 0 && !fit->withCount) continue;
+    if (distance == 0 && (!fit->withCount || count == fit->records)) continue;
     const int bid = BidFor(rules, type, image, analysis.options, {});
     if (bid < bestBid || (bid == bestBid && distance >= bestDistance)) continue;
     bestBid = bid;
@@ -439,7 +434,7 @@ void NearestSize(const CountryRules& rules, const SourceAnalysis& analysis, Unre
     why->records = fit->records;
     why->recordLength = static_cast<std::size_t>(length);
     why->withCount = fit->withCount;
-    why->count = distance == 0 ? LoadLe16(image.data() + image.size() - 2) : 0;
+    why->count = distance == 0 ? count : 0;
   }
 }
 

@@ -137,6 +137,35 @@ TEST(UnreadReasonTest, FindsTheNearestReason) {
   }
 }
 
+// Files known by their first bytes; two letters alone tell nothing.
+TEST(UnreadReasonTest, KnowsWellKnownFilesByTheirFirstBytes) {
+  std::vector<std::uint8_t> windows(0x48, 0);
+  windows[0] = 'M';
+  windows[1] = 'Z';
+  windows[0x3C] = 0x40;
+  std::vector<std::uint8_t> dosOnly = windows;
+  const std::string pe("PE\0\0", 4);
+  std::copy(pe.begin(), pe.end(), windows.begin() + 0x40);
+  const struct {
+    std::vector<std::uint8_t> bytes;
+    const char* kind;  // null: none
+  } cases[] = {
+      {testing::PngStart(), "PNG"},
+      {{0x1F, 0x8B, 8, 0}, "gzip"},
+      {{0x7F, 'E', 'L', 'F', 2, 1}, "ELF"},
+      {Bytes("%PDF-1.7"), "PDF"},
+      {windows, "Windows"},
+      {dosOnly, nullptr},
+      {Bytes("BM;1;2;3\r\n"), nullptr},
+      {Bytes("1;Rozok;0.15\r\n"), nullptr},
+      {{}, nullptr},
+  };
+  for (const auto& c : cases) {
+    const FileKind* kind = KnownFileKind(c.bytes);
+    EXPECT_EQ(kind ? kind->name : std::string_view("none"), c.kind ? c.kind : "none");
+  }
+}
+
 // What each reason carries beside its kind.
 TEST(UnreadReasonTest, SaysWhereAndHowFarOff) {
   const auto explain = [](const std::vector<std::uint8_t>& bytes) {
