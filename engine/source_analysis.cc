@@ -9,6 +9,7 @@
 #include "engine/code_page.h"
 #include "engine/csv_dialect.h"
 #include "engine/file_io.h"
+#include "engine/orvikb_format.h"
 #include "engine/orvikb_transfer.h"
 #include "engine/path_names.h"
 #include "engine/plu_table.h"
@@ -465,6 +466,13 @@ UnreadReason ExplainUnread(const CountryRules& rules, const SourceAnalysis& anal
     return why;
   }
   const std::span<const std::uint8_t> image = analysis.Image();
+  // The probe refused it, but the file says it is one.
+  if (image.size() >= kOrvikBDescriptorsOffset &&
+      LoadLe32(image.data() + kOrvikBTagOffset) == kOrvikBTag &&
+      LoadLe32(image.data() + kOrvikBReservedOffset) == 0) {
+    why.kind = UnreadReason::kOrvikB;
+    return why;
+  }
   if ((why.fileKind = KnownFileKind(image))) {
     why.kind = UnreadReason::kNotATable;
     return why;

@@ -124,6 +124,7 @@ struct UnreadReason {
   enum Kind {
     kNone,        // a type reads it (a confident bid), or it is no image at all
     kEmpty,       // a file of 0 bytes
+    kOrvikB,      // an OrvikB header whose records do not follow it as it says
     kNotATable,   // a well-known kind of file: `fileKind`
     kWorkbook,    // a workbook its reader refuses: `type` (20 or 21), `detail` in its words
     kClosestFit,  // recognised, but by no type confidently: `type`, `confidence`, `line`
@@ -153,10 +154,11 @@ struct UnreadReason {
 
 // Why no type reads `analysis`, or kind kNone when one does (its best bid is
 // confident, or shared by several) or when it is an OrvikB file or was not
-// loaded. In this order: an empty file; a well-known kind of file; a text
-// with a byte no text holds; the closest recognising type (the CSV type when
-// no bid tells, since it is what spreadsheets and people write); the binary
-// type whose records the bytes look like most, with the size it would have.
+// loaded. In this order: an empty file; an OrvikB header the probe refused;
+// a well-known kind of file; a text with a byte no text holds; the closest
+// recognising type (the CSV type when no bid tells, since it is what
+// spreadsheets and people write); the binary type whose records the bytes
+// look like most, with the size it would have.
 UnreadReason ExplainUnread(const CountryRules& rules, const SourceAnalysis& analysis);
 
 // The destination path proposed for `path` and destination `type`. Acts on

@@ -189,6 +189,7 @@ constexpr StringEntry kStrings[] = {
      "%1 bytes, a size no type has; nearest: type %2 \"%3\", %4 bytes (%5 x %6 bytes and "
      "their count)"},
     {6250, "type %1 \"%2\": %3 records of %4 bytes, but their count says %5"},
+    {6251, "a damaged OrvikB file: its header does not fit the records after it"},
     {7000, "PLUs"},
     {7001, "PLU"},
 };

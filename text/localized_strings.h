@@ -122,8 +122,9 @@ enum StringId : std::uint32_t {
   kStrNoSuchSize = 6248,           // "%1 bytes, a size no type has; nearest: type %2 ..."
   kStrNoSuchSizeWithCount = 6249,  // the same for records followed by their count
   kStrCountDiffers = 6250,         // "... %3 records of %4 bytes, but their count says %5"
-  kStrPlus = 7000,                 // "PLUs"
-  kStrOnePlu = 7001,               // "PLU"
+  kStrDamagedOrvikB = 6251,
+  kStrPlus = 7000,    // "PLUs"
+  kStrOnePlu = 7001,  // "PLU"
 };
 
 // Where a text comes from, as UTF-8: the program's own English with the

@@ -70,6 +70,7 @@ std::string UnreadText(const CTextSource& texts, const CountryRules& rules,
   switch (why.kind) {
     case UnreadReason::kNone: break;
     case UnreadReason::kEmpty: return texts(kStrFileEmpty);
+    case UnreadReason::kOrvikB: return texts(kStrDamagedOrvikB);
     case UnreadReason::kNotATable:
       return FormatText(
           texts(kStrNotATable),

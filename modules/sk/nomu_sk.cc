@@ -182,6 +182,7 @@ constexpr Text kTexts[] = {
     {6248, "%1 bajtov, ve\xBEkos\x9D, ktor\xFA nem\xE1 \x9Eiadny typ; najbli\x9E\x9Aie: typ %2 \"%3\", %4 bajtov (%5 x %6 bajtov)"},  // %1 bajtov, veľkosť, ktorú nemá žiadny typ; najbližšie: typ %2 "%3", %4 bajtov (%5 x %6 bajtov)
     {6249, "%1 bajtov, ve\xBEkos\x9D, ktor\xFA nem\xE1 \x9Eiadny typ; najbli\x9E\x9Aie: typ %2 \"%3\", %4 bajtov (%5 x %6 bajtov a ich po\xE8" "et)"},  // %1 bajtov, veľkosť, ktorú nemá žiadny typ; najbližšie: typ %2 "%3", %4 bajtov (%5 x %6 bajtov a ich počet)
     {6250, "typ %1 \"%2\": %3 z\xE1znamov po %4 bajtov, ale ich po\xE8" "et ud\xE1va %5"},  // typ %1 "%2": %3 záznamov po %4 bajtov, ale ich počet udáva %5
+    {6251, "po\x9Akoden\xFD s\xFA" "bor OrvikB: hlavi\xE8ka nezodpoved\xE1 z\xE1znamom za \xF2ou"},  // poškodený súbor OrvikB: hlavička nezodpovedá záznamom za ňou
     {7000, "polo\x9Eiek"},  // položiek
     {7001, "polo\x9Eka"},  // položka
 };

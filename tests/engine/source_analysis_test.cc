@@ -126,6 +126,8 @@ TEST(UnreadReasonTest, FindsTheNearestReason) {
       {"a text with a zero byte", Bytes(damagedCsv), "a.csv", UnreadReason::kNoText},
       {"a CSV", Bytes(csv), "a.csv", UnreadReason::kNone},
       {"an OrvikB file", WriteImage(19, records), "a.plu", UnreadReason::kNone},
+      {"a truncated OrvikB file", testing::CutShort(WriteImage(19, records), 11), "a.plu",
+       UnreadReason::kOrvikB},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -103,6 +103,8 @@ TEST(UnreadTextTest, SaysEveryKindOfReason) {
   UnreadReason count = size;
   count.kind = UnreadReason::kCount;
   count.count = 12;
+  UnreadReason orvikB;
+  orvikB.kind = UnreadReason::kOrvikB;
   UnreadReason archive;
   archive.kind = UnreadReason::kNotATable;
   archive.fileKind = &zip;
@@ -113,6 +115,7 @@ TEST(UnreadTextTest, SaysEveryKindOfReason) {
       {UnreadReason{}, ""},
       {ExplainUnread(BuiltinCountryRules(), image), "not a table: PNG image"},
       {archive, "not a table: ZIP archive"},
+      {orvikB, "a damaged OrvikB file: its header does not fit the records after it"},
       {workbook, "not a readable OpenDocument spreadsheet (ODS): not a zip archive"},
       {nonText, "line 3 holds the byte 0x1A, which no text holds"},
       {size,
