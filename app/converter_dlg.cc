@@ -199,16 +199,23 @@ void CConverterDlg::AnalyseChosenSource(const CsvOptions& options, KeepDestinati
   // decimals count); what the user stored stays for the next file.
   const bool shows = m_file.analysis.status == SourceStatus::kImage && !m_file.IsWorkbook();
   m_csvConfig.ShowSourceOptions(shows ? m_file.analysis.options : options);
+  const UnreadReason why = m_file.Unread(m_rules);
+  m_unreadText = UnreadText(CTextSource::Country(m_rules), m_rules, m_file.analysis, why);
   ShowSourceHint();
+  // What the command line refuses without --from, in its words and with
+  // its reason (a closest fit as it is, anything else after the file's
+  // name); the user may still choose a type that recognises the file.
+  const auto sayUnread = [&] {
+    if (why.kind == UnreadReason::kNone) return;
+    ShowError(
+        kStrBadSource, true,
+        why.kind == UnreadReason::kClosestFit ? m_unreadText : m_sourcePath + ": " + m_unreadText);
+  };
   switch (m_file.analysis.status) {
     case SourceStatus::kOrvikB: ShowOrvikBSource(); return;
     case SourceStatus::kImage:
-      if (FillSourceTypes() > 0 && m_sourceSel < 0 && m_file.analysis.TiedBest().empty()) {
-        // What the command line refuses without --from, in its words and
-        // with its reason; the user may still choose a type.
-        ShowError(kStrBadSource, true,
-                  PoorFitText(CTextSource::Country(m_rules), m_rules, m_file.analysis));
-      }
+      FillSourceTypes();
+      sayUnread();
       FillDestTypes();
       if (destType >= 0 && m_sourceSel >= 0) {
         // The destination type the user chose stays while it can be written.
@@ -233,7 +240,7 @@ void CConverterDlg::AnalyseChosenSource(const CsvOptions& options, KeepDestinati
                     FormatText(TextUtf8(kStrSourceTooLongDetail),
                                {std::to_string(kMaxSourceSize / 1048576)}));
       break;
-    case SourceStatus::kEmpty: break;
+    case SourceStatus::kEmpty: sayUnread(); break;
   }
   ClearSelection();
 }
@@ -354,6 +361,7 @@ void CConverterDlg::ShowSourceHint() {
           (i == 0 ? " " : ", ") + FoundOptionText(texts, m_file.analysis.optionsFound[i]);
     }
   }
+  if (!m_unreadText.empty()) m_statusHint += "  " + Utf8ToWindowsText(m_rules, m_unreadText);
   m_platform.SetText(kCtlStatusLabel, m_statusLabel + m_statusHint);
 }
 
@@ -442,11 +450,18 @@ void CConverterDlg::OnCompare() {
     case SourceStatus::kCannotOpen:
       ShowError(kStrCannotOpenSource, true, *chosen + ": " + Reason(other.analysis.reason));
       return;
+    case SourceStatus::kEmpty: break;
     default: ShowError(kStrBadSource, true, *chosen); return;
   }
   const SourceTypeMatch* best = other.analysis.Best();
   if (!best || best->confidence < kConfidentBid || !other.analysis.TiedBest().empty()) {
-    ShowError(kStrBadSource, true, *chosen + ": " + TextUtf8(kStrNothingFitsToCompare));
+    // Why no type reads it, where that is known; else the types tie.
+    const UnreadReason why = other.Unread(m_rules);
+    ShowError(kStrBadSource, true,
+              *chosen + ": " +
+                  (why.kind == UnreadReason::kNone
+                       ? TextUtf8(kStrNothingFitsToCompare)
+                       : UnreadText(CTextSource::Country(m_rules), m_rules, other.analysis, why)));
     return;
   }
   const int typeA = m_file.ReadingType(shownType);

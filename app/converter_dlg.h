@@ -101,7 +101,7 @@ class CConverterDlg {
   void EnableSourceTypes(int selection);
   // The status line says what the analysis found: the CSV options taken
   // from the file, a file that looks separated by the other item separator,
-  // types that fit equally well.
+  // types that fit equally well, why no type reads it.
   void ShowSourceHint();
   void UpdatePreview();
   // The line under the progress bar after a run that ended with `result`.
@@ -132,6 +132,7 @@ class CConverterDlg {
   std::string m_sourcePath;
   std::string m_statusLabel;
   std::string m_statusHint;  // what the status line adds about the chosen file
+  std::string m_unreadText;  // why no type reads the chosen file (UTF-8), or empty
   LossReport m_report;       // of the last run
   int m_reportDecimals = 2;  // the decimals the last run wrote amounts with
   Clock m_clock = [] { return std::chrono::steady_clock::now(); };

@@ -46,6 +46,8 @@ struct ConvertOptions {
 bool FlushStandardOutput(std::string* reason);
 
 int ListTypes(const CountryRules& rules, bool json, std::ostream& out);
+// detect's exit status when no type reads the file (its reason on stderr).
+inline constexpr int kExitNoTypeReads = 1;
 int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOptions& csv,
                 bool json, std::ostream& out, std::ostream& err);
 // `stop` is set (for example by SIGINT) to end the run between records.

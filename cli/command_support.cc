@@ -105,7 +105,25 @@ SourceFile AnalyseNamedSource(const CountryRules& rules, const std::string& path
   while (bytes.size() <= kMaxSourceSize && std::cin.read(block.data(), block.size()).gcount() > 0) {
     bytes.insert(bytes.end(), block.begin(), block.begin() + std::cin.gcount());
   }
-  return AnalyseSourceBytes(rules, bytes, csv, from);
+  SourceFile file = AnalyseSourceBytes(rules, bytes, csv, from);
+  file.name = path;
+  return file;
+}
+
+UnreadReason SayUnread(const CountryRules& rules, const SourceFile& file, std::ostream& err) {
+  const UnreadReason why = file.Unread(rules);
+  if (why.kind == UnreadReason::kNone) return why;
+  err << "tarvex-cli: ";
+  if (why.kind != UnreadReason::kClosestFit) err << file.name << ": ";
+  // In the module's words, as the refusal above it.
+  err << UnreadText(CTextSource::Country(rules), rules, file.analysis, why) << '\n';
+  return why;
+}
+
+int RefuseUnread(const CountryRules& rules, const SourceFile& file, std::ostream& err) {
+  Refuse(rules, err, kStrBadSource, kExitRefusedSource);
+  SayUnread(rules, file, err);
+  return kExitRefusedSource;
 }
 
 int RefuseSource(const CountryRules& rules, std::ostream& err, std::uint32_t message,
@@ -135,10 +153,10 @@ int ChooseSourceType(const CountryRules& rules, const SourceFile& file, int from
   if (!best || best->confidence < kConfidentBid) {
     if (!verbose) SayLooksSeparated(source, err);
     Refuse(rules, err, kStrBadSource, kExitRefusedSource);
-    if (const std::string why = PoorFitText(CTextSource::Country(rules), rules, source);
-        !why.empty()) {
-      err << "tarvex-cli: " << why << "\ntarvex-cli: " << fromOption << ' ' << best->type
-          << " reads it as type " << best->type << " all the same\n";
+    if (const UnreadReason why = SayUnread(rules, file, err);
+        why.kind == UnreadReason::kClosestFit) {
+      err << "tarvex-cli: " << fromOption << ' ' << why.type << " reads it as type " << why.type
+          << " all the same\n";
     }
     return -1;
   }

@@ -40,6 +40,15 @@ SourceFile AnalyseNamedSource(const CountryRules& rules, const std::string& path
 int RefuseSource(const CountryRules& rules, std::ostream& err, std::uint32_t message,
                  const SourceAnalysis& source, const std::string& path);
 
+// When no type reads `file` (SourceFile::Unread), says why on a line of
+// its own: a closest fit as it is, any other reason after the file's name.
+// Returns the reason (kind kNone: nothing said).
+UnreadReason SayUnread(const CountryRules& rules, const SourceFile& file, std::ostream& err);
+
+// The message of a source that the type to read it as does not read, and
+// why no type reads it, when none does; gives kExitRefusedSource back.
+int RefuseUnread(const CountryRules& rules, const SourceFile& file, std::ostream& err);
+
 // The refusal of a source that AnalyseSource could not read, or 0.
 std::uint32_t RefusalOf(SourceStatus status);
 

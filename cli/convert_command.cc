@@ -73,7 +73,7 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
   PreparedJob& prepared = format.prepared;
   switch (prepared.refusal) {
     case JobRefusal::kNone: break;
-    case JobRefusal::kNotReadable: return Refuse(rules, err, kStrBadSource, kExitRefusedSource);
+    case JobRefusal::kNotReadable: return RefuseUnread(rules, file, err);
     case JobRefusal::kNotWritable:
       return Refuse(rules, err, kStrUnsupportedConversion, kResultUnsupported);
     case JobRefusal::kWritesOverSource:

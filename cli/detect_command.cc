@@ -6,7 +6,6 @@
 #include "cli/command_support.h"
 #include "engine/type_bids.h"
 #include "text/loss_report_text.h"
-#include "text/source_fit_text.h"
 
 namespace tarvex::cli {
 
@@ -68,10 +67,7 @@ int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOpt
     err << "tarvex-cli: no best type: " << tied.size() << " types fit equally well\n";
   }
   // Why nothing fits well enough to be read without --from.
-  if (const std::string why = PoorFitText(CTextSource::Country(rules), rules, source);
-      !why.empty()) {
-    err << "tarvex-cli: " << why << '\n';
-  }
+  if (SayUnread(rules, file, err).kind != UnreadReason::kNone) return kExitNoTypeReads;
   return kExitOk;
 }
 

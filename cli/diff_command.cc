@@ -39,7 +39,7 @@ bool PrepareDiffSide(const CountryRules& rules, const std::string& path, int fro
   const int type = side->file.ReadingType(side->shownType);
   if (analysis.status != SourceStatus::kImage || !analysis.Recognises(type)) {
     // An OrvikB file has no records of the canonical kind: compare its export.
-    Refuse(rules, err, kStrBadSource, kExitRefusedSource);
+    RefuseUnread(rules, side->file, err);
     err << "tarvex-cli: " << path << ": not read as type " << side->shownType << '\n';
     return false;
   }

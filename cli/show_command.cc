@@ -25,7 +25,7 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options,
   const int from = file.ReadingType(chosen);
   if (source.status != SourceStatus::kImage || !source.Recognises(from)) {
     // An OrvikB file has no records of the canonical kind: it is exported.
-    return Refuse(rules, err, kStrBadSource, kExitRefusedSource);
+    return RefuseUnread(rules, file, err);
   }
   SayLooksSeparated(source, err);
 

@@ -10,10 +10,13 @@
 #include "engine/csv_dialect.h"
 #include "engine/file_io.h"
 #include "engine/option_scope.h"
+#include "engine/orvikb_format.h"
 #include "engine/orvikb_transfer.h"
 #include "engine/path_names.h"
 #include "engine/plu_table.h"
+#include "engine/text_lines.h"
 #include "engine/type_bids.h"
+#include "fields/little_endian.h"
 
 namespace tarvex {
 namespace {
@@ -309,6 +312,202 @@ SourceAnalysis AnalyseImage(const CountryRules& rules, std::span<const std::uint
   }
   Recognise(rules, options, fileName, analysis);
   return analysis;
+}
+
+namespace {
+
+using namespace std::string_view_literals;
+
+struct Signature {
+  std::string_view magic;  // the file's first bytes
+  FileKind kind;
+};
+
+// Formats people keep beside their tables, by the bytes every file of the
+// format starts with. Only asked when no type reads a file, so a register
+// image that happens to start so is never taken for one.
+constexpr Signature kSignatures[] = {
+    {"\x89PNG\r\n\x1A\n"sv, {"PNG", FileKind::kImage}},
+    {"\xFF\xD8\xFF"sv, {"JPEG", FileKind::kImage}},
+    {"GIF87a"sv, {"GIF", FileKind::kImage}},
+    {"GIF89a"sv, {"GIF", FileKind::kImage}},
+    {"II*\0"sv, {"TIFF", FileKind::kImage}},
+    {"MM\0*"sv, {"TIFF", FileKind::kImage}},
+    {"%PDF-"sv, {"PDF", FileKind::kDocument}},
+    {"{\\rtf"sv, {"RTF", FileKind::kDocument}},
+    {"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"sv, {"Office 97-2003", FileKind::kDocument}},
+    {"PK\x03\x04"sv, {"ZIP", FileKind::kArchive}},
+    {"PK\x05\x06"sv, {"ZIP", FileKind::kArchive}},
+    {"\x1F\x8B"sv, {"gzip", FileKind::kArchive}},
+    {"\xFD\x37zXZ\0"sv, {"xz", FileKind::kArchive}},
+    {"7z\xBC\xAF\x27\x1C"sv, {"7-Zip", FileKind::kArchive}},
+    {"Rar!\x1A\x07"sv, {"RAR", FileKind::kArchive}},
+    {"\x7F\x45LF"sv, {"ELF", FileKind::kProgram}},
+};
+// Two letters are too common to tell alone: a bitmap also gives its own
+// size, a Windows program the place of its "PE" header.
+constexpr FileKind kBitmap = {"BMP", FileKind::kImage};
+constexpr FileKind kWindowsProgram = {"Windows", FileKind::kProgram};
+
+bool StartsWith(std::span<const std::uint8_t> image, std::string_view magic, std::size_t at = 0) {
+  return image.size() >= at + magic.size() &&
+         std::equal(magic.begin(), magic.end(), image.begin() + static_cast<std::ptrdiff_t>(at),
+                    [](char m, std::uint8_t b) { return static_cast<std::uint8_t>(m) == b; });
+}
+
+bool IsLineEnd(std::uint8_t byte) { return byte == '\r' || byte == '\n'; }
+bool IsNonText(std::uint8_t byte) {
+  return (byte < 0x20 && !IsLineEnd(byte) && byte != '\t') || byte == 0xFF;
+}
+
+// A text but for a few bytes no text holds (one, or at most one in a
+// hundred): the first of them, with its line.
+bool FindNonTextByte(std::span<const std::uint8_t> image, UnreadReason* why) {
+  const auto strays =
+      static_cast<std::size_t>(std::count_if(image.begin(), image.end(), IsNonText));
+  if (strays == 0 || strays > std::max<std::size_t>(1, image.size() / 100)) return false;
+  const auto first =
+      static_cast<std::size_t>(std::find_if(image.begin(), image.end(), IsNonText) - image.begin());
+  std::size_t line = 1;
+  for (std::size_t i = 0; i < first; ++i) {
+    // CR LF ends one line.
+    if (image[i] == '\n' || (image[i] == '\r' && image[i + 1] != '\n')) ++line;
+  }
+  why->kind = UnreadReason::kNoText;
+  why->lineNumber = line;
+  why->offset = first;
+  why->byte = image[first];
+  return true;
+}
+
+// The closest type among those that recognise the image, if any does.
+void ClosestFit(const CountryRules& rules, const SourceAnalysis& analysis, UnreadReason* why) {
+  const SourceTypeMatch* fit = analysis.Best();
+  if (!fit) return;
+  if (fit->confidence == 0) {
+    if (const SourceTypeMatch* csv = analysis.MatchOf(kCsvType)) fit = csv;
+  }
+  why->kind = UnreadReason::kClosestFit;
+  why->type = fit->type;
+  why->confidence = fit->confidence;
+  why->line = FirstLineProblem(rules, fit->type, analysis.ImageFor(fit->type),
+                               analysis.OptionsFor(fit->type));
+}
+
+std::size_t Distance(std::size_t a, std::size_t b) { return a > b ? a - b : b - a; }
+
+// The size of a type nearest to `size`, as records of `length` bytes.
+struct SizeFit {
+  std::size_t size = 0;
+  std::size_t records = 0;
+  bool withCount = false;
+};
+
+std::optional<SizeFit> NearestSizeOf(const ConversionTypeInfo& info, std::size_t length,
+                                     std::size_t size) {
+  // At least one record, the nearest whole number of them.
+  const auto round = [length](std::size_t bytes) {
+    return std::max<std::size_t>(1, (bytes + length / 2) / length);
+  };
+  switch (info.countRule) {
+    case RecordCountRule::kFixedSizes: {
+      std::optional<SizeFit> nearest;
+      for (const std::uint32_t records : info.sizeClasses) {
+        const SizeFit fit{length * records, records};
+        if (!nearest || Distance(fit.size, size) < Distance(nearest->size, size)) nearest = fit;
+      }
+      return nearest;
+    }
+    case RecordCountRule::kCountTrailer: {
+      const std::size_t records = round(size > 2 ? size - 2 : 0);
+      return SizeFit{length * records + 2, records, true};
+    }
+    case RecordCountRule::kWholeRecords: {
+      const std::size_t records = round(size);
+      return SizeFit{length * records, records};
+    }
+    default: return std::nullopt;
+  }
+}
+
+// The binary type whose records the image looks like most (the nearest
+// size among equal bids), when its bid beats the closest fit found so far.
+void NearestSize(const CountryRules& rules, const SourceAnalysis& analysis, UnreadReason* why) {
+  const std::span<const std::uint8_t> image = analysis.Image();
+  int bestBid = why->kind == UnreadReason::kNone ? -1 : why->confidence;
+  std::size_t bestDistance = 0;
+  for (int type = 0; type < kConversionTypeCount; ++type) {
+    const int length = GetPLUlen(rules, type);
+    if (length <= 0 || !SupportedConversion(rules, type, kAsSource)) continue;
+    const std::optional<SizeFit> fit =
+        NearestSizeOf(*BuiltinTypeInfo(type), static_cast<std::size_t>(length), image.size());
+    if (!fit) continue;
+    const std::size_t distance = Distance(fit->size, image.size());
+    const std::size_t count = fit->withCount ? LoadLe16(image.data() + image.size() - 2) : 0;
+    // A size the type takes is not what keeps it from reading the image,
+    // but for a count that differs from the records.
+    if (distance == 0 && (!fit->withCount || count == fit->records)) continue;
+    const int bid = BidFor(rules, type, image, analysis.options, {});
+    if (bid < bestBid || (bid == bestBid && distance >= bestDistance)) continue;
+    bestBid = bid;
+    bestDistance = distance;
+    why->kind = distance == 0 ? UnreadReason::kCount : UnreadReason::kSize;
+    why->type = type;
+    why->confidence = bid;
+    why->line.reset();
+    why->size = fit->size;
+    why->records = fit->records;
+    why->recordLength = static_cast<std::size_t>(length);
+    why->withCount = fit->withCount;
+    why->count = distance == 0 ? count : 0;
+  }
+}
+
+}  // namespace
+
+const FileKind* KnownFileKind(std::span<const std::uint8_t> image) {
+  for (const Signature& signature : kSignatures) {
+    if (StartsWith(image, signature.magic)) return &signature.kind;
+  }
+  if (StartsWith(image, "BM") && image.size() >= 6 && LoadLe32(image.data() + 2) == image.size()) {
+    return &kBitmap;
+  }
+  if (StartsWith(image, "MZ") && image.size() >= 0x40) {
+    const std::size_t header = LoadLe32(image.data() + 0x3C);
+    if (header < image.size() && StartsWith(image, "PE\0\0"sv, header)) return &kWindowsProgram;
+  }
+  return nullptr;
+}
+
+UnreadReason ExplainUnread(const CountryRules& rules, const SourceAnalysis& analysis) {
+  UnreadReason why;
+  if (analysis.status == SourceStatus::kEmpty) {
+    why.kind = UnreadReason::kEmpty;
+    return why;
+  }
+  if (analysis.status != SourceStatus::kImage) return why;
+  if (const SourceTypeMatch* best = analysis.Best(); best && best->confidence >= kConfidentBid) {
+    return why;
+  }
+  const std::span<const std::uint8_t> image = analysis.Image();
+  // The probe refused it, but the file says it is one.
+  if (image.size() >= kOrvikBDescriptorsOffset &&
+      LoadLe32(image.data() + kOrvikBTagOffset) == kOrvikBTag &&
+      LoadLe32(image.data() + kOrvikBReservedOffset) == 0) {
+    why.kind = UnreadReason::kOrvikB;
+    return why;
+  }
+  if ((why.fileKind = KnownFileKind(image))) {
+    why.kind = UnreadReason::kNotATable;
+    return why;
+  }
+  const bool text = IsPrintableText(image);
+  if (!text && FindNonTextByte(image, &why)) return why;
+  ClosestFit(rules, analysis, &why);
+  // A binary type may match an image's size by chance, while the records
+  // look like another type's, of another size.
+  if (!text) NearestSize(rules, analysis, &why);
+  return why;
 }
 
 std::string MakeOutputName(std::string_view path, int type, std::string_view sourcePath) {

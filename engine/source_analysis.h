@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "engine/csv_options.h"
 #include "engine/image_bytes.h"
 #include "engine/loss_report.h"
+#include "engine/type_bids.h"
 
 namespace tarvex {
 
@@ -122,6 +124,60 @@ SourceAnalysis AnalyseSource(const CountryRules& rules, const std::string& path,
 // `fileName` only counts for the bids.
 SourceAnalysis AnalyseImage(const CountryRules& rules, std::span<const std::uint8_t> bytes,
                             const CsvOptions& options, std::string_view fileName = {});
+
+// A kind of file that is no table, known by its first bytes.
+struct FileKind {
+  enum Category { kImage, kDocument, kArchive, kProgram };
+  std::string_view name;  // "PNG", "ZIP", "ELF"
+  Category category;
+};
+
+// The well-known kind of file `image` starts as (an image, a PDF, an
+// archive, a program), or null.
+const FileKind* KnownFileKind(std::span<const std::uint8_t> image);
+
+// Why no type reads a source without being told which type it is, as near
+// as its bytes tell: what the front ends say under their refusal.
+struct UnreadReason {
+  enum Kind {
+    kNone,        // a type reads it (a confident bid), or it is no image at all
+    kEmpty,       // a file of 0 bytes
+    kOrvikB,      // an OrvikB header whose records do not follow it as it says
+    kNotATable,   // a well-known kind of file: `fileKind`
+    kWorkbook,    // a workbook its reader refuses: `type` (20 or 21), `detail` in its words
+    kClosestFit,  // recognised, but by no type confidently: `type`, `confidence`, `line`
+    kNoText,      // text but for a byte no text holds: `line` (from 1), `offset`, `byte`
+    kSize,        // bytes of a size no type has: `type` the nearest by its records, `size`
+    kCount,       // records and a count that does not match them: `type`, `records`, `count`
+  };
+  Kind kind = kNone;
+  int type = -1;
+  int confidence = 0;
+  // kClosestFit of a text type: the first line that keeps it from fitting.
+  std::optional<LineProblem> line;
+  const FileKind* fileKind = nullptr;
+  std::string detail;
+  // kNoText: where the byte is; kSize: the size the nearest type has, as
+  // `records` of `recordLength` bytes (and a 16-bit count after them when
+  // `withCount`); kCount: the records there are and what the count says.
+  std::size_t lineNumber = 0;
+  std::size_t offset = 0;
+  std::uint8_t byte = 0;
+  std::size_t size = 0;
+  std::size_t records = 0;
+  std::size_t recordLength = 0;
+  bool withCount = false;
+  std::size_t count = 0;
+};
+
+// Why no type reads `analysis`, or kind kNone when one does (its best bid is
+// confident, or shared by several) or when it is an OrvikB file or was not
+// loaded. In this order: an empty file; an OrvikB header the probe refused;
+// a well-known kind of file; a text with a byte no text holds; the closest
+// recognising type (the CSV type when no bid tells, since it is what
+// spreadsheets and people write); the binary type whose records the bytes
+// look like most, with the size it would have.
+UnreadReason ExplainUnread(const CountryRules& rules, const SourceAnalysis& analysis);
 
 // The destination path proposed for `path` and destination `type`. Acts on
 // the file name only, so the proposal stays in the folder of `path`; never

@@ -17,6 +17,7 @@
 #include "engine/country_rules.h"
 #include "workbook/sheet.h"
 #include "workbook/sheet_csv.h"
+#include "workbook/workbook_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace tarvex;
@@ -29,7 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string error;
   bool read = false;
   switch (data[0] % 4) {
-    case 0: read = ReadXlsxSheet(rest, &sheet, &error); break;
+    case 0:
+      read = ReadXlsxSheet(rest, &sheet, &error);
+      // What a zip the reader refuses was meant to be, by its local headers.
+      if (!read) (void)DamagedWorkbookType(rest, "items.xlsx");
+      break;
     case 1: read = ReadOdsSheet(rest, &sheet, &error); break;
     case 2: {
       const std::size_t split = text.find('\xFF');

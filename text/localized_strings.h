@@ -113,8 +113,18 @@ enum StringId : std::uint32_t {
   kStrFoundUtf16 = 6168,           // FoundOption::kEncodingUtf16
   kStrDetailLineOneItem = 6169,    // kStrDetailLineItems of a line of one item
   kStrDetailNonTextByte = 6170,    // LossDetail::kNonTextByte
-  kStrPlus = 7000,                 // "PLUs"
-  kStrOnePlu = 7001,               // "PLU"
+  // Why no type reads a file.
+  kStrFileEmpty = 6240,
+  kStrNotATable = 6241,            // "not a table: %1"
+  kStrFileKindBase = 6242,         // + FileKind::Category: "%1 image", ... "%1 program"
+  kStrNotReadableWorkbook = 6246,  // "not a readable %1: %2"
+  kStrNonTextByte = 6247,          // "line %1 holds the byte 0x%2, which no text holds"
+  kStrNoSuchSize = 6248,           // "%1 bytes, a size no type has; nearest: type %2 ..."
+  kStrNoSuchSizeWithCount = 6249,  // the same for records followed by their count
+  kStrCountDiffers = 6250,         // "... %3 records of %4 bytes, but their count says %5"
+  kStrDamagedOrvikB = 6251,
+  kStrPlus = 7000,    // "PLUs"
+  kStrOnePlu = 7001,  // "PLU"
 };
 
 // Where a text comes from, as UTF-8: the program's own English with the

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "engine/text_lines.h"
+#include "text/record_table.h"
 #include "text/text_encoding.h"
+#include "workbook/workbook_format.h"
 
 namespace tarvex {
 namespace {
@@ -41,20 +43,59 @@ std::string LineProblemText(const CTextSource& texts, const CountryRules& rules,
   return {};
 }
 
-std::string PoorFitText(const CTextSource& texts, const CountryRules& rules,
-                        const SourceAnalysis& source) {
-  const SourceTypeMatch* best = source.Best();
-  // A bid of 0 is no fit at all: nothing comes close.
-  if (!best || best->confidence == 0 || best->confidence >= kConfidentBid) return {};
+namespace {
+
+std::string TypeName(const CTextSource& texts, int type) {
+  return texts(kStrTypeNameBase + static_cast<std::uint32_t>(type));
+}
+
+std::string Hex(std::uint8_t byte) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  return {kDigits[byte >> 4], kDigits[byte & 15]};
+}
+
+std::string ClosestFitText(const CTextSource& texts, const CountryRules& rules,
+                           const SourceAnalysis& source, const UnreadReason& why) {
   std::string text = FormatText(
       texts(kStrClosestFit),
-      {std::to_string(best->type), texts(kStrTypeNameBase + static_cast<std::uint32_t>(best->type)),
-       std::to_string(best->confidence)});
-  if (const std::optional<LineProblem> problem = FirstLineProblem(
-          rules, best->type, source.ImageFor(best->type), source.OptionsFor(best->type))) {
-    text += "; " + LineProblemText(texts, rules, *problem, best->type, source.options);
-  }
+      {std::to_string(why.type), TypeName(texts, why.type), std::to_string(why.confidence)});
+  if (why.line)
+    text += "; " + LineProblemText(texts, rules, *why.line, why.type, source.OptionsFor(why.type));
   return text;
+}
+
+}  // namespace
+
+std::string UnreadText(const CTextSource& texts, const CountryRules& rules,
+                       const SourceAnalysis& source, const UnreadReason& why) {
+  switch (why.kind) {
+    case UnreadReason::kNone: break;
+    case UnreadReason::kEmpty: return texts(kStrFileEmpty);
+    case UnreadReason::kOrvikB: return texts(kStrDamagedOrvikB);
+    case UnreadReason::kNotATable:
+      return FormatText(
+          texts(kStrNotATable),
+          {FormatText(texts(kStrFileKindBase + static_cast<std::uint32_t>(why.fileKind->category)),
+                      {why.fileKind->name})});
+    case UnreadReason::kWorkbook:
+      return FormatText(
+          texts(kStrNotReadableWorkbook),
+          {texts(why.type == kOdsType ? kStrOdsTypeName : kStrXlsxTypeName), why.detail});
+    case UnreadReason::kClosestFit: return ClosestFitText(texts, rules, source, why);
+    case UnreadReason::kNoText:
+      return FormatText(texts(kStrNonTextByte), {std::to_string(why.lineNumber), Hex(why.byte)});
+    case UnreadReason::kSize:
+      return FormatText(
+          texts(why.withCount ? kStrNoSuchSizeWithCount : kStrNoSuchSize),
+          {WithThousands(source.size), std::to_string(why.type), TypeName(texts, why.type),
+           WithThousands(why.size), WithThousands(why.records), std::to_string(why.recordLength)});
+    case UnreadReason::kCount:
+      return FormatText(
+          texts(kStrCountDiffers),
+          {std::to_string(why.type), TypeName(texts, why.type), WithThousands(why.records),
+           std::to_string(why.recordLength), WithThousands(why.count)});
+  }
+  return {};
 }
 
 }  // namespace tarvex

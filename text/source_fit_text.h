@@ -1,5 +1,6 @@
 // Why a source fits no type well enough to be read without choosing one,
-// in words: the closest type and the first line that keeps it from fitting.
+// in words: the closest type and the first line that keeps it from
+// fitting, or what else the file is.
 #ifndef TARVEX_TEXT_SOURCE_FIT_TEXT_H_
 #define TARVEX_TEXT_SOURCE_FIT_TEXT_H_
 
@@ -18,12 +19,12 @@ namespace tarvex {
 std::string LineProblemText(const CTextSource& texts, const CountryRules& rules,
                             const LineProblem& problem, int type, const CsvOptions& options);
 
-// For an image whose best bid is below kConfidentBid: "closest fit: type 9
-// "CSV ...", confidence 19 of 100", and for a text type the first line
-// problem after "; ". Empty when the best bid is confident or 0 (no type
-// comes close).
-std::string PoorFitText(const CTextSource& texts, const CountryRules& rules,
-                        const SourceAnalysis& source);
+// `why` (ExplainUnread of `source`) in words: "closest fit: type 9 "CSV
+// ...", confidence 19 of 100" with the first line problem of a text type
+// after "; ", "not a table: PNG image", "the file is empty", ...; empty for
+// kind kNone.
+std::string UnreadText(const CTextSource& texts, const CountryRules& rules,
+                       const SourceAnalysis& source, const UnreadReason& why);
 
 }  // namespace tarvex
 

@@ -19,4 +19,15 @@ std::string WindowsTextToUtf8(const CountryRules& rules, std::string_view text) 
   return utf8;
 }
 
+std::string Utf8ToWindowsText(const CountryRules& rules, std::string_view text) {
+  if (std::all_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    return std::string(text);
+  }
+  CTextConverter converter(ModuleTextCodePage(rules), "UTF-8", "?");
+  std::string local;
+  converter.Convert(text, local);
+  return local;
+}
+
 }  // namespace tarvex

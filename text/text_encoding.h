@@ -17,6 +17,10 @@ std::string ModuleTextCodePage(const CountryRules& rules);
 // `text` in that code page as UTF-8; a byte without a character becomes U+FFFD.
 std::string WindowsTextToUtf8(const CountryRules& rules, std::string_view text);
 
+// UTF-8 `text` in that code page, for controls that show the module's
+// texts; a character the code page lacks becomes "?".
+std::string Utf8ToWindowsText(const CountryRules& rules, std::string_view text);
+
 }  // namespace tarvex
 
 #endif  // TARVEX_TEXT_TEXT_ENCODING_H_

@@ -66,15 +66,42 @@ int SourceFile::ReadingType(int type) const {
   return IsWorkbook() && type == workbookType ? kCsvType : type;
 }
 
+UnreadReason SourceFile::Unread(const CountryRules& rules) const {
+  UnreadReason why = ExplainUnread(rules, analysis);
+  if (why.kind != UnreadReason::kNone && damagedWorkbookType >= 0) {
+    why = UnreadReason{};
+    why.kind = UnreadReason::kWorkbook;
+    why.type = damagedWorkbookType;
+    why.detail = workbookProblem;
+  }
+  return why;
+}
+
 SourceFile AnalyseSourceBytes(const CountryRules& rules, std::span<const std::uint8_t> bytes,
                               const CsvOptions& options, int from, std::string_view fileName) {
   std::string zipProblem;
+  int damaged = -1;
+  std::string problem;
   if (bytes.size() <= kMaxSourceSize) {
     const int type = IsWorkbookType(from) ? from : RecogniseWorkbook(bytes, &zipProblem);
-    if (type >= 0) return AnalyseWorkbook(rules, bytes, type, options);
+    if (type >= 0) {
+      SourceFile book = AnalyseWorkbook(rules, bytes, type, options);
+      book.name = fileName;
+      if (book.workbookProblem.empty() || IsWorkbookType(from)) return book;
+      damaged = type;
+      problem = book.workbookProblem;
+    } else if (zipProblem.empty()) {
+      // A zip whose directory cannot be read, its parts saying what it was.
+      damaged = DamagedWorkbookType(bytes, fileName);
+      if (damaged >= 0) problem = AnalyseWorkbook(rules, bytes, damaged, options).workbookProblem;
+      if (problem.empty()) damaged = -1;
+    }
   }
   SourceFile file;
+  file.name = fileName;
   file.analysis = AnalyseImage(rules, bytes, options, fileName);
+  file.damagedWorkbookType = damaged;
+  file.workbookProblem = std::move(problem);
   // A zip archive no other type takes is likely a workbook: the missing
   // library is the reason to give, not an unknown file.
   if (!zipProblem.empty() && file.analysis.matches.empty()) {
@@ -90,6 +117,7 @@ SourceFile AnalyseSourceFile(const CountryRules& rules, const std::string& path,
   ImageBytes image;
   std::size_t size = 0;
   SourceFile file;
+  file.name = path;
   switch (LoadSourceImage(path, &image, &size, &file.analysis.reason)) {
     case LoadResult::kLoaded: break;
     case LoadResult::kEmpty: file.analysis.status = SourceStatus::kEmpty; return file;

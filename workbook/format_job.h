@@ -26,10 +26,20 @@ struct SourceFile {
   // A workbook: the analysis of the CSV its sheet makes, in which only the
   // CSV type recognises it. Any other file: its analysis.
   SourceAnalysis analysis;
+  std::string name;             // the file's path as the user named it, for messages
   int workbookType = -1;        // kXlsxType or kOdsType when the file is a workbook
-  std::string workbookProblem;  // a workbook that cannot be read: why (status kCannotOpen)
+  std::string workbookProblem;  // a workbook that cannot be read: why
+  // A file that was meant to be a workbook but cannot be read as one (a
+  // damaged zip, a sheet the reader refuses), found by its content: the
+  // workbook type, and `workbookProblem` says why. It is analysed as any
+  // other file. A workbook type the user named is refused instead (status
+  // kCannotOpen).
+  int damagedWorkbookType = -1;
 
   bool IsWorkbook() const { return workbookType >= 0; }
+  // Why no type reads the file (engine/source_analysis.h), the reader's own
+  // reason first for a damaged workbook.
+  UnreadReason Unread(const CountryRules& rules) const;
   // The matches as people see them: a workbook's as its own type.
   std::vector<SourceTypeMatch> ShownMatches() const;
   // The type that reads the analysed image when `type` is asked for: the

@@ -35,6 +35,13 @@ int WorkbookTypeOfKeyword(std::string_view keyword);
 // library cannot be loaded is -1 with `*problem` saying so.
 int RecogniseWorkbook(std::span<const std::uint8_t> image, std::string* problem = nullptr);
 
+// The workbook type a zip archive that RecogniseWorkbook does not take
+// (a damaged or truncated one) was meant to be, or -1 (also for any file
+// that is no zip): by the names of the
+// parts its local headers hold (an "xl/" part, an OpenDocument spreadsheet's
+// "mimetype"), else by the extension of `fileName`.
+int DamagedWorkbookType(std::span<const std::uint8_t> image, std::string_view fileName);
+
 }  // namespace tarvex
 
 #endif  // TARVEX_WORKBOOK_WORKBOOK_FORMAT_H_

@@ -171,6 +171,18 @@ constexpr Text kTexts[] = {
     {6168, "k\xF3" "dovanie UTF-16"},  // kódovanie UTF-16
     {6169, "riadok %1 m\xE1 %2 polo\x9Eku, typ %3 m\xE1 %4"},  // riadok %1 má %2 položku, typ %3 má %4
     {6170, "bajt 0x%1, ktor\xFD \x9Eiadny s\xFA" "bor typu %2 neobsahuje: program s\xFA" "bor sp\xE4\x9D nepre\xE8\xEDta"},  // bajt 0x%1, ktorý žiadny súbor typu %2 neobsahuje: program súbor späť neprečíta
+    {6240, "s\xFA" "bor je pr\xE1zdny"},  // súbor je prázdny
+    {6241, "nie je tabu\xBEka: %1"},  // nie je tabuľka: %1
+    {6242, "obr\xE1zok %1"},  // obrázok %1
+    {6243, "dokument %1"},  // dokument %1
+    {6244, "arch\xEDv %1"},  // archív %1
+    {6245, "program %1"},  // program %1
+    {6246, "ned\xE1 sa pre\xE8\xEDta\x9D ako %1: %2"},  // nedá sa prečítať ako %1: %2
+    {6247, "riadok %1 obsahuje bajt 0x%2, ktor\xFD v texte neb\xFDva"},  // riadok %1 obsahuje bajt 0x%2, ktorý v texte nebýva
+    {6248, "%1 bajtov, ve\xBEkos\x9D, ktor\xFA nem\xE1 \x9Eiadny typ; najbli\x9E\x9Aie: typ %2 \"%3\", %4 bajtov (%5 x %6 bajtov)"},  // %1 bajtov, veľkosť, ktorú nemá žiadny typ; najbližšie: typ %2 "%3", %4 bajtov (%5 x %6 bajtov)
+    {6249, "%1 bajtov, ve\xBEkos\x9D, ktor\xFA nem\xE1 \x9Eiadny typ; najbli\x9E\x9Aie: typ %2 \"%3\", %4 bajtov (%5 x %6 bajtov a ich po\xE8" "et)"},  // %1 bajtov, veľkosť, ktorú nemá žiadny typ; najbližšie: typ %2 "%3", %4 bajtov (%5 x %6 bajtov a ich počet)
+    {6250, "typ %1 \"%2\": %3 z\xE1znamov po %4 bajtov, ale ich po\xE8" "et ud\xE1va %5"},  // typ %1 "%2": %3 záznamov po %4 bajtov, ale ich počet udáva %5
+    {6251, "po\x9Akoden\xFD s\xFA" "bor OrvikB: hlavi\xE8ka nezodpoved\xE1 z\xE1znamom za \xF2ou"},  // poškodený súbor OrvikB: hlavička nezodpovedá záznamom za ňou
     {7000, "polo\x9Eiek"},  // položiek
     {7001, "polo\x9Eka"},  // položka
 };

@@ -195,7 +195,59 @@ TEST_F(ConverterDlgTest, UnrecognisedFileDisablesEverything) {
   EXPECT_EQ(m_platform.selection[kCtlDestTypes], -1);
   ExpectConvertEnabled(false);
   EXPECT_EQ(m_dialog.DestPath(), "");
+  ASSERT_EQ(m_platform.messages.size(), 1u);  // why, below
+}
+
+// A file no type reads is explained when it is chosen, in a message and on
+// the status line, in the command line's words; the next file that a type
+// reads clears the status line again.
+TEST_F(ConverterDlgTest, FilesNoTypeReadsAreExplained) {
+  const std::vector<PLURecord> records = testing::NumberedRecords(3);
+  Choose(WriteSource("items.csv", WriteImage(9, records)));
+  m_platform.selection[kCtlDestTypes] = DestIndexOf(20);
+  m_dialog.OnDestTypeChanged();
+  m_dialog.OnConvert();
+  const std::vector<std::uint8_t> book = testing::ReadFileBytes(m_dir.Path("items.xlsx"));
+  ASSERT_FALSE(book.empty()) << m_platform.runStatus;
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {WriteSource("picture.png", testing::PngStart()), "not a table: PNG image"},
+      {WriteSource("cut.plu", testing::CutShort(WriteImage(0, records), 1'000)),
+       "62,000 bytes, a size no type has; nearest: type 0 \"Ledvik K3\", 63,000 bytes (1,000 x "
+       "63 bytes)"},
+      {WriteSource("half.xlsx", std::vector<std::uint8_t>(book.begin(), book.begin() + 100)),
+       "not a readable Office Open XML workbook (XLSX): not a zip archive"},
+      {WriteSource("empty", {}), "the file is empty"},
+  };
+  const std::string bad =
+      "Bad or unsuported source file, or bad selected source type for input file!!\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    m_platform.messages.clear();
+    Choose(c.path);
+    ASSERT_EQ(m_platform.messages.size(), 1u);
+    EXPECT_EQ(m_platform.messages[0].text.rfind(bad + c.path + ": " + c.reason, 0), 0u)
+        << m_platform.messages[0].text;
+    EXPECT_TRUE(m_platform.messages[0].errorIcon);
+    EXPECT_EQ(m_platform.texts[kCtlStatusLabel].rfind("Conversion Status:  " + c.reason, 0), 0u)
+        << m_platform.texts[kCtlStatusLabel];
+    ExpectConvertEnabled(false);
+  }
+  m_platform.messages.clear();
+  Choose(m_dir.Path("items.csv"));
   EXPECT_TRUE(m_platform.messages.empty());
+  EXPECT_EQ(m_platform.texts[kCtlStatusLabel], "Conversion Status:");
+  // Compared with a file no type reads: the same reason.
+  for (const auto& c : cases) {
+    m_platform.messages.clear();
+    m_platform.fileAnswers.push_back(c.path);
+    m_dialog.OnCompare();
+    ASSERT_EQ(m_platform.messages.size(), 1u) << c.path;
+    EXPECT_EQ(m_platform.messages[0].text.rfind(bad + c.path + ": " + c.reason, 0), 0u)
+        << m_platform.messages[0].text;
+  }
 }
 
 TEST_F(ConverterDlgTest, RejectedFilesShowTheirMessageAndKeepOldEntries) {
@@ -225,13 +277,16 @@ TEST_F(ConverterDlgTest, RejectedFilesShowTheirMessageAndKeepOldEntries) {
   m_platform.messages.pop_back();
 
   Choose(WriteSource("empty", {}));
-  EXPECT_EQ(m_platform.messages.size(), 2u);  // an empty file is refused silently
+  ASSERT_EQ(m_platform.messages.size(), 3u);
+  EXPECT_EQ(m_platform.messages[2].text,
+            "Bad or unsuported source file, or bad selected source type for input file!!\n" +
+                m_dir.Path("empty") + ": the file is empty");
   ExpectConvertEnabled(false);
 
   // Exactly 2 MiB is loaded; a line of spaces fits no type well.
   Choose(WriteSource("max", std::vector<std::uint8_t>(2'097'152, ' ')));
-  ASSERT_EQ(m_platform.messages.size(), 3u);
-  EXPECT_NE(m_platform.messages[2].text.find("Bad or unsuported source file"), std::string::npos);
+  ASSERT_EQ(m_platform.messages.size(), 4u);
+  EXPECT_NE(m_platform.messages[3].text.find("Bad or unsuported source file"), std::string::npos);
   EXPECT_EQ(m_dialog.SourceSize(), 2'097'152u);
 }
 
@@ -440,7 +495,9 @@ TEST_F(ConverterDlgTest, TheFileShowsItsOptionsAndNewOptionsReadItAnew) {
             "closest fit: type 9 \"CSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\", confidence 10 of 100; "
             "line 1 has 1 item, type 9 has 16");
   EXPECT_EQ(m_platform.texts[kCtlStatusLabel],
-            "Conversion Status:  the file looks comma-separated");
+            "Conversion Status:  the file looks comma-separated  closest fit: type 9 \"CSV "
+            "(Orvik-K5 Plexa, K7a, K2a/b Pokko)\", confidence 10 of 100; line 1 has 1 item, type 9 "
+            "has 16");
 
   // Back to comma: chosen again, and the run reads what the preview shows.
   store(0);

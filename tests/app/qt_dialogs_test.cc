@@ -596,7 +596,13 @@ void QtDialogsTest::slovakShowsNoEnglishOfTheProgramsOwn() {
     testing::WriteFileBytes(large, std::vector<std::uint8_t>(kMaxSourceSize + 1, '1'));
     main.QueueSourceFileAnswer(large);
     main.Logic().OnBrowseSource();
-    QCOMPARE(messages.size(), std::size_t{2});
+    // A file no type reads says why, on the status line too.
+    const std::string cut = dir.Path("kratky.plu");
+    testing::WriteFileBytes(cut, testing::CutShort(testing::WriteImage(0, TwoRecords()), 1'000));
+    main.QueueSourceFileAnswer(cut);
+    main.Logic().OnBrowseSource();
+    shown << ShownTexts(main);
+    QCOMPARE(messages.size(), std::size_t{3});
     for (const ShownMessage& message : messages) {
       shown << message.text << message.caption;
     }
@@ -614,6 +620,11 @@ void QtDialogsTest::slovakShowsNoEnglishOfTheProgramsOwn() {
   QVERIFY2(english.isEmpty(), qPrintable(english.join("; ")));
   // The status line did name the option the file shows.
   QVERIFY2(shown.join('|').contains(QString::fromUtf8("oddeľovač položiek čiarka")),
+           qPrintable(shown.join(" | ")));
+  // And why no type reads the cut file, in the module's code page there.
+  QVERIFY2(shown.contains(QString::fromUtf8(
+               "Stav konverzie:  62,000 bajtov, veľkosť, ktorú nemá žiadny typ; najbližšie: typ 0 "
+               "\"Ledvik K3\", 63,000 bajtov (1,000 x 63 bajtov)")),
            qPrintable(shown.join(" | ")));
 }
 

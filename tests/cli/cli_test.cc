@@ -137,14 +137,69 @@ TEST_F(CliTest, DetectListsTheRecognisingTypes) {
   WriteFileBytes(Path("orvikb.plu"), WriteImage(19, {MakeRecord(1, "A", 1, 1, "")}));
   EXPECT_EQ(Run("detect orvikb.plu").out, "19\t1\tOrvikB\t100\n");
 
+  // No type reads them: nothing listed, why on stderr (see below), exit 1.
   WriteFileText(Path("empty"), "");
   WriteFileText(Path("noise"), "\x01\x02\x03");
   for (const char* name : {"empty", "noise"}) {
     const CliResult none = Run(std::string("detect ") + name);
-    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.out, "");
     EXPECT_EQ(Run(std::string("detect --json ") + name).out, "[]\n");
   }
+}
+
+// A file no type reads gets its nearest reason: detect says it on stderr
+// and exits 1; convert, show and diff say it under their refusal.
+TEST_F(CliTest, FilesNoTypeReadsAreExplained) {
+  WriteCsv("items.csv", 3);
+  ASSERT_EQ(Run("convert -f 9 -t xlsx -o whole.xlsx items.csv").status, 0);
+  const std::vector<std::uint8_t> book = ReadFileBytes(Path("whole.xlsx"));
+  WriteFileBytes(Path("half.xlsx"),
+                 std::vector<std::uint8_t>(book.begin(), book.begin() + book.size() / 2));
+  WriteFileBytes(Path("picture.png"), testing::PngStart());
+  WriteFileBytes(Path("cut.plu"),
+                 testing::CutShort(WriteImage(0, testing::NumberedRecords(3)), 1'000));
+  WriteFileText(Path("prices.txt"), "1;Rozok;0.15\r\n2;Chlieb;1.20\r\n");
+  WriteFileText(Path("empty"), "");
+  const std::string closest =
+      "tarvex-cli: closest fit: type 9 \"CSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\", confidence 0 of "
+      "100; line 1 has 3 items, type 9 has 16\n";
+  const struct {
+    const char* file;
+    std::string reason;
+  } cases[] = {
+      {"picture.png", "tarvex-cli: picture.png: not a table: PNG image\n"},
+      {"cut.plu",
+       "tarvex-cli: cut.plu: 62,000 bytes, a size no type has; nearest: type 0 \"Ledvik K3\", "
+       "63,000 bytes (1,000 x 63 bytes)\n"},
+      {"half.xlsx",
+       "tarvex-cli: half.xlsx: not a readable Office Open XML workbook (XLSX): not a zip archive"},
+      {"prices.txt", closest},
+      {"empty", "tarvex-cli: empty: the file is empty\n"},
+  };
+  const std::string bad =
+      "Bad or unsuported source file, or bad selected source type for input file!!\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const CliResult detect = Run(std::string("detect ") + c.file);
+    EXPECT_EQ(detect.status, 1);
+    EXPECT_EQ(detect.err.rfind(c.reason, 0), 0u) << detect.err;
+    const std::string file = c.file;
+    for (const std::string& command :
+         {"convert -t 9 -o out.csv " + file, "show " + file, "diff items.csv " + file}) {
+      const CliResult refused = Run(command);
+      EXPECT_EQ(refused.status, 9) << command;
+      EXPECT_EQ(refused.err.rfind(bad + c.reason, 0), 0u) << command << ": " << refused.err;
+    }
+  }
+  // Only the closest fit can be read all the same; named, a type reads it,
+  // and one that does not is refused with the reason too.
+  EXPECT_EQ(Run("convert -t 9 -o out.csv prices.txt").err,
+            bad + closest + "tarvex-cli: --from 9 reads it as type 9 all the same\n");
+  EXPECT_EQ(Run("show --from 9 prices.txt").status, 0);
+  EXPECT_EQ(Run("convert -f 0 -t 9 -o out.csv picture.png").err,
+            bad + "tarvex-cli: picture.png: not a table: PNG image\n");
+  EXPECT_FALSE(Exists("out.csv"));
 }
 
 TEST_F(CliTest, ConvertWritesTheProposedDestination) {
@@ -178,7 +233,7 @@ TEST_F(CliTest, RefusedSourcesCreateNothing) {
       {"convert -f 0 -t 9 missing.csv", 9,
        "Can not open source file!!\ntarvex-cli: missing.csv: No such file or directory\n"},
       {"convert -f 0 -t 9 big", 9, "Bad source file\n(file too long)\n"},
-      {"convert -f 9 -t 0 empty", 9, bad},
+      {"convert -f 9 -t 0 empty", 9, bad + "tarvex-cli: empty: the file is empty\n"},
       {"convert -f 0 -t 9 items.csv", 9, bad},
       {"convert -f 9 -t 17 items.csv", 2, "Unsupported conversion.\n"},
   };
@@ -498,9 +553,11 @@ TEST_F(CliTest, HostileSourcesRunInBoundedMemory) {
                                 " >/dev/null 2>'" + Path(".err") + "'";
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw));
-    // Done, or stopped at the destination's PLU limit; never out of memory (8).
+    // Done, or stopped at the destination's PLU limit, or (detect) read by
+    // no type; never out of memory (8).
     const int status = WEXITSTATUS(raw);
-    EXPECT_TRUE(status == 0 || status == 6) << status << ReadFileText(Path(".err"));
+    EXPECT_TRUE(status == 0 || status == 6 || (c.arguments.starts_with("detect") && status == 1))
+        << status << ReadFileText(Path(".err"));
     if (Exists("r.json")) {
       // Every event counted, at most the first 10,000 kept.
       EXPECT_LT(std::filesystem::file_size(Path("r.json")), 20u << 20);

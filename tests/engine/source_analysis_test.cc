@@ -86,6 +86,134 @@ TEST(SourceScanTest, AnUntestableTypeEndsTheScan) {
   EXPECT_EQ(ScanSourceTypes(module, image, CsvOptions{}).size(), 4u);
 }
 
+std::vector<std::uint8_t> Bytes(std::string_view text) {
+  return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+// Why no type reads a file, for the files people choose by mistake or that
+// arrive damaged; nothing for a file a type reads.
+TEST(UnreadReasonTest, FindsTheNearestReason) {
+  const std::vector<PLURecord> records = testing::NumberedRecords(3);
+  const std::vector<std::uint8_t> k3 = WriteImage(0, records);  // 1,000 records of 63 bytes
+  std::vector<std::uint8_t> miscounted = WriteImage(5, records);
+  miscounted[miscounted.size() - 2] = 12;  // the count after the 2,100 records
+  miscounted[miscounted.size() - 1] = 0;
+  const std::vector<std::uint8_t> bitmap = {'B', 'M', 10, 0, 0, 0, '.', '.', '.', '.'};
+  std::string csv(reinterpret_cast<const char*>(WriteImage(9, records).data()),
+                  WriteImage(9, records).size());
+  std::string damagedCsv = csv;
+  damagedCsv[damagedCsv.find('\n') + 3] = '\0';
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    std::string fileName;
+    UnreadReason::Kind kind;
+    int type = -1;
+  } cases[] = {
+      {"an empty file", {}, "a.csv", UnreadReason::kEmpty},
+      {"a PNG", testing::PngStart(), "a.csv", UnreadReason::kNotATable},
+      {"a PDF, though its first line is text", Bytes("%PDF-1.4\n%\xE2\xE3\n1 0 obj\n"), "a.pdf",
+       UnreadReason::kNotATable},
+      {"a bitmap, which gives its own size", bitmap, "a.bmp", UnreadReason::kNotATable},
+      {"two letters that are no bitmap", Bytes("BM;1;2\n"), "a.txt", UnreadReason::kClosestFit, 9},
+      {"a truncated image", testing::CutShort(k3, 1'000), "a.plu", UnreadReason::kSize, 0},
+      // 62,008 bytes are 1,348 records of types 11 and 12 by chance.
+      {"a truncated image of another type's size", testing::CutShort(k3, 992), "a.plu",
+       UnreadReason::kSize, 0},
+      {"records and a count that differs", miscounted, "a.plu", UnreadReason::kCount, 5},
+      {"lines of 3 items", Bytes("1;Rozok;0.15\r\n2;Chlieb;1.20\r\n"), "a.txt",
+       UnreadReason::kClosestFit, 9},
+      {"a text with a zero byte", Bytes(damagedCsv), "a.csv", UnreadReason::kNoText},
+      {"a CSV", Bytes(csv), "a.csv", UnreadReason::kNone},
+      {"an OrvikB file", WriteImage(19, records), "a.plu", UnreadReason::kNone},
+      {"a truncated OrvikB file", testing::CutShort(WriteImage(19, records), 11), "a.plu",
+       UnreadReason::kOrvikB},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SourceAnalysis analysis =
+        AnalyseImage(BuiltinCountryRules(), c.bytes, CsvOptions{}, c.fileName);
+    const UnreadReason why = ExplainUnread(BuiltinCountryRules(), analysis);
+    EXPECT_EQ(why.kind, c.kind);
+    EXPECT_EQ(why.type, c.type);
+  }
+}
+
+// Files known by their first bytes; two letters alone tell nothing.
+TEST(UnreadReasonTest, KnowsWellKnownFilesByTheirFirstBytes) {
+  std::vector<std::uint8_t> windows(0x48, 0);
+  windows[0] = 'M';
+  windows[1] = 'Z';
+  windows[0x3C] = 0x40;
+  std::vector<std::uint8_t> dosOnly = windows;
+  const std::string pe("PE\0\0", 4);
+  std::copy(pe.begin(), pe.end(), windows.begin() + 0x40);
+  const struct {
+    std::vector<std::uint8_t> bytes;
+    const char* kind;  // null: none
+  } cases[] = {
+      {testing::PngStart(), "PNG"},
+      {{0x1F, 0x8B, 8, 0}, "gzip"},
+      {{0x7F, 'E', 'L', 'F', 2, 1}, "ELF"},
+      {Bytes("%PDF-1.7"), "PDF"},
+      {windows, "Windows"},
+      {dosOnly, nullptr},
+      {Bytes("BM;1;2;3\r\n"), nullptr},
+      {Bytes("1;Rozok;0.15\r\n"), nullptr},
+      {{}, nullptr},
+  };
+  for (const auto& c : cases) {
+    const FileKind* kind = KnownFileKind(c.bytes);
+    EXPECT_EQ(kind ? kind->name : std::string_view("none"), c.kind ? c.kind : "none");
+  }
+}
+
+// What each reason carries beside its kind.
+TEST(UnreadReasonTest, SaysWhereAndHowFarOff) {
+  const auto explain = [](const std::vector<std::uint8_t>& bytes) {
+    return ExplainUnread(BuiltinCountryRules(),
+                         AnalyseImage(BuiltinCountryRules(), bytes, CsvOptions{}, "a.txt"));
+  };
+  const UnreadReason png = explain(testing::PngStart());
+  ASSERT_NE(png.fileKind, nullptr);
+  EXPECT_EQ(png.fileKind->name, "PNG");
+  EXPECT_EQ(png.fileKind->category, FileKind::kImage);
+
+  const std::vector<PLURecord> records = testing::NumberedRecords(3);
+  const UnreadReason cut = explain(testing::CutShort(WriteImage(0, records), 1'000));
+  EXPECT_EQ(cut.size, 63'000u);
+  EXPECT_EQ(cut.records, 1'000u);
+  EXPECT_EQ(cut.recordLength, 63u);
+  EXPECT_FALSE(cut.withCount);
+  // Records with their count after them: the nearest whole number of records.
+  const UnreadReason cutWithCount = explain(testing::CutShort(WriteImage(5, records), 370));
+  EXPECT_EQ(cutWithCount.type, 5);
+  EXPECT_EQ(cutWithCount.size, 2'095u * 74 + 2);
+  EXPECT_TRUE(cutWithCount.withCount);
+
+  std::vector<std::uint8_t> miscounted = WriteImage(5, records);
+  miscounted[miscounted.size() - 2] = 12;
+  miscounted[miscounted.size() - 1] = 0;
+  const UnreadReason count = explain(miscounted);
+  EXPECT_EQ(count.records, 2'100u);
+  EXPECT_EQ(count.count, 12u);
+
+  const UnreadReason items = explain(Bytes("1;Rozok;0.15\r\n2;Chlieb;1.20\r\n"));
+  EXPECT_EQ(items.confidence, 0);
+  ASSERT_TRUE(items.line);
+  EXPECT_EQ(items.line->kind, LineProblem::kFieldCount);
+  EXPECT_EQ(items.line->items, 3u);
+  EXPECT_EQ(items.line->expected, 16u);
+
+  // Line ends of every kind counted to the byte: CR LF, LF, CR.
+  const UnreadReason zero =
+      explain(Bytes(std::string("1;A\r\n2;B\n3;C\r4;\x01;D\n") + std::string(200, 'x')));
+  EXPECT_EQ(zero.kind, UnreadReason::kNoText);
+  EXPECT_EQ(zero.lineNumber, 4u);
+  EXPECT_EQ(zero.offset, 15u);
+  EXPECT_EQ(zero.byte, 1);
+}
+
 struct NameCase {
   const char* path;
   int type;

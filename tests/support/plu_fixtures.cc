@@ -84,4 +84,15 @@ std::vector<PLURecord> ReadImage(int type, const std::vector<std::uint8_t>& imag
   return records;
 }
 
+std::vector<std::uint8_t> CutShort(std::vector<std::uint8_t> image, std::size_t bytes) {
+  image.resize(image.size() > bytes ? image.size() - bytes : 0);
+  return image;
+}
+
+std::vector<std::uint8_t> PngStart() {
+  // The signature, then the 13-byte IHDR chunk of a 1 x 1 picture.
+  return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I',  'H',  'D',  'R', 0,
+          0,    0,   1,   0,   0,    0,    1,    8,    6, 0, 0, 0,  0x1F, 0x15, 0xC4, 0x89};
+}
+
 }  // namespace tarvex::testing

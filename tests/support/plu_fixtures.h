@@ -40,6 +40,12 @@ std::vector<PLURecord> ReadImage(int type, const std::vector<std::uint8_t>& imag
                                  const CountryRules& rules = BuiltinCountryRules(),
                                  const TextOptions& options = TextOptions{});
 
+// Files no type reads, made as they turn up: `image` with its last
+// `bytes` bytes cut off (a copy that did not finish), and the first bytes
+// of a PNG picture, its signature and header chunk, chosen by mistake.
+std::vector<std::uint8_t> CutShort(std::vector<std::uint8_t> image, std::size_t bytes);
+std::vector<std::uint8_t> PngStart();
+
 }  // namespace tarvex::testing
 
 #endif  // TARVEX_TESTS_SUPPORT_PLU_FIXTURES_H_

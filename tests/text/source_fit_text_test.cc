@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/source_analysis.h"
+#include "workbook/workbook_format.h"
 
 namespace tarvex {
 namespace {
@@ -49,9 +50,14 @@ std::vector<std::uint8_t> Bytes(std::string_view text) {
   return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
+std::string UnreadTextOf(const SourceAnalysis& source) {
+  return UnreadText(kTexts, BuiltinCountryRules(), source,
+                    ExplainUnread(BuiltinCountryRules(), source));
+}
+
 // What a spreadsheet does to long bar codes: no type fits well enough to
 // be chosen, and the reason names the first such item.
-TEST(PoorFitTextTest, NamesTheClosestTypeAndItsFirstProblem) {
+TEST(UnreadTextTest, NamesTheClosestTypeAndItsFirstProblem) {
   std::string text;
   for (int plu = 1; plu <= 3; ++plu) {
     text += std::to_string(plu) + ";Rozok;0.15;0;0;1;0;1;1;1;0;8;2;0;8.59E+12;25\r\n";
@@ -60,19 +66,67 @@ TEST(PoorFitTextTest, NamesTheClosestTypeAndItsFirstProblem) {
   const SourceAnalysis poor = AnalyseImage(BuiltinCountryRules(), Bytes(text), CsvOptions{});
   ASSERT_NE(poor.Best(), nullptr);
   ASSERT_LT(poor.Best()->confidence, kConfidentBid);
-  const std::string why = PoorFitText(kTexts, BuiltinCountryRules(), poor);
+  const std::string why = UnreadTextOf(poor);
   EXPECT_EQ(why.rfind("closest fit: type 9 \"CSV", 0), 0u) << why;
   EXPECT_NE(why.find("; line 1, item 15 is not a number: \"8.59E+12\""), std::string::npos) << why;
 
-  // A confident fit and no fit at all have nothing to explain.
+  // A confident fit has nothing to explain.
   const SourceAnalysis good =
       AnalyseImage(BuiltinCountryRules(),
                    Bytes("1;Rozok;0.15;0;0;1;0;1;1;1;0;8;2;0;8590000000017;25\r\n"), CsvOptions{});
   ASSERT_GE(good.Best()->confidence, kConfidentBid);
-  EXPECT_EQ(PoorFitText(kTexts, BuiltinCountryRules(), good), "");
-  const SourceAnalysis none =
-      AnalyseImage(BuiltinCountryRules(), Bytes("hello world\r\n"), CsvOptions{});
-  EXPECT_EQ(PoorFitText(kTexts, BuiltinCountryRules(), none), "");
+  EXPECT_EQ(UnreadTextOf(good), "");
+}
+
+// Every kind of reason in words, the numbers as people read them.
+TEST(UnreadTextTest, SaysEveryKindOfReason) {
+  const std::vector<std::uint8_t> png = Bytes("\x89PNG\r\n\x1A\n....");
+  const SourceAnalysis image = AnalyseImage(BuiltinCountryRules(), png, CsvOptions{});
+  const std::vector<std::uint8_t> binary(62'000, 1);
+  const SourceAnalysis sized = AnalyseImage(BuiltinCountryRules(), binary, CsvOptions{});
+  const FileKind zip{"ZIP", FileKind::kArchive};
+  UnreadReason workbook;
+  workbook.kind = UnreadReason::kWorkbook;
+  workbook.type = kOdsType;
+  workbook.detail = "not a zip archive";
+  UnreadReason nonText;
+  nonText.kind = UnreadReason::kNoText;
+  nonText.lineNumber = 3;
+  nonText.byte = 0x1A;
+  UnreadReason size;
+  size.kind = UnreadReason::kSize;
+  size.type = 5;
+  size.size = 155'402;
+  size.records = 2'100;
+  size.recordLength = 74;
+  size.withCount = true;
+  UnreadReason count = size;
+  count.kind = UnreadReason::kCount;
+  count.count = 12;
+  UnreadReason orvikB;
+  orvikB.kind = UnreadReason::kOrvikB;
+  UnreadReason archive;
+  archive.kind = UnreadReason::kNotATable;
+  archive.fileKind = &zip;
+  const struct {
+    UnreadReason why;
+    std::string text;
+  } cases[] = {
+      {UnreadReason{}, ""},
+      {ExplainUnread(BuiltinCountryRules(), image), "not a table: PNG image"},
+      {archive, "not a table: ZIP archive"},
+      {orvikB, "a damaged OrvikB file: its header does not fit the records after it"},
+      {workbook, "not a readable OpenDocument spreadsheet (ODS): not a zip archive"},
+      {nonText, "line 3 holds the byte 0x1A, which no text holds"},
+      {size,
+       "62,000 bytes, a size no type has; nearest: type 5 \"Ledvik Plexa (rev 4+)\", 155,402 bytes "
+       "(2,100 x 74 bytes and their count)"},
+      {count,
+       "type 5 \"Ledvik Plexa (rev 4+)\": 2,100 records of 74 bytes, but their count says 12"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(UnreadText(kTexts, BuiltinCountryRules(), sized, c.why), c.text) << c.text;
+  }
 }
 
 }  // namespace

@@ -302,5 +302,59 @@ TEST(WorkbookTest, DamagedAndHostileWorkbooksAreRefusedWithAReason) {
   }
 }
 
+// A workbook found by its content that its reader refuses is a file no
+// type reads, for the reader's own reason; named by the user (--from), it
+// is refused as a file that cannot be opened, as before.
+TEST(WorkbookTest, AWorkbookNoReaderTakesIsExplainedInItsReadersWords) {
+  std::vector<std::uint8_t> xlsx;
+  std::vector<std::uint8_t> ods;
+  std::string error;
+  ASSERT_TRUE(MakeWorkbook(kXlsxType, "1;A;1.00\r\n", Columns(), &xlsx, &error)) << error;
+  ASSERT_TRUE(MakeWorkbook(kOdsType, "1;A;1.00\r\n", Columns(), &ods, &error)) << error;
+  const auto half = [](const std::vector<std::uint8_t>& book) {
+    return std::vector<std::uint8_t>(book.begin(), book.begin() + book.size() / 2);
+  };
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    std::string fileName;
+    UnreadReason::Kind kind;
+    int type;
+    std::string detail;
+  } cases[] = {
+      {"a truncated XLSX", half(xlsx), "items.bin", UnreadReason::kWorkbook, kXlsxType,
+       "not a zip archive"},
+      {"a truncated ODS", half(ods), "items.bin", UnreadReason::kWorkbook, kOdsType,
+       "not a zip archive"},
+      {"a zip whose parts name nothing, named as a workbook",
+       std::vector<std::uint8_t>(xlsx.begin(), xlsx.begin() + 40), "items.XLSX",
+       UnreadReason::kWorkbook, kXlsxType, "not a zip archive"},
+      {"a workbook without its sheet",
+       Zip({{"xl/workbook.xml", kWorkbookXml}, {"xl/_rels/workbook.xml.rels", kRelationships}}),
+       "items.xlsx", UnreadReason::kWorkbook, kXlsxType,
+       "the part xl/worksheets/items.xml is missing"},
+      {"a zip of something else", Zip({{"a.txt", "a"}}), "a.zip", UnreadReason::kNotATable, -1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SourceFile file =
+        AnalyseSourceBytes(BuiltinCountryRules(), c.bytes, CsvOptions{}, -1, c.fileName);
+    EXPECT_EQ(file.analysis.status, SourceStatus::kImage);
+    const UnreadReason why = file.Unread(BuiltinCountryRules());
+    EXPECT_EQ(why.kind, c.kind);
+    EXPECT_EQ(why.type, c.type);
+    EXPECT_EQ(why.detail.rfind(c.detail, 0), 0u) << why.detail;
+  }
+  const SourceFile named =
+      AnalyseSourceBytes(BuiltinCountryRules(), half(xlsx), CsvOptions{}, kXlsxType, "a.bin");
+  EXPECT_EQ(named.analysis.status, SourceStatus::kCannotOpen);
+  // A text named as a workbook is read as the text it is.
+  const std::string csv = "1;A;1.00;0;0;1;0;1;1;1;0;8;2;0;17;3\r\n";
+  const SourceFile text =
+      AnalyseSourceBytes(BuiltinCountryRules(), std::vector<std::uint8_t>(csv.begin(), csv.end()),
+                         CsvOptions{}, -1, "items.xlsx");
+  EXPECT_EQ(text.damagedWorkbookType, -1);
+}
+
 }  // namespace
 }  // namespace tarvex
