@@ -161,10 +161,13 @@ NumberItems ScanNumberItems(const char* line, std::size_t size, char separator) 
   // The sixteen bytes at `p`, of which the first `skip` were looked at before.
   const auto block = [&](const char* p, unsigned skip) {
     const __m128i bytes = Load(p);
-    const unsigned number = AtMost(_mm_sub_epi8(bytes, zero), nine) |
-                            AtMost(_mm_sub_epi8(bytes, plus), three) | EqualTo(bytes, space) |
-                            EqualTo(bytes, dash) | EqualTo(bytes, minus0) | EqualTo(bytes, minus1) |
-                            EqualTo(bytes, minus2);
+    unsigned number = AtMost(_mm_sub_epi8(bytes, zero), nine) |
+                      AtMost(_mm_sub_epi8(bytes, plus), three) | EqualTo(bytes, space);
+    // The other minus signs are bytes from 0x80 on, which few blocks hold.
+    if (_mm_movemask_epi8(bytes) != 0) [[unlikely]] {
+      number |= EqualTo(bytes, dash) | EqualTo(bytes, minus0) | EqualTo(bytes, minus1) |
+                EqualTo(bytes, minus2);
+    }
     const unsigned fresh = 0xFFFFu & ~((1u << skip) - 1);
     unsigned separators = EqualTo(bytes, sep) & fresh;
     // Bytes no number has; the separators are none of an item's.
