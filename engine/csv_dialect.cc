@@ -1,6 +1,7 @@
 #include "engine/csv_dialect.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "engine/catalogue.h"
@@ -8,6 +9,7 @@
 #include "engine/record_members.h"
 #include "engine/type_bids.h"
 #include "fields/csv_item.h"
+#include "fields/number_text.h"
 
 namespace tarvex {
 namespace {
@@ -16,6 +18,8 @@ namespace {
 // otherwise is still reported when it is read.
 constexpr std::size_t kLinesLooked = 500;
 constexpr char kQuote = '"';
+// Fraction digits counted one by one; more count as this many.
+constexpr int kMostDigitsCounted = 4;
 
 bool IsAmountField(int fieldId) {
   return fieldId == kFieldPrice || fieldId == kFieldStock || fieldId == kFieldAmount22 ||
@@ -32,19 +36,43 @@ std::string_view Bare(std::string_view item) {
   return item;
 }
 
-// The fraction digits of a number written with a decimal separator other
-// than `itemSeparator`, or -1 when `item` is no such number.
-int FractionDigits(std::string_view item, char itemSeparator) {
-  if (!item.empty() && (item.front() == '-' || item.front() == '+')) item.remove_prefix(1);
+// The fraction digits of an amount: as written, and as meant (the noise of
+// a binary fraction printed in full not counted: it means the digits before
+// it); -1 for both when `item` is no number with a decimal separator. An
+// item is read whole (a quoted one from its quotes), so a comma in it is a
+// decimal separator whatever separates the items.
+struct Fraction {
+  int written = -1;
+  int meant = -1;
+};
+Fraction FractionDigits(std::string_view item) {
+  if (!item.empty() && item.front() == '+') item.remove_prefix(1);
+  item.remove_prefix(MinusSignLength(item));
   const std::size_t separator = item.find_first_of(".,");
-  if (separator == std::string_view::npos || item[separator] == itemSeparator) return -1;
+  if (separator == std::string_view::npos) return {};
   const std::string_view integer = item.substr(0, separator);
   const std::string_view fraction = item.substr(separator + 1);
   const auto digits = [](std::string_view s) {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
   };
-  if (!digits(integer) || !digits(fraction)) return -1;
-  return static_cast<int>(fraction.size());
+  if (!digits(integer) || !digits(fraction)) return {};
+  const int written = static_cast<int>(fraction.size());
+  const int tail = BinaryTailStart(integer, fraction);
+  return {written, tail >= 0 ? tail : written};
+}
+
+// The decimals of a column from the fraction digits its amounts show: the
+// most that a tenth of them show at least, so that a few amounts typed with
+// more digits than the rest do not decide; -1 when none shows a separator.
+int ColumnDecimals(const std::array<std::size_t, kMostDigitsCounted + 1>& shown) {
+  std::size_t total = 0;
+  for (const std::size_t count : shown) total += count;
+  std::size_t atLeast = 0;
+  for (int digits = kMostDigitsCounted; digits >= 0; --digits) {
+    atLeast += shown[static_cast<std::size_t>(digits)];
+    if (atLeast * 10 >= total && atLeast > 0) return digits;
+  }
+  return -1;
 }
 
 // Whether `text` looks like lines of text: no zero byte, no control byte
@@ -122,8 +150,6 @@ FoundCsvOptions FindCsvOptions(const CountryRules& rules, std::span<const std::u
       result.found.push_back({FoundOption::kSeparatorSemicolon});
     }
   }
-  const char separator = static_cast<char>(options.itemSeparator);
-
   // A file without a quote character quotes nothing.
   if (!given.IsGiven(CsvOptions::kStringSeparatorGiven) &&
       text.find(kQuote) != std::string_view::npos) {
@@ -152,8 +178,8 @@ FoundCsvOptions FindCsvOptions(const CountryRules& rules, std::span<const std::u
     }
     ++items;
   }
-  // The fraction digits of each amount (-1: none), with the decimals its
-  // field expects (-1: the run's).
+  // The fraction digits each amount is written with (-1: none), with the
+  // decimals its field expects (-1: the run's).
   struct Amount {
     int digits;
     int expected;
@@ -161,7 +187,7 @@ FoundCsvOptions FindCsvOptions(const CountryRules& rules, std::span<const std::u
   std::vector<Amount> amounts;
   constexpr int kNoneYet = -2;
   int priceFirst = kNoneYet;
-  int priceMost = -1;
+  std::array<std::size_t, kMostDigitsCounted + 1> priceShown{};  // by digits shown
   bool priceUniform = true;
   std::vector<std::string_view> row;  // reused for every line
   for (const std::string_view line : lines) {
@@ -174,13 +200,14 @@ FoundCsvOptions FindCsvOptions(const CountryRules& rules, std::span<const std::u
       if (!IsAmountField(entry.fieldId)) continue;
       const std::string_view item = Bare(row[i]);
       if (item.empty()) continue;
-      const int digits = FractionDigits(item, separator);
+      const Fraction fraction = FractionDigits(item);
+      const int digits = fraction.meant;
       const bool run = entry.decimals == kRunDecimals;
-      amounts.push_back({digits, run ? -1 : static_cast<int>(entry.decimals)});
+      amounts.push_back({fraction.written, run ? -1 : static_cast<int>(entry.decimals)});
       if (!run) continue;
       if (priceFirst == kNoneYet) priceFirst = digits;
       if (digits != priceFirst) priceUniform = false;
-      priceMost = std::max(priceMost, digits);
+      if (digits >= 0) ++priceShown[static_cast<std::size_t>(std::min(digits, kMostDigitsCounted))];
     }
   }
   const bool anySeparator =
@@ -190,6 +217,7 @@ FoundCsvOptions FindCsvOptions(const CountryRules& rules, std::span<const std::u
   // them; one where some show fewer lost its trailing zeros, and then it
   // has at least the usual count.
   int decimals = options.DecimalCount();
+  const int priceMost = ColumnDecimals(priceShown);
   if (!given.IsGiven(CsvOptions::kDecimalsGiven) && priceMost >= 0) {
     decimals = std::min(priceMost, 3);
     if (!priceUniform) decimals = std::max<int>(decimals, given.DecimalCount());

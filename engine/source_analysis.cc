@@ -17,6 +17,7 @@
 #include "engine/text_lines.h"
 #include "engine/type_bids.h"
 #include "fields/little_endian.h"
+#include "fields/number_text.h"
 
 namespace tarvex {
 namespace {
@@ -156,6 +157,29 @@ LossEvent LineEvent(LossEvent::Kind kind, std::uint32_t line, std::string_view b
   return event;
 }
 
+// `line` with each minus sign U+2212 that starts a number item (after the
+// line's start, the item separator or a quote, before a digit) as '-': a
+// code page has no such sign, and the number would read as 0. Null when
+// the line has none.
+std::optional<std::string> WithAsciiMinus(std::string_view line, const CsvOptions& options) {
+  std::size_t at = line.find(kUtf8MinusSign);
+  if (at == std::string_view::npos) return std::nullopt;
+  std::string out;
+  std::size_t copied = 0;
+  for (; at != std::string_view::npos; at = line.find(kUtf8MinusSign, at + 1)) {
+    const auto before = static_cast<std::uint8_t>(at == 0 ? options.itemSeparator : line[at - 1]);
+    const std::size_t next = at + kUtf8MinusSign.size();
+    const bool starts = before == options.itemSeparator || before == '"';
+    if (!starts || next >= line.size() || line[next] < '0' || line[next] > '9') continue;
+    out.append(line.substr(copied, at - copied));
+    out += '-';
+    copied = next;
+  }
+  if (copied == 0) return std::nullopt;
+  out.append(line.substr(copied));
+  return out;
+}
+
 // The image's text moved into the country's code page when it is UTF-8 (its
 // byte order mark dropped); a byte order mark before a text read in the
 // code page dropped too. What could not be taken becomes an event.
@@ -183,7 +207,8 @@ void DecodeText(const CountryRules& rules, SourceAnalysis& analysis) {
                     decoded.append(line);
                   } else {
                     if (!converter) converter.emplace(codePage, "UTF-8", "?");
-                    replaced = converter->Convert(line, decoded);
+                    const std::optional<std::string> minus = WithAsciiMinus(line, analysis.options);
+                    replaced = converter->Convert(minus ? *minus : line, decoded);
                   }
                   if (replaced > 0) {
                     analysis.readingEvents.push_back(LineEvent(

@@ -12,7 +12,7 @@ namespace {
 constexpr std::array<bool, 256> kNumberBytes = [] {
   std::array<bool, 256> table{};
   for (int c = 0; c < 256; ++c) {
-    table[static_cast<std::size_t>(c)] = byte_scan::IsNumberByte(static_cast<char>(c));
+    table[static_cast<std::size_t>(c)] = byte_scan::IsNumberItemByte(static_cast<char>(c));
   }
   return table;
 }();

@@ -146,17 +146,28 @@ NumberItems ScanNumberItems(const char* line, std::size_t size, char separator) 
 #if defined(__SSE2__)
   // Sixteen bytes are classified at once, and only the separators looked at.
   const __m128i sep = _mm_set1_epi8(separator);
-  // Number bytes: the digits, '+' ',' '-' '.' (0x2B-0x2E) and the space.
+  // Number bytes: the digits, '+' ',' '-' '.' (0x2B-0x2E), the space and
+  // the bytes of the other minus signs.
   const __m128i zero = _mm_set1_epi8('0');
   const __m128i nine = _mm_set1_epi8(9);
   const __m128i plus = _mm_set1_epi8('+');
   const __m128i three = _mm_set1_epi8(3);
   const __m128i space = _mm_set1_epi8(' ');
+  // The bytes of the other minus signs.
+  const __m128i dash = _mm_set1_epi8('\x96');
+  const __m128i minus0 = _mm_set1_epi8('\xE2');
+  const __m128i minus1 = _mm_set1_epi8('\x88');
+  const __m128i minus2 = _mm_set1_epi8('\x92');
   // The sixteen bytes at `p`, of which the first `skip` were looked at before.
   const auto block = [&](const char* p, unsigned skip) {
     const __m128i bytes = Load(p);
-    const unsigned number = AtMost(_mm_sub_epi8(bytes, zero), nine) |
-                            AtMost(_mm_sub_epi8(bytes, plus), three) | EqualTo(bytes, space);
+    unsigned number = AtMost(_mm_sub_epi8(bytes, zero), nine) |
+                      AtMost(_mm_sub_epi8(bytes, plus), three) | EqualTo(bytes, space);
+    // The other minus signs are bytes from 0x80 on, which few blocks hold.
+    if (_mm_movemask_epi8(bytes) != 0) [[unlikely]] {
+      number |= EqualTo(bytes, dash) | EqualTo(bytes, minus0) | EqualTo(bytes, minus1) |
+                EqualTo(bytes, minus2);
+    }
     const unsigned fresh = 0xFFFFu & ~((1u << skip) - 1);
     unsigned separators = EqualTo(bytes, sep) & fresh;
     // Bytes no number has; the separators are none of an item's.
@@ -192,7 +203,7 @@ NumberItems ScanNumberItems(const char* line, std::size_t size, char separator) 
     if (line[i] == separator) {
       result.Close(stranger);
       stranger = false;
-    } else if (!IsNumberByte(line[i])) {
+    } else if (!IsNumberItemByte(line[i])) {
       stranger = true;
     }
   }

@@ -17,6 +17,13 @@ constexpr bool IsNumberByte(char c) {
   return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == ',' || c == ' ';
 }
 
+// IsNumberByte, or a byte of a minus sign that is no ASCII '-': U+2212 in
+// UTF-8 (E2 88 92) and the en dash 0x96 of the Windows code pages. What an
+// item holding a number may hold (ScanNumberItems).
+constexpr bool IsNumberItemByte(char c) {
+  return IsNumberByte(c) || c == '\x96' || c == '\xE2' || c == '\x88' || c == '\x92';
+}
+
 // The first CR or LF in [p, end), or `end`.
 const char* FindLineEnd(const char* p, const char* end);
 
@@ -39,8 +46,7 @@ const std::uint8_t* FindControlOr0xFF(const std::uint8_t* p, const std::uint8_t*
 bool IsPrintableText(const std::uint8_t* p, std::size_t size);
 
 // The items of a line without quotes, split at `separator`, and which of
-// them hold a byte that is no part of a number (a digit, '+', ',', '-', '.'
-// or the space).
+// them hold a byte that is no part of a number (IsNumberItemByte).
 struct NumberItems {
   std::uint32_t items = 0;
   std::uint64_t strangers = 0;   // bit i: item i (i < 64)

@@ -175,11 +175,16 @@ void CFieldCodec::CheckNumberItem(const ProtocolEntry& entry, std::string_view i
   while (p < end && *p == ' ') ++p;
   while (end > p && end[-1] == ' ') --end;
   if (p == end) return;
-  if (*p == '-' || (*p == '+' && entry.kind == kKindQuantity)) ++p;
+  if (*p == '+' && entry.kind == kKindQuantity) {
+    ++p;
+  } else {
+    p += MinusSignLength(std::string_view(p, static_cast<std::size_t>(end - p)));
+  }
   const char* const integer = p;
   while (p < end && static_cast<unsigned>(*p - '0') < 10u) ++p;
-  const bool separator =
-      p < end && (*p == '.' || *p == ',') && static_cast<std::uint8_t>(*p) != itemSeparator;
+  // The item is read up to its separator, or whole from its quotes: a comma
+  // in it is a decimal separator whatever separates the items.
+  const bool separator = p < end && (*p == '.' || *p == ',');
   const char* const fraction = separator ? ++p : p;
   while (p < end && static_cast<unsigned>(*p - '0') < 10u) ++p;
   const auto fractionDigits = static_cast<int>(p - fraction);
@@ -201,8 +206,16 @@ void CFieldCodec::CheckNumberItem(const ProtocolEntry& entry, std::string_view i
   }
   const int expected = EntryDecimals(entry);
   if (UseDecimalSeparator()) {
-    // Fraction digits beyond the decimals are cut off.
-    if (nonZeroFrom(expected)) readNotes->Add(ReadNote::kNumberForm, entry.fieldId, item);
+    // Fraction digits beyond the decimals round the amount: said, unless
+    // they are the noise of a binary fraction printed in full.
+    if (nonZeroFrom(expected)) {
+      const int tail = BinaryTailStart(
+          std::string_view(integer, static_cast<std::size_t>(fraction - integer - 1)),
+          std::string_view(fraction, static_cast<std::size_t>(fractionDigits)));
+      if (tail < 0 || tail > expected) {
+        readNotes->Add(ReadNote::kNumberForm, entry.fieldId, item);
+      }
+    }
     return;
   }
   // Every digit is a minor unit: a separator with other than the expected
@@ -505,7 +518,7 @@ int CFieldCodec::EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
     case kKindUnsigned:
       return EncodeNumber(entry, cursor,
                           taken ? value : ParseNumber(text, d, UseDecimalSeparator()));
-    case kKindBits: return EncodeNumber(entry, cursor, ParseNumber(text, 0, true));
+    case kKindBits: return EncodeNumber(entry, cursor, ParseWholeNumber(text));
     case kKindDouble:
       return EncodeReal(entry, cursor,
                         static_cast<double>(ParseNumber(text, d, UseDecimalSeparator())));

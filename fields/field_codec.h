@@ -145,7 +145,7 @@ class CFieldCodec final : public CBufferCodec {
   void ClearInexact() { inexact = numberCut = false; }
 
   // Numeric text of a field: amounts (fields 3, 5, 22, 23) with their
-  // decimals, every other field as an integer. Field 2 and ids outside 1-27
+  // decimals, rounded to them, every other field as an integer. Field 2 and ids outside 1-27
   // throw CMemoryErrors(5).
   // `shape`, when given, says how far the text was read.
   std::int64_t ParseFieldNumber(std::string_view text, int fieldId, std::uint8_t decimals,
@@ -336,7 +336,7 @@ inline std::int64_t CFieldCodec::ParseFieldNumber(std::string_view text, int fie
       if (fieldId < kFirstFieldId || fieldId > kLastFieldId + 1) {
         throw CMemoryErrors(kCodecBadArgument);
       }
-      return ParseNumber(text, 0, true, shape);
+      return ParseWholeNumber(text, shape);
   }
 }
 

@@ -68,18 +68,20 @@ std::string FormatNumber(std::int64_t value, int decimals) {
 namespace {
 
 // ParseNumber, and how far it read where `shape` is given; inline into both
-// so that the plain parse carries nothing of the other.
+// so that the plain parse carries nothing of the other. `round`: a digit
+// past the decimals rounds the amount, else it is cut off.
 template <bool kShape>
-inline std::int64_t Parse(std::string_view text, int decimals, bool useSeparator,
+inline std::int64_t Parse(std::string_view text, int decimals, bool useSeparator, bool round,
                           NumberShape* shape) {
   if (decimals < -1) throw CMemoryErrors(kCodecBadArgument);
-  const bool negative = !text.empty() && text.front() == '-';
-  if (negative) text.remove_prefix(1);
+  const std::size_t sign = MinusSignLength(text);
+  text.remove_prefix(sign);
 
   std::uint64_t value = 0;
   bool separatorSeen = false;
   int fractionDigits = 0;
   bool scale = true;
+  std::size_t next = 0;  // where the first digit past the decimals would stand; 0: none
   std::size_t i = 0;
   for (; i < text.size(); ++i) {
     const char c = text[i];
@@ -89,7 +91,7 @@ inline std::int64_t Parse(std::string_view text, int decimals, bool useSeparator
         ++fractionDigits;
         if (useSeparator && fractionDigits >= decimals) {
           scale = false;
-          ++i;
+          next = ++i;
           break;
         }
       }
@@ -97,6 +99,7 @@ inline std::int64_t Parse(std::string_view text, int decimals, bool useSeparator
       if (separatorSeen) break;  // a second separator ends the number
       if (decimals == 0 && useSeparator) {
         scale = false;
+        next = i + 1;
         break;
       }
       separatorSeen = true;
@@ -106,7 +109,7 @@ inline std::int64_t Parse(std::string_view text, int decimals, bool useSeparator
     }
   }
   if constexpr (kShape) {
-    shape->consumed = i + (negative ? 1 : 0);
+    shape->consumed = i + sign;
     shape->separator = separatorSeen;
     shape->fractionDigits = fractionDigits;
     shape->digits = i > (separatorSeen ? 1u : 0u);
@@ -114,19 +117,51 @@ inline std::int64_t Parse(std::string_view text, int decimals, bool useSeparator
   if (scale && useSeparator) {
     for (int k = fractionDigits; k < decimals; ++k) value *= 10;
   }
-  return static_cast<std::int64_t>(negative ? 0 - value : value);
+  // Half away from zero: the magnitude rounds up, the sign comes after.
+  if (round && next != 0 && decimals >= 0 && next < text.size() && text[next] >= '5' &&
+      text[next] <= '9') {
+    ++value;
+  }
+  return static_cast<std::int64_t>(sign != 0 ? 0 - value : value);
 }
 
 }  // namespace
 
 std::int64_t ParseNumber(std::string_view text, int decimals, bool useSeparator) {
-  return Parse<false>(text, decimals, useSeparator, nullptr);
+  return Parse<false>(text, decimals, useSeparator, true, nullptr);
 }
 
 std::int64_t ParseNumber(std::string_view text, int decimals, bool useSeparator,
                          NumberShape* shape) {
-  if (!shape) return Parse<false>(text, decimals, useSeparator, nullptr);
-  return Parse<true>(text, decimals, useSeparator, shape);
+  if (!shape) return Parse<false>(text, decimals, useSeparator, true, nullptr);
+  return Parse<true>(text, decimals, useSeparator, true, shape);
+}
+
+std::int64_t ParseWholeNumber(std::string_view text, NumberShape* shape) {
+  if (!shape) return Parse<false>(text, 0, true, false, nullptr);
+  return Parse<true>(text, 0, true, false, shape);
+}
+
+int BinaryTailStart(std::string_view integer, std::string_view fraction) {
+  constexpr std::size_t kRun = 6;
+  constexpr std::size_t kPrinted = 15;  // what a double shows printed in full
+  const std::size_t leading = std::min(integer.find_first_not_of('0'), integer.size());
+  std::size_t significant = integer.size() - leading;
+  if (significant == 0) {
+    const std::size_t zeros = std::min(fraction.find_first_not_of('0'), fraction.size());
+    significant = fraction.size() - zeros;
+  } else {
+    significant += fraction.size();
+  }
+  if (significant < kPrinted) return -1;
+  for (std::size_t i = 0; i + kRun <= fraction.size(); ++i) {
+    const char c = fraction[i];
+    if (c != '0' && c != '9') continue;
+    std::size_t run = 1;
+    while (run < kRun && fraction[i + run] == c) ++run;
+    if (run == kRun) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 std::int64_t TruncateToInt64(double x) {

@@ -42,7 +42,9 @@ std::size_t FormatNumberTo(char* out, std::int64_t value, int decimals);
 
 // ParseNumber("12,5", 2, true) == 1250; ParseNumber("12.5", 2, false) == 125
 // (every digit is a minor unit). Stops at the first unexpected character and
-// returns what was read; further fraction digits are cut off, never rounded.
+// returns what was read; further fraction digits round the amount to the
+// nearest, half away from zero ("3.125" with 2 decimals is 313, "-3.125"
+// -313). A minus sign may also be written as MinusSignLength says.
 // Throws CMemoryErrors(5) for decimals below -1.
 std::int64_t ParseNumber(std::string_view text, int decimals, bool useSeparator);
 
@@ -56,6 +58,27 @@ struct NumberShape {
 // ParseNumber, saying in `shape` how far it read.
 std::int64_t ParseNumber(std::string_view text, int decimals, bool useSeparator,
                          NumberShape* shape);
+// ParseNumber of a whole number: the integer part, whatever follows the
+// separator.
+std::int64_t ParseWholeNumber(std::string_view text, NumberShape* shape = nullptr);
+
+// The length of the minus sign `text` starts with, 0 when none: '-', the
+// minus sign U+2212 in UTF-8, or the en dash 0x96 that the Windows code
+// pages stand in for it (a spreadsheet's negative numbers saved in them).
+inline constexpr std::string_view kUtf8MinusSign = "\xE2\x88\x92";
+constexpr std::size_t MinusSignLength(std::string_view text) {
+  if (text.empty()) return 0;
+  if (text.front() == '-' || text.front() == '\x96') return 1;
+  return text.starts_with(kUtf8MinusSign) ? kUtf8MinusSign.size() : 0;
+}
+
+// Where the fraction digits of a number printed with more digits than its
+// binary value holds (a double or long double in full: "3.1199999999999999999",
+// "9.630000000000001") turn into the noise of that printing: the index in
+// `fraction` of a run of at least six 0s or six 9s, in a number of at least
+// 15 significant digits; -1 when there is none. The digits before the run
+// are the number as it was meant.
+int BinaryTailStart(std::string_view integer, std::string_view fraction);
 
 // `x` truncated toward zero; NaN gives 0 and values beyond the 64-bit range
 // saturate, so no conversion is undefined.

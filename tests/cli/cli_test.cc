@@ -1151,10 +1151,10 @@ class SpreadsheetTest : public CliTest {
     return std::string(TARVEX_SPREADSHEET_DIR) + "/" + name;
   }
   // The master converted into `type`, as the reference.
-  std::vector<std::uint8_t> Master(int type) {
+  std::vector<std::uint8_t> Master(int type, const std::string& master = "master.csv") {
     const std::string out = "master." + std::to_string(type);
-    const CliResult r = RunWithModule("SK", "convert -t " + std::to_string(type) + " -o " + out +
-                                                " '" + Fixture("master.csv") + "'");
+    const CliResult r = RunWithModule(
+        "SK", "convert -t " + std::to_string(type) + " -o " + out + " '" + Fixture(master) + "'");
     EXPECT_EQ(r.status, 0) << r.err;
     return testing::ReadFileBytes(Path(out));
   }
@@ -1177,6 +1177,34 @@ TEST_F(SpreadsheetTest, SavedCopiesConvertIntoTheMastersRecords) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(testing::ReadFileBytes(Path("out.plu")), register13);
+    ASSERT_EQ(
+        RunWithModule("SK", std::string("convert --strict -t 9 -o out.csv '") + Fixture(name) + "'")
+            .status,
+        0);
+    EXPECT_EQ(testing::ReadFileBytes(Path("out.csv")), csv);
+  }
+}
+
+// Gnumeric's saves (scripts/make-gnumeric-fixtures.sh) of a master whose
+// amounts it prints with a binary fraction's digits: in its own defaults,
+// in German and Hungarian ones (comma decimals quoted between commas), and
+// as the cells show them (U+2212, or the en dash of Windows-1250). Each
+// reads as the master, with nothing to report; so does --decimals 2,
+// which rounds the long digits.
+TEST_F(SpreadsheetTest, GnumericSavesConvertIntoTheMastersRecords) {
+  const std::vector<std::uint8_t> register13 = Master(13, "gnumeric-master.csv");
+  const std::vector<std::uint8_t> csv = Master(9, "gnumeric-master.csv");
+  for (const char* name :
+       {"gnumeric-via-xlsx.csv", "gnumeric-via-ods.csv", "gnumeric-de.csv", "gnumeric-hu.csv",
+        "gnumeric-shown-utf8.csv", "gnumeric-shown-cp1250.csv"}) {
+    SCOPED_TRACE(name);
+    for (const std::string options : {"", "--decimals 2 "}) {
+      const CliResult r = RunWithModule(
+          "SK", "convert --strict " + options + "-t 13 -o out.plu '" + Fixture(name) + "'");
+      ASSERT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(testing::ReadFileBytes(Path("out.plu")), register13);
+    }
     ASSERT_EQ(
         RunWithModule("SK", std::string("convert --strict -t 9 -o out.csv '") + Fixture(name) + "'")
             .status,

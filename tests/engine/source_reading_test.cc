@@ -181,6 +181,162 @@ TEST(CsvDialectTest, GivenOptionsAndNonTextImagesAreLeftAlone) {
   EXPECT_EQ(binary.options.encoding, TextEncoding::kCodePage);
 }
 
+// Amounts as spreadsheets write them, read with the options the file shows
+// or those given: the decimals found, the price and stock of the first
+// record, and whether its reading is reported as "decimals unclear".
+TEST(SourceReadingTest, AmountsAsSpreadsheetsWriteThem) {
+  // Eleven lines of plain prices after the case's own: what the column shows.
+  std::string rest;
+  for (int plu = 2; plu <= 12; ++plu) rest += Line(std::to_string(plu), "B", "0.29");
+  std::string commaRest;
+  for (int plu = 2; plu <= 12; ++plu) {
+    commaRest += std::to_string(plu) + ",B,\"0,29\",0,0,1,0,1,1,1,0,8,2,0,1,\"7,5\"\r\n";
+  }
+  CsvOptions twoDecimals = NoneGiven();
+  twoDecimals.given = CsvOptions::kDecimalsGiven;
+  CsvOptions explicitComma;  // every option given, as the command line may
+  explicitComma.itemSeparator = ',';
+  explicitComma.stringSeparator = '"';
+  explicitComma.ignoreDecimalSeparator = false;
+  const std::string minus = "\xE2\x88\x92";
+  struct Case {
+    const char* what;
+    std::string text;
+    std::optional<CsvOptions> given;  // none: the options the file shows
+    int decimals;
+    std::int64_t price;
+    std::int64_t stock;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"long-double digits",
+       Line("1", "A", "3.1199999999999999999", "1", "1", "-3.2499999999999999999") + rest,
+       {},
+       2,
+       312,
+       -3250,
+       false},
+      {"double digits",
+       Line("1", "A", "9.630000000000001", "1", "1", "2.0360000000000000001") + rest,
+       {},
+       2,
+       963,
+       2036,
+       false},
+      {"noise that rounds up a digit",
+       Line("1", "A", "9.199999999999999") + rest,
+       {},
+       2,
+       920,
+       25000,
+       false},
+      {"a digit more than the column's, rounded half away from zero",
+       Line("1", "A", "3.125") + rest,
+       {},
+       2,
+       313,
+       25000,
+       true},
+      {"the same, negative",
+       Line("1", "A", "-3.125", "1", "1", "-0.0125") + rest,
+       {},
+       2,
+       -313,
+       -13,
+       true},
+      {"a digit more that rounds down", Line("1", "A", "3.1249") + rest, {}, 2, 312, 25000, true},
+      {"noise past real digits is no noise",
+       Line("1", "A", "3.1239999999999999999") + rest,
+       {},
+       2,
+       312,
+       25000,
+       true},
+      {"a column of three decimals",
+       Line("1", "A", "5.125") + Line("2", "B", "12.300"),
+       {},
+       3,
+       5125,
+       25000,
+       false},
+      {"U+2212 in UTF-8",
+       Line("1", "A", minus + "1.5", "1", "1", minus + "4") + rest,
+       {},
+       2,
+       -150,
+       -4000,
+       false},
+      {"the en dash of a code page",
+       Line("1", "A",
+            "\x96"
+            "1.50",
+            "1", "1",
+            "\x96"
+            "3.250") +
+           rest,
+       {},
+       2,
+       -150,
+       -3250,
+       false},
+      {"comma decimals quoted between commas",
+       "1,A,\"3,12\",0,0,1,0,1,1,1,0,8,2,0,1,-4\r\n" + commaRest,
+       {},
+       2,
+       312,
+       -4000,
+       false},
+      {"the same with a minus sign",
+       "1,A,\"\x96"
+       "3,12\",0,0,1,0,1,1,1,0,8,2,0,1,\"\x96"
+       "3,25\"\r\n" +
+           commaRest,
+       {},
+       2,
+       -312,
+       -3250,
+       false},
+      {"--decimals 2 rounds noise", Line("1", "A", "3.1199999999999999999") + rest, twoDecimals, 2,
+       312, 25000, false},
+      {"--decimals 2 rounds a digit more", Line("1", "A", "3.125") + rest, twoDecimals, 2, 313,
+       25000, true},
+      {"every option given", "1,A,\"3,12\",0,0,1,0,1,1,1,0,8,2,0,1,\"-3,25\"\r\n" + commaRest,
+       explicitComma, 2, 312, -3250, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SourceAnalysis analysis =
+        AnalyseImage(BuiltinCountryRules(), Bytes(c.text), c.given ? *c.given : NoneGiven());
+    ASSERT_TRUE(analysis.Recognises(9));
+    EXPECT_EQ(analysis.options.DecimalCount(), c.decimals);
+    const std::vector<PLURecord> records = testing::ReadImage(
+        9, Bytes(c.text), BuiltinCountryRules(), TextOptions::ForSource(analysis.options));
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records[0].price, c.price);
+    EXPECT_EQ(records[0].stock, c.stock);
+    CMemoryTarget memory;
+    LossReport report;
+    ConversionJob job;
+    job.sourceImage = analysis.Image();
+    job.sourceType = 9;
+    job.destinationType = 13;
+    job.destinationPath = "out";
+    job.sourceOptions = analysis.options;
+    job.sourceEvents = analysis.readingEvents;
+    job.output = &memory;
+    job.report = &report;
+    ConversionObserver observer;
+    RunConversion(BuiltinCountryRules(), job, observer);
+    bool unclear = false;
+    for (const LossEvent& event : report.events) {
+      EXPECT_EQ(event.kind, LossEvent::kNumberForm) << event.line;
+      EXPECT_EQ(event.record, 1u);
+      unclear = unclear || event.kind == LossEvent::kNumberForm;
+    }
+    EXPECT_EQ(unclear, c.reported);
+  }
+}
+
 // One source with one fault for each kind of reading event: the event, on
 // its record and field, after converting as the command line does.
 TEST(SourceReadingTest, EveryKindOfReadingFaultIsReported) {

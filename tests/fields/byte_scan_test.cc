@@ -81,7 +81,8 @@ TEST(ByteScanTest, BlocksAnswerAsTheBytesOneByOne) {
 TEST(ByteScanTest, NumberItemsOfLongLinesAnswerAsTheBytesOneByOne) {
   std::mt19937 random(20261218);
   for (const char separator : {';', ','}) {
-    const char alphabet[] = {'1', '0', '9', ';', ';', '.', ',', '-', '+', ' ', 'x', '"', '\xE9'};
+    const char alphabet[] = {'1', '0', '9', ';',    ';',    '.',    ',',    '-',   '+',
+                             ' ', 'x', '"', '\xE9', '\x96', '\xE2', '\x88', '\x92'};
     std::uniform_int_distribution<std::size_t> pick(0, std::size(alphabet) - 1);
     std::uniform_int_distribution<int> rare(0, 30);
     for (int round = 0; round < 3000; ++round) {
@@ -97,7 +98,7 @@ TEST(ByteScanTest, NumberItemsOfLongLinesAnswerAsTheBytesOneByOne) {
           expected.Close(stranger);
           stranger = false;
         } else {
-          stranger = stranger || !IsNumberByte(line[k]);
+          stranger = stranger || !IsNumberItemByte(line[k]);
         }
       }
       const NumberItems items = ScanNumberItems(line.data(), size, separator);

@@ -331,7 +331,8 @@ TEST(FieldCodecTest, SkippingAFieldCountsAsTheByteWalk) {
 // cursor must be exactly those of reading the item as text and parsing it,
 // whatever bytes, widths, separators and delimiter modes surround it.
 TEST(FieldCodecTest, NumberFieldsReadAsTheirTextParsed) {
-  const char alphabet[] = {'1', '2', '0', '9', ' ', ';', ',', '.', '-', '+', 'a', '\r', '\n', '\0'};
+  const char alphabet[] = {'1', '2', '0', '9',  ' ',  ';',  ',',    '.',
+                           '-', '+', 'a', '\r', '\n', '\0', '\x96', '5'};
   testing::SmallRandom next(1216);
   for (int round = 0; round < 20000; ++round) {
     std::string image(next() % 24, '7');

@@ -63,8 +63,25 @@ TEST(ParseNumberTest, ReadsAmountsAndStopsAtStrangers) {
       {"12,5", 2, true, 1250},
       {"12", 2, true, 1200},
       {"12.", 2, true, 1200},
-      {"12.345", 2, true, 1234},  // cut, not rounded
+      // Digits past the decimals round, half away from zero.
+      {"12.345", 2, true, 1235},
+      {"12.3449", 2, true, 1234},
+      {"-12.345", 2, true, -1235},
+      {"3.1199999999999999999", 2, true, 312},
+      {"9.630000000000001", 2, true, 963},
+      {"0.999", 2, true, 100},
+      {"2.5", 0, true, 3},
+      {"-2.5", 0, true, -3},
+      {"2.4", 0, true, 2},
       {"-3.1", 2, true, -310},
+      // The minus sign U+2212 and the code pages' en dash for it.
+      {"\xE2\x88\x92"
+       "3.25",
+       2, true, -325},
+      {"\x96"
+       "4",
+       3, true, -4000},
+      {"\xE2\x88", 2, true, 0},
       {"", 2, true, 0},
       // Every digit is a minor unit.
       {"12.50", 2, false, 1250},
@@ -87,6 +104,45 @@ TEST(ParseNumberTest, ReadsAmountsAndStopsAtStrangers) {
   for (const ParseCase& c : cases) {
     EXPECT_EQ(ParseNumber(c.text, c.decimals, c.useSeparator), c.value)
         << '"' << c.text << "\" decimals " << c.decimals << " useSeparator " << c.useSeparator;
+  }
+}
+
+// A whole number takes its integer part; the shape counts a minus sign's
+// bytes as read.
+TEST(ParseNumberTest, WholeNumbersAreNotRounded) {
+  EXPECT_EQ(ParseWholeNumber("12.9"), 12);
+  EXPECT_EQ(ParseNumber("12.9", 0, true), 13);
+  NumberShape shape;
+  EXPECT_EQ(ParseNumber("\xE2\x88\x92"
+                        "1.5",
+                        1, true, &shape),
+            -15);
+  EXPECT_EQ(shape.consumed, 6u);
+  EXPECT_EQ(ParseNumber("1.239", 2, true, &shape), 124);
+  EXPECT_EQ(shape.consumed, 4u);  // the rounding digit is not read as part of it
+}
+
+// The noise of a binary fraction printed in full, and digits that are none.
+TEST(BinaryTailStartTest, FindsTheNoiseOfDoublesPrintedInFull) {
+  const struct {
+    std::string_view integer, fraction;
+    int start;
+  } cases[] = {
+      {"3", "1199999999999999999", 2},  // long double
+      {"2", "1400000000000000001", 2},
+      {"9", "630000000000001", 2},  // double
+      {"9", "199999999999999", 1},
+      {"0", "30000000000000004", 1},
+      {"8", "0719999999999989997", 3},
+      {"35", "158999999999999999", 3},
+      {"3", "125", -1},                  // typed with a digit more
+      {"3", "1299999", -1},              // too few digits for a double's
+      {"0", "000000000000000123", -1},   // leading zeros are not significant
+      {"1234567890123", "4500000", -1},  // no run of six
+      {"1234567890123", "45000000", 2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BinaryTailStart(c.integer, c.fraction), c.start) << c.integer << '.' << c.fraction;
   }
 }
 
