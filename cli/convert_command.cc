@@ -57,6 +57,9 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
   }
   const int from = ChooseSourceType(rules, file, options.from, "--from", options.verbose, err);
   if (from < 0) return kExitRefusedSource;
+  // The export takes the header's fields as they are; any other destination the record's.
+  if (options.to != ExportTypeOf(from))
+    SayFieldsNotRead(source, file.ReadingType(from), options.source, err);
   const bool proposed = options.destination.empty() || options.proposedName;
   // Standard output gets the whole destination once it is complete: some
   // types patch their header at the end.

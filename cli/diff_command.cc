@@ -32,12 +32,12 @@ bool PrepareDiffSide(const CountryRules& rules, const std::string& path, int fro
   side->shownType = ChooseSourceType(rules, side->file, from, fromOption, false, err);
   if (side->shownType < 0) return false;
   const int type = side->file.ReadingType(side->shownType);
-  if (analysis.status != SourceStatus::kImage || !analysis.Recognises(type)) {
-    // An OrvikB file has no records of the canonical kind: compare its export.
+  if (!analysis.Recognises(type)) {
     Refuse(rules, err, kStrBadSource, kExitRefusedSource);
     err << "tarvex-cli: " << path << ": not read as type " << side->shownType << '\n';
     return false;
   }
+  SayFieldsNotRead(analysis, type, path, err);
   side->source = {type, analysis.Image(), analysis.options};
   return true;
 }

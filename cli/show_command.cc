@@ -19,11 +19,9 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options,
   const int chosen = ChooseSourceType(rules, file, options.from, "--from", false, err);
   if (chosen < 0) return kExitRefusedSource;
   const int from = file.ReadingType(chosen);
-  if (source.status != SourceStatus::kImage || !source.Recognises(from)) {
-    // An OrvikB file has no records of the canonical kind: it is exported.
-    return Refuse(rules, err, kStrBadSource, kExitRefusedSource);
-  }
+  if (!source.Recognises(from)) return Refuse(rules, err, kStrBadSource, kExitRefusedSource);
   SayLooksSeparated(source, err);
+  SayFieldsNotRead(source, from, options.source, err);
 
   const int limit = options.limit >= 0 ? options.limit : (options.json ? -1 : 20);
   if (options.json) {

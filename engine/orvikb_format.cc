@@ -1,5 +1,6 @@
 #include "engine/orvikb_format.h"
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -156,6 +157,23 @@ OrvikBLayout BuildOrvikBLayout(std::span<const OrvikBDescriptor> descriptors, Or
   }
   layout.entries.push_back(ProtocolEntry{});  // terminator
   return layout;
+}
+
+std::vector<OrvikBUnreadField> OrvikBFieldsNotRead(std::span<const std::uint8_t> image) {
+  std::vector<OrvikBUnreadField> unread;
+  const OrvikBHeader header = ReadOrvikBHeader(image);
+  if (!header.Accepted()) return unread;
+  for (const OrvikBFieldNotRead& field :
+       BuildOrvikBLayout(header.descriptors, OrvikBUse::kRecord).notRead) {
+    std::uint32_t values = 0;
+    for (std::uint64_t start = header.firstRecord + field.offset; start < image.size();
+         start += header.recordSize) {
+      const auto bytes = image.subspan(start, field.descriptor.size);
+      values += std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b != 0; });
+    }
+    unread.push_back({field, values});
+  }
+  return unread;
 }
 
 std::array<std::uint8_t, kOrvikBHeaderSize> OrvikBHeaderTemplate() {

@@ -10,7 +10,8 @@
 //    16+6N    SxR  records, S = the sum of the descriptor sizes
 //
 // All numbers are little-endian. The writer copies a constant header; the
-// reader (the OrvikB-to-CSV transfer) takes whatever descriptors a file has.
+// readers (the export to CSV, and the type-19 source table that reads the
+// records into PLURecords) take whatever descriptors a file has.
 #ifndef TARVEX_ENGINE_ORVIKB_FORMAT_H_
 #define TARVEX_ENGINE_ORVIKB_FORMAT_H_
 
@@ -176,6 +177,16 @@ struct OrvikBLayout {
 
 // The layout of the records a header describes, fields at their offsets.
 OrvikBLayout BuildOrvikBLayout(std::span<const OrvikBDescriptor> descriptors, OrvikBUse use);
+
+// A field of an accepted image that the record gets nothing from, with the
+// records whose bytes of it are not all zero.
+struct OrvikBUnreadField {
+  OrvikBFieldNotRead field;
+  std::uint32_t values;
+};
+// The fields of `image` a type-19 source table leaves out; none when the
+// image is no accepted OrvikB file.
+std::vector<OrvikBUnreadField> OrvikBFieldsNotRead(std::span<const std::uint8_t> image);
 
 // The 94-byte header written at the start of every OrvikB file; its record
 // count (offset 90) is 0 until the file is finalized.
