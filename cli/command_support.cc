@@ -74,6 +74,15 @@ void SayFieldsNotRead(const SourceAnalysis& source, int type, const std::string&
   }
 }
 
+void SayWhyNotOrvikB(const SourceAnalysis& source, int type, const std::string& path,
+                     std::ostream& err) {
+  if (type != kOrvikBType || source.status != SourceStatus::kImage) return;
+  if (const OrvikBHeader header = ReadOrvikBHeader(source.Image());
+      header.verdict == OrvikBHeader::Verdict::kRefused) {
+    err << "tarvex-cli: " << path << ": no OrvikB file to read: " << header.problem << '\n';
+  }
+}
+
 // The source file, or standard input for "-" (read whole, at most one byte
 // over the size limit, so that a longer input is refused as too long).
 SourceFile AnalyseNamedSource(const CountryRules& rules, const std::string& path,

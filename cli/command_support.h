@@ -36,6 +36,11 @@ void SayLooksSeparated(const SourceAnalysis& source, std::ostream& err);
 void SayFieldsNotRead(const SourceAnalysis& source, int type, const std::string& path,
                       std::ostream& err);
 
+// Why the source at `path`, to be read as `type`, is not read as OrvikB
+// when it has the OrvikB tag and `type` is 19; nothing otherwise.
+void SayWhyNotOrvikB(const SourceAnalysis& source, int type, const std::string& path,
+                     std::ostream& err);
+
 // `path` (- for standard input) read and analysed; `from` is the type the
 // user named, or -1.
 SourceFile AnalyseNamedSource(const CountryRules& rules, const std::string& path,

@@ -72,7 +72,10 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
   PreparedJob& prepared = format.prepared;
   switch (prepared.refusal) {
     case JobRefusal::kNone: break;
-    case JobRefusal::kNotReadable: return Refuse(rules, err, kStrBadSource, kExitRefusedSource);
+    case JobRefusal::kNotReadable:
+      Refuse(rules, err, kStrBadSource, kExitRefusedSource);
+      SayWhyNotOrvikB(source, from, options.source, err);
+      return kExitRefusedSource;
     case JobRefusal::kNotWritable:
       return Refuse(rules, err, kStrUnsupportedConversion, kResultUnsupported);
     case JobRefusal::kWritesOverSource:

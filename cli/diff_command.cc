@@ -35,6 +35,7 @@ bool PrepareDiffSide(const CountryRules& rules, const std::string& path, int fro
   if (!analysis.Recognises(type)) {
     Refuse(rules, err, kStrBadSource, kExitRefusedSource);
     err << "tarvex-cli: " << path << ": not read as type " << side->shownType << '\n';
+    SayWhyNotOrvikB(analysis, type, path, err);
     return false;
   }
   SayFieldsNotRead(analysis, type, path, err);

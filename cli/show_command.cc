@@ -19,7 +19,11 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options,
   const int chosen = ChooseSourceType(rules, file, options.from, "--from", false, err);
   if (chosen < 0) return kExitRefusedSource;
   const int from = file.ReadingType(chosen);
-  if (!source.Recognises(from)) return Refuse(rules, err, kStrBadSource, kExitRefusedSource);
+  if (!source.Recognises(from)) {
+    Refuse(rules, err, kStrBadSource, kExitRefusedSource);
+    SayWhyNotOrvikB(source, from, options.source, err);
+    return kExitRefusedSource;
+  }
   SayLooksSeparated(source, err);
   SayFieldsNotRead(source, from, options.source, err);
 
