@@ -86,8 +86,6 @@ constexpr StringEntry kStrings[] = {
     {6052, "the file looks semicolon-separated"},
     {6053, "types %1 fit equally well: choose one"},
     {6054, "CSV options from the file:"},
-    {6055, "No preview: an OrvikB file is exported whole"},
-    {6056, "into type %1, %2."},
     {6057, "Save as JSON..."},
     {6058, "Save as JSON"},
     {6059, "Cancel"},

@@ -62,8 +62,6 @@ enum StringId : std::uint32_t {
   kStrLooksSemicolon = 6052,
   kStrTypesTie = 6053,  // "types %1 fit equally well: choose one"
   kStrOptionsFromFile = 6054,
-  kStrOrvikBPreview = 6055,
-  kStrOrvikBPreviewType = 6056,  // "into type %1, %2."
   kStrSaveAsJson = 6057,
   kStrSaveAsJsonTitle = 6058,
   kStrCancel = 6059,

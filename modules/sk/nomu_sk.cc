@@ -78,8 +78,6 @@ constexpr Text kTexts[] = {
     {6052, "s\xFA" "bor vyzer\xE1 oddelen\xFD bodko\xE8iarkami"},  // súbor vyzerá oddelený bodkočiarkami
     {6053, "typy %1 sedia rovnako: vyberte jeden"},  // typy %1 sedia rovnako: vyberte jeden
     {6054, "Vo\xBE" "by CSV zo s\xFA" "boru:"},  // Voľby CSV zo súboru:
-    {6055, "Bez n\xE1h\xBE" "adu: s\xFA" "bor OrvikB sa exportuje cel\xFD"},  // Bez náhľadu: súbor OrvikB sa exportuje celý
-    {6056, "do typu %1, %2."},  // do typu %1, %2.
     {6057, "Ulo\x9Ei\x9D ako JSON..."},  // Uložiť ako JSON...
     {6058, "Ulo\x9Ei\x9D ako JSON"},  // Uložiť ako JSON
     {6059, "Zru\x9Ai\x9D"},  // Zrušiť
