@@ -89,11 +89,17 @@ void CPLUTable::TakeAmounts(PLURecord& record) {
   for (int i = 0; i + 1 < m_entryCount; ++i) {
     const ProtocolEntry& entry = m_protocol[static_cast<std::size_t>(i)];
     if (entry.fieldId != kFieldPrice && entry.fieldId != kFieldStock) continue;
-    std::int64_t& amount = entry.fieldId == kFieldPrice ? record.price : record.stock;
-    const int decimals = entry.fieldId == kFieldPrice ? m_decimalCount : kStockDecimals;
-    const std::int64_t stored = amount;
+    // By value: the record's members are packed.
+    const bool price = entry.fieldId == kFieldPrice;
+    const std::int64_t stored = price ? record.price : record.stock;
     bool exact = true;
-    amount = MoveDecimals(stored, entry.decimals, decimals, &exact);
+    const std::int64_t moved =
+        MoveDecimals(stored, entry.decimals, price ? m_decimalCount : kStockDecimals, &exact);
+    if (price) {
+      record.price = moved;
+    } else {
+      record.stock = moved;
+    }
     if (exact || !m_readingEvents) continue;
     // Digits the record's amount has no place for: the amount is rounded.
     LossEvent event;
