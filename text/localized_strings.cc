@@ -174,7 +174,7 @@ constexpr StringEntry kStrings[] = {
     {6168, "encoding UTF-16"},
     {6169, "line %1 has %2 item, type %3 has %4"},
     {6170, "byte 0x%1, which no file of type %2 holds: this program will not read the file back"},
-    {6230, "field %1 of the header (id %2, type code %3, %4 bytes)"},
+    {6230, "field %1 of the header (id %2, type code %3, size %4)"},
     {6231, "not read: no member of the record stands for it"},
     {6232, "not read: its type code has no encoding"},
     {6233, "not read: a number wider than 8 bytes"},

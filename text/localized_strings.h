@@ -112,7 +112,7 @@ enum StringId : std::uint32_t {
   kStrFoundUtf16 = 6168,           // FoundOption::kEncodingUtf16
   kStrDetailLineOneItem = 6169,    // kStrDetailLineItems of a line of one item
   kStrDetailNonTextByte = 6170,    // LossDetail::kNonTextByte
-  kStrHeaderField = 6230,          // "field %1 of the header (id %2, type code %3, %4 bytes)"
+  kStrHeaderField = 6230,          // "field %1 of the header (id %2, type code %3, size %4)"
   kStrFieldNotReadBase = 6231,     // + OrvikBFieldNotRead::Why
   kStrPlus = 7000,                 // "PLUs"
   kStrOnePlu = 7001,               // "PLU"

@@ -22,7 +22,7 @@ std::string LossDetailText(const CTextSource& texts, const LossDetail& detail);
 std::string FoundOptionText(const CTextSource& texts, const FoundOption& found);
 
 // A field of a source's header that the record gets nothing from ("field 7
-// of the header (id 6, type code 3, 1 bytes)"), and why ("not read: no
+// of the header (id 6, type code 3, size 1)"), and why ("not read: no
 // member of the record stands for it").
 std::string UnreadFieldText(const CTextSource& texts, const OrvikBFieldNotRead& field);
 std::string UnreadWhyText(const CTextSource& texts, OrvikBFieldNotRead::Why why);

@@ -169,7 +169,7 @@ constexpr Text kTexts[] = {
     {6168, "k\xF3" "dovanie UTF-16"},  // kódovanie UTF-16
     {6169, "riadok %1 m\xE1 %2 polo\x9Eku, typ %3 m\xE1 %4"},  // riadok %1 má %2 položku, typ %3 má %4
     {6170, "bajt 0x%1, ktor\xFD \x9Eiadny s\xFA" "bor typu %2 neobsahuje: program s\xFA" "bor sp\xE4\x9D nepre\xE8\xEDta"},  // bajt 0x%1, ktorý žiadny súbor typu %2 neobsahuje: program súbor späť neprečíta
-    {6230, "pole %1 hlavi\xE8ky (id %2, k\xF3" "d typu %3, bajtov: %4)"},  // pole %1 hlavičky (id %2, kód typu %3, bajtov: %4)
+    {6230, "pole %1 hlavi\xE8ky (id %2, k\xF3" "d typu %3, ve\xBEkos\x9D %4)"},  // pole %1 hlavičky (id %2, kód typu %3, veľkosť %4)
     {6231, "nepre\xE8\xEDtan\xE9: nezodpoved\xE1 mu \x9Eiadna polo\x9Eka z\xE1znamu"},  // neprečítané: nezodpovedá mu žiadna položka záznamu
     {6232, "nepre\xE8\xEDtan\xE9: jeho k\xF3" "d typu nem\xE1 k\xF3" "dovanie"},  // neprečítané: jeho kód typu nemá kódovanie
     {6233, "nepre\xE8\xEDtan\xE9: \xE8\xEDslo \x9Air\x9Aie ako 8 bajtov"},  // neprečítané: číslo širšie ako 8 bajtov

@@ -227,7 +227,7 @@ TEST_F(ConverterDlgTest, OrvikBFieldsWithoutAMemberAreInTheLossTable) {
   EXPECT_EQ(m_platform.runStatus, "2 PLUs converted to " + m_dir.Path("b.csv") + "; 1 loss");
   m_dialog.OnLossDetails();
   const std::vector<std::vector<std::string>> rows = {
-      {"", "", "field 14 of the header (id 6, type code 3, 1 bytes)",
+      {"", "", "field 14 of the header (id 6, type code 3, size 1)",
        "not read: no member of the record stands for it", "2 values", ""}};
   EXPECT_EQ(m_platform.lossTable.rows, rows);
 }

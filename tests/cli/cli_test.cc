@@ -99,9 +99,10 @@ TEST_F(CliTest, TypesListsAllTwentyAndTheWorkbooksWithTheirDirections) {
   EXPECT_NE(r.out.find("21\tOpenDocument spreadsheet (ODS)\tread\twrite\t*.ods\n"),
             std::string::npos);
   EXPECT_NE(r.out.find("2\tLedvik Plexa (rev 1)\tread\t-\t*.plu\n"), std::string::npos);
-  // OrvikB is read too, into its one destination, CSV.
+  // OrvikB is read too, into every writable type and its export, CSV.
   EXPECT_NE(r.out.find("19\tOrvikB\tread\twrite\t*.plu\n"), std::string::npos);
   const CliResult json = Run("types --json");
+  EXPECT_EQ(nlohmann::json::parse(json.out)[19]["exportTo"], 17);
   EXPECT_EQ(json.out.find("[{\"type\":0,\"name\":\"Ledvik K3\",\"readable\":true,\"writable\":true,"
                           "\"mask\":\"*.plu\"},{\"type\":1,"),
             0u);
@@ -291,7 +292,7 @@ TEST_F(CliTest, AnOrvikBFieldWithoutAMemberIsNamedOnce) {
                                           MakeRecord(2, "Chlieb", 120, 3500, "")};
   WriteFileBytes(Path("b.plu"), testing::OrvikBWithField(records, 6, 3, 1, {0, 4}));
   const std::string said =
-      "tarvex-cli: b.plu: field 14 of the header (id 6, type code 3, 1 bytes): not read: no "
+      "tarvex-cli: b.plu: field 14 of the header (id 6, type code 3, size 1): not read: no "
       "member of the record stands for it; 1 record holds a value\n";
   EXPECT_EQ(Run("show b.plu").err, said);
   const CliResult converted = Run("convert -t 9 --report report.json b.plu");
