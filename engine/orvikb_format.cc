@@ -149,6 +149,12 @@ OrvikBLayout BuildOrvikBLayout(std::span<const OrvikBDescriptor> descriptors, Or
       entry.offset = static_cast<std::uint8_t>(offset);
       entry.width = static_cast<std::uint8_t>(d.size);
       entry.decimals = encoding->decimals;
+      // An amount written as text has its decimals in its text: read as the
+      // record holds it (the run's for a price, thousandths for a stock).
+      if (use == OrvikBUse::kRecord && encoding->kind == kKindWindowsText) {
+        if (*field == kFieldPrice) entry.decimals = kRunDecimals;
+        if (*field == kFieldStock) entry.decimals = 3;
+      }
       // The export keeps bar codes of at least 18 digits; the record its digits.
       entry.defaultValue = use == OrvikBUse::kExport && d.id == 1 ? 18 : 0;
       layout.entries.push_back(entry);

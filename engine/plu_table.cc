@@ -68,6 +68,10 @@ void CPLUTable::ReadThroughHeader(std::span<const std::uint8_t> image) {
   std::copy(layout.begin(), layout.end(), m_protocol.get());
   m_entryCount = static_cast<int>(layout.size());
   m_plan = PlanFields(layout);
+  // Its binary amounts carry their decimals; one written as text is read
+  // at its decimal separator, into the run's decimals.
+  m_codec->SetTextOptions(m_decimalCount, 1, m_codec->ItemSeparator(), m_codec->StringSeparator(),
+                          m_codec->LineEnd());
   m_recordCount = static_cast<int>(std::min<std::uint32_t>(header.recordCount, INT32_MAX));
   m_firstRecord = header.firstRecord;
   m_recordStride = header.recordSize;
@@ -88,7 +92,10 @@ void CPLUTable::TakeAmounts(PLURecord& record) {
   const std::size_t first = m_readingEvents ? m_readingEvents->size() : 0;
   for (int i = 0; i + 1 < m_entryCount; ++i) {
     const ProtocolEntry& entry = m_protocol[static_cast<std::size_t>(i)];
-    if (entry.fieldId != kFieldPrice && entry.fieldId != kFieldStock) continue;
+    if ((entry.fieldId != kFieldPrice && entry.fieldId != kFieldStock) ||
+        entry.decimals == kRunDecimals) {
+      continue;
+    }
     // By value: the record's members are packed.
     const bool price = entry.fieldId == kFieldPrice;
     const std::int64_t stored = price ? record.price : record.stock;

@@ -125,25 +125,29 @@ TEST(OrvikBSourceTest, FieldsGoToTheMembersTheirIdsStandFor) {
   std::vector<std::uint8_t> image(kOrvikBDescriptorsOffset);
   StoreLittleEndian(&image[kOrvikBTagOffset], 4, kOrvikBTag);
   StoreLittleEndian(&image[kOrvikBFieldCountOffset], 4, 5);
-  const OrvikBDescriptor descriptors[] = {{2, 7, 6}, {5, 3, 2}, {3, 2, 4}, {8, 3, 1}, {0, 5, 4}};
+  const OrvikBDescriptor descriptors[] = {{2, 7, 6}, {5, 3, 2}, {3, 6, 6}, {8, 3, 1}, {0, 5, 4}};
   for (const OrvikBDescriptor& d : descriptors) {
     image.resize(image.size() + kOrvikBDescriptorSize);
     StoreOrvikBDescriptor(&image[image.size() - kOrvikBDescriptorSize], d);
   }
   const std::uint8_t count[] = {1, 0, 0, 0};
   image.insert(image.end(), std::begin(count), std::end(count));
-  const std::uint8_t record[] = {'S',  'y',  'r', 0, 0, 0,  // name
-                                 12,   0,                   // stock 12 units
-                                 0x39, 0x30, 0,   0,        // price 123.45
+  const std::uint8_t record[] = {'S', 'y', 'r', 0,   0, 0,  // name
+                                 12,  0,                    // stock 12 units
+                                 '1', '2', '.', '5', 0, 0,  // price as text
                                  5,                         // VAT level
-                                 7,    0,    0,   0};       // PLU
+                                 7,   0,   0,   0};         // PLU
   image.insert(image.end(), std::begin(record), std::end(record));
 
-  const std::vector<PLURecord> read = ReadImage(kOrvikBType, image);
+  // As a source is read unless told otherwise: a text's decimal separator
+  // still says where its decimals begin.
+  TextOptions options;
+  options.useDecimalSeparator = false;
+  const std::vector<PLURecord> read = ReadImage(kOrvikBType, image, BuiltinCountryRules(), options);
   ASSERT_EQ(read.size(), 1u);
   EXPECT_EQ(read[0].pluNumber, 7u);
   EXPECT_EQ(NameOf(read[0]), "Syr");
-  EXPECT_EQ(read[0].price, 12345);
+  EXPECT_EQ(read[0].price, 1250);
   EXPECT_EQ(read[0].stock, 12000);
   EXPECT_EQ(read[0].vatLevel, 5);
   EXPECT_TRUE(OrvikBFieldsNotRead(image).empty());
