@@ -213,7 +213,7 @@ TEST_F(ConverterDlgTest, OrvikBSourceOffersTheExportAndEveryWritableType) {
       testing::ReadImage(13, testing::ReadFileBytes(m_dir.Path("PLU___PR.000")));
   ASSERT_EQ(back.size(), 3u);
   EXPECT_EQ(testing::NameOf(back[2]), "Item 3");
-  EXPECT_EQ(back[2].price, 300);
+  EXPECT_EQ(std::int64_t{back[2].price}, 300);
 }
 
 // A field of the header that the record has no member for is a row of the

@@ -113,8 +113,8 @@ TEST(OrvikBSourceTest, ReadsWhatTheExportToType17Shows) {
     EXPECT_EQ(read[i].pluNumber, w.pluNumber);
     EXPECT_EQ(NameOf(read[i]), NameOf(w));
     EXPECT_EQ(Digits(BarcodeOf(read[i])), Digits(BarcodeOf(w)));
-    EXPECT_EQ(read[i].price, w.price);
-    EXPECT_EQ(read[i].stock, w.stock);
+    EXPECT_EQ(std::int64_t{read[i].price}, std::int64_t{w.price});
+    EXPECT_EQ(std::int64_t{read[i].stock}, std::int64_t{w.stock});
     EXPECT_EQ(read[i].saleMode, w.saleMode);
   }
 }
@@ -147,8 +147,8 @@ TEST(OrvikBSourceTest, FieldsGoToTheMembersTheirIdsStandFor) {
   ASSERT_EQ(read.size(), 1u);
   EXPECT_EQ(read[0].pluNumber, 7u);
   EXPECT_EQ(NameOf(read[0]), "Syr");
-  EXPECT_EQ(read[0].price, 1250);
-  EXPECT_EQ(read[0].stock, 12000);
+  EXPECT_EQ(std::int64_t{read[0].price}, 1250);
+  EXPECT_EQ(std::int64_t{read[0].stock}, 12000);
   EXPECT_EQ(read[0].vatLevel, 5);
   EXPECT_TRUE(OrvikBFieldsNotRead(image).empty());
   // The members the header has are the ones the source carries.
@@ -171,13 +171,13 @@ TEST(OrvikBSourceTest, AmountsWithMoreDecimalsAreRoundedAndReported) {
   table->CheckReading(&events);
   PLURecord record{};
   ASSERT_EQ(table->ReadRecord(record), kRecordMoved);
-  EXPECT_EQ(record.price, 123);
-  EXPECT_EQ(record.stock, -1235);
+  EXPECT_EQ(std::int64_t{record.price}, 123);
+  EXPECT_EQ(std::int64_t{record.stock}, -1235);
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[0].member, MemberOfField(kFieldPrice));
   EXPECT_EQ(events[0].kind, LossEvent::kNumberForm);
   EXPECT_EQ(events[0].line, "1.2345");
-  EXPECT_EQ(events[0].after.price, 123);
+  EXPECT_EQ(std::int64_t{events[0].after.price}, 123);
   EXPECT_EQ(events[1].member, MemberOfField(kFieldStock));
   EXPECT_EQ(events[1].line, "-1.2345");
   EXPECT_EQ(table->ReadRecord(record), kResultDone);
@@ -187,7 +187,7 @@ TEST(OrvikBSourceTest, AmountsWithMoreDecimalsAreRoundedAndReported) {
   three.decimalCount = 3;
   const std::vector<PLURecord> read = ReadImage(kOrvikBType, image, BuiltinCountryRules(), three);
   ASSERT_EQ(read.size(), 1u);
-  EXPECT_EQ(read[0].price, 1235);
+  EXPECT_EQ(std::int64_t{read[0].price}, 1235);
 }
 
 // Records whose values every writable layout holds.
@@ -252,7 +252,7 @@ TEST(OrvikBSourceTest, FieldsWithoutAMemberAreNamedOnce) {
   ASSERT_EQ(read.size(), 3u);
   EXPECT_EQ(NameOf(read[2]), NameOf(items[2]));
   EXPECT_EQ(read[2].pluNumber, 999u);
-  EXPECT_EQ(read[2].price, 99999);
+  EXPECT_EQ(std::int64_t{read[2].price}, 99999);
 
   const std::vector<OrvikBUnreadField> unread = OrvikBFieldsNotRead(image);
   ASSERT_EQ(unread.size(), 1u);
@@ -301,7 +301,7 @@ TEST(OrvikBSourceTest, EachFieldTheRecordGetsNothingFromSaysWhy) {
     const std::vector<PLURecord> read = ReadImage(kOrvikBType, image);
     ASSERT_EQ(read.size(), 3u) << "id " << c.extra.id;
     EXPECT_EQ(read[1].pluNumber, 42u) << "id " << c.extra.id;
-    EXPECT_EQ(read[1].price, 1234) << "id " << c.extra.id;
+    EXPECT_EQ(std::int64_t{read[1].price}, 1234) << "id " << c.extra.id;
   }
 }
 
