@@ -197,7 +197,16 @@ void CConverterDlg::AnalyseChosenSource(const CsvOptions& options, KeepDestinati
     m_csvConfig.SetOptions(m_file.analysis.options);
   ShowSourceHint();
   switch (m_file.analysis.status) {
-    case SourceStatus::kOrvikB: ShowOrvikBSource(); return;
+    case SourceStatus::kOrvikB:
+      // Only type 19 reads an OrvikB file: its list holds that type alone.
+      FillSourceTypes();
+      m_platform.EnableControl(kCtlSourceTypes, false);
+      FillDestTypes();
+      // The export is preselected for a file just chosen; the user's
+      // choice stays while only the options change.
+      if (keep == KeepDestination::kTypeAndFile) KeepDestinationType(destType, destPath, keep);
+      UpdatePreview();
+      return;
     case SourceStatus::kImage:
       if (FillSourceTypes() > 0 && m_sourceSel < 0 && m_file.analysis.TiedBest().empty()) {
         // What the command line refuses without --from, in its words and
@@ -206,18 +215,7 @@ void CConverterDlg::AnalyseChosenSource(const CsvOptions& options, KeepDestinati
                   PoorFitText(CTextSource::Country(m_rules), m_rules, m_file.analysis));
       }
       FillDestTypes();
-      if (destType >= 0 && m_sourceSel >= 0) {
-        // The destination type the user chose stays while it can be written.
-        for (int i = 0; i < kListCapacity && m_destTypeAt[static_cast<std::size_t>(i)] >= 0; ++i) {
-          if (m_destTypeAt[static_cast<std::size_t>(i)] != destType) continue;
-          m_destSel = i;
-          m_destPath = keep == KeepDestination::kTypeAndFile
-                           ? destPath
-                           : MakeFormatOutputName(m_sourcePath, destType, m_sourcePath);
-          UpdateData(false);
-          break;
-        }
-      }
+      KeepDestinationType(destType, destPath, keep);
       UpdatePreview();
       return;
     case SourceStatus::kCannotOpen:
@@ -234,13 +232,19 @@ void CConverterDlg::AnalyseChosenSource(const CsvOptions& options, KeepDestinati
   ClearSelection();
 }
 
-void CConverterDlg::ShowOrvikBSource() {
-  // Only type 19 reads an OrvikB file: its list holds that type alone. The
-  // records are shown as any source's; the export is preselected.
-  FillSourceTypes();
-  m_platform.EnableControl(kCtlSourceTypes, false);
-  FillDestTypes();
-  UpdatePreview();
+void CConverterDlg::KeepDestinationType(int destType, const std::string& destPath,
+                                        KeepDestination keep) {
+  if (destType < 0 || m_sourceSel < 0) return;
+  // The destination type the user chose stays while it can be written.
+  for (int i = 0; i < kListCapacity && m_destTypeAt[static_cast<std::size_t>(i)] >= 0; ++i) {
+    if (m_destTypeAt[static_cast<std::size_t>(i)] != destType) continue;
+    m_destSel = i;
+    m_destPath = keep == KeepDestination::kTypeAndFile
+                     ? destPath
+                     : MakeFormatOutputName(m_sourcePath, destType, m_sourcePath);
+    UpdateData(false);
+    break;
+  }
 }
 
 int CConverterDlg::FillSourceTypes() {

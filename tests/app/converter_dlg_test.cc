@@ -214,6 +214,16 @@ TEST_F(ConverterDlgTest, OrvikBSourceOffersTheExportAndEveryWritableType) {
   ASSERT_EQ(back.size(), 3u);
   EXPECT_EQ(testing::NameOf(back[2]), "Item 3");
   EXPECT_EQ(std::int64_t{back[2].price}, 300);
+
+  // Options stored anew read the file anew; the chosen destination stays.
+  m_platform.csvDialogAction = [] {};
+  m_dialog.OnConfig();
+  EXPECT_EQ(m_platform.selection[kCtlDestTypes], DestIndexOf(13));
+  EXPECT_EQ(m_dialog.DestPath(), m_dir.Path("PLU___PR.000"));
+  // Another OrvikB file chosen: the export again.
+  Choose(WriteSource("c.plu", WriteImage(19, testing::NumberedRecords(2))));
+  EXPECT_EQ(m_platform.selection[kCtlDestTypes], DestIndexOf(kOrvikBExportType));
+  EXPECT_EQ(m_dialog.DestPath(), m_dir.Path("c.csv"));
 }
 
 // A field of the header that the record has no member for is a row of the
