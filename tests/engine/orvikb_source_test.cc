@@ -81,6 +81,24 @@ std::string ValueOf(const PLURecord& record, const RecordMember& member) {
   return member.rule == MemberRule::kBarcode ? Digits(text) : text;
 }
 
+// An OrvikB image of `descriptors` and the bytes of its records.
+std::vector<std::uint8_t> RawOrvikB(const std::vector<OrvikBDescriptor>& descriptors,
+                                    const std::vector<std::uint8_t>& records) {
+  std::uint64_t size = 0;
+  for (const OrvikBDescriptor& d : descriptors) size += d.size;
+  std::vector<std::uint8_t> image(kOrvikBDescriptorsOffset +
+                                  kOrvikBDescriptorSize * descriptors.size() + kOrvikBCountSize);
+  StoreLittleEndian(&image[kOrvikBTagOffset], 4, kOrvikBTag);
+  StoreLittleEndian(&image[kOrvikBFieldCountOffset], 4, descriptors.size());
+  for (std::size_t i = 0; i < descriptors.size(); ++i) {
+    StoreOrvikBDescriptor(&image[kOrvikBDescriptorsOffset + kOrvikBDescriptorSize * i],
+                          descriptors[i]);
+  }
+  StoreLittleEndian(&image[image.size() - kOrvikBCountSize], 4, records.size() / size);
+  image.insert(image.end(), records.begin(), records.end());
+  return image;
+}
+
 // The reading and the export are two readers of one header: every field of
 // every record agrees.
 TEST(OrvikBSourceTest, ReadsWhatTheExportToType17Shows) {
@@ -122,22 +140,13 @@ TEST(OrvikBSourceTest, ReadsWhatTheExportToType17Shows) {
 // A header in another order, with other type codes: each field goes to the
 // member its id stands for, with the decimals its type code gives.
 TEST(OrvikBSourceTest, FieldsGoToTheMembersTheirIdsStandFor) {
-  std::vector<std::uint8_t> image(kOrvikBDescriptorsOffset);
-  StoreLittleEndian(&image[kOrvikBTagOffset], 4, kOrvikBTag);
-  StoreLittleEndian(&image[kOrvikBFieldCountOffset], 4, 5);
-  const OrvikBDescriptor descriptors[] = {{2, 7, 6}, {5, 3, 2}, {3, 6, 6}, {8, 3, 1}, {0, 5, 4}};
-  for (const OrvikBDescriptor& d : descriptors) {
-    image.resize(image.size() + kOrvikBDescriptorSize);
-    StoreOrvikBDescriptor(&image[image.size() - kOrvikBDescriptorSize], d);
-  }
-  const std::uint8_t count[] = {1, 0, 0, 0};
-  image.insert(image.end(), std::begin(count), std::end(count));
-  const std::uint8_t record[] = {'S', 'y', 'r', 0,   0, 0,  // name
-                                 12,  0,                    // stock 12 units
-                                 '1', '2', '.', '5', 0, 0,  // price as text
-                                 5,                         // VAT level
-                                 7,   0,   0,   0};         // PLU
-  image.insert(image.end(), std::begin(record), std::end(record));
+  const std::vector<std::uint8_t> image =
+      RawOrvikB({{2, 7, 6}, {5, 3, 2}, {3, 6, 6}, {8, 3, 1}, {0, 5, 4}},
+                {'S', 'y', 'r', 0, 0, 0,    // name
+                 12, 0,                     // stock 12 units
+                 '1', '2', '.', '5', 0, 0,  // price as text
+                 5,                         // VAT level
+                 7, 0, 0, 0});              // PLU
 
   // As a source is read unless told otherwise: a text's decimal separator
   // still says where its decimals begin.
@@ -195,6 +204,25 @@ std::vector<PLURecord> HeldEverywhere() {
   return {MakeRecord(1, "Rozok", 15, 25000, "8590000000017"),
           MakeRecord(42, "Chlieb", 1234, 7500, "8590000000024"),
           MakeRecord(999, "Syr", 99999, 0, "")};
+}
+
+// A name longer than the record's is cut, and reported as read.
+TEST(OrvikBSourceTest, ALongerNameIsCutAndReported) {
+  std::vector<std::uint8_t> record(64, 'x');
+  record[60] = 9;  // the PLU number
+  record[61] = record[62] = record[63] = 0;
+  const std::vector<std::uint8_t> image = RawOrvikB({{2, 6, 60}, {0, 5, 4}}, record);
+  auto table = CPLUTable::OpenSource(BuiltinCountryRules(), kOrvikBType, image, TextOptions{});
+  std::vector<LossEvent> events;
+  table->CheckReading(&events);
+  PLURecord read{};
+  ASSERT_EQ(table->ReadRecord(read), kRecordMoved);
+  EXPECT_EQ(NameOf(read), std::string(kMaxNameLength, 'x'));
+  EXPECT_EQ(read.pluNumber, 9u);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].kind, LossEvent::kCutOnReading);
+  EXPECT_EQ(events[0].member, MemberOfField(kFieldName));
+  EXPECT_EQ(events[0].line, std::string(60, 'x'));
 }
 
 ConversionOutcome Convert(const std::vector<std::uint8_t>& image, int to, CMemoryTarget& memory,
