@@ -212,23 +212,21 @@ void CConverterDlg::AnalyseChosenSource(const CsvOptions& options, KeepDestinati
         why.kind == UnreadReason::kClosestFit ? m_unreadText : m_sourcePath + ": " + m_unreadText);
   };
   switch (m_file.analysis.status) {
-    case SourceStatus::kOrvikB: ShowOrvikBSource(); return;
+    case SourceStatus::kOrvikB:
+      // Only type 19 reads an OrvikB file: its list holds that type alone.
+      FillSourceTypes();
+      m_platform.EnableControl(kCtlSourceTypes, false);
+      FillDestTypes();
+      // The export is preselected for a file just chosen; the user's
+      // choice stays while only the options change.
+      if (keep == KeepDestination::kTypeAndFile) KeepDestinationType(destType, destPath, keep);
+      UpdatePreview();
+      return;
     case SourceStatus::kImage:
       FillSourceTypes();
       sayUnread();
       FillDestTypes();
-      if (destType >= 0 && m_sourceSel >= 0) {
-        // The destination type the user chose stays while it can be written.
-        for (int i = 0; i < kListCapacity && m_destTypeAt[static_cast<std::size_t>(i)] >= 0; ++i) {
-          if (m_destTypeAt[static_cast<std::size_t>(i)] != destType) continue;
-          m_destSel = i;
-          m_destPath = keep == KeepDestination::kTypeAndFile
-                           ? destPath
-                           : MakeFormatOutputName(m_sourcePath, destType, m_sourcePath);
-          UpdateData(false);
-          break;
-        }
-      }
+      KeepDestinationType(destType, destPath, keep);
       UpdatePreview();
       return;
     case SourceStatus::kCannotOpen:
@@ -245,28 +243,19 @@ void CConverterDlg::AnalyseChosenSource(const CsvOptions& options, KeepDestinati
   ClearSelection();
 }
 
-void CConverterDlg::ShowOrvikBSource() {
-  UpdateData(true);
-  // An OrvikB file is exported, not read: the preview says so instead.
-  const int exported = ExportTypeOf(kOrvikBType);
-  m_platform.ShowPreview(PlatformTable{
-      {"OrvikB"},
-      {{TextUtf8(kStrOrvikBPreview)},
-       {FormatText(TextUtf8(kStrOrvikBPreviewType),
-                   {std::to_string(exported), WindowsTextToUtf8(m_rules, TypeName(exported))})}},
-      {false}});
-  m_platform.ClearList(kCtlSourceTypes);
-  m_platform.ClearList(kCtlDestTypes);
-  m_platform.AddListEntry(kCtlSourceTypes, TypeName(kOrvikBType));
-  m_sourceTypeAt[0] = kOrvikBType;
-  m_platform.AddListEntry(kCtlDestTypes, TypeName(ExportTypeOf(kOrvikBType)));
-  m_destTypeAt[0] = ExportTypeOf(kOrvikBType);
-  m_platform.EnableControl(kCtlSourceTypes, false);
-  m_platform.EnableControl(kCtlDestTypes, false);
-  m_sourceSel = 0;
-  m_destSel = 0;
-  m_destPath = MakeOutputName(m_sourcePath, ExportTypeOf(kOrvikBType), m_sourcePath);
-  UpdateData(false);
+void CConverterDlg::KeepDestinationType(int destType, const std::string& destPath,
+                                        KeepDestination keep) {
+  if (destType < 0 || m_sourceSel < 0) return;
+  // The destination type the user chose stays while it can be written.
+  for (int i = 0; i < kListCapacity && m_destTypeAt[static_cast<std::size_t>(i)] >= 0; ++i) {
+    if (m_destTypeAt[static_cast<std::size_t>(i)] != destType) continue;
+    m_destSel = i;
+    m_destPath = keep == KeepDestination::kTypeAndFile
+                     ? destPath
+                     : MakeFormatOutputName(m_sourcePath, destType, m_sourcePath);
+    UpdateData(false);
+    break;
+  }
 }
 
 int CConverterDlg::FillSourceTypes() {
@@ -309,14 +298,24 @@ void CConverterDlg::FillDestTypes() {
   }
   m_platform.EnableControl(kCtlDestTypes, true);
   m_destTypeAt.fill(-1);
+  // A type with an export of its own (OrvikB into CSV) offers it in its
+  // place among the others, and preselects it.
+  std::vector<int> types = WritableFormats(m_rules);
+  const int exported = ExportTypeOf(m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)]);
+  if (exported >= 0 && std::find(types.begin(), types.end(), exported) == types.end()) {
+    types.insert(std::find_if(types.begin(), types.end(), [&](int t) { return t > exported; }),
+                 exported);
+  }
   int n = 0;
-  for (const int type : WritableFormats(m_rules)) {
+  m_destSel = 0;
+  for (const int type : types) {
     if (n == kListCapacity) break;
+    if (type == exported) m_destSel = n;
     m_platform.AddListEntry(kCtlDestTypes, TypeName(type));
     m_destTypeAt[static_cast<std::size_t>(n++)] = type;
   }
-  m_destSel = 0;
-  m_destPath = MakeFormatOutputName(m_sourcePath, m_destTypeAt[0], m_sourcePath);
+  m_destPath = MakeFormatOutputName(m_sourcePath, m_destTypeAt[static_cast<std::size_t>(m_destSel)],
+                                    m_sourcePath);
   UpdateData(false);
 }
 
@@ -419,6 +418,7 @@ void CConverterDlg::ShowRunStatus(const ConversionOutcome& outcome) {
       break;
   }
   std::uint64_t losses = m_report.EventCount() + m_report.dropped.size();
+  for (const OrvikBUnreadField& f : m_report.unreadFields) losses += f.values > 0 ? 1 : 0;
   if (losses > 0) {
     text += "; " +
             FormatText(TextUtf8(losses == 1 ? kStrOneLoss : kStrLosses), {WithThousands(losses)});
@@ -529,16 +529,10 @@ void CConverterDlg::OnConvert() {
   m_platform.SetButtonIcon(kCtlExit, kIconStop);
   m_runState = kRunning;
 
-  // An OrvikB source is exported whole; otherwise the chosen types.
-  const bool orvikB = m_file.analysis.status == SourceStatus::kOrvikB;
   const bool chosen = m_sourceSel >= 0 && m_sourceSel < kListCapacity && m_destSel >= 0 &&
                       m_destSel < kListCapacity;
-  const int sourceType = orvikB   ? kOrvikBType
-                         : chosen ? m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)]
-                                  : -1;
-  const int destinationType = orvikB   ? ExportTypeOf(kOrvikBType)
-                              : chosen ? m_destTypeAt[static_cast<std::size_t>(m_destSel)]
-                                       : -1;
+  const int sourceType = chosen ? m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)] : -1;
+  const int destinationType = chosen ? m_destTypeAt[static_cast<std::size_t>(m_destSel)] : -1;
   // The options this file is read with, as the CSV dialog shows them; each
   // only where it means something for the types (engine/option_scope.h).
   const CsvOptions options = m_csvConfig.ShownOptions();

@@ -86,7 +86,6 @@ class CConverterDlg {
   std::size_t SourceSize() const { return m_file.analysis.size; }
 
  private:
-  void ShowOrvikBSource();
   // Analyses the chosen file with `options` and shows what it is: the
   // recognising types, the best one chosen, the preview.
   // What stays of the destination chosen before: a new file keeps its type
@@ -94,6 +93,9 @@ class CConverterDlg {
   // the type and the file.
   enum class KeepDestination { kType, kTypeAndFile };
   void AnalyseChosenSource(const CsvOptions& options, KeepDestination keep);
+  // Selects `destType` again when the new lists hold it, with `destPath`
+  // (kTypeAndFile) or the path proposed for it.
+  void KeepDestinationType(int destType, const std::string& destPath, KeepDestination keep);
   int FillSourceTypes();
   void FillDestTypes();
   void ClearSelection();

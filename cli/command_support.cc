@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "cli/cli_commands.h"
+#include "engine/catalogue.h"
 #include "engine/file_io.h"
 #include "engine/option_scope.h"
+#include "engine/orvikb_format.h"
 #include "text/localized_strings.h"
 #include "text/loss_report_text.h"
 #include "text/source_fit_text.h"
@@ -92,6 +94,26 @@ void SayLooksSeparated(const SourceAnalysis& source, std::ostream& err) {
       err << "tarvex-cli: the file looks semicolon-separated (--item-separator semicolon)\n";
       break;
     default: break;
+  }
+}
+
+void SayFieldsNotRead(const SourceAnalysis& source, int type, const std::string& path,
+                      std::ostream& err) {
+  if (type != kOrvikBType || source.status != SourceStatus::kOrvikB) return;
+  const CTextSource texts = CTextSource::Program();
+  for (const OrvikBUnreadField& f : OrvikBFieldsNotRead(source.Image())) {
+    err << "tarvex-cli: " << path << ": " << UnreadFieldText(texts, f.field) << ": "
+        << UnreadWhyText(texts, f.field.why) << "; " << f.values
+        << (f.values == 1 ? " record holds a value\n" : " records hold a value\n");
+  }
+}
+
+void SayWhyNotOrvikB(const SourceAnalysis& source, int type, const std::string& path,
+                     std::ostream& err) {
+  if (type != kOrvikBType || source.status != SourceStatus::kImage) return;
+  if (const OrvikBHeader header = ReadOrvikBHeader(source.Image());
+      header.verdict == OrvikBHeader::Verdict::kRefused) {
+    err << "tarvex-cli: " << path << ": no OrvikB file to read: " << header.problem << '\n';
   }
 }
 

@@ -31,6 +31,16 @@ std::string Dump(const nlohmann::ordered_json& value);
 // One line when the file looks separated by the other item separator.
 void SayLooksSeparated(const SourceAnalysis& source, std::ostream& err);
 
+// One line per field of an OrvikB source's header that the record gets
+// nothing from, when the source at `path` is read as type 19 (`type`).
+void SayFieldsNotRead(const SourceAnalysis& source, int type, const std::string& path,
+                      std::ostream& err);
+
+// Why the source at `path`, to be read as `type`, is not read as OrvikB
+// when it has the OrvikB tag and `type` is 19; nothing otherwise.
+void SayWhyNotOrvikB(const SourceAnalysis& source, int type, const std::string& path,
+                     std::ostream& err);
+
 // `path` (- for standard input) read and analysed; `from` is the type the
 // user named, or -1.
 SourceFile AnalyseNamedSource(const CountryRules& rules, const std::string& path,

@@ -61,6 +61,9 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
                                                 file, options.source, from, options.to, err)) {
     return refused;
   }
+  // The export takes the header's fields as they are; any other destination the record's.
+  if (options.to != ExportTypeOf(from))
+    SayFieldsNotRead(source, file.ReadingType(from), options.source, err);
   const bool proposed = options.destination.empty() || options.proposedName;
   // Standard output gets the whole destination once it is complete: some
   // types patch their header at the end.
@@ -73,7 +76,11 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
   PreparedJob& prepared = format.prepared;
   switch (prepared.refusal) {
     case JobRefusal::kNone: break;
-    case JobRefusal::kNotReadable: return RefuseUnread(rules, file, err);
+    case JobRefusal::kNotReadable: {
+      const int status = RefuseUnread(rules, file, err);
+      SayWhyNotOrvikB(source, from, options.source, err);
+      return status;
+    }
     case JobRefusal::kNotWritable:
       return Refuse(rules, err, kStrUnsupportedConversion, kResultUnsupported);
     case JobRefusal::kWritesOverSource:

@@ -37,12 +37,13 @@ bool PrepareDiffSide(const CountryRules& rules, const std::string& path, int fro
     return false;
   }
   const int type = side->file.ReadingType(side->shownType);
-  if (analysis.status != SourceStatus::kImage || !analysis.Recognises(type)) {
-    // An OrvikB file has no records of the canonical kind: compare its export.
+  if (!analysis.Recognises(type)) {
     RefuseUnread(rules, side->file, err);
     err << "tarvex-cli: " << path << ": not read as type " << side->shownType << '\n';
+    SayWhyNotOrvikB(analysis, type, path, err);
     return false;
   }
+  SayFieldsNotRead(analysis, type, path, err);
   side->source = {type, analysis.ImageFor(type), analysis.OptionsFor(type)};
   return true;
 }

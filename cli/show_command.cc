@@ -23,11 +23,13 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options,
     return refused;
   }
   const int from = file.ReadingType(chosen);
-  if (source.status != SourceStatus::kImage || !source.Recognises(from)) {
-    // An OrvikB file has no records of the canonical kind: it is exported.
-    return RefuseUnread(rules, file, err);
+  if (!source.Recognises(from)) {
+    const int status = RefuseUnread(rules, file, err);
+    SayWhyNotOrvikB(source, from, options.source, err);
+    return status;
   }
   SayLooksSeparated(source, err);
+  SayFieldsNotRead(source, from, options.source, err);
 
   const int limit = options.limit >= 0 ? options.limit : (options.json ? -1 : 20);
   if (options.json) {

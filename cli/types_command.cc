@@ -11,7 +11,8 @@ namespace tarvex::cli {
 int ListTypes(const CountryRules& rules, bool json, std::ostream& out) {
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (int type = 0; type < kConversionTypeCount; ++type) {
-    // A type that is only exported (OrvikB) is read too, into its one destination.
+    // A type with an export of its own (OrvikB) is read too: into any
+    // writable type, and exported into that one.
     const bool readable = SupportedConversion(rules, type, kAsSource) || ExportTypeOf(type) >= 0;
     const bool writable = SupportedConversion(rules, type, kAsDestination);
     const std::string mask(DefaultFileMask(type));
@@ -21,7 +22,7 @@ int ListTypes(const CountryRules& rules, bool json, std::ostream& out) {
                                       {"readable", readable},
                                       {"writable", writable},
                                       {"mask", mask}};
-      if (ExportTypeOf(type) >= 0) entry["onlyTo"] = ExportTypeOf(type);
+      if (ExportTypeOf(type) >= 0) entry["exportTo"] = ExportTypeOf(type);
       list.push_back(std::move(entry));
     } else {
       out << type << '\t' << TypeName(rules, type) << '\t' << (readable ? "read" : "-") << '\t'

@@ -53,7 +53,7 @@ struct ConversionTypeInfo {
   int initializeMethod;
   int finalizeMethod;
   bool fixedDecimals;  // amounts carry their own decimals: the codec gets 0
-  int exportType;      // the only destination of a source of this type, or -1
+  int exportType;      // the destination a source of this type is exported to as it is, or -1
   int noLayoutAnswer;  // GetProtocol without a layout: -3 (pseudo-type -1) or -2
 };
 
@@ -119,7 +119,8 @@ std::vector<int> WritableTypes(const CountryRules& rules);
 // Whether a table of `type` gets decimal count 0 whatever the run's count is.
 bool HasFixedDecimals(int type);
 
-// The only destination a source of `type` can go to (19 -> 17), or -1.
+// The destination a source of `type` is exported to field by field, as its
+// own header lists them (19 -> 17), beside the writable types; or -1.
 int ExportTypeOf(int type);
 
 // "*.plu"-style extension masks or fixed file names; empty for unknown types.

@@ -88,7 +88,9 @@ class LossWatch {
     if (!m_report) return;
     m_report->sourceType = job.sourceType;
     m_report->destinationType = job.destinationType;
-    sourceLayout = LayoutOf(rules, job.sourceType);
+    sourceLayout = SourceLayoutOf(rules, job.sourceType, job.sourceImage);
+    if (job.sourceType == kOrvikBType)
+      m_report->unreadFields = OrvikBFieldsNotRead(job.sourceImage);
     const std::vector<ProtocolEntry> destinationLayout = LayoutOf(rules, job.destinationType);
     const MemberSet inSource = MembersCarried(sourceLayout);
     const MemberSet inDestination = MembersCarried(destinationLayout);

@@ -45,7 +45,8 @@ struct ConversionJob {
   const CsvOptions& SourceOptions() const { return sourceOptions ? *sourceOptions : options; }
 
   // Type 19 into its export type 17 is the OrvikB export, which reads the
-  // source file itself.
+  // source file itself; into any other type it is read through its header
+  // like any source.
   bool IsOrvikBExport() const {
     return ExportTypeOf(sourceType) >= 0 && destinationType == ExportTypeOf(sourceType);
   }

@@ -28,19 +28,17 @@ PreparedJob PrepareJob(const CountryRules& rules, const SourceAnalysis& source,
   job.options = DestinationOptions(options, *job.sourceOptions);
   job.sourceEvents = source.EventsFor(sourceType);
   job.sourceImage = source.ImageFor(sourceType);
-  if (source.status == SourceStatus::kOrvikB) {
-    // An OrvikB file is locked to its export, which reads the file itself.
-    if (sourceType != kOrvikBType) {
-      prepared.refusal = JobRefusal::kNotReadable;
-    } else if (destinationType != ExportTypeOf(kOrvikBType)) {
-      prepared.refusal = JobRefusal::kNotWritable;
-    }
-  } else if (source.status != SourceStatus::kImage || !source.Recognises(sourceType)) {
+  // An OrvikB file is read as type 19 only, and may be exported too: the
+  // export reads the file itself.
+  const bool orvikB = source.status == SourceStatus::kOrvikB;
+  const bool exported = orvikB && destinationType == ExportTypeOf(kOrvikBType);
+  const std::vector<int> writable = WritableTypes(rules);
+  if ((!orvikB && source.status != SourceStatus::kImage) || !source.Recognises(sourceType)) {
     prepared.refusal = JobRefusal::kNotReadable;
-  } else if (const std::vector<int> writable = WritableTypes(rules);
+  } else if (!exported &&
              std::find(writable.begin(), writable.end(), destinationType) == writable.end()) {
     prepared.refusal = JobRefusal::kNotWritable;
-  } else {
+  } else if (!exported) {
     job.sourceRecordCount = source.MatchOf(sourceType)->records;  // counted by the analysis
   }
   if (prepared.refusal == JobRefusal::kNone && WritesOverSource(rules, job)) {

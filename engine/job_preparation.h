@@ -36,7 +36,7 @@ CsvOptions DestinationOptions(const CsvOptions& options, const CsvOptions& read)
 // The job converting `source` (analysed from `sourcePath`; empty for
 // standard input) read as `sourceType` into `destinationType` at
 // `destinationPath`, the destination written with `options`. An OrvikB
-// source is only exported into its export type.
+// source is read as type 19, into its export type or any writable one.
 PreparedJob PrepareJob(const CountryRules& rules, const SourceAnalysis& source,
                        const std::string& sourcePath, int sourceType, int destinationType,
                        const std::string& destinationPath, const CsvOptions& options);

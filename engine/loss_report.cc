@@ -138,6 +138,12 @@ void CompareWritten(const PLURecord& written, const PLURecord& intended, const W
   }
 }
 
+bool LossReport::Any() const {
+  return !groups.empty() || !dropped.empty() ||
+         std::any_of(unreadFields.begin(), unreadFields.end(),
+                     [](const OrvikBUnreadField& f) { return f.values > 0; });
+}
+
 std::size_t LossReport::Tally(std::size_t from) {
   for (std::size_t i = from; i < events.size(); ++i) {
     const LossEvent& event = events[i];

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/orvikb_format.h"
 #include "engine/plu_record.h"
 #include "engine/record_members.h"
 #include "engine/write_notes.h"
@@ -109,12 +110,15 @@ struct LossReport {
   std::uint32_t eventsNotKept = 0;
   std::vector<LossGroup> groups;  // every event, in the order of each group's first
   std::vector<DroppedMember> dropped;
+  // Fields of the source's own header that no member of the record takes,
+  // each named once; a loss where a record held a value in it.
+  std::vector<OrvikBUnreadField> unreadFields;
 
   // Counts events[from...] into `groups`, drops those beyond
   // kMaxKeptEvents, and returns where the next new events will start.
   std::size_t Tally(std::size_t from);
   std::uint64_t EventCount() const { return events.size() + std::uint64_t{eventsNotKept}; }
-  bool Any() const { return !groups.empty() || !dropped.empty(); }
+  bool Any() const;
 };
 
 // The members a comparison looks at, each with the destination entry that

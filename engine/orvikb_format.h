@@ -10,7 +10,8 @@
 //    16+6N    SxR  records, S = the sum of the descriptor sizes
 //
 // All numbers are little-endian. The writer copies a constant header; the
-// reader (the OrvikB-to-CSV transfer) takes whatever descriptors a file has.
+// readers (the export to CSV, and the type-19 source table that reads the
+// records into PLURecords) take whatever descriptors a file has.
 #ifndef TARVEX_ENGINE_ORVIKB_FORMAT_H_
 #define TARVEX_ENGINE_ORVIKB_FORMAT_H_
 
@@ -18,7 +19,9 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/plu_record.h"
 #include "fields/little_endian.h"
@@ -122,6 +125,68 @@ constexpr std::optional<OrvikBEncoding> OrvikBEncodingOf(std::uint16_t typeCode)
     default: return std::nullopt;
   }
 }
+
+// What the header of an image says, checked against the image: the one
+// reading of OrvikB headers, for the probe, the export and the table that
+// reads the records alike. All arithmetic is 64-bit (and the product
+// checked), so no value of a malformed file wraps into an accepted length.
+struct OrvikBHeader {
+  enum class Verdict : std::uint8_t {
+    kNotOrvikB,  // no OrvikB tag: some other file
+    kRefused,    // the tag, with a header the file does not bear out
+    kAccepted,   // records to read
+  };
+  Verdict verdict = Verdict::kNotOrvikB;
+  std::string problem;  // kRefused: why, in English
+  std::vector<OrvikBDescriptor> descriptors;
+  std::uint64_t recordSize = 0;   // S, the sum of the descriptor sizes
+  std::uint32_t recordCount = 0;  // R as the header gives it
+  std::uint64_t firstRecord = 0;  // offset of the first record; 0: the header ends before it
+
+  bool Accepted() const { return verdict == Verdict::kAccepted; }
+};
+
+// Reads and checks the header of `image`. Accepted only with records whose
+// fields lie within reach of a layout entry (byte 255), as many as the
+// rest of the image holds exactly.
+OrvikBHeader ReadOrvikBHeader(std::span<const std::uint8_t> image);
+
+// Who a layout built from a header is for: the CSV export (every field
+// with an encoding, ids without a member included, bar codes of at least
+// 18 digits) or the PLU record (only the fields a member takes).
+enum class OrvikBUse : std::uint8_t { kExport, kRecord };
+
+// A field of a header that the record gets nothing from, and why.
+struct OrvikBFieldNotRead {
+  enum Why : std::uint8_t {
+    kNoMember,     // its id stands for no member of the record
+    kNoEncoding,   // its type code has no encoding
+    kTooWide,      // a number wider than the 8 bytes a number has
+    kMemberTaken,  // an earlier field of the header gave the member already
+  };
+  std::size_t position;  // 1-based place among the descriptors
+  OrvikBDescriptor descriptor;
+  std::uint64_t offset;  // in the record
+  Why why;
+};
+
+struct OrvikBLayout {
+  std::vector<ProtocolEntry> entries;       // the terminator last (width 0)
+  std::vector<OrvikBFieldNotRead> notRead;  // kRecord: the fields left out
+};
+
+// The layout of the records a header describes, fields at their offsets.
+OrvikBLayout BuildOrvikBLayout(std::span<const OrvikBDescriptor> descriptors, OrvikBUse use);
+
+// A field of an accepted image that the record gets nothing from, with the
+// records whose bytes of it are not all zero.
+struct OrvikBUnreadField {
+  OrvikBFieldNotRead field;
+  std::uint32_t values;
+};
+// The fields of `image` a type-19 source table leaves out; none when the
+// image is no accepted OrvikB file.
+std::vector<OrvikBUnreadField> OrvikBFieldsNotRead(std::span<const std::uint8_t> image);
 
 // The 94-byte header written at the start of every OrvikB file; its record
 // count (offset 90) is 0 until the file is finalized.

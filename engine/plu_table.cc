@@ -1,6 +1,7 @@
 #include "engine/plu_table.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "engine/text_lines.h"
 #include "engine/transfer_rules.h"
 #include "fields/csv_item.h"
+#include "fields/number_text.h"
 
 namespace tarvex {
 namespace {
@@ -50,7 +52,76 @@ std::unique_ptr<CPLUTable> CPLUTable::OpenSource(const CountryRules& rules, int 
   table->m_size = image.size();
   table->m_codec = MakeCodec(type, image.data(), image.size(), options);
   table->m_recordCount = recordCount >= 0 ? recordCount : TestPLUs(rules, type, image);
+  if (type == kOrvikBType) table->ReadThroughHeader(image);
   return table;
+}
+
+void CPLUTable::ReadThroughHeader(std::span<const std::uint8_t> image) {
+  const OrvikBHeader header = ReadOrvikBHeader(image);
+  // An image that only has the tag has no records; one without it is
+  // whatever a module makes of type 19.
+  if (header.verdict == OrvikBHeader::Verdict::kNotOrvikB) return;
+  m_recordCount = 0;
+  if (!header.Accepted()) return;
+  const std::vector<ProtocolEntry> layout =
+      BuildOrvikBLayout(header.descriptors, OrvikBUse::kRecord).entries;
+  m_protocol = std::make_unique<ProtocolEntry[]>(layout.size());
+  std::copy(layout.begin(), layout.end(), m_protocol.get());
+  m_entryCount = static_cast<int>(layout.size());
+  m_plan = PlanFields(layout);
+  // Its binary amounts carry their decimals; one written as text is read
+  // at its decimal separator, into the run's decimals.
+  m_codec->SetTextOptions(m_decimalCount, 1, m_codec->ItemSeparator(), m_codec->StringSeparator(),
+                          m_codec->LineEnd());
+  m_recordCount = static_cast<int>(std::min<std::uint32_t>(header.recordCount, INT32_MAX));
+  m_firstRecord = header.firstRecord;
+  m_recordStride = header.recordSize;
+  m_position = static_cast<std::int32_t>(m_firstRecord);
+}
+
+std::vector<ProtocolEntry> SourceLayoutOf(const CountryRules& rules, int type,
+                                          std::span<const std::uint8_t> image) {
+  if (type == kOrvikBType) {
+    if (const OrvikBHeader header = ReadOrvikBHeader(image); header.Accepted()) {
+      return BuildOrvikBLayout(header.descriptors, OrvikBUse::kRecord).entries;
+    }
+  }
+  return LayoutOf(rules, type);
+}
+
+void CPLUTable::TakeAmounts(PLURecord& record) {
+  const std::size_t first = m_readingEvents ? m_readingEvents->size() : 0;
+  for (int i = 0; i + 1 < m_entryCount; ++i) {
+    const ProtocolEntry& entry = m_protocol[static_cast<std::size_t>(i)];
+    if ((entry.fieldId != kFieldPrice && entry.fieldId != kFieldStock) ||
+        entry.decimals == kRunDecimals) {
+      continue;
+    }
+    // By value: the record's members are packed.
+    const bool price = entry.fieldId == kFieldPrice;
+    const std::int64_t stored = price ? record.price : record.stock;
+    bool exact = true;
+    const std::int64_t moved =
+        MoveDecimals(stored, entry.decimals, price ? m_decimalCount : kStockDecimals, &exact);
+    if (price) {
+      record.price = moved;
+    } else {
+      record.stock = moved;
+    }
+    if (exact || !m_readingEvents) continue;
+    // Digits the record's amount has no place for: the amount is rounded.
+    LossEvent event;
+    event.record = m_recordsDone;
+    event.pluNumber = record.pluNumber;
+    event.member = MemberOfField(entry.fieldId);
+    event.kind = LossEvent::kNumberForm;
+    event.line = FormatNumber(stored, entry.decimals);
+    m_readingEvents->push_back(std::move(event));
+  }
+  if (!m_readingEvents) return;
+  for (std::size_t i = first; i < m_readingEvents->size(); ++i) {
+    (*m_readingEvents)[i].before = (*m_readingEvents)[i].after = record;
+  }
 }
 
 std::unique_ptr<CPLUTable> CPLUTable::OpenDestination(const CountryRules& rules, int type,
@@ -183,8 +254,14 @@ Result CPLUTable::ReadRecord(PLURecord& record) {
   if (m_type == kCsvType && !SkipBlankLines()) return kResultDone;
   ClearRecord(record);
   ReadFields(m_plan, Context(), record);
-  if (m_plan.ended) m_position += m_plan.endWidth;
   ++m_recordsDone;
+  if (m_recordStride > 0) {
+    // The header's records may be longer than a terminator's width says.
+    m_position = static_cast<std::int32_t>(m_firstRecord + m_recordStride * m_recordsDone);
+    TakeAmounts(record);
+  } else if (m_plan.ended) {
+    m_position += m_plan.endWidth;
+  }
   if (m_readingEvents && !m_readNotes.notes.empty()) {
     for (const ReadNote& note : m_readNotes.notes) {
       LossEvent event;

@@ -38,11 +38,19 @@ inline constexpr std::size_t kRecordBufferSize = 1024;
 // item.
 PLURecord PaddingRecord(std::uint32_t pluNumber);
 
+// The layout a source table of `type` reads `image` with: an OrvikB file's
+// own header for type 19, else the type's layout (LayoutOf).
+std::vector<ProtocolEntry> SourceLayoutOf(const CountryRules& rules, int type,
+                                          std::span<const std::uint8_t> image);
+
 class CPLUTable {
  public:
   // A source over `image`, which must outlive the table. Never fails; the
   // record count is TestPLUs of the image (0 or -1 when it is no source), or
   // `recordCount` when the caller has it from an analysis of this image.
+  // Type 19 reads an OrvikB file through its own header (its count, and
+  // each field into the member it stands for); an image that header
+  // refuses has no records.
   static std::unique_ptr<CPLUTable> OpenSource(const CountryRules& rules, int type,
                                                std::span<const std::uint8_t> image,
                                                const TextOptions& options, int recordCount = -1);
@@ -108,6 +116,11 @@ class CPLUTable {
   CPLUTable(const CountryRules& rules, int type, std::int8_t decimalCount);
 
   void FetchProtocol();
+  // Takes the layout and record count from an OrvikB image's header.
+  void ReadThroughHeader(std::span<const std::uint8_t> image);
+  // Moves the amounts of a record read through a header with decimals of
+  // their own into the record's (price: the run's; stock: thousandths).
+  void TakeAmounts(PLURecord& record);
   TransferContext Context();
   bool PadToFinalCount();
   // Moves a CSV source past rows a spreadsheet left empty; false when no
@@ -144,6 +157,10 @@ class CPLUTable {
   const std::uint8_t* m_data = nullptr;
   std::unique_ptr<std::uint8_t[]> m_recordBuffer;
   std::int32_t m_position = 0;
+  // A source read through its own header: where its records start, and
+  // their size (0: any other table).
+  std::uint64_t m_firstRecord = 0;
+  std::uint64_t m_recordStride = 0;
   bool m_finished = false;
   bool m_padding = false;  // finalization is writing padding records
   // The PLU numbers written, for a type that pads its records.

@@ -1,5 +1,6 @@
-// What a chosen source file is: an OrvikB file (exported to CSV only), or an
-// image that some conversion types recognise, each with its record count.
+// What a chosen source file is: an OrvikB file (read as type 19 alone, and
+// exported to CSV), or an image that some conversion types recognise, each
+// with its record count.
 // AnalyseSource is the one place that decides this, for the desktop program,
 // the command line and the fuzzer alike. Also the proposal of a destination
 // path for a destination type.
@@ -62,7 +63,7 @@ std::vector<SourceTypeMatch> ScanSourceTypes(const CountryRules& rules,
                                              std::span<const std::uint8_t> fileBytes = {});
 
 enum class SourceStatus {
-  kOrvikB,      // an accepted OrvikB file: exported to CSV only
+  kOrvikB,      // an accepted OrvikB file: read as type 19 only
   kImage,       // read into memory and scanned (possibly recognised by no type)
   kEmpty,       // a file of 0 bytes
   kCannotOpen,  // missing, unreadable or not a regular file

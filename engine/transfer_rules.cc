@@ -23,6 +23,26 @@ std::int64_t ScaleByPowerOfTen(std::int64_t v, int power) {
   return static_cast<std::int64_t>(u);
 }
 
+std::int64_t MoveDecimals(std::int64_t value, int from, int to, bool* exact) {
+  *exact = true;
+  std::int64_t moved = value;
+  for (int d = from; d < to; ++d) {
+    if (__builtin_mul_overflow(moved, std::int64_t{10}, &moved)) {
+      *exact = false;
+      return value;
+    }
+  }
+  if (to >= from) return moved;
+  std::int64_t divisor = 1;
+  for (int d = to; d < from; ++d) divisor *= 10;
+  const std::int64_t quotient = value / divisor;
+  const std::int64_t remainder = value % divisor;
+  if (remainder == 0) return quotient;
+  *exact = false;
+  const bool awayFromZero = (remainder < 0 ? -remainder : remainder) * 2 >= divisor;
+  return awayFromZero ? quotient + (value < 0 ? -1 : 1) : quotient;
+}
+
 bool MarksStockLimit(const ProtocolEntry& entry) {
   return entry.minimum == 9 || entry.maximum == 9;
 }

@@ -43,6 +43,12 @@ struct TransferContext {
 // `v` times 10^power in wrapping 64-bit arithmetic: how amounts are moved to
 // a field with four decimals.
 std::int64_t ScaleByPowerOfTen(std::int64_t v, int power);
+// `value` with `from` decimals as a number with `to` decimals, rounded half
+// away from zero. `*exact` is false when that lost digits, or when the
+// value does not fit (it is then given back as it is).
+std::int64_t MoveDecimals(std::int64_t value, int from, int to, bool* exact);
+// The stock member's decimals: it counts thousandths.
+inline constexpr int kStockDecimals = 3;
 
 // Whether the entry's minimum or maximum (9) marks the stock's limit.
 bool MarksStockLimit(const ProtocolEntry& entry);

@@ -86,8 +86,6 @@ constexpr StringEntry kStrings[] = {
     {6052, "the file looks semicolon-separated"},
     {6053, "types %1 fit equally well: choose one"},
     {6054, "CSV options from the file:"},
-    {6055, "No preview: an OrvikB file is exported whole"},
-    {6056, "into type %1, %2."},
     {6057, "Save as JSON..."},
     {6058, "Save as JSON"},
     {6059, "Cancel"},
@@ -176,6 +174,11 @@ constexpr StringEntry kStrings[] = {
     {6168, "encoding UTF-16"},
     {6169, "line %1 has %2 item, type %3 has %4"},
     {6170, "byte 0x%1, which no file of type %2 holds: this program will not read the file back"},
+    {6230, "field %1 of the header (id %2, type code %3, size %4)"},
+    {6231, "not read: no member of the record stands for it"},
+    {6232, "not read: its type code has no encoding"},
+    {6233, "not read: a number wider than 8 bytes"},
+    {6234, "not read: an earlier field gave its member"},
     {6240, "the file is empty"},
     {6241, "not a table: %1"},
     {6242, "%1 image"},
@@ -193,6 +196,11 @@ constexpr StringEntry kStrings[] = {
     {7000, "PLUs"},
     {7001, "PLU"},
 };
+
+// The lookup below halves the table: an id out of order would be a text never found.
+static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
+                             [](const StringEntry& a, const StringEntry& b) { return a.id < b.id; }),
+              "string ids in ascending order");
 
 }  // namespace
 

@@ -5,7 +5,9 @@
 // the CSV dialog, 6000-6022 dialog texts, 6030-6099 the newer texts (a "%1"
 // in them stands for what the program puts there), 6100-6121 the titles of
 // the record's members, 6140-6154 the kinds of loss, 6160-6199 more newer
-// texts, 7000-7001 the record-count label. A module that does not supply an id gets the English
+// texts, 6230-6239 the fields of a source's own header, 6240-6259 why no
+// type reads a file, 7000-7001 the
+// record-count label. A module that does not supply an id gets the English
 // text.
 #ifndef TARVEX_TEXT_LOCALIZED_STRINGS_H_
 #define TARVEX_TEXT_LOCALIZED_STRINGS_H_
@@ -61,8 +63,6 @@ enum StringId : std::uint32_t {
   kStrLooksSemicolon = 6052,
   kStrTypesTie = 6053,  // "types %1 fit equally well: choose one"
   kStrOptionsFromFile = 6054,
-  kStrOrvikBPreview = 6055,
-  kStrOrvikBPreviewType = 6056,  // "into type %1, %2."
   kStrSaveAsJson = 6057,
   kStrSaveAsJsonTitle = 6058,
   kStrCancel = 6059,
@@ -113,6 +113,8 @@ enum StringId : std::uint32_t {
   kStrFoundUtf16 = 6168,           // FoundOption::kEncodingUtf16
   kStrDetailLineOneItem = 6169,    // kStrDetailLineItems of a line of one item
   kStrDetailNonTextByte = 6170,    // LossDetail::kNonTextByte
+  kStrHeaderField = 6230,          // "field %1 of the header (id %2, type code %3, size %4)"
+  kStrFieldNotReadBase = 6231,     // + OrvikBFieldNotRead::Why
   // Why no type reads a file.
   kStrFileEmpty = 6240,
   kStrNotATable = 6241,            // "not a table: %1"

@@ -45,6 +45,16 @@ std::string LossDetailText(const CTextSource& texts, const LossDetail& detail) {
   return {};
 }
 
+std::string UnreadFieldText(const CTextSource& texts, const OrvikBFieldNotRead& field) {
+  const OrvikBDescriptor& d = field.descriptor;
+  return FormatText(texts(kStrHeaderField), {std::to_string(field.position), std::to_string(d.id),
+                                             std::to_string(d.typeCode), std::to_string(d.size)});
+}
+
+std::string UnreadWhyText(const CTextSource& texts, OrvikBFieldNotRead::Why why) {
+  return texts(kStrFieldNotReadBase + static_cast<std::uint32_t>(why));
+}
+
 std::string FoundOptionText(const CTextSource& texts, const FoundOption& found) {
   // The options that came first have their texts in a row; UTF-16 came later.
   const std::string text =
@@ -116,6 +126,18 @@ nlohmann::ordered_json LossReportJson(const CountryRules& rules, const LossRepor
   // Only a report that could not keep every event says how many it left out.
   if (report.eventsNotKept > 0) json["eventsNotKept"] = report.eventsNotKept;
   json["droppedFields"] = std::move(dropped);
+  if (!report.unreadFields.empty()) {
+    nlohmann::ordered_json unread = nlohmann::ordered_json::array();
+    for (const OrvikBUnreadField& f : report.unreadFields) {
+      unread.push_back({{"position", f.field.position},
+                        {"id", f.field.descriptor.id},
+                        {"typeCode", f.field.descriptor.typeCode},
+                        {"size", f.field.descriptor.size},
+                        {"why", UnreadWhyText(CTextSource::Program(), f.field.why)},
+                        {"values", f.values}});
+    }
+    json["fieldsNotRead"] = std::move(unread);
+  }
   return json;
 }
 

@@ -21,13 +21,21 @@ std::string LossDetailText(const CTextSource& texts, const LossDetail& detail);
 // An option taken from the file ("item separator comma", "2 decimals").
 std::string FoundOptionText(const CTextSource& texts, const FoundOption& found);
 
+// A field of a source's header that the record gets nothing from ("field 7
+// of the header (id 6, type code 3, size 1)"), and why ("not read: no
+// member of the record stands for it").
+std::string UnreadFieldText(const CTextSource& texts, const OrvikBFieldNotRead& field);
+std::string UnreadWhyText(const CTextSource& texts, OrvikBFieldNotRead::Why why);
+
 // One line per member and kind: "name cut in 12 records (PLU 3, 7, 9, ...)",
 // then one per member the destination does not carry.
 std::vector<std::string> LossSummary(const LossReport& report);
 
 // {"sourceType", "destinationType", "recordsRead", "recordsWritten",
 //  "paddingRecords", "events": [{"record", "pluNumber", "field", "kind",
-//  "before", "after", "detail"}], "droppedFields": [{"field", "values"}]};
+//  "before", "after", "detail"}], "droppedFields": [{"field", "values"}],
+//  "fieldsNotRead": [{"position", "id", "typeCode", "size", "why", "values"}]}
+//  (the last only for a source with a header of its own);
 //  for an event of reading, "before" is the item as the file holds it, and
 //  "detail" says what was found where the kind alone does not; values as
 // `tarvex-cli show --json` prints them (texts in UTF-8).

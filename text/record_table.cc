@@ -11,7 +11,7 @@ namespace tarvex {
 TextTable RecordPreview(const CountryRules& rules, int type, std::span<const std::uint8_t> image,
                         const CsvOptions& options, std::size_t limit) {
   TextTable table;
-  const std::vector<ProtocolEntry> layout = LayoutOf(rules, type);
+  const std::vector<ProtocolEntry> layout = SourceLayoutOf(rules, type, image);
   std::vector<const RecordMember*> columns;
   for (const RecordMember& member : RecordMembers()) {
     if (member.ids[0] == 0) continue;
@@ -64,6 +64,11 @@ TextTable LossTable(const CountryRules& rules, const LossReport& report, int pri
         {"", "", texts.Member(*d.member),
          FormatText(texts(kStrNotCarried), {std::to_string(report.destinationType)}),
          FormatText(texts(kStrValues), {WithThousands(d.values)}), ""});
+  }
+  for (const OrvikBUnreadField& f : report.unreadFields) {
+    table.rows.push_back({"", "", UnreadFieldText(texts, f.field),
+                          UnreadWhyText(texts, f.field.why),
+                          FormatText(texts(kStrValues), {WithThousands(f.values)}), ""});
   }
   return table;
 }

@@ -20,9 +20,10 @@ struct Comparison {
   std::vector<std::string> notCompared;
 };
 
-Comparison MembersToCompare(const CountryRules& rules, int typeA, int typeB) {
-  const std::vector<ProtocolEntry> a = LayoutOf(rules, typeA);
-  const std::vector<ProtocolEntry> b = LayoutOf(rules, typeB);
+Comparison MembersToCompare(const CountryRules& rules, const DiffSource& sideA,
+                            const DiffSource& sideB) {
+  const std::vector<ProtocolEntry> a = SourceLayoutOf(rules, sideA.type, sideA.image);
+  const std::vector<ProtocolEntry> b = SourceLayoutOf(rules, sideB.type, sideB.image);
   Comparison comparison;
   for (const RecordMember& member : RecordMembers()) {
     const bool inA = Carries(a, member);
@@ -148,7 +149,7 @@ std::vector<ShownRecord> ReadSide(const CountryRules& rules, const DiffSource& s
 TableDiff DiffTables(const CountryRules& rules, const DiffSource& a, const DiffSource& b,
                      bool keepPadding, const std::atomic<bool>* stop) {
   TableDiff diff;
-  const Comparison comparison = MembersToCompare(rules, a.type, b.type);
+  const Comparison comparison = MembersToCompare(rules, a, b);
   diff.notCompared = comparison.notCompared;
   const std::vector<ShownRecord> left = ReadSide(rules, a, comparison.members, keepPadding, stop,
                                                  &diff.recordsA, &diff.paddingA, &diff.stopped);

@@ -78,8 +78,6 @@ constexpr Text kTexts[] = {
     {6052, "s\xFA" "bor vyzer\xE1 oddelen\xFD bodko\xE8iarkami"},  // súbor vyzerá oddelený bodkočiarkami
     {6053, "typy %1 sedia rovnako: vyberte jeden"},  // typy %1 sedia rovnako: vyberte jeden
     {6054, "Vo\xBE" "by CSV zo s\xFA" "boru:"},  // Voľby CSV zo súboru:
-    {6055, "Bez n\xE1h\xBE" "adu: s\xFA" "bor OrvikB sa exportuje cel\xFD"},  // Bez náhľadu: súbor OrvikB sa exportuje celý
-    {6056, "do typu %1, %2."},  // do typu %1, %2.
     {6057, "Ulo\x9Ei\x9D ako JSON..."},  // Uložiť ako JSON...
     {6058, "Ulo\x9Ei\x9D ako JSON"},  // Uložiť ako JSON
     {6059, "Zru\x9Ai\x9D"},  // Zrušiť
@@ -171,6 +169,11 @@ constexpr Text kTexts[] = {
     {6168, "k\xF3" "dovanie UTF-16"},  // kódovanie UTF-16
     {6169, "riadok %1 m\xE1 %2 polo\x9Eku, typ %3 m\xE1 %4"},  // riadok %1 má %2 položku, typ %3 má %4
     {6170, "bajt 0x%1, ktor\xFD \x9Eiadny s\xFA" "bor typu %2 neobsahuje: program s\xFA" "bor sp\xE4\x9D nepre\xE8\xEDta"},  // bajt 0x%1, ktorý žiadny súbor typu %2 neobsahuje: program súbor späť neprečíta
+    {6230, "pole %1 hlavi\xE8ky (id %2, k\xF3" "d typu %3, ve\xBEkos\x9D %4)"},  // pole %1 hlavičky (id %2, kód typu %3, veľkosť %4)
+    {6231, "nepre\xE8\xEDtan\xE9: nezodpoved\xE1 mu \x9Eiadna polo\x9Eka z\xE1znamu"},  // neprečítané: nezodpovedá mu žiadna položka záznamu
+    {6232, "nepre\xE8\xEDtan\xE9: jeho k\xF3" "d typu nem\xE1 k\xF3" "dovanie"},  // neprečítané: jeho kód typu nemá kódovanie
+    {6233, "nepre\xE8\xEDtan\xE9: \xE8\xEDslo \x9Air\x9Aie ako 8 bajtov"},  // neprečítané: číslo širšie ako 8 bajtov
+    {6234, "nepre\xE8\xEDtan\xE9: jeho polo\x9Eku u\x9E dalo skor\x9Aie pole"},  // neprečítané: jeho položku už dalo skoršie pole
     {6240, "s\xFA" "bor je pr\xE1zdny"},  // súbor je prázdny
     {6241, "nie je tabu\xBEka: %1"},  // nie je tabuľka: %1
     {6242, "obr\xE1zok %1"},  // obrázok %1

@@ -166,24 +166,80 @@ TEST_F(ConverterDlgTest, WorkbooksAreSourcesDestinationsAndCompared) {
   EXPECT_EQ(m_platform.detailsHelp, "compare");
 }
 
-TEST_F(ConverterDlgTest, OrvikBSourceLocksTheLists) {
+// An OrvikB file is read as type 19 alone; the export to type 17 is
+// preselected among every type that can be written, and its records are
+// previewed like any source's.
+TEST_F(ConverterDlgTest, OrvikBSourceOffersTheExportAndEveryWritableType) {
   Choose(WriteSource("b.plu", WriteImage(19, testing::NumberedRecords(3))));
-  EXPECT_EQ(m_platform.lists[kCtlSourceTypes], std::vector<std::string>{"OrvikB"});
-  EXPECT_EQ(m_platform.lists[kCtlDestTypes], std::vector<std::string>{"CSV (Orvik-K7b)"});
+  EXPECT_EQ(m_platform.lists[kCtlSourceTypes], std::vector<std::string>{"OrvikB   (3 PLUs)"});
   EXPECT_FALSE(m_platform.Enabled(kCtlSourceTypes));
-  EXPECT_FALSE(m_platform.Enabled(kCtlDestTypes));
   EXPECT_EQ(m_platform.selection[kCtlSourceTypes], 0);
+
+  std::vector<std::string> destinations;
+  for (int type = 0; type < kConversionTypeCount; ++type) {
+    if (type == kOrvikBExportType ||
+        SupportedConversion(BuiltinCountryRules(), type, kAsDestination))
+      destinations.push_back(std::string(BuiltinTypeInfo(type)->displayName));
+  }
+  destinations.push_back("Office Open XML workbook (XLSX)");
+  destinations.push_back("OpenDocument spreadsheet (ODS)");
+  EXPECT_EQ(m_platform.lists[kCtlDestTypes], destinations);
+  EXPECT_TRUE(m_platform.Enabled(kCtlDestTypes));
+  EXPECT_EQ(m_platform.selection[kCtlDestTypes], DestIndexOf(kOrvikBExportType));
   EXPECT_EQ(m_dialog.DestPath(), m_dir.Path("b.csv"));
   ExpectConvertEnabled(true);
-  // The preview says why it shows no records.
-  ASSERT_EQ(m_platform.preview.rows.size(), 2u);
-  EXPECT_EQ(m_platform.preview.rows[0][0] + " " + m_platform.preview.rows[1][0],
-            "No preview: an OrvikB file is exported whole into type 17, CSV (Orvik-K7b).");
+
+  ASSERT_EQ(m_platform.preview.rows.size(), 3u);
+  EXPECT_EQ(m_platform.preview.columns[0], "PLU");
+  EXPECT_EQ(m_platform.preview.columns[1], "Name");
+  EXPECT_EQ(m_platform.preview.columns[3], "Price");
+  EXPECT_EQ(m_platform.preview.rows[2][1], "Item 3");
+  EXPECT_EQ(m_platform.preview.rows[2][3], "3.00");
 
   m_dialog.OnConvert();
   EXPECT_TRUE(m_platform.messages.empty());
   const std::string csv = testing::ReadFileText(m_dir.Path("b.csv"));
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 3);
+  EXPECT_NE(csv.find(";Item 3;3.0000;"), std::string::npos);
+
+  // Into a register image, read back as one.
+  m_platform.selection[kCtlDestTypes] = DestIndexOf(13);
+  m_dialog.OnDestTypeChanged();
+  EXPECT_EQ(m_dialog.DestPath(), m_dir.Path("PLU___PR.000"));
+  m_dialog.OnConvert();
+  EXPECT_TRUE(m_platform.messages.empty());
+  EXPECT_EQ(m_platform.runStatus, "3 PLUs converted to " + m_dir.Path("PLU___PR.000"));
+  const std::vector<PLURecord> back =
+      testing::ReadImage(13, testing::ReadFileBytes(m_dir.Path("PLU___PR.000")));
+  ASSERT_EQ(back.size(), 3u);
+  EXPECT_EQ(testing::NameOf(back[2]), "Item 3");
+  EXPECT_EQ(std::int64_t{back[2].price}, 300);
+
+  // Options stored anew read the file anew; the chosen destination stays.
+  m_platform.csvDialogAction = [] {};
+  m_dialog.OnConfig();
+  EXPECT_EQ(m_platform.selection[kCtlDestTypes], DestIndexOf(13));
+  EXPECT_EQ(m_dialog.DestPath(), m_dir.Path("PLU___PR.000"));
+  // Another OrvikB file chosen: the export again.
+  Choose(WriteSource("c.plu", WriteImage(19, testing::NumberedRecords(2))));
+  EXPECT_EQ(m_platform.selection[kCtlDestTypes], DestIndexOf(kOrvikBExportType));
+  EXPECT_EQ(m_dialog.DestPath(), m_dir.Path("c.csv"));
+}
+
+// A field of the header that the record has no member for is a row of the
+// loss table, named once.
+TEST_F(ConverterDlgTest, OrvikBFieldsWithoutAMemberAreInTheLossTable) {
+  Choose(
+      WriteSource("b.plu", testing::OrvikBWithField(testing::NumberedRecords(2), 6, 3, 1, {1, 1})));
+  m_platform.selection[kCtlDestTypes] = DestIndexOf(9);
+  m_dialog.OnDestTypeChanged();
+  m_dialog.OnConvert();
+  EXPECT_EQ(m_platform.runStatus, "2 PLUs converted to " + m_dir.Path("b.csv") + "; 1 loss");
+  m_dialog.OnLossDetails();
+  const std::vector<std::vector<std::string>> rows = {
+      {"", "", "field 14 of the header (id 6, type code 3, size 1)",
+       "not read: no member of the record stands for it", "2 values", ""}};
+  EXPECT_EQ(m_platform.lossTable.rows, rows);
 }
 
 TEST_F(ConverterDlgTest, UnrecognisedFileDisablesEverything) {

@@ -99,9 +99,10 @@ TEST_F(CliTest, TypesListsAllTwentyAndTheWorkbooksWithTheirDirections) {
   EXPECT_NE(r.out.find("21\tOpenDocument spreadsheet (ODS)\tread\twrite\t*.ods\n"),
             std::string::npos);
   EXPECT_NE(r.out.find("2\tLedvik Plexa (rev 1)\tread\t-\t*.plu\n"), std::string::npos);
-  // OrvikB is read too, into its one destination, CSV.
+  // OrvikB is read too, into every writable type and its export, CSV.
   EXPECT_NE(r.out.find("19\tOrvikB\tread\twrite\t*.plu\n"), std::string::npos);
   const CliResult json = Run("types --json");
+  EXPECT_EQ(nlohmann::json::parse(json.out)[19]["exportTo"], 17);
   EXPECT_EQ(json.out.find("[{\"type\":0,\"name\":\"Ledvik K3\",\"readable\":true,\"writable\":true,"
                           "\"mask\":\"*.plu\"},{\"type\":1,"),
             0u);
@@ -295,17 +296,99 @@ TEST_F(CliTest, UsageErrorsSayWhatIsAccepted) {
   EXPECT_EQ(Run("convert -f 9 -t 5 -n --force items.csv").status, 64);
 }
 
-TEST_F(CliTest, OrvikBFilesAreExportedToCsvOnly) {
-  WriteFileBytes(Path("b.plu"),
-                 WriteImage(19, {MakeRecord(1, "Rozok", 150, 10000, "8590000000017")}));
+TEST_F(CliTest, OrvikBFilesAreReadLikeAnySource) {
+  const std::vector<PLURecord> records = {MakeRecord(1, "Rozok", 150, 10000, "8590000000017"),
+                                          MakeRecord(2, "Chlieb", 120, 3500, "8590000000024")};
+  WriteFileBytes(Path("b.plu"), WriteImage(19, records));
   EXPECT_EQ(Run("convert -f 0 -t 17 b.plu").status, 9);
-  const CliResult wrongTarget = Run("convert -f 19 -t 9 b.plu");
-  EXPECT_EQ(wrongTarget.status, 2);
-  EXPECT_EQ(wrongTarget.err, "Unsupported conversion.\n");
-  const CliResult r = Run("convert -f 19 -t 17 --string-separator quotes b.plu");
-  EXPECT_EQ(r.status, 0);
+  // The export to type 17 stays as it was.
+  const CliResult exported = Run("convert -f 19 -t 17 --string-separator quotes b.plu");
+  EXPECT_EQ(exported.status, 0);
   EXPECT_EQ(ReadFileText(Path("b.csv")),
-            "1;000008590000000017;\"Rozok\";1.5000;10.0000;3;2;2;3;4;1;1;0\r\n");
+            "1;000008590000000017;\"Rozok\";1.5000;10.0000;3;2;2;3;4;1;1;0\r\n"
+            "2;000008590000000024;\"Chlieb\";1.2000;3.5000;3;2;2;3;4;1;1;0\r\n");
+
+  const CliResult shown = Run("show b.plu");
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_EQ(shown.err, "");
+  EXPECT_EQ(shown.out,
+            "pluNumber  name    barcode        price  stock   printStockInReport  "
+            "allowNegativeStock  allowFractions  salesUnit  vatLevel  department  saleMode  "
+            "priceRegulation\n"
+            "        1  Rozok   8590000000017   1.50  10.000                   1                 "
+            "  0               1          2         2           3         3                4\n"
+            "        2  Chlieb  8590000000024   1.20   3.500                   1                 "
+            "  0               1          2         2           3         3                4\n");
+
+  // Into a register image, a workbook and OrvikB again: each compares as the same.
+  for (const char* to : {"13 -o items.000", "xlsx", "19 -o again.plu"}) {
+    const CliResult converted = Run(std::string("convert -t ") + to + " b.plu");
+    EXPECT_EQ(converted.status, 0) << to << ": " << converted.err;
+    EXPECT_EQ(converted.err, "") << to;
+  }
+  EXPECT_EQ(ReadFileBytes(Path("again.plu")), ReadFileBytes(Path("b.plu")));
+  for (const char* other : {"items.000", "b.xlsx"}) {
+    const CliResult same = Run(std::string("diff b.plu ") + other);
+    EXPECT_EQ(same.status, 0) << other << ": " << same.out << same.err;
+  }
+  std::vector<PLURecord> edited = records;
+  edited[1].price = 130;
+  WriteFileBytes(Path("c.plu"), WriteImage(19, edited));
+  const CliResult changed = Run("diff b.plu c.plu");
+  EXPECT_EQ(changed.status, 1);
+  EXPECT_EQ(changed.out,
+            "PLU  field  A: b.plu  B: c.plu\n"
+            "  2  price  1.20      1.30\n"
+            "1 changed, 0 only in A, 0 only in B\n");
+}
+
+TEST_F(CliTest, AnOrvikBFieldWithoutAMemberIsNamedOnce) {
+  const std::vector<PLURecord> records = {MakeRecord(1, "Rozok", 150, 10000, ""),
+                                          MakeRecord(2, "Chlieb", 120, 3500, "")};
+  WriteFileBytes(Path("b.plu"), testing::OrvikBWithField(records, 6, 3, 1, {0, 4}));
+  const std::string said =
+      "tarvex-cli: b.plu: field 14 of the header (id 6, type code 3, size 1): not read: no "
+      "member of the record stands for it; 1 record holds a value\n";
+  EXPECT_EQ(Run("show b.plu").err, said);
+  const CliResult converted = Run("convert -t 9 --report report.json b.plu");
+  EXPECT_EQ(converted.status, 0);
+  EXPECT_EQ(converted.err, said);
+  const nlohmann::json report = nlohmann::json::parse(ReadFileText(Path("report.json")));
+  EXPECT_EQ(report["fieldsNotRead"],
+            nlohmann::json::parse(R"([{"position": 14, "id": 6, "typeCode": 3, "size": 1,
+                "why": "not read: no member of the record stands for it", "values": 1}])"));
+  EXPECT_EQ(Run("convert -t 9 --strict -o strict.csv b.plu").status, 10);
+  // The export carries the field as a column of its own, and names nothing.
+  EXPECT_EQ(Run("convert -t 17 -o exported.csv b.plu").err, "");
+  const CliResult diff = Run("diff b.plu b.csv");
+  EXPECT_EQ(diff.status, 0);
+  EXPECT_NE(diff.err.find(said), std::string::npos);
+}
+
+// Headers the file does not bear out are refused, never read.
+TEST_F(CliTest, HostileOrvikBHeadersAreRefused) {
+  std::vector<std::uint8_t> bytes = WriteImage(19, {MakeRecord(1, "Rozok", 150, 10000, "")});
+  bytes[90] = 200;  // 200 records in a file of one
+  WriteFileBytes(Path("many.plu"), bytes);
+  bytes.resize(40);
+  WriteFileBytes(Path("cut.plu"), bytes);
+  for (const char* file : {"many.plu", "cut.plu"}) {
+    for (const std::string command : {"show -f 19 ", "convert -f 19 -t 13 ", "diff --from-a 19 "}) {
+      const std::string arguments =
+          command + file + (command.starts_with("diff") ? std::string(" ") + file : "");
+      const CliResult r = Run(arguments);
+      EXPECT_EQ(r.status, 9) << arguments << ": " << r.err;
+      EXPECT_NE(r.err.find("Bad or unsuported source file"), std::string::npos) << arguments;
+      EXPECT_NE(r.err.find(std::string("tarvex-cli: ") + file + ": no OrvikB file to read: " +
+                           (file == std::string("cut.plu")
+                                ? "the header lists 13 fields, the file ends within them (40 "
+                                  "bytes)\n"
+                                : "the header counts 200 records of 56 bytes, the file holds 56 "
+                                  "bytes after the header\n")),
+                std::string::npos)
+          << arguments << ": " << r.err;
+    }
+  }
 }
 
 TEST_F(CliTest, RunFailuresExitWithTheirResultCode) {

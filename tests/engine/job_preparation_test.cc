@@ -64,7 +64,9 @@ TEST(JobPreparationTest, RefusesWhatNoFrontEndMayRun) {
       {"OrvikB exported", &orvikBSource, orvikB, kOrvikBType, kOrvikBExportType,
        dir.Path("out.csv"), JobRefusal::kNone},
       {"OrvikB into another type", &orvikBSource, orvikB, kOrvikBType, kCsvType,
-       dir.Path("out.csv"), JobRefusal::kNotWritable},
+       dir.Path("out.csv"), JobRefusal::kNone},
+      {"OrvikB into a type nothing writes", &orvikBSource, orvikB, kOrvikBType, readOnly,
+       dir.Path("out"), JobRefusal::kNotWritable},
       {"OrvikB read as another type", &orvikBSource, orvikB, kCsvType, kOrvikBExportType,
        dir.Path("out.csv"), JobRefusal::kNotReadable},
   };
@@ -76,7 +78,7 @@ TEST(JobPreparationTest, RefusesWhatNoFrontEndMayRun) {
     EXPECT_EQ(prepared.job.sourceImage.size(), c.source->Image().size()) << c.what;
     EXPECT_EQ(prepared.job.destinationPath, c.destination) << c.what;
     // The analysis counted the records; the OrvikB export counts its own.
-    EXPECT_EQ(prepared.job.sourceRecordCount, c.from == kOrvikBType ? -1 : 2) << c.what;
+    EXPECT_EQ(prepared.job.sourceRecordCount, c.to == kOrvikBExportType ? -1 : 2) << c.what;
   }
 }
 

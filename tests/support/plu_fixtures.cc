@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
+#include "engine/catalogue.h"
+#include "engine/orvikb_format.h"
 #include "engine/plu_table.h"
 #include "tests/support/temp_dir.h"
 
@@ -51,6 +54,26 @@ std::vector<PLURecord> NumberedRecords(std::uint32_t count) {
     records.push_back(MakeRecord(i, "Item " + std::to_string(i), 100 * i, 1000 * i, ""));
   }
   return records;
+}
+
+std::vector<std::uint8_t> OrvikBWithField(const std::vector<PLURecord>& records, std::uint16_t id,
+                                          std::uint16_t typeCode, std::uint16_t size,
+                                          const std::vector<std::uint64_t>& values) {
+  const std::vector<std::uint8_t> plain = WriteImage(kOrvikBType, records);
+  std::vector<std::uint8_t> out(plain.begin(), plain.begin() + kOrvikBCountOffset);
+  out[kOrvikBFieldCountOffset] = static_cast<std::uint8_t>(std::size(kOrvikBDescriptors) + 1);
+  out.resize(out.size() + kOrvikBDescriptorSize);
+  StoreOrvikBDescriptor(out.data() + kOrvikBCountOffset, {id, typeCode, size});
+  out.insert(out.end(), plain.begin() + kOrvikBCountOffset, plain.begin() + kOrvikBHeaderSize);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const auto record = plain.begin() + kOrvikBHeaderSize + i * kOrvikBRecordSize;
+    out.insert(out.end(), record, record + kOrvikBRecordSize);
+    const std::uint64_t value = i < values.size() ? values[i] : 0;
+    for (std::uint16_t b = 0; b < size; ++b) {
+      out.push_back(b < 8 ? static_cast<std::uint8_t>(value >> (8 * b)) : 0);
+    }
+  }
+  return out;
 }
 
 std::string NameOf(const PLURecord& record) {

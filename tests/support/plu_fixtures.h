@@ -34,6 +34,14 @@ const CountryRules& EveryTypeWritable();
 std::vector<std::uint8_t> WriteImage(int type, const std::vector<PLURecord>& records,
                                      const CountryRules& rules = EveryTypeWritable());
 
+// The OrvikB image of `records` as WriteImage(19, ...) writes it, with one
+// more field after its 13: descriptor (`id`, `typeCode`, `size`), holding
+// `values[i]` (little-endian, in `size` bytes) in record i (0 where `values`
+// has none).
+std::vector<std::uint8_t> OrvikBWithField(const std::vector<PLURecord>& records, std::uint16_t id,
+                                          std::uint16_t typeCode, std::uint16_t size,
+                                          const std::vector<std::uint64_t>& values);
+
 // Every record the source table of `type` reads from `image` under `rules`
 // and `options`.
 std::vector<PLURecord> ReadImage(int type, const std::vector<std::uint8_t>& image,
