@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/column_titles.h"
 #include "engine/country_rules.h"
 #include "engine/csv_options.h"
 #include "modules/loader/module_binding.h"
@@ -32,6 +33,7 @@ struct ConvertOptions {
   std::string destination;           // empty: the proposed name; a folder for a batch
   int jobs = 0;                      // a batch's conversions at once; 0: one per core
   CsvOptions csv;
+  ColumnChoice columns;  // --columns
   bool verbose = false;
   std::string reportPath;     // --report: the loss report as JSON; - for standard output
   bool strict = false;        // --strict: any loss refuses the conversion
@@ -46,7 +48,7 @@ bool FlushStandardOutput(std::string* reason);
 
 int ListTypes(const CountryRules& rules, bool json, std::ostream& out);
 int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOptions& csv,
-                bool json, std::ostream& out, std::ostream& err);
+                const ColumnChoice& columns, bool json, std::ostream& out, std::ostream& err);
 // `stop` is set (for example by SIGINT) to end the run between records.
 struct ShowOptions {
   int from = -1;   // -1: the type with the best bid
@@ -54,6 +56,7 @@ struct ShowOptions {
   bool json = false;
   std::string source;
   CsvOptions csv;
+  ColumnChoice columns;  // --columns
 };
 
 // Prints the records of a source as a conversion would read them, until
@@ -86,6 +89,7 @@ struct DiffOptions {
   bool all = false;            // padding records compared too
   bool json = false;
   CsvOptions csv;
+  ColumnChoice columns;  // --columns, for both tables
 };
 // Exit status 0 when the tables hold the same records, 1 when they differ,
 // more on an error, as diff and cmp do.

@@ -20,26 +20,26 @@ struct DiffSide {
   DiffSource source;
 };
 
-bool PrepareDiffSide(const CountryRules& rules, const std::string& path, int from,
-                     std::string_view fromOption, const CsvOptions& csv, std::ostream& err,
-                     DiffSide* side) {
-  side->file = AnalyseNamedSource(rules, path, csv, from);
+int PrepareDiffSide(const CountryRules& rules, const std::string& path, int from,
+                    std::string_view fromOption, const DiffOptions& options, std::ostream& err,
+                    DiffSide* side) {
+  side->file = AnalyseNamedSource(rules, path, options.csv, from, options.columns);
   const SourceAnalysis& analysis = side->file.analysis;
   if (const std::uint32_t refusal = RefusalOf(analysis.status)) {
-    RefuseSource(rules, err, refusal, analysis, path);
-    return false;
+    return RefuseSource(rules, err, refusal, analysis, path);
   }
+  if (const int refused = SayColumns(analysis, path, err)) return refused;
   side->shownType = ChooseSourceType(rules, side->file, from, fromOption, false, err);
-  if (side->shownType < 0) return false;
+  if (side->shownType < 0) return kExitRefusedSource;
   const int type = side->file.ReadingType(side->shownType);
   if (analysis.status != SourceStatus::kImage || !analysis.Recognises(type)) {
     // An OrvikB file has no records of the canonical kind: compare its export.
     Refuse(rules, err, kStrBadSource, kExitRefusedSource);
     err << "tarvex-cli: " << path << ": not read as type " << side->shownType << '\n';
-    return false;
+    return kExitRefusedSource;
   }
   side->source = {type, analysis.Image(), analysis.options};
-  return true;
+  return kExitOk;
 }
 
 }  // namespace
@@ -52,9 +52,13 @@ int CompareTables(const CountryRules& rules, const DiffOptions& options,
   }
   DiffSide a;
   DiffSide b;
-  if (!PrepareDiffSide(rules, options.a, options.fromA, "--from-a", options.csv, err, &a) ||
-      !PrepareDiffSide(rules, options.b, options.fromB, "--from-b", options.csv, err, &b)) {
-    return kExitRefusedSource;
+  if (const int refused =
+          PrepareDiffSide(rules, options.a, options.fromA, "--from-a", options, err, &a)) {
+    return refused;
+  }
+  if (const int refused =
+          PrepareDiffSide(rules, options.b, options.fromB, "--from-b", options, err, &b)) {
+    return refused;
   }
   const TableDiff diff = DiffTables(rules, a.source, b.source, options.all, &stop);
   if (diff.stopped) return kExitOk;  // the signal's status follows

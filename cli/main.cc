@@ -164,6 +164,29 @@ void AddCsvOptions(CLI::App& command, tarvex::CsvOptions& csv, bool writes = fal
   }
 }
 
+// --columns: columns mapped by hand, checked against the words of `rules`.
+void AddColumnsOption(CLI::App& command, const tarvex::CountryRules& rules,
+                      tarvex::ColumnChoice& choice) {
+  auto words = std::make_shared<tarvex::CTitleWords>(rules);
+  command
+      .add_option_function<std::string>(
+          "--columns",
+          [words, &choice](const std::string& text) {
+            std::string error;
+            tarvex::ParseColumnChoice(*words, text, &choice, &error);
+          },
+          "Which column holds which field, by title or position from 1: "
+          "plu=PLU,price=\"Cena s DPH\",3=name (default: by the first line's titles)")
+      ->check(CLI::Validator(
+          [words](std::string& text) -> std::string {
+            tarvex::ColumnChoice parsed;
+            std::string error;
+            return tarvex::ParseColumnChoice(*words, text, &parsed, &error) ? std::string() : error;
+          },
+          "", ""))
+      ->type_name("MAP");
+}
+
 // The type ids `--to` may name: those written from any source, the export
 // of an OrvikB file, and the workbooks.
 std::vector<int> DestinationTypes(const tarvex::CountryRules& rules) {
@@ -346,6 +369,8 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
   auto* detect = app.add_subcommand("detect", "List the types that recognise a source file");
   detect->add_flag("--json", json, "Print a JSON array");
   AddCsvOptions(*detect, csv);
+  tarvex::ColumnChoice detectColumns;
+  AddColumnsOption(*detect, rules, detectColumns);
   detect->add_option("FILE", detectPath, "Source file")->required()->type_name("");
 
   tarvex::cli::ShowOptions show;
@@ -358,6 +383,7 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
       ->type_name("K");
   showCommand->add_flag("--json", show.json, "Print a JSON array of the records");
   AddCsvOptions(*showCommand, show.csv);
+  AddColumnsOption(*showCommand, rules, show.columns);
   showCommand->add_option("FILE", show.source, "Source file")->required()->type_name("");
 
   tarvex::cli::ConvertOptions convert;
@@ -385,6 +411,7 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
   convertCommand->add_flag("--strict", convert.strict,
                            "Refuse the conversion, writing nothing, when it would lose data");
   AddCsvOptions(*convertCommand, convert.csv, true);
+  AddColumnsOption(*convertCommand, rules, convert.columns);
   convertCommand
       ->add_option("-j,--jobs", convert.jobs,
                    "Conversions at once when there are several sources (default: one per core)")
@@ -404,6 +431,7 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
   diffCommand->add_flag("--all", diff.all, "Compare the padding records of register images too");
   diffCommand->add_flag("--json", diff.json, "Print the differences as JSON");
   AddCsvOptions(*diffCommand, diff.csv);
+  AddColumnsOption(*diffCommand, rules, diff.columns);
   diffCommand->add_option("A", diff.a, "One table")->required()->type_name("");
   diffCommand->add_option("B", diff.b, "The other table")->required()->type_name("");
 
@@ -433,7 +461,8 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
   if (types->parsed()) {
     status = tarvex::cli::ListTypes(rules, json, std::cout);
   } else if (detect->parsed()) {
-    status = tarvex::cli::DetectTypes(rules, detectPath, csv, json, std::cout, std::cerr);
+    status =
+        tarvex::cli::DetectTypes(rules, detectPath, csv, detectColumns, json, std::cout, std::cerr);
   } else if (showCommand->parsed()) {
     status = tarvex::cli::ShowRecords(rules, show, g_stopRequested, std::cout, std::cerr);
   } else if (diffCommand->parsed()) {

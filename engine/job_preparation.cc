@@ -29,6 +29,8 @@ PreparedJob PrepareJob(const CountryRules& rules, const SourceAnalysis& source,
     }
   } else if (source.status != SourceStatus::kImage || !source.Recognises(sourceType)) {
     prepared.refusal = JobRefusal::kNotReadable;
+  } else if (source.columns.Active() && !source.columns.HasPluNumber()) {
+    prepared.refusal = JobRefusal::kNoPluNumbers;
   } else if (const std::vector<int> writable = WritableTypes(rules);
              std::find(writable.begin(), writable.end(), destinationType) == writable.end()) {
     prepared.refusal = JobRefusal::kNotWritable;

@@ -109,6 +109,10 @@ struct LossReport {
   std::uint32_t eventsNotKept = 0;
   std::vector<LossGroup> groups;  // every event, in the order of each group's first
   std::vector<DroppedMember> dropped;
+  // A source of titled columns: those it had that were ignored, by title,
+  // and the members it lacked (read as a record with nothing has them).
+  std::vector<std::string> ignoredColumns;
+  std::vector<const RecordMember*> notInSource;
 
   // Counts events[from...] into `groups`, drops those beyond
   // kMaxKeptEvents, and returns where the next new events will start.

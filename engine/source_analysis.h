@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/column_titles.h"
 #include "engine/country_rules.h"
 #include "engine/csv_dialect.h"
 #include "engine/csv_options.h"
@@ -82,6 +83,10 @@ struct SourceAnalysis {
   // the code page lacks, a byte order mark, UTF-8 read as the code page.
   // Each on the record of its line (counted from 1).
   std::vector<LossEvent> readingEvents;
+  // A text whose first line holds titles, or whose columns were chosen:
+  // which column went where. The image then holds the items in the CSV
+  // type's order, the title line left empty.
+  ColumnMap columns;
 
   std::span<const std::uint8_t> Image() const { return std::span(image).first(size); }
   // Whether `type` is among the matches.
@@ -95,15 +100,18 @@ struct SourceAnalysis {
 };
 
 // Reads `path` whole (within the size limit), then probes it as an OrvikB
-// file and, when it is none, takes the options it does not give from the
-// file, decodes a UTF-8 text into the country's code page, and scans it.
+// file and, when it is none, moves titled columns (or those `columns`
+// chooses) into the CSV type's order, takes the options it does not give
+// from the file, decodes a UTF-8 text into the country's code page, and
+// scans it.
 SourceAnalysis AnalyseSource(const CountryRules& rules, const std::string& path,
-                             const CsvOptions& options);
+                             const CsvOptions& options, const ColumnChoice* columns = nullptr);
 
 // The same for bytes already in memory (at most kMaxSourceSize of them);
 // `fileName` only counts for the bids.
 SourceAnalysis AnalyseImage(const CountryRules& rules, std::span<const std::uint8_t> bytes,
-                            const CsvOptions& options, std::string_view fileName = {});
+                            const CsvOptions& options, std::string_view fileName = {},
+                            const ColumnChoice* columns = nullptr);
 
 // The destination path proposed for `path` and destination `type`. Acts on
 // the file name only, so the proposal stays in the folder of `path`; never

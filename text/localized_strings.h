@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/column_titles.h"
 #include "engine/country_rules.h"
 #include "engine/record_members.h"
 
@@ -101,6 +102,7 @@ enum StringId : std::uint32_t {
   kStrReportNotWritten = 6098,  // "%1: the report could not be written"
   kStrClose = 6099,
   kStrMemberTitleBase = 6100,   // + the member's place in RecordMembers()
+  kStrTitleWords = 6180,        // a module's own words for column titles (engine/column_titles.h)
   kStrLossKindBase = 6140,      // + LossEvent::Kind
   kStrReasonNotRegular = 6160,  // the program's own reasons a file cannot be used
   kStrReasonForeignLink = 6161,
@@ -116,6 +118,9 @@ enum StringId : std::uint32_t {
   kStrPlus = 7000,                 // "PLUs"
   kStrOnePlu = 7001,               // "PLU"
 };
+
+static_assert(kStrMemberTitleBase == kMemberCaptionStringBase);
+static_assert(kStrTitleWords == kTitleWordsString);
 
 // Where a text comes from, as UTF-8: the program's own English with the
 // record's members by their names ("pluNumber"), as the command line and the

@@ -12,7 +12,7 @@ namespace {
 // A workbook read into the CSV of its items and analysed as such. The
 // analysis is given every option: the CSV is this program's own.
 SourceFile AnalyseWorkbook(const CountryRules& rules, std::span<const std::uint8_t> bytes, int type,
-                           const CsvOptions& options) {
+                           const CsvOptions& options, const ColumnChoice* choice) {
   SourceFile file;
   file.workbookType = type;
   Sheet sheet;
@@ -26,7 +26,8 @@ SourceFile AnalyseWorkbook(const CountryRules& rules, std::span<const std::uint8
     return file;
   }
   const int decimals = options.DecimalCount();
-  const std::string csv = CsvOfSheet(sheet, WorkbookColumns(rules, decimals));
+  ColumnMap map = MatchSheetColumns(rules, sheet, choice);
+  const std::string csv = CsvOfSheet(sheet, WorkbookColumns(rules, decimals), map);
   if (csv.size() > kMaxSourceSize) {
     file.analysis.status = SourceStatus::kTooLong;
     return file;
@@ -40,6 +41,7 @@ SourceFile AnalyseWorkbook(const CountryRules& rules, std::span<const std::uint8
                 [](const SourceTypeMatch& match) { return match.type != kCsvType; });
   for (SourceTypeMatch& match : file.analysis.matches) match.confidence = 100;
   file.analysis.suggestedItemSeparator = 0;
+  file.analysis.columns = std::move(map);
   return file;
 }
 
@@ -58,14 +60,15 @@ int SourceFile::ReadingType(int type) const {
 }
 
 SourceFile AnalyseSourceBytes(const CountryRules& rules, std::span<const std::uint8_t> bytes,
-                              const CsvOptions& options, int from, std::string_view fileName) {
+                              const CsvOptions& options, int from, std::string_view fileName,
+                              const ColumnChoice* columns) {
   std::string zipProblem;
   if (bytes.size() <= kMaxSourceSize) {
     const int type = IsWorkbookType(from) ? from : RecogniseWorkbook(bytes, &zipProblem);
-    if (type >= 0) return AnalyseWorkbook(rules, bytes, type, options);
+    if (type >= 0) return AnalyseWorkbook(rules, bytes, type, options, columns);
   }
   SourceFile file;
-  file.analysis = AnalyseImage(rules, bytes, options, fileName);
+  file.analysis = AnalyseImage(rules, bytes, options, fileName, columns);
   // A zip archive no other type takes is likely a workbook: the missing
   // library is the reason to give, not an unknown file.
   if (!zipProblem.empty() && file.analysis.matches.empty()) {
@@ -77,7 +80,7 @@ SourceFile AnalyseSourceBytes(const CountryRules& rules, std::span<const std::ui
 }
 
 SourceFile AnalyseSourceFile(const CountryRules& rules, const std::string& path,
-                             const CsvOptions& options, int from) {
+                             const CsvOptions& options, int from, const ColumnChoice* columns) {
   ImageBytes image;
   std::size_t size = 0;
   SourceFile file;
@@ -87,7 +90,7 @@ SourceFile AnalyseSourceFile(const CountryRules& rules, const std::string& path,
     case LoadResult::kTooLong: file.analysis.status = SourceStatus::kTooLong; return file;
     case LoadResult::kCannotOpen: file.analysis.status = SourceStatus::kCannotOpen; return file;
   }
-  return AnalyseSourceBytes(rules, std::span(image).first(size), options, from, path);
+  return AnalyseSourceBytes(rules, std::span(image).first(size), options, from, path, columns);
 }
 
 std::vector<int> WritableFormats(const CountryRules& rules) {
