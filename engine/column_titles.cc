@@ -120,8 +120,9 @@ char32_t LowerOther(char32_t c) {
 }
 
 bool IsPunctuation(char32_t c) {
-  return (c >= 0x80 && c < 0xC0) || c == 0xD7 || c == 0xF7 || (c >= 0x2000 && c < 0x2070) ||
-         (c >= 0x300 && c < 0x370);  // combining accents too
+  // Symbols, currency signs, arrows and combining accents too.
+  return (c >= 0x80 && c < 0xC0) || c == 0xD7 || c == 0xF7 || (c >= 0x2000 && c < 0x2C00) ||
+         (c >= 0x300 && c < 0x370);
 }
 
 std::string_view Trim(std::string_view item) {
