@@ -164,24 +164,26 @@ void AddCsvOptions(CLI::App& command, tarvex::CsvOptions& csv, bool writes = fal
   }
 }
 
-// --columns: columns mapped by hand, checked against the words of `rules`.
+// --columns: columns mapped by hand, checked against the words of `rules`
+// (gathered only when the option is given).
 void AddColumnsOption(CLI::App& command, const tarvex::CountryRules& rules,
                       tarvex::ColumnChoice& choice) {
-  auto words = std::make_shared<tarvex::CTitleWords>(rules);
   command
       .add_option_function<std::string>(
           "--columns",
-          [words, &choice](const std::string& text) {
+          [&rules, &choice](const std::string& text) {
             std::string error;
-            tarvex::ParseColumnChoice(*words, text, &choice, &error);
+            tarvex::ParseColumnChoice(tarvex::CTitleWords(rules), text, &choice, &error);
           },
           "Which column holds which field, by title or position from 1: "
           "plu=PLU,price=\"Cena s DPH\",3=name (default: by the first line's titles)")
       ->check(CLI::Validator(
-          [words](std::string& text) -> std::string {
+          [&rules](std::string& text) -> std::string {
             tarvex::ColumnChoice parsed;
             std::string error;
-            return tarvex::ParseColumnChoice(*words, text, &parsed, &error) ? std::string() : error;
+            return tarvex::ParseColumnChoice(tarvex::CTitleWords(rules), text, &parsed, &error)
+                       ? std::string()
+                       : error;
           },
           "", ""))
       ->type_name("MAP");

@@ -13,6 +13,9 @@
 namespace tarvex {
 namespace {
 
+// The longest first line looked at for titles: 256 columns of long titles.
+constexpr std::size_t kMaxTitleLine = 8192;
+
 // In RecordMembers() order.
 constexpr std::string_view kCaptions[] = {
     "PLU",
@@ -490,16 +493,18 @@ std::optional<std::string> ArrangeTextColumns(const CountryRules& rules, std::st
   *map = {};
   const bool bom = text.starts_with(kUtf8Bom);
   const std::string_view body = bom ? text.substr(kUtf8Bom.size()) : text;
-  // Only a first line of printable text can hold titles; a register image
-  // stops this at its first control byte.
   const bool chosen = choice && !choice->picks.empty();
-  const char* const lineEnd = byte_scan::FindLineEnd(body.data(), body.data() + body.size());
-  const std::string_view line(body.data(), static_cast<std::size_t>(lineEnd - body.data()));
-  if ((line.empty() && !chosen) || std::any_of(line.begin(), line.end(), [](char c) {
-        return c != '\t' && c >= 0 && c < 0x20;
-      })) {
-    return std::nullopt;
-  }
+  // Only a short first line of printable text can hold titles; a register
+  // image stops this at its first control byte or at the limit.
+  const std::string_view head = body.substr(0, std::min(body.size(), kMaxTitleLine + 1));
+  const std::size_t stop = static_cast<std::size_t>(
+      std::find_if(head.begin(), head.end(),
+                   [](char c) { return c != '\t' && c >= 0 && c < 0x20; }) -
+      head.begin());
+  const bool lineEnds = stop < head.size() && (head[stop] == '\r' || head[stop] == '\n');
+  if (!lineEnds && stop < body.size()) return std::nullopt;
+  const std::string_view line = head.substr(0, stop);
+  if (line.empty() && !chosen) return std::nullopt;
   const char quote = options.IsGiven(CsvOptions::kStringSeparatorGiven)
                          ? static_cast<char>(options.stringSeparator)
                          : '"';
