@@ -378,7 +378,14 @@ ColumnMap MatchColumns(const CTitleWords& words, std::span<const std::string> it
   bool titled = !anyNumber && (known >= 2 || (known == 1 && 2 * known >= filled));
   const bool chosen = choice && !choice->picks.empty();
   if (!titled && !chosen) return map;
+  std::vector<bool> left;  // columns chosen to hold no field
   const auto take = [&](int member, std::size_t column) {
+    if (column < left.size() && left[column]) return false;
+    if (member < 0) {
+      if (column >= left.size()) left.resize(column + 1, false);
+      left[column] = true;
+      return true;
+    }
     const int entry = EntryOfMember(fields, member);
     if (entry < 0 || sourceOf[static_cast<std::size_t>(entry)] >= 0) return false;
     if (column >= memberOf.size()) memberOf.resize(column + 1, -1);
@@ -402,12 +409,13 @@ ColumnMap MatchColumns(const CTitleWords& words, std::span<const std::string> it
         titled = true;  // a column found by its title: the first line holds titles
         column = static_cast<std::size_t>(found - items.begin());
       }
-      if (EntryOfMember(fields, pick.member) < 0) {
+      if (pick.member >= 0 && EntryOfMember(fields, pick.member) < 0) {
         map.problem = "type 9 has no field for " + MemberName(pick.member);
         return map;
       }
       if (!take(pick.member, column)) {
-        map.problem = "column " + std::to_string(column + 1) + " or " + MemberName(pick.member) +
+        map.problem = "column " + std::to_string(column + 1) +
+                      (pick.member >= 0 ? " or " + MemberName(pick.member) : std::string()) +
                       " is chosen twice";
         return map;
       }

@@ -60,7 +60,7 @@ class CTitleWords {
 // with a source column by title or by position.
 struct ColumnChoice {
   struct Pick {
-    int member;              // in RecordMembers()
+    int member;              // in RecordMembers(); -1: the column holds no field
     int position = -1;       // from 0; -1: by `title`
     std::string title = {};  // UTF-8
   };

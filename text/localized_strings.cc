@@ -152,6 +152,16 @@ constexpr StringEntry kStrings[] = {
     {6168, "encoding UTF-16"},
     {6169, "line %1 has %2 item, type %3 has %4"},
     {6170, "byte 0x%1, which no file of type %2 holds: this program will not read the file back"},
+    {6181, "Columns: %1"},
+    {6182, "ignored"},
+    {6183, "not in the file (as a new record has them): %1"},
+    {6184, "Columns..."},
+    {6185, "Which field each column of the file holds; change one as a spreadsheet's import does"},
+    {6186, "Which column of the file?"},
+    {6187, "Which field does column \"%1\" hold?"},
+    {6188,
+     "No column of the file holds PLU numbers, so its rows are no records of their own; "
+     "to apply these columns to a master, use update."},
     {7000, "PLUs"},
     {7001, "PLU"},
 };

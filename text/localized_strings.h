@@ -115,6 +115,14 @@ enum StringId : std::uint32_t {
   kStrFoundUtf16 = 6168,           // FoundOption::kEncodingUtf16
   kStrDetailLineOneItem = 6169,    // kStrDetailLineItems of a line of one item
   kStrDetailNonTextByte = 6170,    // LossDetail::kNonTextByte
+  kStrColumnsLine = 6181,          // "Columns: %1", what each column of the file holds
+  kStrColumnIgnored = 6182,        // a column that holds no field
+  kStrColumnsMissing = 6183,       // "not in the file (as a new record has them): %1"
+  kStrColumnsButton = 6184,
+  kStrColumnsTip = 6185,
+  kStrColumnQuestion = 6186,       // which column of the file
+  kStrColumnFieldQuestion = 6187,  // "Which field does column "%1" hold?"
+  kStrNoPluNumbers = 6188,         // a table without PLU numbers is no master
   kStrPlus = 7000,                 // "PLUs"
   kStrOnePlu = 7001,               // "PLU"
 };
