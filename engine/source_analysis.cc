@@ -263,6 +263,16 @@ void Recognise(const CountryRules& rules, const CsvOptions& given, std::string_v
       (given.IsGiven(CsvOptions::kEncodingGiven) && given.given != CsvOptions::kAllGiven)) {
     DecodeText(rules, analysis);
   }
+  if (analysis.columns.titleRow) {
+    // The title line is no record: what decoding found in it concerns no
+    // item, and the lines below it count records from the first.
+    std::erase_if(analysis.readingEvents, [](const LossEvent& event) {
+      return event.record == 1 && !event.line.empty() && event.kind == LossEvent::kEncoding;
+    });
+    for (LossEvent& event : analysis.readingEvents) {
+      if (event.record > 1) --event.record;
+    }
+  }
   const CsvOptions& options = analysis.options;
   analysis.matches = ScanSourceTypes(rules, analysis.Image(), options, fileName);
   analysis.suggestedItemSeparator = SuggestSeparator(rules, analysis, options, fileName);

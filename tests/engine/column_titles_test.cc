@@ -237,5 +237,21 @@ TEST(ColumnTitlesTest, ATitledPartialListIsAConfidentCsvType) {
   EXPECT_EQ(records[1].priceRegulation, 8);
 }
 
+// A UTF-8 character the code page lacks is the event of its own record,
+// counted from the first row below the titles; one in a title is none.
+TEST(ColumnTitlesTest, DecodingEventsCountRecordsBelowTheTitles) {
+  const std::string text = "PLU;Name;Note \xCE\xA9\r\n1;A;x\r\n2;\xCE\xA9;y\r\n";
+  CsvOptions options;
+  options.given = 0;
+  const SourceAnalysis analysis =
+      AnalyseImage(BuiltinCountryRules(),
+                   std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                   options, "items.csv");
+  ASSERT_TRUE(analysis.columns.titleRow);
+  ASSERT_EQ(analysis.readingEvents.size(), 1u);
+  EXPECT_EQ(analysis.readingEvents[0].record, 2u);
+  EXPECT_EQ(analysis.readingEvents[0].line, "2;\xCE\xA9;;;;;;;1;1;;8;;;;");
+}
+
 }  // namespace
 }  // namespace tarvex
