@@ -230,11 +230,13 @@ TEST(ColumnTitlesTest, ATitledPartialListIsAConfidentCsvType) {
   const std::vector<PLURecord> records = testing::ReadImage(
       kCsvType, image, BuiltinCountryRules(), TextOptions::ForSource(analysis.options));
   ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(records[1].pluNumber, 2u);
-  EXPECT_EQ(testing::NameOf(records[1]), "Chlieb");
-  EXPECT_EQ(records[1].price, 120);
-  EXPECT_EQ(records[1].department, 1);
-  EXPECT_EQ(records[1].priceRegulation, 8);
+  // Packed members are copied out, never referenced.
+  const PLURecord second = records[1];
+  EXPECT_EQ(std::uint32_t{second.pluNumber}, 2u);
+  EXPECT_EQ(testing::NameOf(second), "Chlieb");
+  EXPECT_EQ(std::int64_t{second.price}, 120);
+  EXPECT_EQ(int{second.department}, 1);
+  EXPECT_EQ(int{second.priceRegulation}, 8);
 }
 
 // A UTF-8 character the code page lacks is the event of its own record,
