@@ -176,7 +176,7 @@ void AddColumnsOption(CLI::App& command, const tarvex::CountryRules& rules,
             tarvex::ParseColumnChoice(tarvex::CTitleWords(rules), text, &choice, &error);
           },
           "Which column holds which field, by title or position from 1: "
-          "plu=PLU,price=\"Cena s DPH\",3=name (default: by the first line's titles)")
+          "'plu=PLU,price=Cena s DPH,3=name' (default: by the first line's titles)")
       ->check(CLI::Validator(
           [&rules](std::string& text) -> std::string {
             tarvex::ColumnChoice parsed;

@@ -285,8 +285,16 @@ bool ParseColumnChoice(const CTitleWords& words, std::string_view text, ColumnCh
       *error = "\"" + std::string(pair) + "\" is no member=column pair";
       return false;
     }
-    const std::string_view left = Trim(pair.substr(0, equals));
-    const std::string_view right = Trim(pair.substr(equals + 1));
+    // A title may be quoted, as a spreadsheet quotes it.
+    const auto side = [](std::string_view text) {
+      text = Trim(text);
+      if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+        text = Trim(text.substr(1, text.size() - 2));
+      }
+      return text;
+    };
+    const std::string_view left = side(pair.substr(0, equals));
+    const std::string_view right = side(pair.substr(equals + 1));
     // The member is the side that names one; the column the other.
     int member = words.MemberOf(left);
     std::string_view column = right;

@@ -159,7 +159,7 @@ TEST(ColumnTitlesTest, ParsesColumnsByTitleAndPosition) {
   const CTitleWords words(BuiltinCountryRules());
   ColumnChoice choice;
   std::string error;
-  ASSERT_TRUE(ParseColumnChoice(words, "plu=PLU, price = Cena s DPH,3=name", &choice, &error));
+  ASSERT_TRUE(ParseColumnChoice(words, "plu=PLU, price = \"Cena s DPH\",3=name", &choice, &error));
   ASSERT_EQ(choice.picks.size(), 3u);
   EXPECT_EQ(choice.picks[0].member, Member("pluNumber"));
   EXPECT_EQ(choice.picks[0].title, "PLU");
