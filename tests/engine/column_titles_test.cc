@@ -255,5 +255,21 @@ TEST(ColumnTitlesTest, DecodingEventsCountRecordsBelowTheTitles) {
   EXPECT_EQ(analysis.readingEvents[0].line, "2;\xCE\xA9;;;;;;;1;1;;8;;;;");
 }
 
+// A line that keeps the file from fitting is named by its line in the file.
+TEST(ColumnTitlesTest, LinesAreNamedAsTheFileNumbersThem) {
+  const std::string text = "PLU;Name;Price\r\n1;A;1.00\r\n2;B;1x.00\r\n";
+  CsvOptions options;
+  options.given = 0;
+  const SourceAnalysis analysis =
+      AnalyseImage(BuiltinCountryRules(),
+                   std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
+                   options, "items.csv");
+  const std::optional<LineProblem> problem =
+      FirstLineProblem(BuiltinCountryRules(), kCsvType, analysis.Image(), analysis.options);
+  ASSERT_TRUE(problem);
+  EXPECT_EQ(problem->line, 1u);  // the second record
+  EXPECT_EQ(problem->FileLine(), 2u);
+}
+
 }  // namespace
 }  // namespace tarvex
