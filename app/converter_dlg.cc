@@ -6,6 +6,7 @@
 #include <span>
 
 #include "engine/catalogue.h"
+#include "engine/column_titles.h"
 #include "engine/conversion_run.h"
 #include "engine/file_io.h"
 #include "engine/job_preparation.h"
@@ -136,6 +137,8 @@ void CConverterDlg::OnInitDialog() {
   m_platform.SetText(kCtlOutputGroup, Text(kStrOutputFile));
   m_platform.SetText(kCtlLossDetails, Text(kStrDetailsButton));
   m_platform.SetText(kCtlCompare, Text(kStrCompareButton));
+  m_platform.SetText(kCtlColumnsButton, Text(kStrColumnsButton));
+  m_platform.EnableControl(kCtlColumnsButton, false);
   m_platform.SetText(kCtlMenu, Text(kStrMenuButton));
   UpdateData(false);
 }
@@ -179,8 +182,9 @@ void CConverterDlg::OpenSource(const std::string& path) {
   m_report = LossReport{};
   m_platform.SetRunStatus(std::string(), false);
   // A new file starts from the options the user stored, never from what the
-  // file before showed; it shows the options it was written with, and the
-  // user may change them.
+  // file before showed; it shows the options it was written with and its
+  // columns as its titles say, and the user may change them.
+  m_columns = {};
   CsvOptions fromFile = m_csvConfig.Options();
   fromFile.given = 0;
   AnalyseChosenSource(fromFile, KeepDestination::kType);
@@ -194,7 +198,8 @@ void CConverterDlg::AnalyseChosenSource(const CsvOptions& options, KeepDestinati
   m_platform.EnableControl(kCtlConvert, !m_sourcePath.empty());
   // Only records a type reads can be compared: enabled with a type chosen.
   m_platform.EnableControl(kCtlCompare, false);
-  m_file = AnalyseSourceFile(m_rules, m_sourcePath, options);
+  m_file = AnalyseSourceFile(m_rules, m_sourcePath, options, -1,
+                             m_columns.picks.empty() ? nullptr : &m_columns);
   // The CSV dialog shows what this file is read with (of a workbook only the
   // decimals count); what the user stored stays for the next file.
   const bool shows = m_file.analysis.status == SourceStatus::kImage && !m_file.IsWorkbook();
@@ -202,6 +207,7 @@ void CConverterDlg::AnalyseChosenSource(const CsvOptions& options, KeepDestinati
   const UnreadReason why = m_file.Unread(m_rules);
   m_unreadText = UnreadText(CTextSource::Country(m_rules), m_rules, m_file.analysis, why);
   ShowSourceHint();
+  ShowColumns();
   // What the command line refuses without --from, in its words and with
   // its reason (a closest fit as it is, anything else after the file's
   // name); the user may still choose a type that recognises the file.
@@ -396,6 +402,94 @@ void CConverterDlg::UpdatePreview() {
   m_platform.ShowPreview(PlatformTable{table.columns, table.rows, table.numeric});
 }
 
+namespace {
+
+// A column of the file as the user knows it: its title, or its place.
+std::string ColumnName(const ColumnMap& map, std::size_t column) {
+  if (column < map.titles.size() && !map.titles[column].empty()) return map.titles[column];
+  return "#" + std::to_string(column + 1);
+}
+
+// The fields a column may hold: those of the CSV type, in its order.
+std::vector<int> ColumnFields(const CountryRules& rules) {
+  std::vector<int> fields;
+  for (const ProtocolEntry& entry : LayoutOf(rules, kCsvType)) {
+    if (entry.kind == kKindEnd) break;
+    if (const int member = MemberIndexOfField(entry.fieldId); member >= 0) fields.push_back(member);
+  }
+  return fields;
+}
+
+}  // namespace
+
+void CConverterDlg::ShowColumns() {
+  const ColumnMap& map = m_file.analysis.columns;
+  m_platform.EnableControl(kCtlColumnsButton, map.Active());
+  if (!map.Active()) {
+    m_platform.SetPath(kCtlColumns, std::string());
+    return;
+  }
+  const CTextSource texts = CTextSource::Country(m_rules);
+  std::string list;
+  for (std::size_t c = 0; c < map.memberOf.size(); ++c) {
+    const int member = map.memberOf[c];
+    list += (c == 0 ? "" : ", ") + ColumnName(map, c) + " \u2192 " +
+            (member >= 0 ? texts.Member(RecordMembers()[static_cast<std::size_t>(member)])
+                         : texts(kStrColumnIgnored));
+  }
+  std::string line = FormatText(texts(kStrColumnsLine), {list});
+  if (!map.missing.empty()) {
+    std::string missing;
+    for (const int member : map.missing) {
+      missing += (missing.empty() ? "" : ", ") +
+                 texts.Member(RecordMembers()[static_cast<std::size_t>(member)]);
+    }
+    line += "; " + FormatText(texts(kStrColumnsMissing), {missing});
+  }
+  m_platform.SetPath(kCtlColumns, line);
+}
+
+void CConverterDlg::OnColumns() {
+  const ColumnMap map = m_file.analysis.columns;
+  if (m_runState != kIdle || !map.Active()) return;
+  const CTextSource texts = CTextSource::Country(m_rules);
+  std::vector<std::string> columns;
+  for (std::size_t c = 0; c < map.memberOf.size(); ++c) columns.push_back(ColumnName(map, c));
+  const std::optional<int> column =
+      m_platform.ChooseFromList(texts(kStrColumnsButton), texts(kStrColumnQuestion), columns, 0);
+  if (!column || *column < 0 || static_cast<std::size_t>(*column) >= columns.size()) return;
+  const auto at = static_cast<std::size_t>(*column);
+  // The fields, and last "ignored"; the column's own match chosen.
+  const std::vector<int> fields = ColumnFields(m_rules);
+  std::vector<std::string> choices;
+  int current = static_cast<int>(fields.size());
+  for (std::size_t f = 0; f < fields.size(); ++f) {
+    choices.push_back(texts.Member(RecordMembers()[static_cast<std::size_t>(fields[f])]));
+    if (fields[f] == map.memberOf[at]) current = static_cast<int>(f);
+  }
+  choices.push_back(texts(kStrColumnIgnored));
+  const std::optional<int> field = m_platform.ChooseFromList(
+      texts(kStrColumnsButton), FormatText(texts(kStrColumnFieldQuestion), {columns[at]}), choices,
+      current);
+  if (!field || *field < 0 || static_cast<std::size_t>(*field) >= choices.size()) return;
+  const int member = static_cast<std::size_t>(*field) < fields.size()
+                         ? fields[static_cast<std::size_t>(*field)]
+                         : -1;
+  // Every column keeps the match it has, but the one changed and the one
+  // that held its new field before.
+  ColumnChoice choice;
+  for (std::size_t c = 0; c < map.memberOf.size(); ++c) {
+    if (c == at || map.memberOf[c] < 0 || (member >= 0 && map.memberOf[c] == member)) continue;
+    choice.picks.push_back({map.memberOf[c], static_cast<int>(c)});
+  }
+  choice.picks.push_back({member, static_cast<int>(at)});
+  m_columns = std::move(choice);
+  UpdateData(true);
+  CsvOptions fromFile = m_csvConfig.Options();
+  fromFile.given = 0;
+  AnalyseChosenSource(fromFile, KeepDestination::kTypeAndFile);
+}
+
 void CConverterDlg::ShowRunStatus(const ConversionOutcome& outcome) {
   std::string text;
   const std::string records = WithThousands(m_report.recordsWritten) + " " +
@@ -552,6 +646,9 @@ void CConverterDlg::OnConvert() {
       // Neither the destination nor its definition file may replace the source.
       ShowError(kStrCannotOpenDestination);
       refused = true;
+    } else if (prepared.refusal == JobRefusal::kNoPluNumbers) {
+      ShowError(kStrNoPluNumbers);
+      refused = true;
     } else if (prepared.refusal == JobRefusal::kNone) {
       DialogProgress progress(m_platform, m_runState, m_clock, kProgressInterval,
                               m_recordsPerClockLook);
@@ -559,6 +656,10 @@ void CConverterDlg::OnConvert() {
       // The formats the user chose: a workbook, not the CSV type behind it.
       m_report.sourceType = sourceType;
       m_report.destinationType = destinationType;
+      m_report.ignoredColumns = m_file.analysis.columns.IgnoredColumns();
+      for (const int member : m_file.analysis.columns.missing) {
+        m_report.notInSource.push_back(&RecordMembers()[static_cast<std::size_t>(member)]);
+      }
     }
   } catch (...) {
     // Whatever ended the run, the dialog leaves the running state.

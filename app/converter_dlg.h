@@ -63,6 +63,9 @@ class CConverterDlg {
   // Compares the source, as its chosen type reads it, with a table the user
   // chooses: the differences in the Details window.
   void OnCompare();
+  // Changes which field a column of a titled source holds, as a
+  // spreadsheet's import does: the column, then its field (or none).
+  void OnColumns();
 
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
   // The progress bar and the window's events are served at most this often.
@@ -106,6 +109,8 @@ class CConverterDlg {
   // types that fit equally well, why no type reads it.
   void ShowSourceHint();
   void UpdatePreview();
+  // The line above the preview: which field each column of the file holds.
+  void ShowColumns();
   // The line under the progress bar after a run that ended with `result`.
   void ShowRunStatus(const ConversionOutcome& outcome);
   // in: controls to members; out: members to controls.
@@ -135,6 +140,7 @@ class CConverterDlg {
   std::string m_statusLabel;
   std::string m_statusHint;  // what the status line adds about the chosen file
   std::string m_unreadText;  // why no type reads the chosen file (UTF-8), or empty
+  ColumnChoice m_columns;    // the columns the user matched by hand, for this file only
   LossReport m_report;       // of the last run
   int m_reportDecimals = 2;  // the decimals the last run wrote amounts with
   Clock m_clock = [] { return std::chrono::steady_clock::now(); };

@@ -41,6 +41,10 @@ enum MainControl : int {
   kCtlBrowseDest = 1103,
   kCtlCompare = 1104,  // compares the source with another table
   kCtlMenu = 1105,     // opens the context menu
+  // What each column of a titled source holds (a UTF-8 text: the file's own
+  // titles), and the button that changes a column's match.
+  kCtlColumns = 1106,
+  kCtlColumnsButton = 1107,
 };
 
 // A table of UTF-8 cells for the platform to show.
@@ -66,6 +70,7 @@ class CMainDialogPlatform {
   virtual ~CMainDialogPlatform() = default;
 
   virtual void SetText(int control, const std::string& localText) = 0;
+  // A path, or the columns line (kCtlColumns), in UTF-8.
   virtual void SetPath(int control, const std::string& utf8Path) = 0;
   virtual void EnableControl(int control, bool enabled) = 0;
   virtual void SetButtonIcon(int control, int icon) = 0;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/column_titles.h"
 #include "engine/country_rules.h"
 #include "engine/csv_options.h"
 #include "modules/loader/module_binding.h"
@@ -33,6 +34,7 @@ struct ConvertOptions {
   int jobs = 0;                      // a batch's conversions at once; 0: one per core
   CsvOptions csv;
   bool outputEncodingGiven = false;  // --output-encoding, which `csv.given` does not mark
+  ColumnChoice columns;  // --columns
   bool verbose = false;
   std::string reportPath;     // --report: the loss report as JSON; - for standard output
   bool strict = false;        // --strict: any loss refuses the conversion
@@ -49,7 +51,7 @@ int ListTypes(const CountryRules& rules, bool json, std::ostream& out);
 // detect's exit status when no type reads the file (its reason on stderr).
 inline constexpr int kExitNoTypeReads = 1;
 int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOptions& csv,
-                bool json, std::ostream& out, std::ostream& err);
+                const ColumnChoice& columns, bool json, std::ostream& out, std::ostream& err);
 // `stop` is set (for example by SIGINT) to end the run between records.
 struct ShowOptions {
   int from = -1;   // -1: the type with the best bid
@@ -57,6 +59,7 @@ struct ShowOptions {
   bool json = false;
   std::string source;
   CsvOptions csv;
+  ColumnChoice columns;  // --columns
 };
 
 // Prints the records of a source as a conversion would read them, until
@@ -89,6 +92,7 @@ struct DiffOptions {
   bool all = false;            // padding records compared too
   bool json = false;
   CsvOptions csv;
+  ColumnChoice columns;  // --columns, for both tables
 };
 // Exit status 0 when the tables hold the same records, 1 when they differ,
 // more on an error, as diff and cmp do.

@@ -120,14 +120,15 @@ void SayWhyNotOrvikB(const SourceAnalysis& source, int type, const std::string& 
 // The source file, or standard input for "-" (read whole, at most one byte
 // over the size limit, so that a longer input is refused as too long).
 SourceFile AnalyseNamedSource(const CountryRules& rules, const std::string& path,
-                              const CsvOptions& csv, int from) {
-  if (path != "-") return AnalyseSourceFile(rules, path, csv, from);
+                              const CsvOptions& csv, int from, const ColumnChoice& columns) {
+  const ColumnChoice* choice = columns.picks.empty() ? nullptr : &columns;
+  if (path != "-") return AnalyseSourceFile(rules, path, csv, from, choice);
   std::vector<std::uint8_t> bytes;
   std::vector<char> block(65536);
   while (bytes.size() <= kMaxSourceSize && std::cin.read(block.data(), block.size()).gcount() > 0) {
     bytes.insert(bytes.end(), block.begin(), block.begin() + std::cin.gcount());
   }
-  SourceFile file = AnalyseSourceBytes(rules, bytes, csv, from);
+  SourceFile file = AnalyseSourceBytes(rules, bytes, csv, from, {}, choice);
   file.name = path;
   return file;
 }
@@ -146,6 +147,33 @@ int RefuseUnread(const CountryRules& rules, const SourceFile& file, std::ostream
   Refuse(rules, err, kStrBadSource, kExitRefusedSource);
   SayUnread(rules, file, err);
   return kExitRefusedSource;
+}
+
+std::string MissingMembers(const ColumnMap& columns) {
+  std::string names;
+  for (const int member : columns.missing) {
+    if (!names.empty()) names += ", ";
+    names += RecordMembers()[static_cast<std::size_t>(member)].name;
+  }
+  return names;
+}
+
+int SayColumns(const SourceAnalysis& source, const std::string& path, std::ostream& err) {
+  const ColumnMap& columns = source.columns;
+  if (!columns.problem.empty()) {
+    err << "tarvex-cli: --columns: " << path << ": " << columns.problem << '\n';
+    return kExitUsage;
+  }
+  if (!columns.Active()) return kExitOk;
+  if (const std::vector<std::string> ignored = columns.IgnoredColumns(); !ignored.empty()) {
+    err << "tarvex-cli: ignored columns:";
+    for (std::size_t i = 0; i < ignored.size(); ++i) err << (i ? ", " : " ") << ignored[i];
+    err << '\n';
+  }
+  if (!columns.missing.empty()) {
+    err << "tarvex-cli: not in the source: " << MissingMembers(columns) << ": defaults\n";
+  }
+  return kExitOk;
 }
 
 int RefuseSource(const CountryRules& rules, std::ostream& err, std::uint32_t message,

@@ -42,9 +42,16 @@ void SayWhyNotOrvikB(const SourceAnalysis& source, int type, const std::string& 
                      std::ostream& err);
 
 // `path` (- for standard input) read and analysed; `from` is the type the
-// user named, or -1.
+// user named, or -1; `columns` what --columns chose.
 SourceFile AnalyseNamedSource(const CountryRules& rules, const std::string& path,
-                              const CsvOptions& csv, int from);
+                              const CsvOptions& csv, int from, const ColumnChoice& columns = {});
+
+// Says once which columns of a titled source were ignored and which fields
+// it lacks; kExitUsage after saying why when --columns does not fit it, else 0.
+int SayColumns(const SourceAnalysis& source, const std::string& path, std::ostream& err);
+
+// The members a titled source lacks, by name, joined by ", ".
+std::string MissingMembers(const ColumnMap& columns);
 
 // The message of a refused source, then which file and why.
 int RefuseSource(const CountryRules& rules, std::ostream& err, std::uint32_t message,

@@ -50,10 +50,16 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
   }
 
   // The source is checked as the dialog checks a chosen file.
-  const SourceFile file = AnalyseNamedSource(rules, options.source, options.csv, options.from);
+  const SourceFile file =
+      AnalyseNamedSource(rules, options.source, options.csv, options.from, options.columns);
   const SourceAnalysis& source = file.analysis;
   if (const std::uint32_t refusal = RefusalOf(source.status)) {
     return RefuseSource(rules, err, refusal, source, options.source);
+  }
+  if (const int refused = SayColumns(source, options.source, err)) return refused;
+  report.ignoredColumns = source.columns.IgnoredColumns();
+  for (const int member : source.columns.missing) {
+    report.notInSource.push_back(&RecordMembers()[static_cast<std::size_t>(member)]);
   }
   const int from = ChooseSourceType(rules, file, options.from, "--from", options.verbose, err);
   if (from < 0) return kExitRefusedSource;
@@ -83,6 +89,11 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
     }
     case JobRefusal::kNotWritable:
       return Refuse(rules, err, kStrUnsupportedConversion, kResultUnsupported);
+    case JobRefusal::kNoPluNumbers:
+      err << "tarvex-cli: " << options.source
+          << ": no column holds PLU numbers, so its rows are no records of their own; to apply "
+             "these columns to a master, use update\n";
+      return kExitRefusedSource;
     case JobRefusal::kWritesOverSource:
       // Neither the destination nor its definition file may be the source itself.
       err << Text(rules, kStrCannotOpenDestination) << "\ntarvex-cli: " << options.source << ": ";

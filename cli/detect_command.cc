@@ -22,12 +22,13 @@ std::vector<std::string> FoundOptionTexts(const std::vector<FoundOption>& found)
 }  // namespace
 
 int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOptions& csv,
-                bool json, std::ostream& out, std::ostream& err) {
-  const SourceFile file = AnalyseNamedSource(rules, path, csv, -1);
+                const ColumnChoice& columns, bool json, std::ostream& out, std::ostream& err) {
+  const SourceFile file = AnalyseNamedSource(rules, path, csv, -1, columns);
   const SourceAnalysis& source = file.analysis;
   if (const std::uint32_t refusal = RefusalOf(source.status)) {
     return RefuseSource(rules, err, refusal, source, path);
   }
+  if (const int refused = SayColumns(source, path, err)) return refused;
   // Tied best bids: none is the best.
   const SourceTypeMatch* bestBid = source.TiedBest().empty() ? source.Best() : nullptr;
   const std::vector<SourceTypeMatch> matches = file.ShownMatches();

@@ -18,34 +18,33 @@ struct DiffSide {
   SourceFile file;
   int shownType = -1;
   DiffSource source;
-  bool usage = false;  // refused for an option that means nothing for it
 };
 
-bool PrepareDiffSide(const CountryRules& rules, const std::string& path, int from,
-                     std::string_view fromOption, const CsvOptions& csv, std::ostream& err,
-                     DiffSide* side) {
-  side->file = AnalyseNamedSource(rules, path, csv, from);
+int PrepareDiffSide(const CountryRules& rules, const std::string& path, int from,
+                    std::string_view fromOption, const DiffOptions& options, std::ostream& err,
+                    DiffSide* side) {
+  side->file = AnalyseNamedSource(rules, path, options.csv, from, options.columns);
   const SourceAnalysis& analysis = side->file.analysis;
   if (const std::uint32_t refusal = RefusalOf(analysis.status)) {
-    RefuseSource(rules, err, refusal, analysis, path);
-    return false;
+    return RefuseSource(rules, err, refusal, analysis, path);
   }
+  if (const int refused = SayColumns(analysis, path, err)) return refused;
   side->shownType = ChooseSourceType(rules, side->file, from, fromOption, false, err);
-  if (side->shownType < 0) return false;
-  if (RefuseOptionsNotTaken(rules, csv, false, side->file, path, side->shownType, -1, err) != 0) {
-    side->usage = true;
-    return false;
+  if (side->shownType < 0) return kExitRefusedSource;
+  if (RefuseOptionsNotTaken(rules, options.csv, false, side->file, path, side->shownType, -1,
+                            err) != 0) {
+    return kExitUsage;
   }
   const int type = side->file.ReadingType(side->shownType);
   if (!analysis.Recognises(type)) {
     RefuseUnread(rules, side->file, err);
     err << "tarvex-cli: " << path << ": not read as type " << side->shownType << '\n';
     SayWhyNotOrvikB(analysis, type, path, err);
-    return false;
+    return kExitRefusedSource;
   }
   SayFieldsNotRead(analysis, type, path, err);
   side->source = {type, analysis.ImageFor(type), analysis.OptionsFor(type)};
-  return true;
+  return kExitOk;
 }
 
 }  // namespace
@@ -58,9 +57,13 @@ int CompareTables(const CountryRules& rules, const DiffOptions& options,
   }
   DiffSide a;
   DiffSide b;
-  if (!PrepareDiffSide(rules, options.a, options.fromA, "--from-a", options.csv, err, &a) ||
-      !PrepareDiffSide(rules, options.b, options.fromB, "--from-b", options.csv, err, &b)) {
-    return a.usage || b.usage ? kExitUsage : kExitRefusedSource;
+  if (const int refused =
+          PrepareDiffSide(rules, options.a, options.fromA, "--from-a", options, err, &a)) {
+    return refused;
+  }
+  if (const int refused =
+          PrepareDiffSide(rules, options.b, options.fromB, "--from-b", options, err, &b)) {
+    return refused;
   }
   const TableDiff diff = DiffTables(rules, a.source, b.source, options.all, &stop);
   if (diff.stopped) return kExitOk;  // the signal's status follows

@@ -167,6 +167,31 @@ void AddCsvOptions(CLI::App& command, tarvex::CsvOptions& csv,
   }
 }
 
+// --columns: columns mapped by hand, checked against the words of `rules`
+// (gathered only when the option is given).
+void AddColumnsOption(CLI::App& command, const tarvex::CountryRules& rules,
+                      tarvex::ColumnChoice& choice) {
+  command
+      .add_option_function<std::string>(
+          "--columns",
+          [&rules, &choice](const std::string& text) {
+            std::string error;
+            tarvex::ParseColumnChoice(tarvex::CTitleWords(rules), text, &choice, &error);
+          },
+          "Which column holds which field, by title or position from 1: "
+          "'plu=PLU,price=Cena s DPH,3=name' (default: by the first line's titles)")
+      ->check(CLI::Validator(
+          [&rules](std::string& text) -> std::string {
+            tarvex::ColumnChoice parsed;
+            std::string error;
+            return tarvex::ParseColumnChoice(tarvex::CTitleWords(rules), text, &parsed, &error)
+                       ? std::string()
+                       : error;
+          },
+          "", ""))
+      ->type_name("MAP");
+}
+
 // The type ids `--to` may name: those written from any source, the export
 // of an OrvikB file, and the workbooks.
 std::vector<int> DestinationTypes(const tarvex::CountryRules& rules) {
@@ -349,6 +374,8 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
   auto* detect = app.add_subcommand("detect", "List the types that recognise a source file");
   detect->add_flag("--json", json, "Print a JSON array");
   AddCsvOptions(*detect, csv);
+  tarvex::ColumnChoice detectColumns;
+  AddColumnsOption(*detect, rules, detectColumns);
   detect->add_option("FILE", detectPath, "Source file")->required()->type_name("");
 
   tarvex::cli::ShowOptions show;
@@ -361,6 +388,7 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
       ->type_name("K");
   showCommand->add_flag("--json", show.json, "Print a JSON array of the records");
   AddCsvOptions(*showCommand, show.csv);
+  AddColumnsOption(*showCommand, rules, show.columns);
   showCommand->add_option("FILE", show.source, "Source file")->required()->type_name("");
 
   tarvex::cli::ConvertOptions convert;
@@ -388,6 +416,7 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
   convertCommand->add_flag("--strict", convert.strict,
                            "Refuse the conversion, writing nothing, when it would lose data");
   AddCsvOptions(*convertCommand, convert.csv, &convert.outputEncodingGiven);
+  AddColumnsOption(*convertCommand, rules, convert.columns);
   convertCommand
       ->add_option("-j,--jobs", convert.jobs,
                    "Conversions at once when there are several sources (default: one per core)")
@@ -407,6 +436,7 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
   diffCommand->add_flag("--all", diff.all, "Compare the padding records of register images too");
   diffCommand->add_flag("--json", diff.json, "Print the differences as JSON");
   AddCsvOptions(*diffCommand, diff.csv);
+  AddColumnsOption(*diffCommand, rules, diff.columns);
   diffCommand->add_option("A", diff.a, "One table")->required()->type_name("");
   diffCommand->add_option("B", diff.b, "The other table")->required()->type_name("");
 
@@ -436,7 +466,8 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
   if (types->parsed()) {
     status = tarvex::cli::ListTypes(rules, json, std::cout);
   } else if (detect->parsed()) {
-    status = tarvex::cli::DetectTypes(rules, detectPath, csv, json, std::cout, std::cerr);
+    status =
+        tarvex::cli::DetectTypes(rules, detectPath, csv, detectColumns, json, std::cout, std::cerr);
   } else if (showCommand->parsed()) {
     status = tarvex::cli::ShowRecords(rules, show, g_stopRequested, std::cout, std::cerr);
   } else if (diffCommand->parsed()) {

@@ -11,11 +11,13 @@ namespace tarvex::cli {
 
 int ShowRecords(const CountryRules& rules, const ShowOptions& options,
                 const std::atomic<bool>& stop, std::ostream& out, std::ostream& err) {
-  const SourceFile file = AnalyseNamedSource(rules, options.source, options.csv, options.from);
+  const SourceFile file =
+      AnalyseNamedSource(rules, options.source, options.csv, options.from, options.columns);
   const SourceAnalysis& source = file.analysis;
   if (const std::uint32_t refusal = RefusalOf(source.status)) {
     return RefuseSource(rules, err, refusal, source, options.source);
   }
+  if (const int refused = SayColumns(source, options.source, err)) return refused;
   const int chosen = ChooseSourceType(rules, file, options.from, "--from", false, err);
   if (chosen < 0) return kExitRefusedSource;
   if (const int refused =

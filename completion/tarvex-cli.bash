@@ -14,7 +14,7 @@ _tarvex_cli() {
   local cur prev words cword
   _init_completion || return
   local commands="types detect show convert diff country"
-  local csv="--item-separator --string-separator --decimals --decimal-separator --encoding"
+  local csv="--item-separator --string-separator --decimals --decimal-separator --encoding --columns"
   case "$prev" in
     --item-separator) COMPREPLY=($(compgen -W "comma semicolon" -- "$cur")); return ;;
     --string-separator) COMPREPLY=($(compgen -W "none quotes apostrophe" -- "$cur")); return ;;
@@ -23,7 +23,7 @@ _tarvex_cli() {
     --encoding|--output-encoding) COMPREPLY=($(compgen -W "codepage utf-8" -- "$cur")); return ;;
     -f|--from|--from-a|--from-b) COMPREPLY=($(compgen -W "$(_tarvex_cli_types)" -- "$cur")); return ;;
     -t|--to) COMPREPLY=($(compgen -W "$(_tarvex_cli_writable_types)" -- "$cur")); return ;;
-    --limit|-j|--jobs) return ;;
+    --limit|-j|--jobs|--columns) return ;;
     --country) COMPREPLY=($(compgen -W "MK PL GR RO SK none" -- "$cur")); return ;;
     -o|--output|--report) _filedir; return ;;
   esac

@@ -142,7 +142,7 @@ class LossWatch {
       event.line = problem.text;
       if (problem.kind == LineProblem::kFieldCount) {
         event.detail = {LossDetail::kLineItems,
-                        {std::to_string(problem.line + 1), std::to_string(problem.items),
+                        {std::to_string(problem.FileLine() + 1), std::to_string(problem.items),
                          std::to_string(m_report->sourceType), std::to_string(problem.expected)}};
       }
       m_report->events.push_back(std::move(event));

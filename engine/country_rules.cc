@@ -1,5 +1,6 @@
 #include "engine/country_rules.h"
 
+#include <cstring>
 #include <utility>
 
 namespace tarvex {
@@ -28,6 +29,18 @@ std::vector<std::string> CRefusedAnswers::TakeNew() {
 const CountryRules& BuiltinCountryRules() {
   static const CountryRules rules;
   return rules;
+}
+
+std::optional<std::string> ModuleString(const CountryRules& rules, std::uint32_t id) {
+  constexpr std::uint32_t kFirstModuleString = 5000;
+  constexpr std::size_t kModuleStringBuffer = 512;
+  if (!rules.hooks.ImportLoadString || id < kFirstModuleString) return std::nullopt;
+  char buffer[kModuleStringBuffer] = {};
+  const int result =
+      rules.hooks.ImportLoadString(rules.moduleHandle, id, buffer, static_cast<int>(sizeof buffer));
+  // The text ends at its zero byte, or at the end of the buffer when a module wrote none.
+  if (result < -2 || result > 0) return std::string(buffer, strnlen(buffer, sizeof buffer));
+  return std::nullopt;
 }
 
 }  // namespace tarvex

@@ -9,8 +9,10 @@
 #ifndef TARVEX_ENGINE_COUNTRY_RULES_H_
 #define TARVEX_ENGINE_COUNTRY_RULES_H_
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -81,6 +83,10 @@ struct CountryRules {
 
 // One immutable set of built-in rules, for callers that take no module.
 const CountryRules& BuiltinCountryRules();
+
+// The module's text of string `id` (5000 and more), in its Windows code
+// page; nothing when no module is bound or it has no such text.
+std::optional<std::string> ModuleString(const CountryRules& rules, std::uint32_t id);
 
 }  // namespace tarvex
 

@@ -35,6 +35,8 @@ PreparedJob PrepareJob(const CountryRules& rules, const SourceAnalysis& source,
   const std::vector<int> writable = WritableTypes(rules);
   if ((!orvikB && source.status != SourceStatus::kImage) || !source.Recognises(sourceType)) {
     prepared.refusal = JobRefusal::kNotReadable;
+  } else if (source.columns.Active() && !source.columns.HasPluNumber()) {
+    prepared.refusal = JobRefusal::kNoPluNumbers;
   } else if (!exported &&
              std::find(writable.begin(), writable.end(), destinationType) == writable.end()) {
     prepared.refusal = JobRefusal::kNotWritable;

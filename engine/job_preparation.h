@@ -20,6 +20,8 @@ enum class JobRefusal {
   kNotReadable,       // the source type does not read this source
   kNotWritable,       // the destination type cannot be written from it
   kWritesOverSource,  // the destination, or its definition file, is the source
+  kNoPluNumbers,      // a table of titled columns without the PLU number's: no records of
+                      // their own, only what to apply to a master
 };
 
 struct PreparedJob {

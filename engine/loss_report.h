@@ -113,6 +113,10 @@ struct LossReport {
   // Fields of the source's own header that no member of the record takes,
   // each named once; a loss where a record held a value in it.
   std::vector<OrvikBUnreadField> unreadFields;
+  // A source of titled columns: those it had that were ignored, by title,
+  // and the members it lacked (read as a record with nothing has them).
+  std::vector<std::string> ignoredColumns;
+  std::vector<const RecordMember*> notInSource;
 
   // Counts events[from...] into `groups`, drops those beyond
   // kMaxKeptEvents, and returns where the next new events will start.

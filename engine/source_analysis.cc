@@ -273,7 +273,7 @@ bool TakeUtf16(SourceAnalysis& analysis) {
 
 // Probes and scans the image an analysis holds.
 void Recognise(const CountryRules& rules, const CsvOptions& given, std::string_view fileName,
-               SourceAnalysis& analysis) {
+               const ColumnChoice* columns, SourceAnalysis& analysis) {
   analysis.options = given;
   // A UTF-16 text is read as its UTF-8, whatever encoding was given: the
   // mark leaves no doubt.
@@ -284,6 +284,17 @@ void Recognise(const CountryRules& rules, const CsvOptions& given, std::string_v
     return;
   }
   analysis.status = SourceStatus::kImage;
+  // Columns under titles are moved first: the options are then found in
+  // the CSV type's own order.
+  if (const std::optional<std::string> arranged = ArrangeTextColumns(
+          rules,
+          std::string_view(reinterpret_cast<const char*>(analysis.image.data()), analysis.size),
+          given, columns, &analysis.columns)) {
+    analysis.size = arranged->size();
+    CopyToImage(
+        std::span(reinterpret_cast<const std::uint8_t*>(arranged->data()), arranged->size()),
+        &analysis.image);
+  }
   if (given.given != CsvOptions::kAllGiven) {
     CsvOptions asked = given;
     if (utf16) asked.given = static_cast<std::uint8_t>(asked.given | CsvOptions::kEncodingGiven);
@@ -302,6 +313,16 @@ void Recognise(const CountryRules& rules, const CsvOptions& given, std::string_v
       (given.IsGiven(CsvOptions::kEncodingGiven) && given.given != CsvOptions::kAllGiven)) {
     DecodeText(rules, analysis);
   }
+  if (analysis.columns.titleRow) {
+    // The title line is no record: what decoding found in it concerns no
+    // item, and the lines below it count records from the first.
+    std::erase_if(analysis.readingEvents, [](const LossEvent& event) {
+      return event.record == 1 && !event.line.empty() && event.kind == LossEvent::kEncoding;
+    });
+    for (LossEvent& event : analysis.readingEvents) {
+      if (event.record > 1) --event.record;
+    }
+  }
   const CsvOptions& options = analysis.options;
   analysis.matches = ScanSourceTypes(rules, analysis.Image(), options, fileName,
                                      std::span(analysis.fileBytes).first(analysis.fileSize));
@@ -311,19 +332,20 @@ void Recognise(const CountryRules& rules, const CsvOptions& given, std::string_v
 }  // namespace
 
 SourceAnalysis AnalyseSource(const CountryRules& rules, const std::string& path,
-                             const CsvOptions& options) {
+                             const CsvOptions& options, const ColumnChoice* columns) {
   SourceAnalysis analysis;
   switch (LoadSourceImage(path, &analysis.image, &analysis.size, &analysis.reason)) {
     case LoadResult::kCannotOpen: analysis.status = SourceStatus::kCannotOpen; break;
     case LoadResult::kTooLong: analysis.status = SourceStatus::kTooLong; break;
     case LoadResult::kEmpty: analysis.status = SourceStatus::kEmpty; break;
-    case LoadResult::kLoaded: Recognise(rules, options, path, analysis); break;
+    case LoadResult::kLoaded: Recognise(rules, options, path, columns, analysis); break;
   }
   return analysis;
 }
 
 SourceAnalysis AnalyseImage(const CountryRules& rules, std::span<const std::uint8_t> bytes,
-                            const CsvOptions& options, std::string_view fileName) {
+                            const CsvOptions& options, std::string_view fileName,
+                            const ColumnChoice* columns) {
   SourceAnalysis analysis;
   if (bytes.size() > kMaxSourceSize) {
     analysis.status = SourceStatus::kTooLong;
@@ -335,7 +357,7 @@ SourceAnalysis AnalyseImage(const CountryRules& rules, std::span<const std::uint
     analysis.status = SourceStatus::kEmpty;
     return analysis;
   }
-  Recognise(rules, options, fileName, analysis);
+  Recognise(rules, options, fileName, columns, analysis);
   return analysis;
 }
 

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/column_titles.h"
 #include "engine/country_rules.h"
 #include "engine/csv_dialect.h"
 #include "engine/csv_options.h"
@@ -97,6 +98,10 @@ struct SourceAnalysis {
   // one zero byte after them): what the types that read no text lines read.
   ImageBytes fileBytes;
   std::size_t fileSize = 0;
+  // A text whose first line holds titles, or whose columns were chosen:
+  // which column went where. The image then holds the items in the CSV
+  // type's order, the title line left empty.
+  ColumnMap columns;
 
   std::span<const std::uint8_t> Image() const { return std::span(image).first(size); }
   // What a reader of `type` reads, and with which options and decoding
@@ -116,15 +121,18 @@ struct SourceAnalysis {
 };
 
 // Reads `path` whole (within the size limit), then probes it as an OrvikB
-// file and, when it is none, takes the options it does not give from the
-// file, decodes a UTF-8 text into the country's code page, and scans it.
+// file and, when it is none, moves titled columns (or those `columns`
+// chooses) into the CSV type's order, takes the options it does not give
+// from the file, decodes a UTF-8 text into the country's code page, and
+// scans it.
 SourceAnalysis AnalyseSource(const CountryRules& rules, const std::string& path,
-                             const CsvOptions& options);
+                             const CsvOptions& options, const ColumnChoice* columns = nullptr);
 
 // The same for bytes already in memory (at most kMaxSourceSize of them);
 // `fileName` only counts for the bids.
 SourceAnalysis AnalyseImage(const CountryRules& rules, std::span<const std::uint8_t> bytes,
-                            const CsvOptions& options, std::string_view fileName = {});
+                            const CsvOptions& options, std::string_view fileName = {},
+                            const ColumnChoice* columns = nullptr);
 
 // A kind of file that is no table, known by its first bytes.
 struct FileKind {

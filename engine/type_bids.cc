@@ -382,7 +382,11 @@ bool CTextLineCheck::Next(LineProblem* problem) {
     const LineSummary summary = Summarise(line, m_options);
     const LineProblem::Kind kind = Verdict(summary, shape);
     // The CSV reader skips blank rows; every other text type reads them.
-    if (kind == LineProblem::kBlank && m_csv) continue;
+    if (kind == LineProblem::kBlank && m_csv) {
+      ++m_skipped;
+      continue;
+    }
+    problem->skippedBefore = m_skipped;
     problem->line = m_index++;
     problem->kind = kind;
     problem->items = summary.items;

@@ -40,6 +40,11 @@ struct LineProblem {
   // number belongs; kNoItem when only items from 64 on have them.
   std::size_t item = 0;
   static constexpr std::size_t kNoItem = static_cast<std::size_t>(-1);
+  // The blank rows before it that the CSV reader skips (a title line among
+  // them): the line of the file is `line + skippedBefore`.
+  std::size_t skippedBefore = 0;
+
+  std::size_t FileLine() const { return line + skippedBefore; }
 };
 
 // The lines of a text image of `type` whose item count differs from what the
@@ -96,6 +101,7 @@ class CTextLineCheck {
   std::size_t m_items;
   std::size_t m_nameItem;
   std::size_t m_index = 0;
+  std::size_t m_skipped = 0;  // blank rows the CSV reader skipped
 };
 
 // Whether `fileName` matches the type's file mask ("*.csv" or a fixed name),

@@ -9,23 +9,31 @@
 #   calc-en.xlsx, calc-sk.ods    the master CSV opened in Calc (English and
 #                                Slovak locale) and saved as a workbook: files
 #                                Tarvex never wrote, bar codes made numbers
+#   calc-moved.ods, gnumeric-moved.xlsx, calc-missing.xlsx
+#                                tarvex.xlsx with columns moved or missing,
+#                                saved by Calc and Gnumeric (see below), and
+#                                in tests/fixtures/spreadsheet/ Tarvex's
+#                                workbook and such sheets as their CSV
 # and, not checked in, the whole way with an 18,000-item master: register
 # type 13 -> XLSX -> edited and saved by Calc as XLSX and as ODS -> diff shows
 # exactly the edits -> back into type 13, which holds the edited items.
 # and checks that Calc shows a workbook Tarvex wrote as meant: bar codes as
 # text with every digit, prices with two decimals, stock with three.
 #
-# Needs a build (build/cli/tarvex-cli), Debian's libreoffice-calc-nogui and
-# python3-uno, which this script installs when they are missing. Neither the
+# Needs a build (build/cli/tarvex-cli), Debian's libreoffice-calc-nogui,
+# python3-uno, gnumeric and python3-openpyxl, which this script installs
+# when they are missing. Neither the
 # build nor the tests need LibreOffice: the fixtures are checked in.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cli=build/cli/tarvex-cli
 [ -x "$cli" ] || { echo "make-workbook-fixtures: build first (bash scripts/run.sh types)" >&2; exit 1; }
-if ! command -v soffice >/dev/null || [ ! -e /usr/lib/python3/dist-packages/uno.py ]; then
+if ! command -v soffice >/dev/null || ! command -v ssconvert >/dev/null ||
+  [ ! -e /usr/lib/python3/dist-packages/uno.py ] || ! /usr/bin/python3 -c 'import openpyxl'; then
   apt-get update -q
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q libreoffice-calc-nogui python3-uno
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q libreoffice-calc-nogui python3-uno \
+    gnumeric python3-openpyxl
 fi
 
 out=tests/fixtures/workbook
@@ -122,6 +130,53 @@ for entry in "calc-en xlsx 1033" "calc-sk ods 1051"; do
     --infilter="Text - txt - csv (StarCalc):59,34,33,1,,$3" --convert-to "$2" \
     --outdir "$out" "$work/$1.csv" >/dev/null 2>&1
 done
+
+# Sheets under titles, as people keep them: tarvex.xlsx with its price and
+# stock columns swapped, without its department and VAT columns but with a
+# note of its own, and partial price lists (English and Slovak titles); each
+# edited by openpyxl as a user edits a sheet, then saved by Calc and by
+# Gnumeric. Tarvex's own workbook saved as CSV by both (its title row).
+/usr/bin/python3 - "$out/tarvex.xlsx" "$work" <<'PY'
+import sys
+import openpyxl
+
+source, work = sys.argv[1:3]
+rows = [[cell.value for cell in row] for row in openpyxl.load_workbook(source).active.iter_rows()]
+at = {title: i for i, title in enumerate(rows[0])}
+
+def sheet(name, columns):
+    """columns: (title, member or None for a note of the user's own)"""
+    book = openpyxl.Workbook()
+    for r, row in enumerate(rows):
+        book.active.append([title if r == 0 else row[at[member]] if member else f"note {r}"
+                            for title, member in columns])
+    book.save(f"{work}/{name}.xlsx")
+
+members = rows[0]
+moved = [m for m in members if m not in ("price", "stock")]
+sheet("moved", [(m, m) for m in moved[:2] + ["stock"] + moved[2:] + ["price"]])
+sheet("missing", [(m, m) for m in members if m not in ("department", "vatLevel")] + [("Note", None)])
+sheet("partial", [("PLU", "pluNumber"), ("Name", "name"), ("Price", "price")])
+sheet("partial-sk", [("Číslo PLU", "pluNumber"), ("Názov tovaru", "name"),
+                     ("Cena s DPH", "price"), ("Množstvo", "stock")])
+PY
+calc_save() {  # calc_save SOURCE FORMAT DESTINATION
+  rm -rf "$work/saved" && mkdir "$work/saved"
+  soffice --headless --norestore "-env:UserInstallation=$profile" --convert-to "$2" \
+    --outdir "$work/saved" "$1" >/dev/null 2>&1
+  cp "$work/saved/"* "$3"
+}
+csv=tests/fixtures/spreadsheet
+calc_csv="csv:Text - txt - csv (StarCalc):59,34,76,1,,1033,false,true,true"
+calc_save "$out/tarvex.xlsx" "$calc_csv" "$csv/calc-titled.csv"
+ssconvert "$out/tarvex.xlsx" "$csv/gnumeric-titled.csv" 2>/dev/null
+calc_save "$work/moved.xlsx" ods "$out/calc-moved.ods"
+ssconvert "$work/moved.xlsx" "$out/gnumeric-moved.xlsx" 2>/dev/null
+calc_save "$work/moved.xlsx" "$calc_csv" "$csv/calc-moved.csv"
+calc_save "$work/missing.xlsx" xlsx "$out/calc-missing.xlsx"
+ssconvert "$work/missing.xlsx" "$csv/gnumeric-missing.csv" 2>/dev/null
+calc_save "$work/partial.xlsx" "$calc_csv" "$csv/calc-partial.csv"
+ssconvert "$work/partial-sk.xlsx" "$csv/gnumeric-partial-sk.csv" 2>/dev/null
 
 # The whole way with 18,000 items (PLU 20 is left free for the one added).
 python3 - "$work/big.csv" <<'PY'

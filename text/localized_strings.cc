@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "engine/catalogue.h"
+#include "engine/column_titles.h"
 #include "engine/file_io.h"
 #include "engine/record_members.h"
 #include "engine/result.h"
@@ -14,16 +15,14 @@
 namespace tarvex {
 namespace {
 
-// Texts from this id on may come from the country module.
-constexpr std::uint32_t kFirstModuleString = 5000;
-constexpr std::size_t kModuleStringBuffer = 512;
-
 struct StringEntry {
   std::uint32_t id;
   std::string_view text;
 };
 
-// The English string table, ascending by id (type names come from the catalogue).
+// The English string table, ascending by id (type names come from the
+// catalogue, the members' captions from engine/column_titles.h, where titles
+// are matched against them).
 constexpr StringEntry kStrings[] = {
     {5000, "Error"},
     {5001, "Can not open source file!!"},
@@ -127,29 +126,6 @@ constexpr StringEntry kStrings[] = {
     {6097, "JSON files (*.json)"},
     {6098, "%1: the report could not be written"},
     {6099, "Close"},
-    // The record's members as people name them, in RecordMembers() order.
-    {6100, "PLU"},
-    {6101, "Name from"},
-    {6102, "Name"},
-    {6103, "Bar code"},
-    {6104, "Price"},
-    {6105, "Stock"},
-    {6106, "Flag 6"},
-    {6107, "Flag 7"},
-    {6108, "Stock in report"},
-    {6109, "Negative stock"},
-    {6110, "Fractions"},
-    {6111, "Sales unit"},
-    {6112, "VAT level"},
-    {6113, "Department"},
-    {6114, "Sale mode"},
-    {6115, "Price regulation"},
-    {6116, "Extra number"},
-    {6117, "Amount 22"},
-    {6118, "Real 23"},
-    {6119, "Code 24"},
-    {6120, "Code 25"},
-    {6121, "Code 26"},
     // The kinds of loss, in LossEvent::Kind order.
     {6140, "changed"},
     {6141, "cut"},
@@ -174,6 +150,16 @@ constexpr StringEntry kStrings[] = {
     {6168, "encoding UTF-16"},
     {6169, "line %1 has %2 item, type %3 has %4"},
     {6170, "byte 0x%1, which no file of type %2 holds: this program will not read the file back"},
+    {6181, "Columns: %1"},
+    {6182, "ignored"},
+    {6183, "not in the file (as a new record has them): %1"},
+    {6184, "Columns..."},
+    {6185, "Which field each column of the file holds; change one as a spreadsheet's import does"},
+    {6186, "Which column of the file?"},
+    {6187, "Which field does column \"%1\" hold?"},
+    {6188,
+     "No column of the file holds PLU numbers, so its rows are no records of their own; "
+     "to apply these columns to a master, use update."},
     {6230, "field %1 of the header (id %2, type code %3, size %4)"},
     {6231, "not read: no member of the record stands for it"},
     {6232, "not read: its type code has no encoding"},
@@ -213,6 +199,9 @@ std::string_view ProgramString(std::uint32_t id) {
   if (id == kStrReasonDanglingLink) return kReasonDanglingLink;
   if (id == kStrXlsxTypeName) return WorkbookTypeName(kXlsxType);
   if (id == kStrOdsTypeName) return WorkbookTypeName(kOdsType);
+  if (id >= kStrMemberTitleBase && id < kStrMemberTitleBase + RecordMembers().size()) {
+    return MemberCaption(id - kStrMemberTitleBase);
+  }
   const auto* found =
       std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
                        [](const StringEntry& e, std::uint32_t key) { return e.id < key; });
@@ -220,16 +209,7 @@ std::string_view ProgramString(std::uint32_t id) {
 }
 
 std::string LoadLocalizedString(const CountryRules& rules, std::uint32_t id) {
-  const ModuleHooks& hooks = rules.hooks;
-  if (hooks.ImportLoadString && id >= kFirstModuleString) {
-    char buffer[kModuleStringBuffer] = {};
-    const int result =
-        hooks.ImportLoadString(rules.moduleHandle, id, buffer, static_cast<int>(sizeof buffer));
-    if (result < -2 || result > 0) {
-      // The text ends at its zero byte, or at the end of the buffer when a module wrote none.
-      return std::string(buffer, strnlen(buffer, sizeof buffer));
-    }
-  }
+  if (std::optional<std::string> text = ModuleString(rules, id)) return *std::move(text);
   return std::string(ProgramString(id));
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/column_titles.h"
 #include "engine/country_rules.h"
 #include "engine/record_members.h"
 
@@ -101,6 +102,7 @@ enum StringId : std::uint32_t {
   kStrReportNotWritten = 6098,  // "%1: the report could not be written"
   kStrClose = 6099,
   kStrMemberTitleBase = 6100,   // + the member's place in RecordMembers()
+  kStrTitleWords = 6180,        // a module's own words for column titles (engine/column_titles.h)
   kStrLossKindBase = 6140,      // + LossEvent::Kind
   kStrReasonNotRegular = 6160,  // the program's own reasons a file cannot be used
   kStrReasonForeignLink = 6161,
@@ -113,6 +115,14 @@ enum StringId : std::uint32_t {
   kStrFoundUtf16 = 6168,           // FoundOption::kEncodingUtf16
   kStrDetailLineOneItem = 6169,    // kStrDetailLineItems of a line of one item
   kStrDetailNonTextByte = 6170,    // LossDetail::kNonTextByte
+  kStrColumnsLine = 6181,          // "Columns: %1", what each column of the file holds
+  kStrColumnIgnored = 6182,        // a column that holds no field
+  kStrColumnsMissing = 6183,       // "not in the file (as a new record has them): %1"
+  kStrColumnsButton = 6184,
+  kStrColumnsTip = 6185,
+  kStrColumnQuestion = 6186,       // which column of the file
+  kStrColumnFieldQuestion = 6187,  // "Which field does column "%1" hold?"
+  kStrNoPluNumbers = 6188,         // a table without PLU numbers is no master
   kStrHeaderField = 6230,          // "field %1 of the header (id %2, type code %3, size %4)"
   kStrFieldNotReadBase = 6231,     // + OrvikBFieldNotRead::Why
   // Why no type reads a file.
@@ -128,6 +138,9 @@ enum StringId : std::uint32_t {
   kStrPlus = 7000,    // "PLUs"
   kStrOnePlu = 7001,  // "PLU"
 };
+
+static_assert(kStrMemberTitleBase == kMemberCaptionStringBase);
+static_assert(kStrTitleWords == kTitleWordsString);
 
 // Where a text comes from, as UTF-8: the program's own English with the
 // record's members by their names ("pluNumber"), as the command line and the

@@ -138,6 +138,13 @@ nlohmann::ordered_json LossReportJson(const CountryRules& rules, const LossRepor
     }
     json["fieldsNotRead"] = std::move(unread);
   }
+  // Only a source of titled columns says which it ignored and which it lacked.
+  if (!report.ignoredColumns.empty()) json["ignoredColumns"] = report.ignoredColumns;
+  if (!report.notInSource.empty()) {
+    nlohmann::ordered_json missing = nlohmann::ordered_json::array();
+    for (const RecordMember* member : report.notInSource) missing.push_back(member->name);
+    json["notInSource"] = std::move(missing);
+  }
   return json;
 }
 

@@ -24,7 +24,7 @@ std::string ShownItem(const CountryRules& rules, std::string_view item) {
 
 std::string LineProblemText(const CTextSource& texts, const CountryRules& rules,
                             const LineProblem& problem, int type, const CsvOptions& options) {
-  const std::string line = std::to_string(problem.line + 1);
+  const std::string line = std::to_string(problem.FileLine() + 1);
   switch (problem.kind) {
     case LineProblem::kNone: break;
     case LineProblem::kBlank: return FormatText(texts(kStrLineEmpty), {line});

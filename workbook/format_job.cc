@@ -13,7 +13,7 @@ namespace {
 // A workbook read into the CSV of its items and analysed as such. The
 // analysis is given every option: the CSV is this program's own.
 SourceFile AnalyseWorkbook(const CountryRules& rules, std::span<const std::uint8_t> bytes, int type,
-                           const CsvOptions& options) {
+                           const CsvOptions& options, const ColumnChoice* choice) {
   SourceFile file;
   file.workbookType = type;
   Sheet sheet;
@@ -27,7 +27,8 @@ SourceFile AnalyseWorkbook(const CountryRules& rules, std::span<const std::uint8
     return file;
   }
   const int decimals = options.DecimalCount();
-  const std::string csv = CsvOfSheet(sheet, WorkbookColumns(rules, decimals));
+  ColumnMap map = MatchSheetColumns(rules, sheet, choice);
+  const std::string csv = CsvOfSheet(sheet, WorkbookColumns(rules, decimals), map);
   if (csv.size() > kMaxSourceSize) {
     file.analysis.status = SourceStatus::kTooLong;
     return file;
@@ -41,6 +42,7 @@ SourceFile AnalyseWorkbook(const CountryRules& rules, std::span<const std::uint8
                 [](const SourceTypeMatch& match) { return match.type != kCsvType; });
   for (SourceTypeMatch& match : file.analysis.matches) match.confidence = 100;
   file.analysis.suggestedItemSeparator = 0;
+  file.analysis.columns = std::move(map);
   return file;
 }
 
@@ -78,14 +80,15 @@ UnreadReason SourceFile::Unread(const CountryRules& rules) const {
 }
 
 SourceFile AnalyseSourceBytes(const CountryRules& rules, std::span<const std::uint8_t> bytes,
-                              const CsvOptions& options, int from, std::string_view fileName) {
+                              const CsvOptions& options, int from, std::string_view fileName,
+                              const ColumnChoice* columns) {
   std::string zipProblem;
   int damaged = -1;
   std::string problem;
   if (bytes.size() <= kMaxSourceSize) {
     const int type = IsWorkbookType(from) ? from : RecogniseWorkbook(bytes, &zipProblem);
     if (type >= 0) {
-      SourceFile book = AnalyseWorkbook(rules, bytes, type, options);
+      SourceFile book = AnalyseWorkbook(rules, bytes, type, options, columns);
       book.name = fileName;
       if (book.workbookProblem.empty() || IsWorkbookType(from)) return book;
       damaged = type;
@@ -93,13 +96,14 @@ SourceFile AnalyseSourceBytes(const CountryRules& rules, std::span<const std::ui
     } else if (zipProblem.empty()) {
       // A zip whose directory cannot be read, its parts saying what it was.
       damaged = DamagedWorkbookType(bytes, fileName);
-      if (damaged >= 0) problem = AnalyseWorkbook(rules, bytes, damaged, options).workbookProblem;
+      if (damaged >= 0)
+        problem = AnalyseWorkbook(rules, bytes, damaged, options, nullptr).workbookProblem;
       if (problem.empty()) damaged = -1;
     }
   }
   SourceFile file;
   file.name = fileName;
-  file.analysis = AnalyseImage(rules, bytes, options, fileName);
+  file.analysis = AnalyseImage(rules, bytes, options, fileName, columns);
   file.damagedWorkbookType = damaged;
   file.workbookProblem = std::move(problem);
   // A zip archive no other type takes is likely a workbook: the missing
@@ -113,7 +117,7 @@ SourceFile AnalyseSourceBytes(const CountryRules& rules, std::span<const std::ui
 }
 
 SourceFile AnalyseSourceFile(const CountryRules& rules, const std::string& path,
-                             const CsvOptions& options, int from) {
+                             const CsvOptions& options, int from, const ColumnChoice* columns) {
   ImageBytes image;
   std::size_t size = 0;
   SourceFile file;
@@ -124,7 +128,7 @@ SourceFile AnalyseSourceFile(const CountryRules& rules, const std::string& path,
     case LoadResult::kTooLong: file.analysis.status = SourceStatus::kTooLong; return file;
     case LoadResult::kCannotOpen: file.analysis.status = SourceStatus::kCannotOpen; return file;
   }
-  return AnalyseSourceBytes(rules, std::span(image).first(size), options, from, path);
+  return AnalyseSourceBytes(rules, std::span(image).first(size), options, from, path, columns);
 }
 
 std::vector<int> WritableFormats(const CountryRules& rules) {

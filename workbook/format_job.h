@@ -50,12 +50,15 @@ struct SourceFile {
 // Reads and analyses the file at `path` (`bytes` when given: standard input).
 // `from` is the type the user named, or -1: a workbook is recognised by its
 // content, and a workbook type named reads the file as that workbook. The
-// price decimals of a workbook come from `options`.
+// price decimals of a workbook come from `options`. `columns` (may be null)
+// are the columns the user chose by hand.
 SourceFile AnalyseSourceFile(const CountryRules& rules, const std::string& path,
-                             const CsvOptions& options, int from = -1);
+                             const CsvOptions& options, int from = -1,
+                             const ColumnChoice* columns = nullptr);
 SourceFile AnalyseSourceBytes(const CountryRules& rules, std::span<const std::uint8_t> bytes,
                               const CsvOptions& options, int from = -1,
-                              std::string_view fileName = {});
+                              std::string_view fileName = {},
+                              const ColumnChoice* columns = nullptr);
 
 // Every type a destination may be: the writable conversion types, then the
 // workbook types.

@@ -1,5 +1,6 @@
 #include "workbook/sheet_csv.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
@@ -16,7 +17,7 @@ constexpr char kQuote = '"';
 constexpr int kStockDecimals = 3;
 constexpr int kSignificantDigits = 15;
 
-WorkbookColumn ColumnOf(const ProtocolEntry& entry, int priceDecimals) {
+WorkbookColumn KindOf(const ProtocolEntry& entry, int priceDecimals) {
   const RecordMember* member = MemberOfField(entry.fieldId);
   if (!member) return {"field" + std::to_string(entry.fieldId), WorkbookColumn::Kind::kInteger, -1};
   std::string title(member->name);
@@ -126,6 +127,12 @@ void PadDecimals(std::string& item, const WorkbookColumn& column) {
   }
 }
 
+WorkbookColumn ColumnOf(const ProtocolEntry& entry, int priceDecimals) {
+  WorkbookColumn column = KindOf(entry, priceDecimals);
+  column.absent = DefaultItem(entry);
+  return column;
+}
+
 bool IsTitleRow(const SheetRow& row) {
   if (row.empty() || row.front().kind != SheetCell::Kind::kText) return false;
   return !IsNumberItem(row.front().value, true);
@@ -205,23 +212,70 @@ std::string NumberItem(std::string_view number, const WorkbookColumn& column) {
   return item;
 }
 
-std::string CsvOfSheet(const Sheet& sheet, std::span<const WorkbookColumn> columns) {
+namespace {
+
+// The item of one cell as `column` wants it.
+void AppendCell(std::string& csv, const SheetCell& cell, const WorkbookColumn& column) {
+  if (cell.kind == SheetCell::Kind::kNumber) {
+    csv += NumberItem(cell.value, column);
+  } else if (cell.kind == SheetCell::Kind::kText) {
+    AppendItem(csv, cell.value);
+  }
+}
+
+bool IsEmptyRow(const SheetRow& row) {
+  return std::all_of(row.begin(), row.end(), [](const SheetCell& cell) {
+    return cell.kind == SheetCell::Kind::kEmpty || cell.value.empty();
+  });
+}
+
+}  // namespace
+
+ColumnMap MatchSheetColumns(const CountryRules& rules, const Sheet& sheet,
+                            const ColumnChoice* choice) {
+  const bool chosen = choice && !choice->picks.empty();
+  if (sheet.rows.empty()) return {};
+  const SheetRow& first = sheet.rows.front();
+  // A first row that starts with a number is a record: most sheets are settled here.
+  if (!chosen && (first.empty() || first.front().kind == SheetCell::Kind::kNumber ||
+                  IsNumberText(first.front().value))) {
+    return {};
+  }
+  std::vector<std::string> items;
+  for (const SheetCell& cell : first) items.push_back(cell.value);
+  std::size_t width = 0;
+  for (const SheetRow& row : sheet.rows) width = std::max(width, row.size());
+  return MatchColumns(CTitleWords(rules), items, width, LayoutOf(rules, kCsvType), choice);
+}
+
+std::string CsvOfSheet(const Sheet& sheet, std::span<const WorkbookColumn> columns,
+                       const ColumnMap& map) {
   std::string csv;
-  const WorkbookColumn plain{"", WorkbookColumn::Kind::kInteger, -1};
+  const WorkbookColumn plain{"", WorkbookColumn::Kind::kInteger, -1, {}};
+  const bool moved = map.Active();
   for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
     const SheetRow& row = sheet.rows[r];
-    if (r == 0 && IsTitleRow(row)) continue;
+    if (r == 0 && (moved ? map.titleRow : IsTitleRow(row))) continue;
+    if (moved && !IsEmptyRow(row)) {
+      // Each item from its own cell, so that no cell's text can become a
+      // separator or a line end of the CSV.
+      for (std::size_t c = 0; c < columns.size(); ++c) {
+        if (c > 0) csv.push_back(kSeparator);
+        const int source = c < map.sourceOf.size() ? map.sourceOf[c] : -1;
+        if (source < 0) {
+          csv += columns[c].absent;
+        } else if (static_cast<std::size_t>(source) < row.size()) {
+          AppendCell(csv, row[static_cast<std::size_t>(source)], columns[c]);
+        }
+      }
+      csv += "\r\n";
+      continue;
+    }
     // Every line holds at least the columns of the type.
     const std::size_t items = std::max(row.size(), columns.size());
     for (std::size_t c = 0; c < items; ++c) {
       if (c > 0) csv.push_back(kSeparator);
-      if (c >= row.size()) continue;
-      const SheetCell& cell = row[c];
-      if (cell.kind == SheetCell::Kind::kNumber) {
-        csv += NumberItem(cell.value, c < columns.size() ? columns[c] : plain);
-      } else if (cell.kind == SheetCell::Kind::kText) {
-        AppendItem(csv, cell.value);
-      }
+      if (c < row.size()) AppendCell(csv, row[c], c < columns.size() ? columns[c] : plain);
     }
     csv += "\r\n";
   }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/column_titles.h"
 #include "engine/country_rules.h"
 #include "engine/csv_options.h"
 #include "workbook/sheet.h"
@@ -22,7 +23,8 @@ struct WorkbookColumn {
   enum class Kind : std::uint8_t { kInteger, kAmount, kText };
   std::string title;  // the record member's name ("pluNumber", "price")
   Kind kind;
-  std::int8_t decimals;  // kAmount: its decimals
+  std::int8_t decimals;     // kAmount: its decimals
+  std::string absent = {};  // the item of a sheet without the column (DefaultItem)
 };
 
 // The columns of the CSV type under `rules`, prices with `priceDecimals`.
@@ -36,12 +38,20 @@ CsvOptions WorkbookCsvOptions(int priceDecimals);
 // one row per line.
 Sheet SheetOfCsv(std::string_view csv, std::span<const WorkbookColumn> columns);
 
-// The CSV (WorkbookCsvOptions) of `sheet`'s rows, a first row of titles
-// left out: a row whose first cell is a text that is no number. A number
-// cell is written as the column wants it (a whole number plain, an amount
-// with at least its decimals); a spreadsheet's binary noise beyond 15
-// significant digits is rounded away, as the spreadsheet shows it.
-std::string CsvOfSheet(const Sheet& sheet, std::span<const WorkbookColumn> columns);
+// How the columns of `sheet` map onto those of the CSV type: by the titles
+// of its first row, and `choice` (may be null) first.
+ColumnMap MatchSheetColumns(const CountryRules& rules, const Sheet& sheet,
+                            const ColumnChoice* choice);
+
+// The CSV (WorkbookCsvOptions) of `sheet`'s rows, each item taken from the
+// cell `map` puts there (an active map's title row left out, a column the
+// sheet lacks given its `absent` item); without an active map the cells in
+// their order, a first row left out whose first cell is a text that is no
+// number. A number cell is written as the column wants it (a whole number
+// plain, an amount with at least its decimals); a spreadsheet's binary noise
+// beyond 15 significant digits is rounded away, as the spreadsheet shows it.
+std::string CsvOfSheet(const Sheet& sheet, std::span<const WorkbookColumn> columns,
+                       const ColumnMap& map = {});
 
 // `number` (as a workbook stores it) as an item of `column`; the text as it
 // is when it is no finite number.

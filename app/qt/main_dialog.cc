@@ -89,6 +89,13 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   m_destPath = PathField(this);
   m_browseDest = IconButton(this, "Destination File", Text(kStrDestinationFileTip));
   m_destTypes = new QComboBox(this);
+  m_columnsLine = new QLabel(this);
+  m_columnsLine->setWordWrap(true);
+  m_columnsLine->setTextFormat(Qt::PlainText);
+  m_columnsButton = new QPushButton(tr("Columns..."), this);
+  m_columnsButton->setAutoDefault(false);
+  m_columnsButton->setToolTip(Text(kStrColumnsTip));
+  m_columnsButton->setEnabled(false);
   m_preview = new QTableWidget(this);
   m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_preview->verticalHeader()->setVisible(false);
@@ -132,8 +139,12 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   input->addWidget(m_sourcePath, 0, 0);
   input->addWidget(m_browse, 0, 1);
   input->addWidget(m_sourceTypes, 1, 0, 1, 2);
-  input->addWidget(m_preview, 2, 0, 1, 2);
-  input->setRowStretch(2, 1);
+  auto* columns = new QHBoxLayout;
+  columns->addWidget(m_columnsLine, 1);
+  columns->addWidget(m_columnsButton, 0, Qt::AlignTop);
+  input->addLayout(columns, 2, 0, 1, 2);
+  input->addWidget(m_preview, 3, 0, 1, 2);
+  input->setRowStretch(3, 1);
   auto* output = new QGridLayout(m_outputGroup);
   output->addWidget(m_destPath, 0, 0);
   output->addWidget(m_browseDest, 0, 1);
@@ -160,9 +171,9 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
 
   // The template's tab order, whatever the layouts made of the widgets' parents.
   // The record preview follows the source's type list.
-  QWidget* order[] = {m_help,       m_config,     m_convert,     m_compare, m_exit,
-                      m_browse,     m_sourcePath, m_sourceTypes, m_preview, m_destPath,
-                      m_browseDest, m_destTypes,  m_lossDetails};
+  QWidget* order[] = {m_help,     m_config,     m_convert,     m_compare,    m_exit,
+                      m_browse,   m_sourcePath, m_sourceTypes, m_preview,    m_columnsButton,
+                      m_destPath, m_browseDest, m_destTypes,   m_lossDetails};
   for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
   // Enter chooses a source file; it never converts or closes.
   m_browse->setDefault(true);
@@ -170,6 +181,7 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
 
   connect(m_convert, &QPushButton::clicked, this, [this] { m_logic.OnConvert(); });
   connect(m_compare, &QPushButton::clicked, this, [this] { m_logic.OnCompare(); });
+  connect(m_columnsButton, &QPushButton::clicked, this, [this] { m_logic.OnColumns(); });
   connect(m_menu, &QPushButton::clicked, this,
           [this] { ShowContextMenu(m_menu->mapToGlobal(m_menu->rect().bottomLeft())); });
   connect(m_browse, &QPushButton::clicked, this, [this] { m_logic.OnBrowseSource(); });
@@ -240,6 +252,8 @@ QWidget* CQtMainDialog::Control(int control) const {
     case kCtlInputGroup: return m_inputGroup;
     case kCtlOutputGroup: return m_outputGroup;
     case kCtlStatusLabel: return m_status;
+    case kCtlColumns: return m_columnsLine;
+    case kCtlColumnsButton: return m_columnsButton;
     default: return nullptr;
   }
 }
@@ -286,6 +300,10 @@ void CQtMainDialog::ShowDetails(const std::string& utf8Title, const PlatformTabl
 
 void CQtMainDialog::SetPath(int control, const std::string& utf8Path) {
   if (QLineEdit* edit = PathEdit(control)) edit->setText(FromPath(utf8Path));
+  if (control == kCtlColumns) {
+    m_columnsLine->setText(QString::fromUtf8(utf8Path));
+    m_columnsLine->setVisible(!utf8Path.empty());
+  }
 }
 
 void CQtMainDialog::EnableControl(int control, bool enabled) {

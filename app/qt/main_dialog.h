@@ -94,6 +94,7 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
                    const std::string& json, const std::string& helpSection) override;
 
   QTableWidget* Preview() const { return m_preview; }
+  QLabel* ColumnsLine() const { return m_columnsLine; }
   QLabel* RunStatus() const { return m_runStatus; }
   // Test seam: loss details are recorded instead of shown.
   void RecordLossDetailsInto(PlatformTable* table) { m_lossLog = table; }
@@ -138,6 +139,8 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   QLineEdit* m_destPath;
   QComboBox* m_destTypes;
   QTableWidget* m_preview;
+  QLabel* m_columnsLine;  // what each column of a titled source holds
+  QPushButton* m_columnsButton;
   QLabel* m_runStatus;
   QPushButton* m_lossDetails;
   PlatformTable* m_lossLog = nullptr;

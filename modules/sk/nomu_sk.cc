@@ -169,6 +169,18 @@ constexpr Text kTexts[] = {
     {6168, "k\xF3" "dovanie UTF-16"},  // kódovanie UTF-16
     {6169, "riadok %1 m\xE1 %2 polo\x9Eku, typ %3 m\xE1 %4"},  // riadok %1 má %2 položku, typ %3 má %4
     {6170, "bajt 0x%1, ktor\xFD \x9Eiadny s\xFA" "bor typu %2 neobsahuje: program s\xFA" "bor sp\xE4\x9D nepre\xE8\xEDta"},  // bajt 0x%1, ktorý žiadny súbor typu %2 neobsahuje: program súbor späť neprečíta
+    // The words Slovak tables head their columns with, besides the captions above.
+    {6180, "pluNumber=\xC8\xEDslo PLU|PLU \xE8\xEDslo;name=N\xE1zov tovaru|Tovar|Popis;"
+           "barcode=EAN k\xF3" "d;price=Cena s DPH|Predajn\xE1 cena|Jednotkov\xE1 cena;"
+           "stock=Mno\x9Estvo|Stav skladu;department=Skupina;vatLevel=DPH"},  // pluNumber=Číslo PLU|PLU číslo;name=Názov tovaru|Tovar|Popis;barcode=EAN kód;price=Cena s DPH|Predajná cena|Jednotková cena;stock=Množstvo|Stav skladu;department=Skupina;vatLevel=DPH
+    {6181, "St\xE5pce: %1"},  // Stĺpce: %1
+    {6182, "vynechan\xFD"},  // vynechaný
+    {6183, "nie je v s\xFA" "bore (ako v novej polo\x9Eke): %1"},  // nie je v súbore (ako v novej položke): %1
+    {6184, "St\xE5pce..."},  // Stĺpce...
+    {6185, "Ak\xE9 pole obsahuje ka\x9E" "d\xFD st\xE5pec s\xFA" "boru; zme\xF2te ho ako pri importe v tabu\xBEkovom procesore"},  // Aké pole obsahuje každý stĺpec súboru; zmeňte ho ako pri importe v tabuľkovom procesore
+    {6186, "Ktor\xFD st\xE5pec s\xFA" "boru?"},  // Ktorý stĺpec súboru?
+    {6187, "Ak\xE9 pole obsahuje st\xE5pec \"%1\"?"},  // Aké pole obsahuje stĺpec "%1"?
+    {6188, "\x8Eiadny st\xE5pec s\xFA" "boru neobsahuje \xE8\xEDsla PLU, jeho riadky teda nie s\xFA vlastn\xE9 polo\x9Eky; na pou\x9Eitie t\xFD" "chto st\xE5pcov v hlavnom zozname pou\x9Eite update."},  // Žiadny stĺpec súboru neobsahuje čísla PLU, jeho riadky teda nie sú vlastné položky; na použitie týchto stĺpcov v hlavnom zozname použite update.
     {6230, "pole %1 hlavi\xE8ky (id %2, k\xF3" "d typu %3, ve\xBEkos\x9D %4)"},  // pole %1 hlavičky (id %2, kód typu %3, veľkosť %4)
     {6231, "nepre\xE8\xEDtan\xE9: nezodpoved\xE1 mu \x9Eiadna polo\x9Eka z\xE1znamu"},  // neprečítané: nezodpovedá mu žiadna položka záznamu
     {6232, "nepre\xE8\xEDtan\xE9: jeho k\xF3" "d typu nem\xE1 k\xF3" "dovanie"},  // neprečítané: jeho kód typu nemá kódovanie

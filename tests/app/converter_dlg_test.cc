@@ -807,5 +807,68 @@ TEST_F(ConverterDlgTest, TheDestinationCanBeChosen) {
   EXPECT_EQ(m_dialog.DestPath(), m_dir.Path("elsewhere.csv"));
 }
 
+// The cells of the preview's first row under the column `title`.
+std::string PreviewCell(const PlatformTable& preview, const std::string& title) {
+  const auto column = std::find(preview.columns.begin(), preview.columns.end(), title);
+  if (column == preview.columns.end() || preview.rows.empty()) return "(none)";
+  return preview.rows[0][static_cast<std::size_t>(column - preview.columns.begin())];
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+// A titled source shows above the preview what each column holds; the user
+// changes a column's match as in a spreadsheet's import, for that file only.
+TEST_F(ConverterDlgTest, ColumnsOfATitledSourceAreShownAndMatchedByHand) {
+  const std::string source =
+      WriteSource("prices.csv", Bytes("Price;PLU;Name;Supplier\r\n1.20;7;Bread;Mill\r\n"));
+  Choose(source);
+  const std::string line = m_platform.texts[kCtlColumns];
+  EXPECT_EQ(
+      line.substr(0, line.find(';')),
+      "Columns: Price \u2192 Price, PLU \u2192 PLU, Name \u2192 Name, Supplier \u2192 ignored");
+  EXPECT_NE(line.find("; not in the file (as a new record has them): Flag 6, Flag 7,"),
+            std::string::npos)
+      << line;
+  EXPECT_TRUE(m_platform.Enabled(kCtlColumnsButton));
+  EXPECT_EQ(PreviewCell(m_platform.preview, "PLU"), "7");
+  EXPECT_EQ(PreviewCell(m_platform.preview, "Price"), "1.20");
+  ExpectConvertEnabled(true);
+
+  // The supplier's column holds the name; the name's column then none.
+  m_platform.listAnswers = {3, 1};
+  m_dialog.OnColumns();
+  ASSERT_EQ(m_platform.listChoices.size(), 2u);
+  EXPECT_EQ(m_platform.listChoices[0],
+            (std::vector<std::string>{"Price", "PLU", "Name", "Supplier"}));
+  EXPECT_EQ(m_platform.listChoices[1][1], "Name");
+  EXPECT_EQ(m_platform.listChoices[1].back(), "ignored");
+  EXPECT_EQ(m_platform.listCurrent[1], 16);  // Supplier holds nothing yet
+  EXPECT_NE(m_platform.texts[kCtlColumns].find("Name \u2192 ignored, Supplier \u2192 Name"),
+            std::string::npos)
+      << m_platform.texts[kCtlColumns];
+  EXPECT_EQ(PreviewCell(m_platform.preview, "Name"), "Mill");
+  EXPECT_EQ(m_dialog.DestPath(), m_dir.Path("prices.plu"));
+
+  // Chosen anew, the file shows its columns as its titles say.
+  Choose(source);
+  EXPECT_EQ(PreviewCell(m_platform.preview, "Name"), "Bread");
+
+  // A file without titles has no columns line.
+  Choose(WriteSource("items.csv", WriteImage(9, testing::NumberedRecords(2))));
+  EXPECT_EQ(m_platform.texts[kCtlColumns], "");
+  EXPECT_FALSE(m_platform.Enabled(kCtlColumnsButton));
+}
+
+// A sheet without PLU numbers is no master: the run is refused, naming update.
+TEST_F(ConverterDlgTest, ASheetWithoutPluNumbersIsNotConverted) {
+  Choose(WriteSource("prices.csv", Bytes("Name;Price\r\nBread;1.20\r\n")));
+  m_platform.messages.clear();
+  m_dialog.OnConvert();
+  ASSERT_EQ(m_platform.messages.size(), 1u);
+  EXPECT_NE(m_platform.messages[0].text.find("to apply these columns to a master, use update"),
+            std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(m_dialog.DestPath()));
+}
+
 }  // namespace
 }  // namespace tarvex

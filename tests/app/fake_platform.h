@@ -74,7 +74,10 @@ class FakeMainPlatform : public CMainDialogPlatform {
                                     const std::vector<std::string>& choices, int current) override {
     listChoices.push_back(choices);
     listCurrent.push_back(current);
-    return listAnswer;
+    if (listAnswers.empty()) return listAnswer;
+    const std::optional<int> answer = listAnswers.front();
+    listAnswers.pop_front();
+    return answer;
   }
   void AddAboutEntry(const std::string& localText) override { aboutEntries.push_back(localText); }
   bool RunCsvConfigDialog() override {
@@ -125,7 +128,8 @@ class FakeMainPlatform : public CMainDialogPlatform {
   std::vector<std::string> aboutEntries;
   std::vector<std::vector<std::string>> listChoices;
   std::vector<int> listCurrent;
-  std::optional<int> listAnswer;
+  std::optional<int> listAnswer;  // every list's answer, once listAnswers are used up
+  std::deque<std::optional<int>> listAnswers;
   int csvDialogs = 0;
   // What the user does in the CSV options dialog before pressing OK; none: Cancel.
   std::function<void()> csvDialogAction;

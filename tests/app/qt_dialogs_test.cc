@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +54,7 @@ class QtDialogsTest : public QObject {
   void theReplaceQuestionSaysWhatItsButtonsDo();
   void helpIsUsableWhileTheDialogIsOpen();
   void aDroppedFileIsChosenAsTheSource();
+  void theColumnsOfATitledSourceShowAndChange();
   void csvDialogOkStoresAndCancelKeeps();
   void aFilesOptionsDoNotReachTheNextFile();
   void aboutBoxShowsItsTexts();
@@ -279,6 +281,54 @@ void QtDialogsTest::aDroppedFileIsChosenAsTheSource() {
   QApplication::sendEvent(&dialog, &drop);
   QCOMPARE(dialog.PathEdit(kCtlSourcePath)->text(), QString::fromStdString(source));
   QCOMPARE(dialog.List(kCtlSourceTypes)->count(), 4);
+}
+
+namespace {
+
+// Answers the next list question with `choice`, then the one after with `next`.
+void AnswerLists(const QString& choice, const QString& next) {
+  QTimer::singleShot(0, [choice, next] {
+    auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    if (!input) return;
+    input->setTextValue(choice);
+    if (!next.isEmpty()) AnswerLists(next, QString());
+    input->accept();
+  });
+}
+
+}  // namespace
+
+// The line above the preview says what each column of a titled source
+// holds, and its button changes a column's match.
+void QtDialogsTest::theColumnsOfATitledSourceShowAndChange() {
+  testing::TempDir dir;
+  const std::string source = dir.Path("prices.csv");
+  testing::WriteFileText(source, "Price;PLU;Name;Supplier\r\n1.20;7;Bread;Mill\r\n");
+  CCsvConfigDlg options;
+  CQtMainDialog dialog(BuiltinCountryRules(), options);
+  dialog.show();
+  QVERIFY(!dialog.Button(kCtlColumnsButton)->isEnabled());
+  dialog.QueueSourceFileAnswer(source);
+  QTest::mouseClick(dialog.Button(kCtlBrowseSource), Qt::LeftButton);
+  QVERIFY(dialog.ColumnsLine()->isVisible());
+  QVERIFY2(dialog.ColumnsLine()->text().startsWith(QString::fromUtf8(
+               "Columns: Price \u2192 Price, PLU \u2192 PLU, Name \u2192 Name, Supplier \u2192 "
+               "ignored; ")),
+           qPrintable(dialog.ColumnsLine()->text()));
+  QVERIFY(dialog.Button(kCtlColumnsButton)->isEnabled());
+
+  AnswerLists("Supplier", "Name");
+  QTest::mouseClick(dialog.Button(kCtlColumnsButton), Qt::LeftButton);
+  QVERIFY2(dialog.ColumnsLine()->text().contains(
+               QString::fromUtf8("Name \u2192 ignored, Supplier \u2192 Name")),
+           qPrintable(dialog.ColumnsLine()->text()));
+  const QTableWidget* preview = dialog.Preview();
+  int name = -1;
+  for (int c = 0; c < preview->columnCount(); ++c) {
+    if (preview->horizontalHeaderItem(c)->text() == "Name") name = c;
+  }
+  QVERIFY(name >= 0);
+  QCOMPARE(preview->item(0, name)->text(), QString("Mill"));
 }
 
 void QtDialogsTest::escapeClosesTheIdleDialog() {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1518,6 +1519,144 @@ TEST_F(WorkbookCliTest, AnItemMasterOf18000ItemsGoesThroughWorkbooksWhole) {
     ASSERT_EQ(Run("convert --strict -t 13 -o back.dat items." + format).status, 0);
     EXPECT_EQ(ReadFileBytes(Path("back.dat")), ReadFileBytes(Path("register.dat")));
   }
+}
+
+// The items of the master's lines (master.9, CP1250), each line's items.
+std::vector<std::vector<std::string>> Lines(const std::string& csv) {
+  std::vector<std::vector<std::string>> lines;
+  std::istringstream in(csv);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> items;
+    std::istringstream split(line);
+    for (std::string item; std::getline(split, item, ';');) items.push_back(item);
+    lines.push_back(std::move(items));
+  }
+  return lines;
+}
+
+// Sheets under a title row, saved by Calc and Gnumeric
+// (scripts/make-workbook-fixtures.sh): Tarvex's own workbook as CSV, and with
+// its price and stock columns swapped as CSV, ODS and XLSX, read into the
+// master's records with no option and nothing said.
+TEST_F(WorkbookCliTest, TitledColumnsAreReadInAnyOrder) {
+  const std::vector<std::uint8_t> master = Master(9);
+  for (const std::string name :
+       {"spreadsheet/calc-titled.csv", "spreadsheet/gnumeric-titled.csv",
+        "spreadsheet/calc-moved.csv", "workbook/calc-moved.ods", "workbook/gnumeric-moved.xlsx"}) {
+    SCOPED_TRACE(name);
+    const CliResult r =
+        RunWithModule("SK", "convert --strict -t 9 -o out.csv '" +
+                                std::string(TARVEX_WORKBOOK_DIR) + "/../" + name + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ReadFileBytes(Path("out.csv")), master);
+  }
+}
+
+// Columns the sheet lacks take what a new record has, and are named once
+// with the columns it has that were ignored, on stderr and in the report.
+TEST_F(WorkbookCliTest, MissingColumnsAreDefaultsAndExtraOnesIgnored) {
+  const std::vector<std::uint8_t> bytes = Master(9);
+  std::vector<std::vector<std::string>> expected = Lines(std::string(bytes.begin(), bytes.end()));
+  for (std::vector<std::string>& items : expected) {
+    items[9] = "1";   // department: its default
+    items[12] = "0";  // VAT level
+  }
+  for (const std::string name :
+       {"spreadsheet/gnumeric-missing.csv", "workbook/calc-missing.xlsx"}) {
+    SCOPED_TRACE(name);
+    const CliResult r =
+        RunWithModule("SK", "convert --strict -t 9 --report report.json -o out.csv '" +
+                                std::string(TARVEX_WORKBOOK_DIR) + "/../" + name + "'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "tarvex-cli: ignored columns: Note\n"
+              "tarvex-cli: not in the source: department, vatLevel: defaults\n");
+    EXPECT_EQ(Lines(ReadFileText(Path("out.csv"))), expected);
+    const nlohmann::json report = nlohmann::json::parse(ReadFileText(Path("report.json")));
+    EXPECT_EQ(report["ignoredColumns"], nlohmann::json::array({"Note"}));
+    EXPECT_EQ(report["notInSource"], nlohmann::json::array({"department", "vatLevel"}));
+  }
+}
+
+// A price list as people keep one, in English words (Calc) and in the
+// module's (Gnumeric, "Číslo PLU", "Cena s DPH", "Množstvo"): a confident
+// type 9 of the master's numbers, names and prices.
+TEST_F(WorkbookCliTest, APartialPriceListConvertsWithNoOption) {
+  Master(9);
+  const nlohmann::json master =
+      nlohmann::json::parse(RunWithModule("SK", "show --json master.9").out);
+  for (const auto& [name, stock] :
+       {std::pair{"calc-partial.csv", false}, std::pair{"gnumeric-partial-sk.csv", true}}) {
+    SCOPED_TRACE(name);
+    const std::string fixture = "'" + Fixture(name) + "'";
+    const CliResult detect = RunWithModule("SK", "detect --json " + fixture);
+    ASSERT_EQ(detect.status, 0) << detect.err;
+    bool confident = false;
+    for (const nlohmann::json& match : nlohmann::json::parse(detect.out)) {
+      if (match.value("best", false)) confident = match["type"] == 9 && match["confidence"] >= 90;
+    }
+    EXPECT_TRUE(confident) << detect.out;
+    const CliResult r = RunWithModule("SK", "convert --strict -t 13 -o out.plu " + fixture);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const nlohmann::json read =
+        nlohmann::json::parse(RunWithModule("SK", "show --json -f 13 out.plu").out);
+    ASSERT_EQ(read.size(), master.size());
+    for (std::size_t i = 0; i < master.size(); ++i) {
+      for (const char* member : {"pluNumber", "name", "price"}) {
+        EXPECT_EQ(read[i][member], master[i][member]) << i << ' ' << member;
+      }
+      EXPECT_EQ(read[i]["stock"], stock ? master[i]["stock"] : nlohmann::json(0)) << i;
+      EXPECT_EQ(read[i]["department"], 1);
+    }
+  }
+}
+
+// --columns maps columns by title or position, for a table with titles and
+// one without; a map that does not fit the table, or a table without PLU
+// numbers, is refused before anything is written.
+TEST_F(WorkbookCliTest, ColumnsAreMappedByHand) {
+  const std::string partial = "'" + Fixture("calc-partial.csv") + "'";
+  const std::string automatic = RunWithModule("SK", "show --json " + partial).out;
+  const CliResult byHand =
+      RunWithModule("SK", "show --json --columns 'plu=PLU,price=Price,2=name' " + partial);
+  ASSERT_EQ(byHand.status, 0) << byHand.err;
+  EXPECT_EQ(byHand.out, automatic);
+
+  WriteFileText(Path("untitled.csv"), "Bread;7;1.20\r\nMilk;8;0.89\r\n");
+  const CliResult positions =
+      Run("convert -t 9 -o out.csv --columns '2=plu,name=1,price=3' untitled.csv");
+  ASSERT_EQ(positions.status, 0) << positions.err;
+  EXPECT_EQ(ReadFileText(Path("out.csv")),
+            "7;Bread;1.20;0;0;0;0;0;1;1;0;8;0;0;00000000000000;0.000\r\n"
+            "8;Milk;0.89;0;0;0;0;0;1;1;0;8;0;0;00000000000000;0.000\r\n");
+  // Named once, whichever command reads the table.
+  EXPECT_EQ(positions.err,
+            "tarvex-cli: not in the source: flag6, flag7, printStockInReport, allowNegativeStock, "
+            "allowFractions, salesUnit, department, saleMode, priceRegulation, vatLevel, "
+            "extraNumber, barcode, stock: defaults\n");
+
+  const CliResult noTitle = Run("show --columns 'price=Cena s DPH' " + partial);
+  EXPECT_EQ(noTitle.status, 64);
+  EXPECT_NE(noTitle.err.find("--columns: " + Fixture("calc-partial.csv") +
+                             ": no column is titled \"Cena s DPH\"\n"),
+            std::string::npos)
+      << noTitle.err;
+  for (const std::string wrong : {"price", "foo=bar", "0=name"}) {
+    const CliResult r = Run("detect --columns '" + wrong + "' untitled.csv");
+    EXPECT_EQ(r.status, 64) << wrong;
+    EXPECT_NE(r.err.find("--columns"), std::string::npos) << r.err;
+  }
+
+  WriteFileText(Path("prices.csv"), "Name;Price\r\nBread;1.20\r\n");
+  const CliResult noPlu = Run("convert -t 13 -o out.plu prices.csv");
+  EXPECT_EQ(noPlu.status, 9);
+  EXPECT_NE(noPlu.err.find("prices.csv: no column holds PLU numbers, so its rows are no records "
+                           "of their own; to apply these columns to a master, use update\n"),
+            std::string::npos)
+      << noPlu.err;
+  EXPECT_FALSE(Exists("out.plu"));
 }
 
 // A file that is no workbook of the kind named, or a damaged one, is
