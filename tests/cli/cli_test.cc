@@ -1187,7 +1187,8 @@ class WorkbookCliTest : public SpreadsheetTest {
 // Workbooks Calc saved read into exactly the expected records, with no CSV
 // anywhere: Tarvex's own in both formats; one Calc edited (a price changed,
 // an item added) and saved as XLSX and as ODS; and the master CSV opened in
-// Calc and saved as a workbook in English and Slovak, bar codes made numbers.
+// Calc and saved as a workbook in English and Slovak, bar codes made numbers;
+// Tarvex's ODS read and saved by SheetJS and by Gnumeric.
 TEST_F(WorkbookCliTest, WorkbooksCalcSavedReadIntoTheExpectedRecords) {
   const std::vector<std::uint8_t> master = Master(9);
   std::string edited(master.begin(), master.end());
@@ -1199,6 +1200,7 @@ TEST_F(WorkbookCliTest, WorkbooksCalcSavedReadIntoTheExpectedRecords) {
   const std::pair<const char*, const std::string&> cases[] = {
       {"tarvex.xlsx", same}, {"tarvex.ods", same},         {"calc-en.xlsx", same},
       {"calc-sk.ods", same}, {"calc-edited.xlsx", edited}, {"calc-edited.ods", edited},
+      {"sheetjs.ods", same}, {"gnumeric.ods", same},
   };
   for (const auto& [name, expected] : cases) {
     const CliResult r = RunWithModule("SK", "convert --strict -t 9 -o out.csv " + Book(name));
