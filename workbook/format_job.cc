@@ -198,6 +198,7 @@ FormatJob PrepareFormatJob(const CountryRules& rules, const SourceFile& source,
   format.prepared = PrepareJob(rules, source.analysis, sourcePath, readType, kCsvType,
                                destinationPath, WorkbookCsvOptions(decimals));
   format.prepared.job.output = format.workbookTarget.get();
+  format.prepared.job.leaveOutPadding = true;
   return format;
 }
 
