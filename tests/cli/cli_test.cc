@@ -1260,6 +1260,62 @@ TEST_F(WorkbookCliTest, AnItemMasterOf18000ItemsGoesThroughWorkbooksWhole) {
   }
 }
 
+// The padding of a register image stays in the register: a workbook holds
+// the items only, is padded again when written back (the same bytes), and
+// compares as the same as the image whichever side holds the padding; a CSV
+// keeps the records as its format gives them.
+TEST_F(WorkbookCliTest, PaddingStaysInTheRegister) {
+  WriteFileBytes(Path("items.plu"), WriteImage(5, testing::NumberedRecords(12)));
+  for (const std::string format : {"xlsx", "ods"}) {
+    SCOPED_TRACE(format);
+    const std::string book = "items." + format;
+    const CliResult converted = Run("convert -v -t " + format + " -o " + book + " items.plu");
+    ASSERT_EQ(converted.status, 0) << converted.err;
+    EXPECT_NE(converted.err.find("wrote 12 records to " + book +
+                                 "; 2088 padding records of the source left out"),
+              std::string::npos)
+        << converted.err;
+    EXPECT_EQ(nlohmann::json::parse(Run("show --json " + book).out).size(), 12u);
+    for (const std::string& arguments : {"items.plu " + book, book + " items.plu"}) {
+      const CliResult diff = Run("diff " + arguments);
+      EXPECT_EQ(diff.status, 0) << arguments << ": " << diff.out;
+    }
+    ASSERT_EQ(Run("convert --strict -t 5 -o back.plu " + book).status, 0);
+    EXPECT_EQ(ReadFileBytes(Path("back.plu")), ReadFileBytes(Path("items.plu")));
+  }
+  ASSERT_EQ(Run("convert -t 9 -o items.csv items.plu").status, 0);
+  const std::string csv = ReadFileText(Path("items.csv"));
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 2100);
+  EXPECT_EQ(Run("diff items.csv items.xlsx").status, 0);
+}
+
+// show leaves the padding out of its table with a count, lists it marked
+// with --all, and marks it in JSON.
+TEST_F(CliTest, ShowMarksPadding) {
+  WriteFileBytes(Path("items.plu"), WriteImage(5, testing::NumberedRecords(3)));
+  const CliResult table = Run("show items.plu");
+  EXPECT_EQ(table.status, 0);
+  EXPECT_EQ(std::count(table.out.begin(), table.out.end(), '\n'), 4);  // titles and 3 items
+  EXPECT_EQ(table.err, "tarvex-cli: 2,097 padding records left out (--all lists them)\n");
+  const CliResult all = Run("show --all --limit 5 items.plu");
+  EXPECT_EQ(all.err, "");
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < all.out.size();) {
+    const std::size_t end = all.out.find('\n', at);
+    lines.push_back(all.out.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_TRUE(lines[0].ends_with("padding"));
+  EXPECT_FALSE(lines[3].ends_with("padding"));
+  EXPECT_TRUE(lines[4].ends_with("  padding")) << lines[4];
+  const nlohmann::json json = nlohmann::json::parse(Run("show --json --limit 5 items.plu").out);
+  ASSERT_EQ(json.size(), 5u);
+  EXPECT_FALSE(json[2].contains("padding"));
+  EXPECT_EQ(json[3]["padding"], true);
+  EXPECT_EQ(json[3]["name"], "PLU 4");
+}
+
 // A file that is no workbook of the kind named, or a damaged one, is
 // refused naming the file and why; nothing is written.
 TEST_F(WorkbookCliTest, FilesThatAreNoReadableWorkbookAreRefused) {
