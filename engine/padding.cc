@@ -165,6 +165,11 @@ std::uint32_t PaddingStart(const CountryRules& rules, int type, std::span<const 
   if (layout.empty()) members.set();
   CPaddingTail tail(rules, type, options, members);
   auto table = CPLUTable::OpenSource(rules, type, image, TextOptions::ForSource(options));
+  // More records than any size class: no padding, and nothing to read.
+  if (const int count = table->RecordCount(); count > static_cast<int>(LargestSizeClass())) {
+    if (records) *records = static_cast<std::uint32_t>(count);
+    return static_cast<std::uint32_t>(count);
+  }
   PLURecord record{};
   while (table->ReadRecord(record) == kRecordMoved) tail.Add(record);
   if (records) *records = tail.Records();
