@@ -218,7 +218,8 @@ ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& 
   const std::uint32_t end = job.leaveOutPadding ? PaddingStart(rules, job.sourceType,
                                                                job.sourceImage, job.SourceOptions())
                                                 : std::numeric_limits<std::uint32_t>::max();
-  observer.SetProgressRange(static_cast<std::uint32_t>(std::max(source->RecordCount(), 0)));
+  observer.SetProgressRange(
+      std::min(static_cast<std::uint32_t>(std::max(source->RecordCount(), 0)), end));
   std::uint32_t written = 0;
   std::size_t tallied = 0;  // events counted into the report's groups
   for (;;) {
