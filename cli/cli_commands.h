@@ -57,6 +57,7 @@ struct ShowOptions {
   int from = -1;   // -1: the type with the best bid
   int limit = -1;  // -1: all records for JSON, 20 for the table
   bool json = false;
+  bool all = false;  // padding records listed in the table too
   std::string source;
   CsvOptions csv;
   ColumnChoice columns;  // --columns

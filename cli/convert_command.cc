@@ -125,7 +125,11 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
   report.destinationType = options.to;
   if (options.verbose) {
     err << "read " << outcome.recordsRead << " records, wrote " << outcome.recordsWritten
-        << " records to " << job.destinationPath << '\n';
+        << " records to " << job.destinationPath;
+    if (outcome.paddingLeftOut > 0) {
+      err << "; " << outcome.paddingLeftOut << " padding records of the source left out";
+    }
+    err << '\n';
   }
   for (const std::string& line : LossSummary(report)) err << "tarvex-cli: lost: " << line << '\n';
   if (toStdout) {

@@ -387,6 +387,8 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
       ->check(AtLeast(0, "needs a whole number of records, 0 or more"))
       ->type_name("K");
   showCommand->add_flag("--json", show.json, "Print a JSON array of the records");
+  showCommand->add_flag("--all", show.all,
+                        "List the padding records of register images in the table too, marked");
   AddCsvOptions(*showCommand, show.csv);
   AddColumnsOption(*showCommand, rules, show.columns);
   showCommand->add_option("FILE", show.source, "Source file")->required()->type_name("");

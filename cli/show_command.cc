@@ -3,8 +3,10 @@
 
 #include "cli/cli_commands.h"
 #include "cli/command_support.h"
+#include "engine/padding.h"
 #include "engine/plu_table.h"
 #include "text/localized_strings.h"
+#include "text/record_table.h"
 #include "text/record_text.h"
 
 namespace tarvex::cli {
@@ -34,6 +36,11 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options,
   SayFieldsNotRead(source, from, options.source, err);
 
   const int limit = options.limit >= 0 ? options.limit : (options.json ? -1 : 20);
+  // Padding records are the end of the records: marked in JSON, left out of
+  // the table unless all are asked for.
+  std::uint32_t records = 0;
+  const std::uint32_t padding =
+      PaddingStart(rules, from, source.ImageFor(from), source.OptionsFor(from), &records);
   if (options.json) {
     // Record by record, so that memory stays small whatever the count; a
     // stop request ends the array early (the exit status says so).
@@ -55,6 +62,7 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options,
           case MemberKind::kInteger: object[member.name] = IntegerOf(record, member); break;
         }
       }
+      if (shown >= padding) object["padding"] = true;
       if (shown > 0) out << ',';
       out << Dump(object);
       if (!out) break;
@@ -64,8 +72,21 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options,
   }
 
   // The table: the members the source type carries, the main ones first.
-  const TextTable table = RecordPreview(rules, from, source.ImageFor(from), source.OptionsFor(from),
-                                        static_cast<std::size_t>(limit));
+  TextTable table = RecordPreview(rules, from, source.ImageFor(from), source.OptionsFor(from),
+                                  static_cast<std::size_t>(limit));
+  if (options.all) {
+    if (padding < records) {
+      table.columns.emplace_back("padding");
+      table.numeric.push_back(false);
+      for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        table.rows[r].emplace_back(r >= padding ? "padding" : "");
+      }
+    }
+  } else if (padding < records) {
+    table.rows.resize(std::min<std::size_t>(table.rows.size(), padding));
+    err << "tarvex-cli: " << WithThousands(records - padding)
+        << " padding records left out (--all lists them)\n";
+  }
   PrintAligned(table, false, out);
   return kExitOk;
 }

@@ -42,7 +42,7 @@ _tarvex_cli() {
     types) COMPREPLY=($(compgen -W "--json --help" -- "$cur")) ;;
     detect) [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--json $csv --help" -- "$cur")) || _filedir ;;
     diff) [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--from-a --from-b --all --json $csv --help" -- "$cur")) || _filedir ;;
-    show) [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--from --limit --json $csv --help" -- "$cur")) || _filedir ;;
+    show) [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--from --limit --json --all $csv --help" -- "$cur")) || _filedir ;;
     convert)
       [[ $cur == -* ]] &&
         COMPREPLY=($(compgen -W "--from --to --output --jobs --verbose --report --strict --force --no-clobber --output-encoding $csv --help" -- "$cur")) ||

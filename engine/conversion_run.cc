@@ -1,12 +1,14 @@
 #include "engine/conversion_run.h"
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/orvikb_format.h"
 #include "engine/orvikb_transfer.h"
+#include "engine/padding.h"
 #include "engine/plu_except.h"
 #include "engine/plu_table.h"
 #include "engine/record_members.h"
@@ -215,11 +217,20 @@ ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& 
     destination->CheckLosses(&job.report->events, watch.sourceLayout, job.options.itemSeparator,
                              job.readBackEveryRecord);
   }
-  observer.SetProgressRange(static_cast<std::uint32_t>(std::max(source->RecordCount(), 0)));
+  const std::uint32_t end = job.leaveOutPadding ? PaddingStart(rules, job.sourceType,
+                                                               job.sourceImage, job.SourceOptions())
+                                                : std::numeric_limits<std::uint32_t>::max();
+  observer.SetProgressRange(
+      std::min(static_cast<std::uint32_t>(std::max(source->RecordCount(), 0)), end));
   std::uint32_t written = 0;
   std::size_t tallied = 0;  // events counted into the report's groups
   for (;;) {
     if (job.report) tallied = job.report->Tally(tallied);
+    if (source->RecordsDone() >= end) {
+      outcome.result = kResultDone;
+      outcome.paddingLeftOut = static_cast<std::uint32_t>(source->RecordCount()) - end;
+      break;
+    }
     outcome.result = source->ReadRecord(record);
     if (outcome.result != kRecordMoved) break;
     watch.Read(record, source->RecordsDone());

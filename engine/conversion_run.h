@@ -35,6 +35,10 @@ struct ConversionJob {
   LossReport* report = nullptr;      // filled with what the run could not carry over
   bool strict = false;               // any loss in the report: publish nothing
   bool readBackEveryRecord = false;  // the report reads back every record, not only the doubtful
+  // The padding records at the end of the source (engine/padding.h) are not
+  // converted: a workbook holds the items only, and a register type pads
+  // again when the workbook is written back into it.
+  bool leaveOutPadding = false;
   // The source's record count as the analysis found it for sourceType (its
   // SourceTypeMatch::records), so that the run need not count again; -1: count.
   int sourceRecordCount = -1;
@@ -66,6 +70,7 @@ struct ConversionOutcome {
   Result result = kResultDone;
   std::uint32_t recordsRead = 0;
   std::uint32_t recordsWritten = 0;
+  std::uint32_t paddingLeftOut = 0;  // source records not read (leaveOutPadding)
   // For a write or open failure: the file, and why in the system's words.
   std::string failurePath;
   std::string failureReason;

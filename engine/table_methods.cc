@@ -9,6 +9,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/orvikb_format.h"
+#include "engine/padding.h"
 #include "engine/plu_table.h"
 #include "fields/little_endian.h"
 
@@ -65,18 +66,9 @@ bool CPLUTable::PadToFinalCount() {
   const int target = GetNextFinalPLUCount(m_rules, m_type, m_recordsDone);
   if (target < 1) return false;
   m_padding = true;
-  // The smallest numbers that no written record holds, ascending: a
-  // register must never see two items under one number.
-  std::vector<std::uint32_t> taken =
-      m_writtenPlus ? std::move(*m_writtenPlus) : std::vector<std::uint32_t>{};
-  std::sort(taken.begin(), taken.end());
-  auto next = taken.begin();
-  std::uint32_t number = 0;
+  CPaddingNumbers numbers(m_writtenPlus ? std::move(*m_writtenPlus) : std::vector<std::uint32_t>{});
   while (m_recordsDone < static_cast<std::uint32_t>(target)) {
-    for (++number; next != taken.end() && *next <= number; ++next) {
-      if (*next == number) ++number;
-    }
-    if (WriteRecord(PaddingRecord(number)) != kRecordMoved) return false;
+    if (WriteRecord(PaddingRecord(numbers.Next())) != kRecordMoved) return false;
   }
   return true;
 }

@@ -10,6 +10,7 @@
 #include "engine/record_members.h"
 #include "engine/result.h"
 #include "text/text_encoding.h"
+#include "workbook/format_job.h"
 #include "workbook/workbook_format.h"
 
 namespace tarvex {
@@ -197,6 +198,7 @@ std::string_view ProgramString(std::uint32_t id) {
   if (id == kStrReasonNotRegular) return kReasonNotRegular;
   if (id == kStrReasonForeignLink) return kReasonForeignLink;
   if (id == kStrReasonDanglingLink) return kReasonDanglingLink;
+  if (id == kStrReasonNoPluNumbers) return kReasonNoPluNumbers;
   if (id == kStrXlsxTypeName) return WorkbookTypeName(kXlsxType);
   if (id == kStrOdsTypeName) return WorkbookTypeName(kOdsType);
   if (id >= kStrMemberTitleBase && id < kStrMemberTitleBase + RecordMembers().size()) {
@@ -237,8 +239,8 @@ std::string CTextSource::operator()(std::uint32_t id) const {
 }
 
 std::string ReasonText(const CTextSource& texts, const std::string& reason) {
-  for (const std::uint32_t id :
-       {kStrReasonNotRegular, kStrReasonForeignLink, kStrReasonDanglingLink}) {
+  for (const std::uint32_t id : {kStrReasonNotRegular, kStrReasonForeignLink,
+                                 kStrReasonDanglingLink, kStrReasonNoPluNumbers}) {
     if (reason == ProgramString(id)) return texts(id);
   }
   return reason;

@@ -123,6 +123,7 @@ enum StringId : std::uint32_t {
   kStrColumnQuestion = 6186,       // which column of the file
   kStrColumnFieldQuestion = 6187,  // "Which field does column "%1" hold?"
   kStrNoPluNumbers = 6188,         // a table without PLU numbers is no master
+  kStrReasonNoPluNumbers = 6220,   // kReasonNoPluNumbers: a sheet whose PLU numbers all read as 0
   kStrHeaderField = 6230,          // "field %1 of the header (id %2, type code %3, size %4)"
   kStrFieldNotReadBase = 6231,     // + OrvikBFieldNotRead::Why
   // Why no type reads a file.

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "engine/catalogue.h"
-#include "engine/file_io.h"
+#include "engine/padding.h"
 #include "engine/plu_table.h"
 #include "engine/record_members.h"
 #include "text/record_text.h"
@@ -35,11 +35,6 @@ Comparison MembersToCompare(const CountryRules& rules, const DiffSource& sideA,
     }
   }
   return comparison;
-}
-
-bool IsPaddedType(const CountryRules& rules, int type) {
-  const int method = FinalizeMethod(rules, type);
-  return method == kFinalPad || method == kFinalPadAndTrailer;
 }
 
 // A record as its side shows it: the values of the compared members, and
@@ -77,50 +72,17 @@ ShownRecord Show(const CountryRules& rules, const PLURecord& record,
   return shown;
 }
 
-// The padding record of `type` as reading it back shows it: written into
-// a table of that type in memory and read again.
-std::optional<ShownRecord> PaddingAsRead(const CountryRules& rules, const DiffSource& source,
-                                         std::span<const RecordMember* const> members) {
-  CMemoryTarget memory;
-  {
-    auto table = CPLUTable::OpenDestination(rules, source.type, "padding",
-                                            TextOptions::ForDestination(source.options), memory);
-    if (!table || table->WriteRecord(PaddingRecord(1)) != kRecordMoved || !table->Publish()) {
-      return std::nullopt;
-    }
-  }
-  const auto written = memory.Files().find("padding");
-  if (written == memory.Files().end()) return std::nullopt;
-  std::vector<std::uint8_t> image = written->second;
-  image.push_back(0);
-  auto table = CPLUTable::OpenSource(rules, source.type, std::span(image).first(image.size() - 1),
-                                     TextOptions::ForSource(source.options));
-  PLURecord record{};
-  if (table->ReadRecord(record) != kRecordMoved) return std::nullopt;
-  return Show(rules, record, members, source.options.DecimalCount());
-}
-
-bool IsPadding(const ShownRecord& record, const ShownRecord& padding,
-               std::span<const RecordMember* const> members) {
-  if (record.name != "PLU " + std::to_string(record.pluNumber)) return false;
-  for (std::size_t i = 0; i < members.size(); ++i) {
-    const MemberRule rule = members[i]->rule;
-    if (rule == MemberRule::kPluNumber || rule == MemberRule::kName) continue;
-    if (record.keys[i] != padding.keys[i]) return false;
-  }
-  return true;
-}
-
 // Every record of `source`, padding left out unless kept; in PLU order
 // (records of one number in the order read).
 std::vector<ShownRecord> ReadSide(const CountryRules& rules, const DiffSource& source,
                                   std::span<const RecordMember* const> members, bool keepPadding,
                                   const std::atomic<bool>* stop, std::size_t* records,
                                   std::size_t* padding, bool* stopped) {
-  std::optional<ShownRecord> paddingRecord;
-  if (!keepPadding && IsPaddedType(rules, source.type)) {
-    paddingRecord = PaddingAsRead(rules, source, members);
+  MemberSet compared;
+  for (const RecordMember* member : members) {
+    compared.set(static_cast<std::size_t>(member - RecordMembers().data()));
   }
+  CPaddingTail tail(rules, source.type, source.options, compared);
   std::vector<ShownRecord> shown;
   auto table = CPLUTable::OpenSource(rules, source.type, source.image,
                                      TextOptions::ForSource(source.options));
@@ -131,12 +93,13 @@ std::vector<ShownRecord> ReadSide(const CountryRules& rules, const DiffSource& s
       break;
     }
     ++*records;
-    ShownRecord one = Show(rules, record, members, source.options.DecimalCount());
-    if (paddingRecord && IsPadding(one, *paddingRecord, members)) {
-      ++*padding;
-      continue;
-    }
-    shown.push_back(std::move(one));
+    if (!keepPadding) tail.Add(record);
+    shown.push_back(Show(rules, record, members, source.options.DecimalCount()));
+  }
+  // Padding is the end of the records as read.
+  if (!keepPadding && !*stopped) {
+    *padding = shown.size() - tail.Start();
+    shown.resize(tail.Start());
   }
   std::stable_sort(shown.begin(), shown.end(), [](const ShownRecord& x, const ShownRecord& y) {
     return x.pluNumber < y.pluNumber;

@@ -22,6 +22,10 @@
 
 namespace tarvex {
 
+// Why a workbook whose every PLU number reads as 0 is refused.
+inline constexpr std::string_view kReasonNoPluNumbers =
+    "every PLU number of the sheet is empty or 0";
+
 struct SourceFile {
   // A workbook: the analysis of the CSV its sheet makes, in which only the
   // CSV type recognises it. Any other file: its analysis.

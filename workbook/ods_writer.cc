@@ -1,5 +1,6 @@
 // OpenDocument spreadsheets: the content part written here (the zip by
 // libzip), with a number style per decimal count and a text style for texts.
+#include <algorithm>
 #include <set>
 #include <string>
 #include <string_view>
@@ -74,6 +75,45 @@ void AppendText(std::string& out, std::string_view text) {
 
 std::string NumberStyle(int decimals) { return "N" + std::to_string(decimals); }
 
+// `value` ("-12.5") as its number format with `decimals` shows it ("-12.50"),
+// rounded half away from zero as a spreadsheet rounds. Readers that take a
+// cell's text rather than its value (SheetJS) see this; a value of another
+// form, or without decimals, is shown as written.
+std::string ShownNumber(std::string_view value, int decimals) {
+  const bool negative = value.starts_with('-');
+  const std::string_view body = value.substr(negative ? 1 : 0);
+  const std::size_t point = body.find('.');
+  const std::string_view whole = body.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view{} : body.substr(point + 1);
+  const auto digitsOnly = [](std::string_view s) {
+    return s.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (decimals < 0 || whole.empty() || !digitsOnly(whole) || !digitsOnly(fraction)) {
+    return std::string(value);
+  }
+  const auto kept = static_cast<std::size_t>(decimals);
+  std::string digits(whole);
+  digits += fraction.substr(0, kept);
+  digits.append(kept - std::min(kept, fraction.size()), '0');
+  if (fraction.size() > kept && fraction[kept] >= '5') {
+    std::size_t i = digits.size();
+    while (i > 0 && digits[i - 1] == '9') digits[--i] = '0';
+    if (i == 0) {
+      digits.insert(digits.begin(), '1');
+    } else {
+      ++digits[i - 1];
+    }
+  }
+  std::string shown = negative && digits.find_first_not_of('0') != std::string::npos ? "-" : "";
+  shown += std::string_view(digits).substr(0, digits.size() - kept);
+  if (kept > 0) {
+    shown.push_back('.');
+    shown += std::string_view(digits).substr(digits.size() - kept);
+  }
+  return shown;
+}
+
 }  // namespace
 
 bool WriteOds(const Sheet& sheet, const std::string& sheetName, std::vector<std::uint8_t>* out,
@@ -143,10 +183,13 @@ bool WriteOds(const Sheet& sheet, const std::string& sheetName, std::vector<std:
       switch (cell.kind) {
         case SheetCell::Kind::kEmpty: content += "/>"; break;
         case SheetCell::Kind::kNumber:
-          // The spreadsheet shows the value in the cell's number format.
+          // The value, and beside it the text the cell's number format
+          // shows, as every spreadsheet writes them.
           content += " office:value-type=\"float\" office:value=\"";
           AppendXmlEscaped(content, cell.value);
-          content += "\"/>";
+          content += "\">";
+          AppendParagraph(content, ShownNumber(cell.value, cell.decimals));
+          content += "</table:table-cell>";
           break;
         case SheetCell::Kind::kText:
           content += " office:value-type=\"string\">";

@@ -181,6 +181,7 @@ constexpr Text kTexts[] = {
     {6186, "Ktor\xFD st\xE5pec s\xFA" "boru?"},  // Ktorý stĺpec súboru?
     {6187, "Ak\xE9 pole obsahuje st\xE5pec \"%1\"?"},  // Aké pole obsahuje stĺpec "%1"?
     {6188, "\x8Eiadny st\xE5pec s\xFA" "boru neobsahuje \xE8\xEDsla PLU, jeho riadky teda nie s\xFA vlastn\xE9 polo\x9Eky; na pou\x9Eitie t\xFD" "chto st\xE5pcov v hlavnom zozname pou\x9Eite update."},  // Žiadny stĺpec súboru neobsahuje čísla PLU, jeho riadky teda nie sú vlastné položky; na použitie týchto stĺpcov v hlavnom zozname použite update.
+    {6220, "ka\x9E" "d\xE9 \xE8\xEDslo PLU v h\xE1rku je pr\xE1zdne alebo 0"},  // každé číslo PLU v hárku je prázdne alebo 0
     {6230, "pole %1 hlavi\xE8ky (id %2, k\xF3" "d typu %3, ve\xBEkos\x9D %4)"},  // pole %1 hlavičky (id %2, kód typu %3, veľkosť %4)
     {6231, "nepre\xE8\xEDtan\xE9: nezodpoved\xE1 mu \x9Eiadna polo\x9Eka z\xE1znamu"},  // neprečítané: nezodpovedá mu žiadna položka záznamu
     {6232, "nepre\xE8\xEDtan\xE9: jeho k\xF3" "d typu nem\xE1 k\xF3" "dovanie"},  // neprečítané: jeho kód typu nemá kódovanie

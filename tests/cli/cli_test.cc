@@ -1428,7 +1428,8 @@ class WorkbookCliTest : public SpreadsheetTest {
 // Workbooks Calc saved read into exactly the expected records, with no CSV
 // anywhere: Tarvex's own in both formats; one Calc edited (a price changed,
 // an item added) and saved as XLSX and as ODS; and the master CSV opened in
-// Calc and saved as a workbook in English and Slovak, bar codes made numbers.
+// Calc and saved as a workbook in English and Slovak, bar codes made numbers;
+// Tarvex's ODS read and saved by SheetJS and by Gnumeric.
 TEST_F(WorkbookCliTest, WorkbooksCalcSavedReadIntoTheExpectedRecords) {
   const std::vector<std::uint8_t> master = Master(9);
   std::string edited(master.begin(), master.end());
@@ -1440,6 +1441,7 @@ TEST_F(WorkbookCliTest, WorkbooksCalcSavedReadIntoTheExpectedRecords) {
   const std::pair<const char*, const std::string&> cases[] = {
       {"tarvex.xlsx", same}, {"tarvex.ods", same},         {"calc-en.xlsx", same},
       {"calc-sk.ods", same}, {"calc-edited.xlsx", edited}, {"calc-edited.ods", edited},
+      {"sheetjs.ods", same}, {"gnumeric.ods", same},
   };
   for (const auto& [name, expected] : cases) {
     const CliResult r = RunWithModule("SK", "convert --strict -t 9 -o out.csv " + Book(name));
@@ -1657,6 +1659,62 @@ TEST_F(WorkbookCliTest, ColumnsAreMappedByHand) {
             std::string::npos)
       << noPlu.err;
   EXPECT_FALSE(Exists("out.plu"));
+}
+
+// The padding of a register image stays in the register: a workbook holds
+// the items only, is padded again when written back (the same bytes), and
+// compares as the same as the image whichever side holds the padding; a CSV
+// keeps the records as its format gives them.
+TEST_F(WorkbookCliTest, PaddingStaysInTheRegister) {
+  WriteFileBytes(Path("items.plu"), WriteImage(5, testing::NumberedRecords(12)));
+  for (const std::string format : {"xlsx", "ods"}) {
+    SCOPED_TRACE(format);
+    const std::string book = "items." + format;
+    const CliResult converted = Run("convert -v -t " + format + " -o " + book + " items.plu");
+    ASSERT_EQ(converted.status, 0) << converted.err;
+    EXPECT_NE(converted.err.find("wrote 12 records to " + book +
+                                 "; 2088 padding records of the source left out"),
+              std::string::npos)
+        << converted.err;
+    EXPECT_EQ(nlohmann::json::parse(Run("show --json " + book).out).size(), 12u);
+    for (const std::string& arguments : {"items.plu " + book, book + " items.plu"}) {
+      const CliResult diff = Run("diff " + arguments);
+      EXPECT_EQ(diff.status, 0) << arguments << ": " << diff.out;
+    }
+    ASSERT_EQ(Run("convert --strict -t 5 -o back.plu " + book).status, 0);
+    EXPECT_EQ(ReadFileBytes(Path("back.plu")), ReadFileBytes(Path("items.plu")));
+  }
+  ASSERT_EQ(Run("convert -t 9 -o items.csv items.plu").status, 0);
+  const std::string csv = ReadFileText(Path("items.csv"));
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 2100);
+  EXPECT_EQ(Run("diff items.csv items.xlsx").status, 0);
+}
+
+// show leaves the padding out of its table with a count, lists it marked
+// with --all, and marks it in JSON.
+TEST_F(CliTest, ShowMarksPadding) {
+  WriteFileBytes(Path("items.plu"), WriteImage(5, testing::NumberedRecords(3)));
+  const CliResult table = Run("show items.plu");
+  EXPECT_EQ(table.status, 0);
+  EXPECT_EQ(std::count(table.out.begin(), table.out.end(), '\n'), 4);  // titles and 3 items
+  EXPECT_EQ(table.err, "tarvex-cli: 2,097 padding records left out (--all lists them)\n");
+  const CliResult all = Run("show --all --limit 5 items.plu");
+  EXPECT_EQ(all.err, "");
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < all.out.size();) {
+    const std::size_t end = all.out.find('\n', at);
+    lines.push_back(all.out.substr(at, end - at));
+    at = end + 1;
+  }
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_TRUE(lines[0].ends_with("padding"));
+  EXPECT_FALSE(lines[3].ends_with("padding"));
+  EXPECT_TRUE(lines[4].ends_with("  padding")) << lines[4];
+  const nlohmann::json json = nlohmann::json::parse(Run("show --json --limit 5 items.plu").out);
+  ASSERT_EQ(json.size(), 5u);
+  EXPECT_FALSE(json[2].contains("padding"));
+  EXPECT_EQ(json[3]["padding"], true);
+  EXPECT_EQ(json[3]["name"], "PLU 4");
 }
 
 // A file that is no workbook of the kind named, or a damaged one, is

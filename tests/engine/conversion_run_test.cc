@@ -110,6 +110,26 @@ TEST_F(ConversionRunTest, PaddingNeverRepeatsAPluNumber) {
   }
 }
 
+// A run that leaves padding out (into a workbook) stops at the source's
+// padding: the items only, and progress counts them alone.
+TEST_F(ConversionRunTest, PaddingLeftOutEndsTheRunAtTheItems) {
+  std::vector<std::uint8_t> image = WriteImage(5, testing::NumberedRecords(12));
+  ASSERT_EQ(image.size(), 2100u * 74 + 2);
+  const std::size_t size = image.size();
+  image.push_back(0);
+  ConversionJob job = Job(image, 5, 9);
+  job.sourceImage = std::span(image).first(size);
+  job.leaveOutPadding = true;
+  Recorder progress;
+  const ConversionOutcome outcome = RunConversion(BuiltinCountryRules(), job, progress);
+  EXPECT_EQ(outcome.result, kResultDone);
+  EXPECT_EQ(outcome.recordsRead, 12u);
+  EXPECT_EQ(outcome.recordsWritten, 12u);
+  EXPECT_EQ(outcome.paddingLeftOut, 2088u);
+  EXPECT_EQ(progress.range, 12u);
+  EXPECT_EQ(ReadImage(9, ReadFileBytes(m_dir.Path("out"))).size(), 12u);
+}
+
 TEST_F(ConversionRunTest, StopKeepsTheRecordsWrittenAndFinalizes) {
   const std::vector<std::uint8_t> image = WriteImage(9, testing::NumberedRecords(5));
   Recorder progress(2);

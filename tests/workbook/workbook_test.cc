@@ -3,10 +3,14 @@
 // hostile workbooks are refused with a reason, within bounded memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/catalogue.h"
+#include "engine/conversion_run.h"
+#include "engine/file_io.h"
 #include "workbook/format_job.h"
 #include "workbook/sheet.h"
 #include "workbook/sheet_builder.h"
@@ -233,6 +237,116 @@ TEST(WorkbookTest, AWorkbookSourceIsReadAsTheCsvType) {
   EXPECT_EQ(file.analysis.readingEvents[0].detail.what, LossDetail::kNotInCodePage);
   EXPECT_EQ(file.analysis.readingEvents[0].detail.values,
             (std::vector<std::string>{"1", "CP1252"}));
+}
+
+// Beside its value a number cell carries the text its number format shows,
+// as spreadsheets write it: readers that take the text (SheetJS) see the
+// number too. Rounded half away from zero, as a spreadsheet shows it.
+TEST(WorkbookTest, OdsNumberCellsCarryTheTextTheyShow) {
+  const std::pair<SheetCell, const char*> cases[] = {
+      {SheetCell::Number("12.5", 2), R"(office:value="12.5"><text:p>12.50</text:p>)"},
+      {SheetCell::Number("7", 3), R"(office:value="7"><text:p>7.000</text:p>)"},
+      {SheetCell::Number("0.125", 2), R"(office:value="0.125"><text:p>0.13</text:p>)"},
+      {SheetCell::Number("-9.995", 2), R"(office:value="-9.995"><text:p>-10.00</text:p>)"},
+      {SheetCell::Number("-0.004", 2), R"(office:value="-0.004"><text:p>0.00</text:p>)"},
+      {SheetCell::Number("2.5", 0), R"(office:value="2.5"><text:p>3</text:p>)"},
+      {SheetCell::Number("18000"), R"(office:value="18000"><text:p>18000</text:p>)"},
+      {SheetCell::Number("1.5E-3", 3), R"(office:value="1.5E-3"><text:p>1.5E-3</text:p>)"},
+  };
+  for (const auto& [cell, written] : cases) {
+    Sheet sheet;
+    sheet.rows = {{SheetCell::Text("price")}, {cell}};
+    std::vector<std::uint8_t> ods;
+    std::string error;
+    ASSERT_TRUE(WriteOds(sheet, "Items", &ods, &error)) << error;
+    const std::unique_ptr<CZipReader> zip = CZipReader::Open(ods, &error);
+    ASSERT_TRUE(zip) << error;
+    std::string content;
+    ASSERT_TRUE(zip->Read("content.xml", kMaxWorkbookPartBytes, &content, &error)) << error;
+    EXPECT_NE(content.find(written), std::string::npos) << cell.value << ": " << content;
+  }
+}
+
+// The events of converting an ODS source into the CSV type but those of
+// the small fields a short row leaves empty: record, kind and member ("" for
+// a whole line).
+std::vector<std::tuple<std::uint32_t, LossEvent::Kind, std::string>> EventsOf(
+    const std::vector<std::uint8_t>& ods) {
+  const SourceFile file = AnalyseSourceBytes(BuiltinCountryRules(), ods, CsvOptions{});
+  EXPECT_EQ(file.analysis.status, SourceStatus::kImage) << file.analysis.reason;
+  CMemoryTarget memory;
+  FormatJob format = PrepareFormatJob(BuiltinCountryRules(), file, "", kOdsType, kCsvType, "out",
+                                      CsvOptions{}, &memory);
+  LossReport report;
+  format.prepared.job.report = &report;
+  ConversionObserver observer;
+  RunConversion(BuiltinCountryRules(), format.prepared.job, observer);
+  std::vector<std::tuple<std::uint32_t, LossEvent::Kind, std::string>> events;
+  for (const LossEvent& event : report.events) {
+    if (event.kind == LossEvent::kOutOfRange) continue;
+    events.emplace_back(event.record, event.kind,
+                        event.member ? std::string(event.member->name) : "");
+  }
+  return events;
+}
+
+std::string OdsRow(std::initializer_list<std::string_view> cells) {
+  std::string row = "<table:table-row>";
+  for (const std::string_view cell : cells) {
+    if (cell.empty()) {
+      row += "<table:table-cell/>";
+    } else if (cell.find_first_not_of("0123456789.") == std::string_view::npos) {
+      row += R"(<table:table-cell office:value-type="float" office:value=")" + std::string(cell) +
+             R"("/>)";
+    } else {
+      row += R"(<table:table-cell office:value-type="string"><text:p>)" + std::string(cell) +
+             "</text:p></table:table-cell>";
+    }
+  }
+  return row + "</table:table-row>";
+}
+
+// A PLU-number or price cell that is empty or no number is an event; a
+// sheet without a price column leaves every price to its default quietly.
+TEST(WorkbookTest, EmptyAndTextNumberCellsAreReported) {
+  using Events = std::vector<std::tuple<std::uint32_t, LossEvent::Kind, std::string>>;
+  const std::string titles = OdsRow({"pluNumber", "name", "price"});
+  EXPECT_EQ(
+      EventsOf(Ods(titles + OdsRow({"1", "A", "1.5"}) + OdsRow({"", "B", "2"}) +
+                   OdsRow({"3", "C", ""}))),
+      (Events{{2, LossEvent::kNotANumber, "pluNumber"}, {3, LossEvent::kNotANumber, "price"}}));
+  // A text where a number belongs: its line, and the field that read it.
+  const Events text = EventsOf(
+      Ods(titles + OdsRow({"1", "A", "1.5"}) + OdsRow({"x", "B", "2"}) + OdsRow({"3", "C", "y"})));
+  EXPECT_NE(std::find(text.begin(), text.end(), Events::value_type{2, LossEvent::kNotANumber, ""}),
+            text.end());
+  EXPECT_NE(std::find(text.begin(), text.end(), Events::value_type{3, LossEvent::kNotANumber, ""}),
+            text.end());
+  EXPECT_EQ(EventsOf(Ods(OdsRow({"pluNumber", "name"}) + OdsRow({"1", "A"}) + OdsRow({"2", "B"}))),
+            Events{});
+}
+
+// A sheet whose PLU numbers all read as 0 would become items that all
+// share PLU 0 (a reader that dropped every number saved it): refused.
+TEST(WorkbookTest, ASheetWithoutPluNumbersIsRefused) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"empty", OdsRow({"", "A", "1.5"}) + OdsRow({"", "B", "2"})},
+      {"zero", OdsRow({"0", "A", "1.5"}) + OdsRow({"0", "B", "2"})},
+      {"texts", OdsRow({"x", "A", "1.5"}) + OdsRow({"", "B", "2"})},
+  };
+  for (const auto& [what, rows] : cases) {
+    const SourceFile file = AnalyseSourceBytes(
+        BuiltinCountryRules(), Ods(OdsRow({"pluNumber", "name", "price"}) + rows), CsvOptions{});
+    // Refused as a workbook no type reads, with the reason.
+    EXPECT_TRUE(file.analysis.matches.empty()) << what;
+    const UnreadReason why = file.Unread(BuiltinCountryRules());
+    EXPECT_EQ(why.kind, UnreadReason::kWorkbook) << what;
+    EXPECT_EQ(why.detail, kReasonNoPluNumbers) << what;
+  }
+  // One PLU number is enough; the others are events.
+  const SourceFile one = AnalyseSourceBytes(
+      BuiltinCountryRules(), Ods(OdsRow({"", "A", "1.5"}) + OdsRow({"2", "B", "2"})), CsvOptions{});
+  EXPECT_EQ(one.analysis.status, SourceStatus::kImage);
 }
 
 TEST(WorkbookTest, DamagedAndHostileWorkbooksAreRefusedWithAReason) {
