@@ -168,6 +168,7 @@ constexpr StringEntry kStrings[] = {
     {6152, "empty line"},
     {6153, "PLU number beyond the destination's limit"},
     {6154, "out of range"},
+    {6156, "already lost"},
     {6163, "larger than the %1 MiB a source may have"},
     {6164, "closest fit: type %1 \"%2\", confidence %3 of 100"},
     {6165, "line %1, item %2 is not a number: %3"},
@@ -176,6 +177,8 @@ constexpr StringEntry kStrings[] = {
     {6168, "encoding UTF-16"},
     {6169, "line %1 has %2 item, type %3 has %4"},
     {6170, "byte 0x%1, which no file of type %2 holds: this program will not read the file back"},
+    {6210, "a \"?\" where a letter belongs: the letter was lost before the file was read"},
+    {6211, "%1 \"?\" where letters belong: the letters were lost before the file was read"},
     {7000, "PLUs"},
     {7001, "PLU"},
 };

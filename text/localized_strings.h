@@ -4,7 +4,7 @@
 // Ids 2000-2019 are the conversion type names, 5000-5012 messages, 5100-5111
 // the CSV dialog, 6000-6022 dialog texts, 6030-6099 the newer texts (a "%1"
 // in them stands for what the program puts there), 6100-6121 the titles of
-// the record's members, 6140-6154 the kinds of loss, 6160-6199 more newer
+// the record's members, 6140-6156 the kinds of loss, 6160-6199 and 6210-6219 more newer
 // texts, 7000-7001 the record-count label. A module that does not supply an id gets the English
 // text.
 #ifndef TARVEX_TEXT_LOCALIZED_STRINGS_H_
@@ -113,6 +113,8 @@ enum StringId : std::uint32_t {
   kStrFoundUtf16 = 6168,           // FoundOption::kEncodingUtf16
   kStrDetailLineOneItem = 6169,    // kStrDetailLineItems of a line of one item
   kStrDetailNonTextByte = 6170,    // LossDetail::kNonTextByte
+  kStrDetailOneLostLetter = 6210,  // LossDetail::kLostLetters, one '?'
+  kStrDetailLostLetters = 6211,    // LossDetail::kLostLetters, "%1 '?' ..."
   kStrPlus = 7000,                 // "PLUs"
   kStrOnePlu = 7001,               // "PLU"
 };

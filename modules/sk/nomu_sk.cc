@@ -160,6 +160,7 @@ constexpr Text kTexts[] = {
     {6152, "pr\xE1zdny riadok"},  // prázdny riadok
     {6153, "\xE8\xEDslo PLU nad limit v\xFDstupu"},  // číslo PLU nad limit výstupu
     {6154, "mimo rozsahu"},  // mimo rozsahu
+    {6156, "u\x9E strat\xE9n\xE9"},  // už stratené
     {6160, "nie je oby\xE8" "ajn\xFD s\xFA" "bor"},  // nie je obyčajný súbor
     {6161, "symbolick\xFD odkaz v zdie\xBE" "anom prie\xE8inku, ktor\xFD patr\xED in\xE9mu pou\x9E\xEDvate\xBEovi"},  // symbolický odkaz v zdieľanom priečinku, ktorý patrí inému používateľovi
     {6162, "symbolick\xFD odkaz na s\xFA" "bor, ktor\xFD neexistuje"},  // symbolický odkaz na súbor, ktorý neexistuje
@@ -171,6 +172,8 @@ constexpr Text kTexts[] = {
     {6168, "k\xF3" "dovanie UTF-16"},  // kódovanie UTF-16
     {6169, "riadok %1 m\xE1 %2 polo\x9Eku, typ %3 m\xE1 %4"},  // riadok %1 má %2 položku, typ %3 má %4
     {6170, "bajt 0x%1, ktor\xFD \x9Eiadny s\xFA" "bor typu %2 neobsahuje: program s\xFA" "bor sp\xE4\x9D nepre\xE8\xEDta"},  // bajt 0x%1, ktorý žiadny súbor typu %2 neobsahuje: program súbor späť neprečíta
+    {6210, "jeden \"?\" namiesto p\xEDsmena: p\xEDsmeno sa stratilo u\x9E pred na\xE8\xEDtan\xEDm s\xFA" "boru"},  // jeden "?" namiesto písmena: písmeno sa stratilo už pred načítaním súboru
+    {6211, "%1 \"?\" namiesto p\xEDsmen: p\xEDsmen\xE1 sa stratili u\x9E pred na\xE8\xEDtan\xEDm s\xFA" "boru"},  // %1 "?" namiesto písmen: písmená sa stratili už pred načítaním súboru
     {7000, "polo\x9Eiek"},  // položiek
     {7001, "polo\x9Eka"},  // položka
 };

@@ -115,6 +115,7 @@ int OwnMap(std::uint8_t* map) {
   for (int i = 0; i < 256; ++i) map[256 + i] = static_cast<std::uint8_t>(i);
   map[0x61] = 0xE0;
   map[256 + 0xE0] = 0x61;
+  map[256 + 0xC1] = 'A';  // a look-alike, written one way only
   return 0;
 }
 
@@ -136,7 +137,14 @@ TEST(CharMapTest, ModulesChooseOrBuildTheMap) {
   EXPECT_EQ(Translate(map, "ab\xB0", true),
             "\xE0"
             "b?");
-  EXPECT_EQ(Translate(map, "\xE9", false), "\xE9");  // unlisted Windows codes pass
+  // An unlisted Windows code would land on a DOS code the set does not
+  // have, which nothing reads back: it has no counterpart either.
+  EXPECT_EQ(Translate(map, "\xE9", false), "?");
+  EXPECT_TRUE(map.Unmappable(0xE9, false));
+  EXPECT_FALSE(map.Unmappable('e', false));
+  // A look-alike is written, and reads back as itself.
+  EXPECT_EQ(Translate(map, "\xC1", false), "A");
+  EXPECT_FALSE(map.Unmappable(0xC1, false));
 }
 
 }  // namespace
