@@ -2,6 +2,7 @@
 // their own, seen through the program's rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -213,6 +214,80 @@ TEST_F(CountryModuleTest, GreekMapsOnlyTheTenCapitals) {
             "1;??\xC3"
             "A;");
   EXPECT_EQ(ModuleTextCodePage(m_rules), "CP1253");
+}
+
+// Every Greek letter of a new item, written into each type the module
+// writes: kept, or written as the Latin look-alike the registers' set gives
+// the capitals that have one (as the master's own names hold them), or
+// reported as a character the type cannot store; never a '?' unsaid.
+TEST_F(CountryModuleTest, GreekLettersAreKeptWrittenAsLookAlikesOrReported) {
+  Bind("GR");
+  // The capitals with a Latin look-alike (escaped: they look like it here too).
+  const std::pair<const char*, const char*> lookAlikes[] = {
+      {"\u0391", "A"}, {"\u0392", "B"}, {"\u0395", "E"}, {"\u0396", "Z"}, {"\u0397", "H"},
+      {"\u0399", "I"}, {"\u039A", "K"}, {"\u039C", "M"}, {"\u039D", "N"}, {"\u039F", "O"},
+      {"\u03A1", "P"}, {"\u03A4", "T"}, {"\u03A5", "Y"}, {"\u03A7", "X"},
+  };
+  const std::string national = "ΓΔΘΛΞΠΣΦΨΩ";  // in the registers' own set
+  const std::string others = "αβγδεζηθικλμνξοπρσςτυφχψωΆΈΉΊΌΎΏάέήίόύώϊϋΪΫΐΰ";
+  struct Letter {
+    std::string windows;  // CP1253
+    std::string latin;    // its look-alike, or empty
+    bool inRegisterSet;
+  };
+  std::vector<Letter> letters;
+  const auto cp1253 = [](const std::string& utf8) {
+    return testing::ConvertText(utf8, "UTF-8", "CP1253").value_or("");
+  };
+  for (const auto& [letter, latin] : lookAlikes) letters.push_back({cp1253(letter), latin, true});
+  for (std::size_t i = 0; i < national.size(); i += 2) {
+    letters.push_back({cp1253(national.substr(i, 2)), "", true});
+  }
+  for (std::size_t i = 0; i < others.size(); i += 2) {
+    letters.push_back({cp1253(others.substr(i, 2)), "", false});
+  }
+  ASSERT_EQ(letters.size(), 14u + 10u + 45u);
+  for (const int type : DestinationTypes()) {
+    for (const Letter& letter : letters) {
+      ASSERT_EQ(letter.windows.size(), 1u);
+      SCOPED_TRACE("type " + std::to_string(type) + ", CP1253 code " +
+                   std::to_string(static_cast<unsigned char>(letter.windows[0])));
+      const std::string name = "x" + letter.windows + "y";
+      const std::vector<std::uint8_t> source =
+          WriteImage(9, {MakeRecord(1, name, 100, 0, "")}, m_rules);
+      ConversionJob job;
+      job.sourceImage = source;
+      job.sourceType = 9;
+      job.destinationType = type;
+      job.destinationPath = m_dir.Path("out");
+      LossReport report;
+      job.report = &report;
+      ConversionObserver observer;
+      ASSERT_EQ(RunConversion(m_rules, job, observer).result, kResultDone);
+      // The name as a reader of the file gets it, on the Windows side.
+      const std::vector<PLURecord> back =
+          ReadImage(type, ReadFileBytes(job.destinationPath), m_rules);
+      ASSERT_FALSE(back.empty());
+      std::string got = NameOf(back[0]);
+      if (back[0].nameFromKind3 != 0) {
+        m_rules.charMap.Translate({reinterpret_cast<std::uint8_t*>(got.data()), got.size()}, true);
+      }
+      const bool reported =
+          std::any_of(report.events.begin(), report.events.end(), [](const LossEvent& e) {
+            return e.kind == LossEvent::kUnmappable && e.member == MemberOfField(kFieldName);
+          });
+      if (type == 9 || (letter.inRegisterSet && letter.latin.empty())) {
+        EXPECT_EQ(got, name);
+        EXPECT_FALSE(reported);
+      } else if (!letter.latin.empty()) {
+        EXPECT_EQ(got, "x" + letter.latin + "y");
+        EXPECT_FALSE(reported);
+      } else {
+        EXPECT_EQ(got, "x?y");
+        EXPECT_TRUE(reported);
+      }
+    }
+  }
 }
 
 // --- RO ---------------------------------------------------------------------
