@@ -202,18 +202,38 @@ CLostLetterCheck::CLostLetterCheck(const CCharMap& charMap, std::string codePage
     : m_charMap(charMap), m_codePage(std::move(codePage)), m_moduleBound(moduleBound) {}
 
 void CLostLetterCheck::Read(const PLURecord& record, std::uint32_t ordinal, bool decodingReported) {
-  // Looked at on every record: no copy of the name unless it holds a '?'.
-  const std::string_view raw = TextOf(record, *MemberOfField(kFieldName));
-  const bool dosSide = record.nameFromKind3 != 0;
-  bool question = false;
-  for (const char c : raw) {
-    auto code = static_cast<std::uint8_t>(c);
-    if (dosSide && code >= 0x80)
-      code = m_charMap.Unmappable(code, true) ? 0 : m_charMap.Bytes()[code];
-    if (code >= 0x80) m_highSeen[code - 0x80] = true;
-    question = question || c == '?';
+  // Looked at on every record, most of them ASCII without a '?': eight
+  // bytes at a time, and the bytes beyond ASCII looked up only where there
+  // are any.
+  const std::uint8_t* name = record.name;
+  const std::size_t length = strnlen(reinterpret_cast<const char*>(name), sizeof record.name);
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::uint64_t any = 0;
+  std::uint64_t questions = 0;  // non-zero when a byte is '?'
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, name + i, sizeof word);
+    const std::uint64_t match = word ^ (kOnes * '?');
+    any |= word;
+    questions |= (match - kOnes) & ~match & kHigh;
   }
-  if (!question || decodingReported) return;
+  for (; i < length; ++i) {
+    any |= name[i];
+    questions |= name[i] == '?' ? kHigh : 0;
+  }
+  if ((any & kHigh) != 0) {
+    const bool dosSide = record.nameFromKind3 != 0;
+    const std::uint8_t* toWindows = m_charMap.Bytes().data();
+    for (std::size_t k = 0; k < length; ++k) {
+      std::uint8_t code = name[k];
+      if (code < 0x80) continue;
+      if (dosSide) code = toWindows[code];  // 0 for a code without a counterpart
+      if (code >= 0x80) m_highSeen[code - 0x80] = true;
+    }
+  }
+  if (decodingReported || questions == 0) return;
   if (LostBeforeLetters(WindowsName(record, m_charMap), nullptr) == 0) return;
   LossEvent& event = m_candidates.emplace_back();
   event.record = ordinal;
