@@ -27,7 +27,11 @@ CCharMap::CCharMap(ImportStringTableFn importStringTable) : m_map(kIdentity) {
   }
   for (std::size_t c = 0; c < kHalf; ++c) {
     const std::uint8_t dos = m_map[kHalf + c];
-    m_toDos[c] = m_map[dos] != 0 ? dos : 0;
+    const std::uint8_t back = m_map[dos];
+    // A national set keeps look-alikes on the Latin letters; a DOS code
+    // beyond ASCII that reads back as something else is another character's.
+    const bool stored = back != 0 && (back == c || dos < 128);
+    m_toDos[c] = stored ? dos : 0;
   }
 }
 

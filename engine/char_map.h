@@ -8,12 +8,14 @@
 // may fill it or choose another pair.
 //
 // Towards the DOS side a Windows code also counts as without counterpart
-// when its DOS code has none back (a module's map passes Windows codes it
-// does not list through unchanged, onto DOS codes its own set does not
-// have): a register would show something else there and this program a
-// '?'. A DOS code that reads back as another character (the Latin letter a
-// module's map gives a Greek capital that looks the same) is that
-// character's place in the national set, and is written.
+// when its DOS code reads back as nothing, or beyond ASCII as another
+// character (a module's map passes the Windows codes it does not list
+// through unchanged, onto DOS codes its own set has not or uses for other
+// letters): a register would show something else there. A Latin letter
+// that reads back as another character (the Latin A a module's map gives
+// the Greek capital of that shape, or the Cyrillic letter a national set
+// keeps on the Latin one) is the look-alike's place in the national set,
+// and is written.
 #ifndef TARVEX_ENGINE_CHAR_MAP_H_
 #define TARVEX_ENGINE_CHAR_MAP_H_
 

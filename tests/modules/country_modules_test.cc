@@ -60,13 +60,16 @@ class CountryModuleTest : public ::testing::Test {
   }
   std::vector<int> DestinationTypes() const { return WritableTypes(m_rules); }
   // Converts `records` written as `from` into `to` with the bound module's rules.
-  std::vector<std::uint8_t> Convert(int from, const std::vector<PLURecord>& records, int to) {
+  // With `report`, what the conversion lost goes there.
+  std::vector<std::uint8_t> Convert(int from, const std::vector<PLURecord>& records, int to,
+                                    LossReport* report = nullptr) {
     const std::vector<std::uint8_t> source = WriteImage(from, records, m_rules);
     ConversionJob job;
     job.sourceImage = source;
     job.sourceType = from;
     job.destinationType = to;
     job.destinationPath = m_dir.Path("out");
+    job.report = report;
     ConversionObserver observer;
     EXPECT_EQ(RunConversion(m_rules, job, observer).result, kResultDone);
     return ReadFileBytes(job.destinationPath);
@@ -152,6 +155,18 @@ TEST_F(CountryModuleTest, MacedonianMapHoldsTheWholeAlphabet) {
   EXPECT_EQ(m_rules.charMap.Bytes()['b'], 'b');
   EXPECT_EQ(m_rules.charMap.Bytes()[0xB0], 0);
   EXPECT_EQ(m_rules.charMap.Bytes()[256 + 0xB0], 0xB0);  // unlisted Windows codes pass
+
+  // A new item's name written into type 5: a Latin letter on the national
+  // set's look-alike as ever, while an ellipsis (which would land on the
+  // code of д) and a degree sign (on a code the set has not) become '?', reported.
+  LossReport report;
+  const std::vector<std::uint8_t> type5 =
+      Convert(9, {MakeRecord(1, "a\x85\xB0", 100, 0, "")}, 5, &report);
+  const std::vector<PLURecord> back = ReadImage(5, type5, m_rules);
+  ASSERT_FALSE(back.empty());
+  EXPECT_EQ(NameOf(back[0]), "a??");
+  ASSERT_EQ(report.events.size(), 1u);
+  EXPECT_EQ(report.events[0].kind, LossEvent::kUnmappable);
 }
 
 // --- PL ---------------------------------------------------------------------
@@ -209,7 +224,9 @@ TEST_F(CountryModuleTest, GreekMapsOnlyTheTenCapitals) {
   const std::string name =
       "\x80\x81\x82"
       "A";  // CP737 Alpha, Beta, Gamma, then Latin A
-  const std::vector<std::uint8_t> csv = Convert(2, {MakeRecord(1, name, 100, 0, "")}, 9);
+  PLURecord record = MakeRecord(1, name, 100, 0, "");
+  record.nameFromKind3 = 1;  // the image holds these very bytes
+  const std::vector<std::uint8_t> csv = Convert(2, {record}, 9);
   EXPECT_EQ(std::string(csv.begin(), csv.begin() + 7),
             "1;??\xC3"
             "A;");
