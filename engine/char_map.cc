@@ -25,10 +25,18 @@ CCharMap::CCharMap(ImportStringTableFn importStringTable) : m_map(kIdentity) {
     std::copy(pair->dosToWindows.begin(), pair->dosToWindows.end(), m_map.begin() + 128);
     std::copy(pair->windowsToDos.begin(), pair->windowsToDos.end(), m_map.begin() + kHalf + 128);
   }
+  for (std::size_t c = 0; c < kHalf; ++c) {
+    const std::uint8_t dos = m_map[kHalf + c];
+    const std::uint8_t back = m_map[dos];
+    // A national set keeps look-alikes on the Latin letters; a DOS code
+    // beyond ASCII that reads back as something else is another character's.
+    const bool stored = back != 0 && (back == c || dos < 128);
+    m_toDos[c] = stored ? dos : 0;
+  }
 }
 
 std::size_t CCharMap::Translate(std::span<std::uint8_t> text, bool dosToWindows) const {
-  const std::uint8_t* half = m_map.data() + (dosToWindows ? 0 : kHalf);
+  const std::uint8_t* half = dosToWindows ? m_map.data() : m_toDos.data();
   std::size_t n = 0;
   for (; n < text.size() && text[n] != 0; ++n) {
     const std::uint8_t translated = half[text[n]];

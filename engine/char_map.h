@@ -6,6 +6,16 @@
 // counterpart"; translation writes '?' for it. Without a country module the
 // map is pair 2 (CP850/CP1252) over identity; a module's string-table hook
 // may fill it or choose another pair.
+//
+// Towards the DOS side a Windows code also counts as without counterpart
+// when its DOS code reads back as nothing, or beyond ASCII as another
+// character (a module's map passes the Windows codes it does not list
+// through unchanged, onto DOS codes its own set has not or uses for other
+// letters): a register would show something else there. A Latin letter
+// that reads back as another character (the Latin A a module's map gives
+// the Greek capital of that shape, or the Cyrillic letter a national set
+// keeps on the Latin one) is the look-alike's place in the national set,
+// and is written.
 #ifndef TARVEX_ENGINE_CHAR_MAP_H_
 #define TARVEX_ENGINE_CHAR_MAP_H_
 
@@ -49,9 +59,16 @@ class CCharMap {
   // through the DOS-to-Windows half, or the Windows-to-DOS half when
   // `dosToWindows` is false. Returns the number of bytes translated.
   std::size_t Translate(std::span<std::uint8_t> text, bool dosToWindows) const;
+  // Whether translation writes '?' for `code`.
+  bool Unmappable(std::uint8_t code, bool dosToWindows) const {
+    return (dosToWindows ? m_map[code] : m_toDos[code]) == 0;
+  }
 
  private:
   CharMap m_map;
+  // The Windows-to-DOS half as translation uses it: 0 also where the DOS
+  // code has no counterpart back.
+  std::array<std::uint8_t, 256> m_toDos{};
   int m_selector = kDefaultCodePageSelector;
 };
 

@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -111,6 +112,28 @@ std::size_t CTextConverter::Convert(std::string_view text, std::string& out) {
     iconv(Handle(m_cd), nullptr, nullptr, nullptr, nullptr);
   }
   return replaced;
+}
+
+std::array<bool, 256> LettersOf(const std::string& codePage) {
+  std::array<bool, 256> letters{};
+  for (int c = 0; c < 128; ++c) letters[c] = std::isalpha(c) != 0;
+  // Each byte as one UTF-32 character; a byte with none as character 0.
+  CTextConverter converter("UTF-32LE", codePage, std::string(4, '\0'));
+  if (!converter.Valid()) return letters;
+  std::string high(128, '\0');
+  for (int c = 0; c < 128; ++c) high[c] = static_cast<char>(128 + c);
+  std::string wide;
+  converter.Convert(high, wide);
+  if (wide.size() != 4 * high.size()) return letters;
+  for (std::size_t i = 0; i < high.size(); ++i) {
+    const auto* u = reinterpret_cast<const unsigned char*>(wide.data() + 4 * i);
+    const std::uint32_t code = u[0] | u[1] << 8 | u[2] << 16 | std::uint32_t{u[3]} << 24;
+    const bool latin = code >= 0xC0 && code <= 0x24F && code != 0xD7 && code != 0xF7;
+    const bool greek = code >= 0x386 && code <= 0x3FF && code != 0x387;
+    const bool cyrillic = code >= 0x400 && code <= 0x4FF;
+    letters[128 + i] = latin || greek || cyrillic;
+  }
+  return letters;
 }
 
 bool LooksLikeUtf8(std::string_view bytes) {

@@ -3,6 +3,7 @@
 #ifndef TARVEX_ENGINE_CODE_PAGE_H_
 #define TARVEX_ENGINE_CODE_PAGE_H_
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -36,6 +37,11 @@ class CTextConverter {
   std::string m_replacement;
   bool m_fromUtf8;
 };
+
+// Which bytes of the 8-bit `codePage` are letters: those of ASCII and the
+// Latin, Greek and Cyrillic letters beyond it. A code page the C library
+// does not know has the ASCII letters only.
+std::array<bool, 256> LettersOf(const std::string& codePage);
 
 // Whether `bytes` are valid UTF-8 holding at least one character beyond ASCII.
 bool LooksLikeUtf8(std::string_view bytes);

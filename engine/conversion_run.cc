@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/code_page.h"
 #include "engine/orvikb_format.h"
 #include "engine/orvikb_transfer.h"
 #include "engine/padding.h"
@@ -86,7 +87,9 @@ std::uint32_t PluLimitOf(const CountryRules& rules, int type) {
 // not fit a text layout, and members the destination does not carry.
 class LossWatch {
  public:
-  LossWatch(const CountryRules& rules, const ConversionJob& job) : m_report(job.report) {
+  LossWatch(const CountryRules& rules, const ConversionJob& job)
+      : m_report(job.report),
+        m_lostLetters(rules.charMap, WindowsCodePageName(rules), rules.IsModuleBound()) {
     if (!m_report) return;
     m_report->sourceType = job.sourceType;
     m_report->destinationType = job.destinationType;
@@ -115,14 +118,17 @@ class LossWatch {
     for (DroppedMember& d : m_dropped) {
       if (HoldsValue(record, *d.member)) ++d.values;
     }
+    bool decodingReported = false;
     for (; m_nextDecoding < m_decoding.size() && m_decoding[m_nextDecoding].record <= ordinal;
          ++m_nextDecoding) {
       LossEvent event = m_decoding[m_nextDecoding];
+      if (event.kind == LossEvent::kEncoding && !event.line.empty()) decodingReported = true;
       event.record = ordinal;
       event.pluNumber = record.pluNumber;
       event.before = event.after = record;
       m_report->events.push_back(std::move(event));
     }
+    m_lostLetters.Read(record, ordinal, decodingReported);
     // The line check walks the lines in step with the records.
     while (m_lines && m_linesChecked < ordinal) {
       if (!m_lines->Next(&m_line)) {
@@ -164,6 +170,11 @@ class LossWatch {
     m_report->events.push_back(std::move(event));
   }
 
+  // Every record has been read: what needed the whole source is decided.
+  void SourceRead() {
+    if (m_report) m_lostLetters.Finish(m_report->events);
+  }
+
   void Complete(std::uint32_t read, std::uint32_t written, std::uint32_t padding) {
     m_report->recordsRead = read;
     m_report->recordsWritten = written;
@@ -185,6 +196,7 @@ class LossWatch {
 
  private:
   LossReport* m_report;
+  CLostLetterCheck m_lostLetters;
   std::vector<DroppedMember> m_dropped;
   std::optional<CTextLineCheck> m_lines;  // for a text source
   LineProblem m_line{};                   // the line last checked
@@ -255,6 +267,7 @@ ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& 
   outcome.result = AfterFinish(outcome.result, destination->Finish());
   outcome.recordsWritten = destination->RecordsDone();
   if (job.report) {
+    watch.SourceRead();
     job.report->Tally(tallied);
     watch.Complete(outcome.recordsRead, written, outcome.recordsWritten - written);
     outcome.refusedForLosses =

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <string_view>
+#include <utility>
+
+#include "engine/code_page.h"
 
 namespace tarvex {
 namespace {
@@ -38,6 +42,38 @@ class FirstEntries {
 std::string_view WithoutLeadingZeros(std::string_view digits) {
   const std::size_t first = digits.find_first_not_of('0');
   return first == std::string_view::npos ? std::string_view{} : digits.substr(first);
+}
+
+// The record's name on the Windows side (a byte without a counterpart there as 0).
+std::string WindowsName(const PLURecord& record, const CCharMap& charMap) {
+  std::string name(TextOf(record, *MemberOfField(kFieldName)));
+  if (record.nameFromKind3 != 0) {
+    for (char& c : name) {
+      const auto code = static_cast<std::uint8_t>(c);
+      c = static_cast<char>(charMap.Unmappable(code, true) ? 0 : charMap.Bytes()[code]);
+    }
+  }
+  return name;
+}
+
+// How many '?' of `name` stand directly before a letter (as `letters` has
+// them; a byte of 0 is no character and no letter), counting whole runs.
+std::size_t LostBeforeLetters(std::string_view name, const std::array<bool, 256>* letters) {
+  std::size_t lost = 0;
+  for (std::size_t i = 0; i < name.size();) {
+    if (name[i] != '?') {
+      ++i;
+      continue;
+    }
+    const std::size_t run = name.find_first_not_of('?', i);
+    if (run == std::string_view::npos) break;
+    const auto next = static_cast<std::uint8_t>(name[run]);
+    // Without the letters known yet, any byte beyond ASCII may be one.
+    const bool letter = letters ? (*letters)[next] : (std::isalpha(next) != 0 || next >= 0x80);
+    if (letter) lost += run - i;
+    i = run;
+  }
+  return lost;
 }
 
 LossEvent Event(const PLURecord& written, const PLURecord& back, const RecordMember& member,
@@ -166,6 +202,71 @@ std::size_t LossReport::Tally(std::size_t from) {
     events.resize(kMaxKeptEvents);
   }
   return events.size();
+}
+
+CLostLetterCheck::CLostLetterCheck(const CCharMap& charMap, std::string codePage, bool moduleBound)
+    : m_charMap(charMap), m_codePage(std::move(codePage)), m_moduleBound(moduleBound) {}
+
+void CLostLetterCheck::Read(const PLURecord& record, std::uint32_t ordinal, bool decodingReported) {
+  // Looked at on every record, most of them ASCII without a '?': eight
+  // bytes at a time, and the bytes beyond ASCII looked up only where there
+  // are any.
+  const std::uint8_t* name = record.name;
+  const std::size_t length = strnlen(reinterpret_cast<const char*>(name), sizeof record.name);
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::uint64_t any = 0;
+  std::uint64_t questions = 0;  // non-zero when a byte is '?'
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, name + i, sizeof word);
+    const std::uint64_t match = word ^ (kOnes * '?');
+    any |= word;
+    questions |= (match - kOnes) & ~match & kHigh;
+  }
+  for (; i < length; ++i) {
+    any |= name[i];
+    questions |= name[i] == '?' ? kHigh : 0;
+  }
+  if ((any & kHigh) != 0) {
+    const bool dosSide = record.nameFromKind3 != 0;
+    const std::uint8_t* toWindows = m_charMap.Bytes().data();
+    for (std::size_t k = 0; k < length; ++k) {
+      std::uint8_t code = name[k];
+      if (code < 0x80) continue;
+      if (dosSide) code = toWindows[code];  // 0 for a code without a counterpart
+      if (code >= 0x80) m_highSeen[code - 0x80] = true;
+    }
+  }
+  if (decodingReported || questions == 0) return;
+  if (LostBeforeLetters(WindowsName(record, m_charMap), nullptr) == 0) return;
+  LossEvent& event = m_candidates.emplace_back();
+  event.record = ordinal;
+  event.pluNumber = record.pluNumber;
+  event.member = MemberOfField(kFieldName);
+  event.kind = LossEvent::kAlreadyLost;
+  event.before = event.after = record;
+  event.line = TextOf(record, *event.member);
+  if (record.nameFromKind3 != 0) event.lineText = LossEvent::LineText::kDosSide;
+}
+
+void CLostLetterCheck::Finish(std::vector<LossEvent>& events) {
+  if (m_candidates.empty()) return;
+  const std::array<bool, 256> letters = LettersOf(m_codePage);
+  bool lettersHeld = m_moduleBound;
+  for (std::size_t c = 0; c < m_highSeen.size() && !lettersHeld; ++c) {
+    lettersHeld = m_highSeen[c] && letters[0x80 + c];
+  }
+  if (lettersHeld) {
+    for (LossEvent& event : m_candidates) {
+      const std::size_t lost = LostBeforeLetters(WindowsName(event.before, m_charMap), &letters);
+      if (lost == 0) continue;
+      event.detail = {LossDetail::kLostLetters, {std::to_string(lost)}};
+      events.push_back(std::move(event));
+    }
+  }
+  m_candidates.clear();
 }
 
 }  // namespace tarvex

@@ -14,11 +14,13 @@
 #ifndef TARVEX_ENGINE_LOSS_REPORT_H_
 #define TARVEX_ENGINE_LOSS_REPORT_H_
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "engine/char_map.h"
 #include "engine/orvikb_format.h"
 #include "engine/plu_record.h"
 #include "engine/record_members.h"
@@ -37,6 +39,7 @@ struct LossDetail {
     kByteOrderMark,  // a UTF-8 byte order mark, read as code page {1}
     kLooksLikeUtf8,  // the file looks like UTF-8, read as code page {1}
     kNonTextByte,    // byte 0x{1}, which no file of type {2} holds
+    kLostLetters,    // {1} '?' where letters belong
   };
   What what = kNone;
   std::vector<std::string> values;
@@ -63,6 +66,13 @@ struct LossEvent {
     kEmptyLine,      // an empty line read as a record
     kPluLimit,       // records dropped: a PLU number beyond the destination's limit
     kOutOfRange,     // a value outside its field's range, read as the field's default
+    kAlreadyLost,    // a '?' where the source's letter was lost before it was read
+  };
+  // How `line` is encoded, so that it is shown as it was read.
+  enum class LineText : std::uint8_t {
+    kCodePage,  // the country's Windows code page
+    kDosSide,   // the DOS side of the character map: a name of a register type
+    kUtf8,      // UTF-8, as the file held it before it was moved into the code page
   };
   std::uint32_t record = 0;  // 1-based position in the source
   std::uint32_t pluNumber = 0;
@@ -71,7 +81,8 @@ struct LossEvent {
   PLURecord before{};  // the record as read
   PLURecord after{};   // as the destination holds it (read back)
   std::string line;    // the source's bytes: the line, or the item of a reading event
-  LossDetail detail;   // what was found, where the kind alone does not say it
+  LineText lineText = LineText::kCodePage;
+  LossDetail detail;  // what was found, where the kind alone does not say it
 };
 
 // Whether `kind` is found reading the source rather than writing the destination.
@@ -146,6 +157,34 @@ ComparePlan MakeComparePlan(std::span<const ProtocolEntry> sourceLayout,
 void CompareWritten(const PLURecord& written, const PLURecord& intended, const WriteNotes& notes,
                     const PLURecord& back, const ComparePlan& plan, std::uint8_t itemSeparator,
                     std::uint32_t recordNumber, std::vector<LossEvent>& events);
+
+// Names that hold a '?' where the source lost a letter before it was read,
+// as a spreadsheet does that saves a file in a code page without the letter
+// ("Mlieko polotu?n\xE9"). A run of '?' directly before a letter is such a
+// loss where the source should hold letters there: where its names hold
+// letters beyond ASCII, or a country module, whose names are in its
+// national letters, is bound. A '?' after a word ("Why?") is not. Decided
+// once the whole source has been read, as the letters may come later.
+class CLostLetterCheck {
+ public:
+  // `codePage`: the Windows code page of the names; `moduleBound`: a
+  // country module is.
+  CLostLetterCheck(const CCharMap& charMap, std::string codePage, bool moduleBound);
+
+  // A record was read (`ordinal` from 1). `decodingReported`: the characters
+  // of its line that the code page lacks were reported as it was decoded,
+  // and the '?' they became are not looked at again.
+  void Read(const PLURecord& record, std::uint32_t ordinal, bool decodingReported);
+  // Appends an event for each name with such a '?', once every record has been read.
+  void Finish(std::vector<LossEvent>& events);
+
+ private:
+  const CCharMap& m_charMap;
+  std::string m_codePage;
+  bool m_moduleBound;
+  std::array<bool, 128> m_highSeen{};   // Windows codes 0x80-0xFF the names hold
+  std::vector<LossEvent> m_candidates;  // names with a '?' before a letter, perhaps
+};
 
 }  // namespace tarvex
 

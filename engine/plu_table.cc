@@ -275,6 +275,9 @@ Result CPLUTable::ReadRecord(PLURecord& record) {
                                                         : LossEvent::kQuotes;
       event.before = event.after = record;
       event.line = note.item;
+      if (note.fieldId == kFieldName && record.nameFromKind3 != 0) {
+        event.lineText = LossEvent::LineText::kDosSide;
+      }
       m_readingEvents->push_back(std::move(event));
     }
     m_readNotes.notes.clear();

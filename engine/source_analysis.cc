@@ -211,9 +211,10 @@ void DecodeText(const CountryRules& rules, SourceAnalysis& analysis) {
                     replaced = converter->Convert(minus ? *minus : line, decoded);
                   }
                   if (replaced > 0) {
-                    analysis.readingEvents.push_back(LineEvent(
+                    LossEvent& event = analysis.readingEvents.emplace_back(LineEvent(
                         LossEvent::kEncoding, lineNumber, line,
                         {LossDetail::kNotInCodePage, {std::to_string(replaced), codePage}}));
+                    event.lineText = LossEvent::LineText::kUtf8;
                   }
                   // The line end as the file has it.
                   const std::size_t at =

@@ -70,9 +70,8 @@ bool NameChangesSides(const PLURecord& record, const ProtocolEntry& entry) {
 }
 
 bool HasUnmappableByte(std::span<const std::uint8_t> name, const CCharMap& charMap, bool toDos) {
-  const std::uint8_t* half = charMap.Bytes().data() + (toDos ? 256 : 0);
   for (std::size_t i = 0; i < name.size() && name[i] != 0; ++i) {
-    if (half[name[i]] == 0) return true;
+    if (charMap.Unmappable(name[i], !toDos)) return true;
   }
   return false;
 }

@@ -59,7 +59,7 @@ EOF
 # semicolon, CP1250, the locale given), save as CSV with the options given,
 # or first as the workbook given and that as CSV.
 #   calc NAME IMPORT_LOCALE EXPORT_TOKENS [xlsx|ods|-] [SOURCE]
-# Export tokens: separator, quote, charset (76 UTF-8, 65535 UTF-16, 33 CP1250), first
+# Export tokens: separator, quote, charset (76 UTF-8, 65535 UTF-16, 33 CP1250, 1 CP1252), first
 # line, formats, locale, quote all texts, -, save as shown.
 calc() {
   local name=$1 locale=$2 export=$3 book=${4:--} source=${5:-$out/master.csv}
@@ -84,6 +84,9 @@ calc calc-en-quote-all 1033 "59,34,33,1,,1033,true,true,true"
 calc calc-sk 1051 "59,34,33,1,,1051,false,true,true"
 calc calc-pl-utf8 1045 "59,34,76,1,,1045,false,true,true"
 calc calc-en-utf16 1033 "59,34,65535,1,,1033,false,true,true"
+# Saved in Windows-1252, which lacks some of the names' letters: Calc
+# writes '?' for them, and the tests expect each such name reported.
+calc calc-en-cp1252 1033 "59,34,1,1,,1033,false,true,true"
 # Through a workbook: the master saved as XLSX and ODS, those saved as CSV.
 calc calc-via-xlsx 1033 "59,34,33,1,,1033,false,true,true" xlsx
 calc calc-via-ods 1033 "59,34,33,1,,1033,false,true,true" ods

@@ -143,6 +143,7 @@ constexpr StringEntry kStrings[] = {
     {6152, "empty line"},
     {6153, "PLU number beyond the destination's limit"},
     {6154, "out of range"},
+    {6155, "already lost"},
     {6163, "larger than the %1 MiB a source may have"},
     {6164, "closest fit: type %1 \"%2\", confidence %3 of 100"},
     {6165, "line %1, item %2 is not a number: %3"},
@@ -161,6 +162,8 @@ constexpr StringEntry kStrings[] = {
     {6188,
      "No column of the file holds PLU numbers, so its rows are no records of their own; "
      "to apply these columns to a master, use update."},
+    {6210, "a \"?\" where a letter belongs: the letter was lost before the file was read"},
+    {6211, "%1 \"?\" where letters belong: the letters were lost before the file was read"},
     {6230, "field %1 of the header (id %2, type code %3, size %4)"},
     {6231, "not read: no member of the record stands for it"},
     {6232, "not read: its type code has no encoding"},

@@ -4,9 +4,9 @@
 // Ids 2000-2019 are the conversion type names, 5000-5012 messages, 5100-5111
 // the CSV dialog, 6000-6022 dialog texts, 6030-6099 the newer texts (a "%1"
 // in them stands for what the program puts there), 6100-6121 the titles of
-// the record's members, 6140-6154 the kinds of loss, 6160-6199 more newer
-// texts, 6230-6239 the fields of a source's own header, 6240-6259 why no
-// type reads a file, 7000-7001 the
+// the record's members, 6140-6155 the kinds of loss, 6160-6219 more newer
+// texts, 6220-6229 the reasons of a workbook, 6230-6239 the fields of a
+// source's own header, 6240-6259 why no type reads a file, 7000-7001 the
 // record-count label. A module that does not supply an id gets the English
 // text.
 #ifndef TARVEX_TEXT_LOCALIZED_STRINGS_H_
@@ -123,6 +123,8 @@ enum StringId : std::uint32_t {
   kStrColumnQuestion = 6186,       // which column of the file
   kStrColumnFieldQuestion = 6187,  // "Which field does column "%1" hold?"
   kStrNoPluNumbers = 6188,         // a table without PLU numbers is no master
+  kStrDetailOneLostLetter = 6210,  // LossDetail::kLostLetters, one '?'
+  kStrDetailLostLetters = 6211,    // LossDetail::kLostLetters, "%1 '?' ..."
   kStrReasonNoPluNumbers = 6220,   // kReasonNoPluNumbers: a sheet whose PLU numbers all read as 0
   kStrHeaderField = 6230,          // "field %1 of the header (id %2, type code %3, size %4)"
   kStrFieldNotReadBase = 6231,     // + OrvikBFieldNotRead::Why

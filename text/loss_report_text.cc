@@ -20,6 +20,19 @@ nlohmann::ordered_json ValueOf(const CountryRules& rules, const PLURecord& recor
 
 }  // namespace
 
+std::string EventLineUtf8(const CountryRules& rules, const LossEvent& event) {
+  switch (event.lineText) {
+    case LossEvent::LineText::kUtf8: return event.line;
+    case LossEvent::LineText::kDosSide: {
+      std::string text = event.line;
+      rules.charMap.Translate({reinterpret_cast<std::uint8_t*>(text.data()), text.size()}, true);
+      return WindowsTextToUtf8(rules, text);
+    }
+    case LossEvent::LineText::kCodePage: break;
+  }
+  return WindowsTextToUtf8(rules, event.line);
+}
+
 std::string LossKindText(const CTextSource& texts, LossEvent::Kind kind) {
   return texts(kStrLossKindBase + static_cast<std::uint32_t>(kind));
 }
@@ -41,6 +54,9 @@ std::string LossDetailText(const CTextSource& texts, const LossDetail& detail) {
     case LossDetail::kLooksLikeUtf8: return FormatText(texts(kStrDetailLooksLikeUtf8), {value(0)});
     case LossDetail::kNonTextByte:
       return FormatText(texts(kStrDetailNonTextByte), {value(0), value(1)});
+    case LossDetail::kLostLetters:
+      return FormatText(texts(value(0) == "1" ? kStrDetailOneLostLetter : kStrDetailLostLetters),
+                        {value(0)});
   }
   return {};
 }
@@ -98,7 +114,7 @@ nlohmann::ordered_json LossReportJson(const CountryRules& rules, const LossRepor
       // The item as the file holds it, and the value read from it.
       item["field"] = event.member->name;
       item["kind"] = LossKindText(CTextSource::Program(), event.kind);
-      item["before"] = WindowsTextToUtf8(rules, event.line);
+      item["before"] = EventLineUtf8(rules, event);
       item["after"] = ValueOf(rules, event.after, *event.member);
     } else if (event.member) {
       item["field"] = event.member->name;
@@ -108,7 +124,7 @@ nlohmann::ordered_json LossReportJson(const CountryRules& rules, const LossRepor
     } else {
       item["field"] = nullptr;
       item["kind"] = LossKindText(CTextSource::Program(), event.kind);
-      item["before"] = WindowsTextToUtf8(rules, event.line);
+      item["before"] = EventLineUtf8(rules, event);
       item["after"] = nullptr;
     }
     if (!event.detail.empty())

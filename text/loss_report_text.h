@@ -27,6 +27,11 @@ std::string FoundOptionText(const CTextSource& texts, const FoundOption& found);
 std::string UnreadFieldText(const CTextSource& texts, const OrvikBFieldNotRead& field);
 std::string UnreadWhyText(const CTextSource& texts, OrvikBFieldNotRead::Why why);
 
+// The source's bytes of `event` (its line, or the item of a reading event)
+// as UTF-8, decoded as they were read: UTF-8 as it is, a name of a register
+// type through the character map, every other text in the code page.
+std::string EventLineUtf8(const CountryRules& rules, const LossEvent& event);
+
 // One line per member and kind: "name cut in 12 records (PLU 3, 7, 9, ...)",
 // then one per member the destination does not carry.
 std::vector<std::string> LossSummary(const LossReport& report);

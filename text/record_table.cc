@@ -47,7 +47,7 @@ TextTable LossTable(const CountryRules& rules, const LossReport& report, int pri
     row.push_back(LossKindText(texts, event.kind));
     if (event.member && IsReadingKind(event.kind)) {
       // What the file holds, and what was read from it.
-      row.push_back(WindowsTextToUtf8(rules, event.line));
+      row.push_back(EventLineUtf8(rules, event));
       row.push_back(event.detail.empty()
                         ? MemberDisplay(rules, event.after, *event.member, priceDecimals)
                         : LossDetailText(texts, event.detail));
@@ -55,7 +55,7 @@ TextTable LossTable(const CountryRules& rules, const LossReport& report, int pri
       row.push_back(MemberDisplay(rules, event.before, *event.member, priceDecimals));
       row.push_back(MemberDisplay(rules, event.after, *event.member, priceDecimals));
     } else {
-      row.push_back(WindowsTextToUtf8(rules, event.line));
+      row.push_back(EventLineUtf8(rules, event));
       row.push_back(LossDetailText(texts, event.detail));
     }
   }

@@ -135,6 +135,15 @@ inline void BuildNationalMap(std::uint8_t* map, const NationalPair* pairs, std::
   }
 }
 
+// Adds to a module's CharMap the letters its national set keeps on a
+// look-alike (a Greek capital on the Latin letter of the same shape): the
+// Windows code is written as that module code, which still reads as the
+// look-alike. Only the Windows-to-DOS half changes, so files written
+// before read as they always did.
+inline void AddLookAlikes(std::uint8_t* map, const NationalPair* pairs, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) map[256 + pairs[i].windows] = pairs[i].module;
+}
+
 }  // namespace tarvex::module_support
 
 #endif  // TARVEX_MODULES_API_MODULE_SUPPORT_H_

@@ -158,6 +158,7 @@ constexpr Text kTexts[] = {
     {6152, "pr\xE1zdny riadok"},  // prázdny riadok
     {6153, "\xE8\xEDslo PLU nad limit v\xFDstupu"},  // číslo PLU nad limit výstupu
     {6154, "mimo rozsahu"},  // mimo rozsahu
+    {6155, "u\x9E strat\xE9n\xE9"},  // už stratené
     {6160, "nie je oby\xE8" "ajn\xFD s\xFA" "bor"},  // nie je obyčajný súbor
     {6161, "symbolick\xFD odkaz v zdie\xBE" "anom prie\xE8inku, ktor\xFD patr\xED in\xE9mu pou\x9E\xEDvate\xBEovi"},  // symbolický odkaz v zdieľanom priečinku, ktorý patrí inému používateľovi
     {6162, "symbolick\xFD odkaz na s\xFA" "bor, ktor\xFD neexistuje"},  // symbolický odkaz na súbor, ktorý neexistuje
@@ -181,6 +182,8 @@ constexpr Text kTexts[] = {
     {6186, "Ktor\xFD st\xE5pec s\xFA" "boru?"},  // Ktorý stĺpec súboru?
     {6187, "Ak\xE9 pole obsahuje st\xE5pec \"%1\"?"},  // Aké pole obsahuje stĺpec "%1"?
     {6188, "\x8Eiadny st\xE5pec s\xFA" "boru neobsahuje \xE8\xEDsla PLU, jeho riadky teda nie s\xFA vlastn\xE9 polo\x9Eky; na pou\x9Eitie t\xFD" "chto st\xE5pcov v hlavnom zozname pou\x9Eite update."},  // Žiadny stĺpec súboru neobsahuje čísla PLU, jeho riadky teda nie sú vlastné položky; na použitie týchto stĺpcov v hlavnom zozname použite update.
+    {6210, "jeden \"?\" namiesto p\xEDsmena: p\xEDsmeno sa stratilo u\x9E pred na\xE8\xEDtan\xEDm s\xFA" "boru"},  // jeden "?" namiesto písmena: písmeno sa stratilo už pred načítaním súboru
+    {6211, "%1 \"?\" namiesto p\xEDsmen: p\xEDsmen\xE1 sa stratili u\x9E pred na\xE8\xEDtan\xEDm s\xFA" "boru"},  // %1 "?" namiesto písmen: písmená sa stratili už pred načítaním súboru
     {6220, "ka\x9E" "d\xE9 \xE8\xEDslo PLU v h\xE1rku je pr\xE1zdne alebo 0"},  // každé číslo PLU v hárku je prázdne alebo 0
     {6230, "pole %1 hlavi\xE8ky (id %2, k\xF3" "d typu %3, ve\xBEkos\x9D %4)"},  // pole %1 hlavičky (id %2, kód typu %3, veľkosť %4)
     {6231, "nepre\xE8\xEDtan\xE9: nezodpoved\xE1 mu \x9Eiadna polo\x9Eka z\xE1znamu"},  // neprečítané: nezodpovedá mu žiadna položka záznamu

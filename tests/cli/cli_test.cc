@@ -1397,6 +1397,40 @@ TEST_F(SpreadsheetTest, DestroyedInformationIsRefusedOrReported) {
   EXPECT_FALSE(Exists("ds.plu"));
 }
 
+// Saved in Windows-1252, the names lost the letters that code page lacks
+// (č, Ż, Ł, ś, ę, ą, Č) to '?': every such name is reported, with the module
+// and without one (the other names hold letters beyond ASCII either way),
+// and --strict writes nothing.
+TEST_F(SpreadsheetTest, LettersLostToQuestionMarksAreReported) {
+  const std::string fixture = "'" + Fixture("calc-en-cp1252.csv") + "'";
+  for (const bool slovak : {true, false}) {
+    SCOPED_TRACE(slovak ? "SK" : "no module");
+    const auto run = [&](const std::string& arguments) {
+      return slovak ? RunWithModule("SK", arguments) : Run(arguments);
+    };
+    const CliResult r = run("convert -t 13 -o w.plu --report w.json " + fixture);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("name already lost in 5 records (PLU 3, 6, 7, ...)"), std::string::npos)
+        << r.err;
+    const nlohmann::json report = nlohmann::json::parse(testing::ReadFileText(Path("w.json")));
+    std::vector<std::pair<int, std::string>> lost;
+    for (const nlohmann::json& event : report["events"]) {
+      if (event["kind"] == "already lost") {
+        EXPECT_EQ(event["field"], "name");
+        lost.emplace_back(event["pluNumber"], event["before"]);
+      }
+    }
+    const std::vector<std::pair<int, std::string>> expected = {{3, "Mlieko polotu?né 1L"},
+                                                               {6, "?ubrówka 0,5l"},
+                                                               {7, "?oso? w?dzony"},
+                                                               {8, "P?czek"},
+                                                               {10, "?okoláda horká"}};
+    EXPECT_EQ(lost, expected);
+    EXPECT_EQ(run("convert --strict -t 13 -o s.plu " + fixture).status, 10);
+    EXPECT_FALSE(Exists("s.plu"));
+  }
+}
+
 // Options given on the command line read exactly as they always did; the
 // reading says what they made of the file.
 TEST_F(SpreadsheetTest, GivenOptionsWinOverTheFile) {

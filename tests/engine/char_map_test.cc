@@ -115,6 +115,9 @@ int OwnMap(std::uint8_t* map) {
   for (int i = 0; i < 256; ++i) map[256 + i] = static_cast<std::uint8_t>(i);
   map[0x61] = 0xE0;
   map[256 + 0xE0] = 0x61;
+  map[0x85] = 0xE4;
+  map[256 + 0xE4] = 0x85;
+  map[256 + 0xC1] = 'A';  // a look-alike, written one way only
   return 0;
 }
 
@@ -136,7 +139,16 @@ TEST(CharMapTest, ModulesChooseOrBuildTheMap) {
   EXPECT_EQ(Translate(map, "ab\xB0", true),
             "\xE0"
             "b?");
-  EXPECT_EQ(Translate(map, "\xE9", false), "\xE9");  // unlisted Windows codes pass
+  // An unlisted Windows code would land on a DOS code the set does not
+  // have, which nothing reads back: it has no counterpart either.
+  EXPECT_EQ(Translate(map, "\xE9", false), "?");
+  EXPECT_TRUE(map.Unmappable(0xE9, false));
+  EXPECT_FALSE(map.Unmappable('e', false));
+  // Nor one that would land on a DOS code of another letter.
+  EXPECT_EQ(Translate(map, "\x85\xE4", false), "?\x85");
+  // A look-alike is written, and reads back as itself.
+  EXPECT_EQ(Translate(map, "\xC1", false), "A");
+  EXPECT_FALSE(map.Unmappable(0xC1, false));
 }
 
 }  // namespace

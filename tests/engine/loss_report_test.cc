@@ -18,6 +18,7 @@
 #include "engine/catalogue.h"
 #include "engine/conversion_run.h"
 #include "engine/plu_table.h"
+#include "engine/source_analysis.h"
 #include "tests/support/plu_fixtures.h"
 
 namespace tarvex {
@@ -383,6 +384,103 @@ TEST(LossReportTest, AByteNoTextFileHoldsIsReported) {
       EXPECT_TRUE(report.events.empty());
     }
   }
+}
+
+// The PLU numbers of the names reported as already lost, with how many '?' in each.
+std::vector<std::pair<std::uint32_t, std::string>> AlreadyLost(const LossReport& report) {
+  std::vector<std::pair<std::uint32_t, std::string>> lost;
+  for (const LossEvent& e : report.events) {
+    if (e.kind != LossEvent::kAlreadyLost) continue;
+    EXPECT_EQ(e.member, MemberOfField(kFieldName));
+    lost.emplace_back(e.pluNumber, e.detail.values.empty() ? "" : e.detail.values[0]);
+  }
+  return lost;
+}
+
+int SelectPairOne(std::uint8_t*) { return 1; }
+
+// A '?' directly before a letter is a letter lost before the file was read,
+// where the file should hold letters there: its names hold letters beyond
+// ASCII, or a module is bound. A '?' after a word, or between numbers, is
+// punctuation; a symbol beyond ASCII (a degree sign) is no letter.
+TEST(LossReportTest, QuestionMarksWhereLettersBelongAreReported) {
+  ModuleHooks slovak;
+  slovak.ImportStringTable = SelectPairOne;
+  const CountryRules module = CountryRules::FromHooks(slovak, 0x534B);
+  using Lost = std::vector<std::pair<std::uint32_t, std::string>>;
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;
+    bool moduleBound;
+    Lost lost;
+  };
+  const Case cases[] = {
+      {"letters elsewhere",
+       {"Mlieko polotu?n\xE9",
+        "?okol\xE1"
+        "da",
+        "Why?", "10 ? 5", "Kto? Nie", "??abc"},
+       false,
+       {{1, "1"}, {2, "1"}, {6, "2"}}},
+      {"before a letter beyond ASCII",
+       {"Syr ?\xFA"
+        "den\xFD"},
+       false,
+       {{1, "1"}}},
+      {"only ASCII letters, no module", {"Pe?ivo", "Syr"}, false, {}},
+      {"only ASCII letters, a module bound", {"Pe?ivo", "Syr"}, true, {{1, "1"}}},
+      {"a symbol is no letter", {"Pe?ivo", "Pivo 10\xB0"}, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<PLURecord> records;
+    for (const std::string& name : c.names) {
+      records.push_back(
+          MakeRecord(static_cast<std::uint32_t>(records.size() + 1), name, 100, 0, ""));
+    }
+    const CountryRules& rules = c.moduleBound ? module : BuiltinCountryRules();
+    CMemoryTarget memory;
+    LossReport report;
+    ASSERT_EQ(ConvertReporting(rules, WriteImage(9, records), 9, 9, false, memory, report),
+              kResultDone);
+    EXPECT_EQ(AlreadyLost(report), c.lost);
+  }
+
+  // A register name is looked at on the Windows side: 0x82 is é in CP850.
+  PLURecord register0 = MakeRecord(1, "polotu?n\x82", 100, 0, "");
+  register0.nameFromKind3 = 1;  // written as it is
+  const std::vector<std::uint8_t> dos = ImageOf(0, {register0});
+  CMemoryTarget memory;
+  LossReport report;
+  ASSERT_EQ(ConvertReporting(BuiltinCountryRules(), dos, 0, 9, false, memory, report), kResultDone);
+  EXPECT_EQ(AlreadyLost(report), (Lost{{1, "1"}}));
+  EXPECT_EQ(report.events[0].lineText, LossEvent::LineText::kDosSide);
+  EXPECT_EQ(report.events[0].line, "polotu?n\x82");
+
+  // The '?' a UTF-8 character the code page lacks becomes is reported as
+  // that ("not in the code page"), not once more.
+  const std::string utf8 =
+      "1;Mlieko polotu\xC4\x8Dn\xC3\xA9;1.00;0;0;1;0;0;1;1;0;8;2;0;0;0.000\r\n";
+  CsvOptions options;
+  options.encoding = TextEncoding::kUtf8;
+  const SourceAnalysis analysis =
+      AnalyseImage(BuiltinCountryRules(),
+                   std::span(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size()),
+                   options, "items.csv");
+  ConversionJob job;
+  job.sourceImage = analysis.Image();
+  job.sourceType = 9;
+  job.destinationType = 9;
+  job.destinationPath = "out";
+  job.options = analysis.options;
+  job.sourceEvents = analysis.readingEvents;
+  job.output = &memory;
+  LossReport decoded;
+  job.report = &decoded;
+  ConversionObserver observer;
+  ASSERT_EQ(RunConversion(BuiltinCountryRules(), job, observer).result, kResultDone);
+  ASSERT_EQ(Keys(decoded), (std::vector<EventKey>{{1, "line", LossEvent::kEncoding}}));
+  EXPECT_EQ(decoded.events[0].lineText, LossEvent::LineText::kUtf8);
 }
 
 // A member written by several fields is compared by the destination's first

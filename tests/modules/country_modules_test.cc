@@ -2,6 +2,7 @@
 // their own, seen through the program's rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -59,13 +60,16 @@ class CountryModuleTest : public ::testing::Test {
   }
   std::vector<int> DestinationTypes() const { return WritableTypes(m_rules); }
   // Converts `records` written as `from` into `to` with the bound module's rules.
-  std::vector<std::uint8_t> Convert(int from, const std::vector<PLURecord>& records, int to) {
+  // With `report`, what the conversion lost goes there.
+  std::vector<std::uint8_t> Convert(int from, const std::vector<PLURecord>& records, int to,
+                                    LossReport* report = nullptr) {
     const std::vector<std::uint8_t> source = WriteImage(from, records, m_rules);
     ConversionJob job;
     job.sourceImage = source;
     job.sourceType = from;
     job.destinationType = to;
     job.destinationPath = m_dir.Path("out");
+    job.report = report;
     ConversionObserver observer;
     EXPECT_EQ(RunConversion(m_rules, job, observer).result, kResultDone);
     return ReadFileBytes(job.destinationPath);
@@ -151,6 +155,18 @@ TEST_F(CountryModuleTest, MacedonianMapHoldsTheWholeAlphabet) {
   EXPECT_EQ(m_rules.charMap.Bytes()['b'], 'b');
   EXPECT_EQ(m_rules.charMap.Bytes()[0xB0], 0);
   EXPECT_EQ(m_rules.charMap.Bytes()[256 + 0xB0], 0xB0);  // unlisted Windows codes pass
+
+  // A new item's name written into type 5: a Latin letter on the national
+  // set's look-alike as ever, while an ellipsis (which would land on the
+  // code of д) and a degree sign (on a code the set has not) become '?', reported.
+  LossReport report;
+  const std::vector<std::uint8_t> type5 =
+      Convert(9, {MakeRecord(1, "a\x85\xB0", 100, 0, "")}, 5, &report);
+  const std::vector<PLURecord> back = ReadImage(5, type5, m_rules);
+  ASSERT_FALSE(back.empty());
+  EXPECT_EQ(NameOf(back[0]), "a??");
+  ASSERT_EQ(report.events.size(), 1u);
+  EXPECT_EQ(report.events[0].kind, LossEvent::kUnmappable);
 }
 
 // --- PL ---------------------------------------------------------------------
@@ -208,11 +224,87 @@ TEST_F(CountryModuleTest, GreekMapsOnlyTheTenCapitals) {
   const std::string name =
       "\x80\x81\x82"
       "A";  // CP737 Alpha, Beta, Gamma, then Latin A
-  const std::vector<std::uint8_t> csv = Convert(2, {MakeRecord(1, name, 100, 0, "")}, 9);
+  PLURecord record = MakeRecord(1, name, 100, 0, "");
+  record.nameFromKind3 = 1;  // the image holds these very bytes
+  const std::vector<std::uint8_t> csv = Convert(2, {record}, 9);
   EXPECT_EQ(std::string(csv.begin(), csv.begin() + 7),
             "1;??\xC3"
             "A;");
   EXPECT_EQ(ModuleTextCodePage(m_rules), "CP1253");
+}
+
+// Every Greek letter of a new item, written into each type the module
+// writes: kept, or written as the Latin look-alike the registers' set gives
+// the capitals that have one (as the master's own names hold them), or
+// reported as a character the type cannot store; never a '?' unsaid.
+TEST_F(CountryModuleTest, GreekLettersAreKeptWrittenAsLookAlikesOrReported) {
+  Bind("GR");
+  // The capitals with a Latin look-alike (escaped: they look like it here too).
+  const std::pair<const char*, const char*> lookAlikes[] = {
+      {"\u0391", "A"}, {"\u0392", "B"}, {"\u0395", "E"}, {"\u0396", "Z"}, {"\u0397", "H"},
+      {"\u0399", "I"}, {"\u039A", "K"}, {"\u039C", "M"}, {"\u039D", "N"}, {"\u039F", "O"},
+      {"\u03A1", "P"}, {"\u03A4", "T"}, {"\u03A5", "Y"}, {"\u03A7", "X"},
+  };
+  const std::string national = "ΓΔΘΛΞΠΣΦΨΩ";  // in the registers' own set
+  const std::string others = "αβγδεζηθικλμνξοπρσςτυφχψωΆΈΉΊΌΎΏάέήίόύώϊϋΪΫΐΰ";
+  struct Letter {
+    std::string windows;  // CP1253
+    std::string latin;    // its look-alike, or empty
+    bool inRegisterSet;
+  };
+  std::vector<Letter> letters;
+  const auto cp1253 = [](const std::string& utf8) {
+    return testing::ConvertText(utf8, "UTF-8", "CP1253").value_or("");
+  };
+  for (const auto& [letter, latin] : lookAlikes) letters.push_back({cp1253(letter), latin, true});
+  for (std::size_t i = 0; i < national.size(); i += 2) {
+    letters.push_back({cp1253(national.substr(i, 2)), "", true});
+  }
+  for (std::size_t i = 0; i < others.size(); i += 2) {
+    letters.push_back({cp1253(others.substr(i, 2)), "", false});
+  }
+  ASSERT_EQ(letters.size(), 14u + 10u + 45u);
+  for (const int type : DestinationTypes()) {
+    for (const Letter& letter : letters) {
+      ASSERT_EQ(letter.windows.size(), 1u);
+      SCOPED_TRACE("type " + std::to_string(type) + ", CP1253 code " +
+                   std::to_string(static_cast<unsigned char>(letter.windows[0])));
+      const std::string name = "x" + letter.windows + "y";
+      const std::vector<std::uint8_t> source =
+          WriteImage(9, {MakeRecord(1, name, 100, 0, "")}, m_rules);
+      ConversionJob job;
+      job.sourceImage = source;
+      job.sourceType = 9;
+      job.destinationType = type;
+      job.destinationPath = m_dir.Path("out");
+      LossReport report;
+      job.report = &report;
+      ConversionObserver observer;
+      ASSERT_EQ(RunConversion(m_rules, job, observer).result, kResultDone);
+      // The name as a reader of the file gets it, on the Windows side.
+      const std::vector<PLURecord> back =
+          ReadImage(type, ReadFileBytes(job.destinationPath), m_rules);
+      ASSERT_FALSE(back.empty());
+      std::string got = NameOf(back[0]);
+      if (back[0].nameFromKind3 != 0) {
+        m_rules.charMap.Translate({reinterpret_cast<std::uint8_t*>(got.data()), got.size()}, true);
+      }
+      const bool reported =
+          std::any_of(report.events.begin(), report.events.end(), [](const LossEvent& e) {
+            return e.kind == LossEvent::kUnmappable && e.member == MemberOfField(kFieldName);
+          });
+      if (type == 9 || (letter.inRegisterSet && letter.latin.empty())) {
+        EXPECT_EQ(got, name);
+        EXPECT_FALSE(reported);
+      } else if (!letter.latin.empty()) {
+        EXPECT_EQ(got, "x" + letter.latin + "y");
+        EXPECT_FALSE(reported);
+      } else {
+        EXPECT_EQ(got, "x?y");
+        EXPECT_TRUE(reported);
+      }
+    }
+  }
 }
 
 // --- RO ---------------------------------------------------------------------

@@ -1,0 +1,60 @@
+#include "text/loss_report_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/record_members.h"
+#include "text/record_table.h"
+
+namespace tarvex {
+namespace {
+
+int SelectPairOne(std::uint8_t*) { return 1; }
+
+// The source's bytes of an event are shown as they were read, in the
+// report and in the table of events alike: a UTF-8 line as UTF-8, a name of
+// a register type through the character map (CP852 here), every other text
+// in the code page (CP1250).
+TEST(LossReportTextTest, SourceBytesAreShownInTheEncodingTheyWereReadIn) {
+  ModuleHooks hooks;
+  hooks.ImportStringTable = SelectPairOne;
+  const CountryRules rules = CountryRules::FromHooks(hooks, 0x534B);
+  const struct {
+    LossEvent::Kind kind;
+    const RecordMember* member;
+    LossEvent::LineText lineText;
+    std::string line;
+    std::string shown;
+  } cases[] = {
+      {LossEvent::kEncoding, nullptr, LossEvent::LineText::kUtf8,
+       "1;Mlieko polotu\xC4\x8Dn\xC3\xA9;5.00", "1;Mlieko polotučné;5.00"},
+      {LossEvent::kAlreadyLost, MemberOfField(kFieldName), LossEvent::LineText::kCodePage,
+       "Mlieko polotu?n\xE9", "Mlieko polotu?né"},
+      {LossEvent::kCutOnReading, MemberOfField(kFieldName), LossEvent::LineText::kDosSide,
+       "Mlieko polotu\x9Fn\x82", "Mlieko polotučné"},
+  };
+  LossReport report;
+  for (const auto& c : cases) {
+    LossEvent& event = report.events.emplace_back();
+    event.record = 1;
+    event.kind = c.kind;
+    event.member = c.member;
+    event.lineText = c.lineText;
+    event.line = c.line;
+  }
+  report.Tally(0);
+  const nlohmann::ordered_json json = LossReportJson(rules, report);
+  const TextTable table = LossTable(rules, report, 2);
+  ASSERT_EQ(json["events"].size(), std::size(cases));
+  ASSERT_EQ(table.rows.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(json["events"][i]["before"], cases[i].shown);
+    EXPECT_EQ(table.rows[i][4], cases[i].shown);
+    EXPECT_EQ(EventLineUtf8(rules, report.events[i]), cases[i].shown);
+  }
+}
+
+}  // namespace
+}  // namespace tarvex
