@@ -312,8 +312,11 @@ TEST(SourceReadingTest, AmountsAsSpreadsheetsWriteThem) {
     const std::vector<PLURecord> records = testing::ReadImage(
         9, Bytes(c.text), BuiltinCountryRules(), TextOptions::ForSource(analysis.options));
     ASSERT_FALSE(records.empty());
-    EXPECT_EQ(records[0].price, c.price);
-    EXPECT_EQ(records[0].stock, c.stock);
+    // Packed members are copied out before a reference can bind to them.
+    const std::int64_t price = records[0].price;
+    const std::int64_t stock = records[0].stock;
+    EXPECT_EQ(price, c.price);
+    EXPECT_EQ(stock, c.stock);
     CMemoryTarget memory;
     LossReport report;
     ConversionJob job;
