@@ -62,15 +62,17 @@ Fraction FractionDigits(std::string_view item) {
 }
 
 // The decimals of a column from the fraction digits its amounts show: the
-// most that a tenth of them show at least, so that a few amounts typed with
-// more digits than the rest do not decide; -1 when none shows a separator.
+// fewest that more than half of them show at most, so that amounts typed
+// or recalculated with more digits than the rest do not scale every other
+// one; -1 when none shows a separator. (A column that lost its trailing
+// zeros shows fewer; the caller keeps the usual count for it.)
 int ColumnDecimals(const std::array<std::size_t, kMostDigitsCounted + 1>& shown) {
   std::size_t total = 0;
   for (const std::size_t count : shown) total += count;
-  std::size_t atLeast = 0;
-  for (int digits = kMostDigitsCounted; digits >= 0; --digits) {
-    atLeast += shown[static_cast<std::size_t>(digits)];
-    if (atLeast * 10 >= total && atLeast > 0) return digits;
+  std::size_t atMost = 0;
+  for (int digits = 0; digits <= kMostDigitsCounted; ++digits) {
+    atMost += shown[static_cast<std::size_t>(digits)];
+    if (atMost * 2 > total) return digits;
   }
   return -1;
 }

@@ -302,6 +302,13 @@ void Recognise(const CountryRules& rules, const CsvOptions& given, std::string_v
     FoundCsvOptions found = FindCsvOptions(rules, analysis.Image(), asked);
     analysis.options = found.options;
     analysis.optionsFound = std::move(found.found);
+    // A table under column titles is a spreadsheet's, which writes an
+    // amount as its number: a price of 3 is 3.00, not 3 minor units.
+    if (analysis.columns.titleRow && analysis.options.ignoreDecimalSeparator &&
+        !given.IsGiven(CsvOptions::kDecimalSeparatorGiven)) {
+      analysis.options.ignoreDecimalSeparator = false;
+      analysis.optionsFound.push_back({FoundOption::kDecimalSeparatorUsed});
+    }
     if (utf16) {
       // Said first, as the encoding of a file in UTF-8 is.
       std::vector<FoundOption>& said = analysis.optionsFound;

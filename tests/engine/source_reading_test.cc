@@ -296,6 +296,14 @@ TEST(SourceReadingTest, AmountsAsSpreadsheetsWriteThem) {
        -312,
        -3250,
        false},
+      {"one price of three decimals among prices of two",
+       Line("1", "A", "0.125") + Line("2", "B", "1.17") + Line("3", "C", "2.30") +
+           Line("4", "D", "4.05"),
+       {},
+       2,
+       13,
+       25000,
+       true},
       {"--decimals 2 rounds noise", Line("1", "A", "3.1199999999999999999") + rest, twoDecimals, 2,
        312, 25000, false},
       {"--decimals 2 rounds a digit more", Line("1", "A", "3.125") + rest, twoDecimals, 2, 313,
@@ -338,6 +346,27 @@ TEST(SourceReadingTest, AmountsAsSpreadsheetsWriteThem) {
     }
     EXPECT_EQ(unclear, c.reported);
   }
+}
+
+// A table under titles is a spreadsheet's: its whole amounts are whole
+// prices and stocks, not minor units, as a column of numbers shows them.
+TEST(SourceReadingTest, WholeAmountsUnderTitlesAreWholePrices) {
+  const std::string text = "PLU;Name;Price;Stock\r\n1;Bread;3;2\r\n2;Milk;6;4\r\n";
+  const SourceAnalysis analysis = AnalyseImage(BuiltinCountryRules(), Bytes(text), NoneGiven());
+  ASSERT_TRUE(analysis.Recognises(9));
+  EXPECT_FALSE(analysis.options.ignoreDecimalSeparator);
+  const std::vector<std::uint8_t> image(analysis.Image().begin(), analysis.Image().end());
+  const std::vector<PLURecord> records =
+      testing::ReadImage(9, image, BuiltinCountryRules(), TextOptions::ForSource(analysis.options));
+  ASSERT_EQ(records.size(), 2u);  // the title line left empty, which CSV skips
+  const std::int64_t price = records[0].price;
+  const std::int64_t stock = records[0].stock;
+  EXPECT_EQ(price, 300);
+  EXPECT_EQ(stock, 2000);
+  // Without titles the digits stay minor units, as files of registers write them.
+  const SourceAnalysis untitled = AnalyseImage(
+      BuiltinCountryRules(), Bytes("1;Bread;3;0;0;1;0;1;1;1;0;8;2;0;1;2\r\n"), NoneGiven());
+  EXPECT_TRUE(untitled.options.ignoreDecimalSeparator);
 }
 
 // One source with one fault for each kind of reading event: the event, on
