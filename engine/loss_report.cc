@@ -56,21 +56,27 @@ std::string WindowsName(const PLURecord& record, const CCharMap& charMap) {
   return name;
 }
 
-// How many '?' of `name` stand directly before a letter (as `letters` has
-// them; a byte of 0 is no character and no letter), counting whole runs.
-std::size_t LostBeforeLetters(std::string_view name, const std::array<bool, 256>* letters) {
+// How many '?' of `name` stand directly beside a letter (as `letters` has
+// them; a byte of 0 is no character and no letter), counting whole runs: a
+// letter lost within a word, at its start (`?ubrowka`) or at its end
+// (`pomaran?`).
+std::size_t LostBesideLetters(std::string_view name, const std::array<bool, 256>* letters) {
+  // Without the letters known yet, any byte beyond ASCII may be one.
+  const auto isLetter = [letters](char c) {
+    const auto code = static_cast<std::uint8_t>(c);
+    return letters ? (*letters)[code] : (std::isalpha(code) != 0 || code >= 0x80);
+  };
   std::size_t lost = 0;
   for (std::size_t i = 0; i < name.size();) {
     if (name[i] != '?') {
       ++i;
       continue;
     }
-    const std::size_t run = name.find_first_not_of('?', i);
-    if (run == std::string_view::npos) break;
-    const auto next = static_cast<std::uint8_t>(name[run]);
-    // Without the letters known yet, any byte beyond ASCII may be one.
-    const bool letter = letters ? (*letters)[next] : (std::isalpha(next) != 0 || next >= 0x80);
-    if (letter) lost += run - i;
+    std::size_t run = name.find_first_not_of('?', i);
+    if (run == std::string_view::npos) run = name.size();
+    if ((i > 0 && isLetter(name[i - 1])) || (run < name.size() && isLetter(name[run]))) {
+      lost += run - i;
+    }
     i = run;
   }
   return lost;
@@ -240,7 +246,7 @@ void CLostLetterCheck::Read(const PLURecord& record, std::uint32_t ordinal, bool
     }
   }
   if (decodingReported || questions == 0) return;
-  if (LostBeforeLetters(WindowsName(record, m_charMap), nullptr) == 0) return;
+  if (LostBesideLetters(WindowsName(record, m_charMap), nullptr) == 0) return;
   LossEvent& event = m_candidates.emplace_back();
   event.record = ordinal;
   event.pluNumber = record.pluNumber;
@@ -260,7 +266,7 @@ void CLostLetterCheck::Finish(std::vector<LossEvent>& events) {
   }
   if (lettersHeld) {
     for (LossEvent& event : m_candidates) {
-      const std::size_t lost = LostBeforeLetters(WindowsName(event.before, m_charMap), &letters);
+      const std::size_t lost = LostBesideLetters(WindowsName(event.before, m_charMap), &letters);
       if (lost == 0) continue;
       event.detail = {LossDetail::kLostLetters, {std::to_string(lost)}};
       events.push_back(std::move(event));

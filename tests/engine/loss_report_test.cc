@@ -419,9 +419,11 @@ TEST(LossReportTest, QuestionMarksWhereLettersBelongAreReported) {
        {"Mlieko polotu?n\xE9",
         "?okol\xE1"
         "da",
-        "Why?", "10 ? 5", "Kto? Nie", "??abc"},
+        // A letter lost at the end of a word is a '?' after it: a question
+        // mark there is reported too, the safe side for a name.
+        "Pomaran?", "10 ? 5", "Ko\x9A? ve\xBEk\xFD", "??abc"},
        false,
-       {{1, "1"}, {2, "1"}, {6, "2"}}},
+       {{1, "1"}, {2, "1"}, {3, "1"}, {5, "1"}, {6, "2"}}},
       {"before a letter beyond ASCII",
        {"Syr ?\xFA"
         "den\xFD"},
