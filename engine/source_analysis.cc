@@ -491,11 +491,23 @@ void NearestSize(const CountryRules& rules, const SourceAnalysis& analysis, Unre
   const std::span<const std::uint8_t> image = analysis.Image();
   int bestBid = why->kind == UnreadReason::kNone ? -1 : why->confidence;
   std::size_t bestDistance = 0;
+  const auto fitOf = [&](int type) -> std::optional<SizeFit> {
+    const int length = GetPLUlen(rules, type);
+    if (length <= 0 || !SupportedConversion(rules, type, kAsSource)) return std::nullopt;
+    return NearestSizeOf(*BuiltinTypeInfo(type), static_cast<std::size_t>(length), image.size());
+  };
+  // Where some type takes exactly this size, another's size is the reason
+  // only for bytes that look like that type's records (a truncated image
+  // whose size another type has by chance); a damaged image of a right
+  // size is told by its closest fit, or its count.
+  bool sizeTaken = false;
+  for (int type = 0; type < kConversionTypeCount && !sizeTaken; ++type) {
+    const std::optional<SizeFit> fit = fitOf(type);
+    sizeTaken = fit && fit->size == image.size();
+  }
   for (int type = 0; type < kConversionTypeCount; ++type) {
     const int length = GetPLUlen(rules, type);
-    if (length <= 0 || !SupportedConversion(rules, type, kAsSource)) continue;
-    const std::optional<SizeFit> fit =
-        NearestSizeOf(*BuiltinTypeInfo(type), static_cast<std::size_t>(length), image.size());
+    const std::optional<SizeFit> fit = fitOf(type);
     if (!fit) continue;
     const std::size_t distance = Distance(fit->size, image.size());
     const std::size_t count = fit->withCount ? LoadLe16(image.data() + image.size() - 2) : 0;
@@ -503,6 +515,7 @@ void NearestSize(const CountryRules& rules, const SourceAnalysis& analysis, Unre
     // but for a count that differs from the records.
     if (distance == 0 && (!fit->withCount || count == fit->records)) continue;
     const int bid = BidFor(rules, type, image, analysis.options, {});
+    if (sizeTaken && distance != 0 && bid < kConfidentBid) continue;
     if (bid < bestBid || (bid == bestBid && distance >= bestDistance)) continue;
     bestBid = bid;
     bestDistance = distance;

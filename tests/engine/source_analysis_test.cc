@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/plu_fixtures.h"
+#include "tests/support/small_random.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvex {
@@ -137,6 +138,16 @@ TEST(UnreadReasonTest, FindsTheNearestReason) {
     EXPECT_EQ(why.kind, c.kind);
     EXPECT_EQ(why.type, c.type);
   }
+  // Noise of the size of a type-5 image with its count right: no size is
+  // wrong, so the reason is the closest fit, not "a size no type has".
+  testing::SmallRandom random(7);
+  std::vector<std::uint8_t> noise(155'402);
+  for (std::uint8_t& byte : noise) byte = static_cast<std::uint8_t>(random());
+  noise[155'400] = 2100 & 0xFF;
+  noise[155'401] = 2100 >> 8;
+  const UnreadReason why = ExplainUnread(
+      BuiltinCountryRules(), AnalyseImage(BuiltinCountryRules(), noise, CsvOptions{}, "a.plu"));
+  EXPECT_EQ(why.kind, UnreadReason::kClosestFit);
 }
 
 // Files known by their first bytes; two letters alone tell nothing.
