@@ -12,13 +12,13 @@ namespace {
 // A workbook read into the CSV of its items and analysed as such. The
 // analysis is given every option: the CSV is this program's own.
 SourceFile AnalyseWorkbook(const CountryRules& rules, std::span<const std::uint8_t> bytes, int type,
-                           const CsvOptions& options) {
+                           const CsvOptions& options, const std::atomic<bool>* stop) {
   SourceFile file;
   file.workbookType = type;
   Sheet sheet;
   std::string error;
-  const bool read =
-      type == kOdsType ? ReadOdsSheet(bytes, &sheet, &error) : ReadXlsxSheet(bytes, &sheet, &error);
+  const bool read = type == kOdsType ? ReadOdsSheet(bytes, &sheet, &error, stop)
+                                     : ReadXlsxSheet(bytes, &sheet, &error, stop);
   if (!read) {
     file.analysis.status = SourceStatus::kCannotOpen;
     file.workbookProblem = error;
@@ -58,26 +58,28 @@ int SourceFile::ReadingType(int type) const {
 }
 
 SourceFile AnalyseSourceBytes(const CountryRules& rules, std::span<const std::uint8_t> bytes,
-                              const CsvOptions& options, int from, std::string_view fileName) {
+                              const CsvOptions& options, int from, std::string_view fileName,
+                              const std::atomic<bool>* stop) {
   std::string zipProblem;
   if (bytes.size() <= kMaxSourceSize) {
     const int type = IsWorkbookType(from) ? from : RecogniseWorkbook(bytes, &zipProblem);
-    if (type >= 0) return AnalyseWorkbook(rules, bytes, type, options);
+    if (type >= 0) return AnalyseWorkbook(rules, bytes, type, options, stop);
   }
   SourceFile file;
-  file.analysis = AnalyseImage(rules, bytes, options, fileName);
-  // A zip archive no other type takes is likely a workbook: the missing
-  // library is the reason to give, not an unknown file.
-  if (!zipProblem.empty() && file.analysis.matches.empty()) {
+  // A zip archive is no item master of any other type, whatever their
+  // scans make of its bytes: why it is no workbook is the reason to give.
+  if (!zipProblem.empty()) {
     file.analysis.status = SourceStatus::kCannotOpen;
-    file.analysis.reason = "a zip archive, and " + zipProblem;
+    file.analysis.reason = zipProblem;
     file.workbookProblem = zipProblem;
+    return file;
   }
+  file.analysis = AnalyseImage(rules, bytes, options, fileName);
   return file;
 }
 
 SourceFile AnalyseSourceFile(const CountryRules& rules, const std::string& path,
-                             const CsvOptions& options, int from) {
+                             const CsvOptions& options, int from, const std::atomic<bool>* stop) {
   ImageBytes image;
   std::size_t size = 0;
   SourceFile file;
@@ -87,7 +89,7 @@ SourceFile AnalyseSourceFile(const CountryRules& rules, const std::string& path,
     case LoadResult::kTooLong: file.analysis.status = SourceStatus::kTooLong; return file;
     case LoadResult::kCannotOpen: file.analysis.status = SourceStatus::kCannotOpen; return file;
   }
-  return AnalyseSourceBytes(rules, std::span(image).first(size), options, from, path);
+  return AnalyseSourceBytes(rules, std::span(image).first(size), options, from, path, stop);
 }
 
 std::vector<int> WritableFormats(const CountryRules& rules) {

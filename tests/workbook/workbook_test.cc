@@ -150,6 +150,13 @@ std::vector<std::uint8_t> Ods(const std::string& rows) {
             R"(</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>)"}});
 }
 
+std::string Repeated(std::string_view text, std::size_t times) {
+  std::string out;
+  out.reserve(text.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 std::string CsvOf(int type, const std::vector<std::uint8_t>& workbook, std::string* error) {
   Sheet sheet;
   const bool read = type == kOdsType ? ReadOdsSheet(workbook, &sheet, error)
@@ -184,6 +191,11 @@ TEST(WorkbookTest, ReadersTakeWhatSpreadsheetsWrite) {
            R"(<table:table-cell office:value-type="string"><office:annotation><text:p>note</text:p></office:annotation>)"
            R"(<text:p><text:s text:c="2"/>a<text:tab/>b</text:p><text:p>c</text:p></table:table-cell></table:table-row>)"),
        "5;\"  a\tb\nc\"" + tail},
+      {"spaces, tabs and breaks outside a paragraph are no text of the cell", kOdsType,
+       Ods(R"(<table:table-row><table:table-cell office:value-type="float" office:value="5"/>)"
+           R"(<table:table-cell office:value-type="string"><text:s text:c="16777000"/><text:tab/>)"
+           R"(<text:line-break/><text:p>a</text:p></table:table-cell></table:table-row>)"),
+       "5;a" + tail},
       {"repeated cells and rows; a title row; the first table only", kOdsType,
        Ods(R"(<table:table-row><table:table-cell office:value-type="string"><text:p>PLU</text:p></table:table-cell></table:table-row>)"
            R"(<table:table-row table:number-rows-repeated="2"><table:table-cell office:value-type="float" office:value="6" )"
@@ -235,6 +247,27 @@ TEST(WorkbookTest, AWorkbookSourceIsReadAsTheCsvType) {
             (std::vector<std::string>{"1", "CP1252"}));
 }
 
+// A zip archive that is no workbook is refused saying why, not as a file no
+// type knows.
+TEST(WorkbookTest, AZipArchiveThatIsNoWorkbookIsRefusedWithAReason) {
+  std::vector<std::uint8_t> truncated = Xlsx("<row/>");
+  truncated.resize(truncated.size() / 2);
+  std::vector<std::uint8_t> endAlone = {'P', 'K', 5, 6};
+  endAlone.resize(22);
+  const std::pair<std::vector<std::uint8_t>, std::string> cases[] = {
+      {truncated, "a zip archive that cannot be opened: not a zip archive"},
+      {endAlone, "a zip archive that is no workbook: it holds neither"},
+      {Zip({{"word/document.xml", "<a/>"}}), "a zip archive that is no workbook: it holds neither"},
+      {Zip({{"mimetype", std::string(300, 'x')}}),
+       "a zip archive that is no workbook: the part mimetype unpacks to more than 256 bytes"},
+  };
+  for (const auto& [bytes, reason] : cases) {
+    const SourceFile file = AnalyseSourceBytes(BuiltinCountryRules(), bytes, CsvOptions{});
+    EXPECT_EQ(file.analysis.status, SourceStatus::kCannotOpen) << reason;
+    EXPECT_EQ(file.analysis.reason.find(reason), 0u) << file.analysis.reason;
+  }
+}
+
 TEST(WorkbookTest, DamagedAndHostileWorkbooksAreRefusedWithAReason) {
   struct Case {
     const char* what;
@@ -274,6 +307,39 @@ TEST(WorkbookTest, DamagedAndHostileWorkbooksAreRefusedWithAReason) {
        Ods(R"(<table:table-row table:number-rows-repeated="20000"><table:table-cell table:number-columns-repeated="200"/>)"
            R"(<table:table-cell office:value-type="float" office:value="1"/></table:table-row>)"),
        "more than 2097152 cells"},
+      {"nesting without end in a sheet", kXlsxType, Xlsx(Repeated("<a>", 200'000)),
+       "the XML nests more than 64 elements deep"},
+      {"nesting without end in the shared strings", kXlsxType,
+       Xlsx("<row/>", Repeated("<si>", 200'000)), "the XML nests more than 64 elements deep"},
+      {"nesting without end in a spreadsheet", kOdsType, Ods(Repeated("<a>", 200'000)),
+       "the XML nests more than 64 elements deep"},
+      {"more shared strings than a sheet has cells", kXlsxType,
+       Xlsx("<row/>", Repeated("<si/>", kMaxSheetCells + 1)), "more than 2097152 shared strings"},
+      {"a row of 256 cells 8192 times", kOdsType,
+       Ods(R"(<table:table-row table:number-rows-repeated="8192"><table:table-cell )"
+           R"(office:value-type="float" office:value="1" table:number-columns-repeated="256"/>)"
+           R"(</table:table-row>)"),
+       "the sheet's items pass the 2 MiB a source may hold"},
+      {"spaces in a cell beyond its limit", kOdsType,
+       Ods(R"(<table:table-row><table:table-cell office:value-type="string"><text:p>)" +
+           Repeated(R"(<text:s text:c="30000"/>)", 3) +
+           "</text:p></table:table-cell></table:table-row>"),
+       "a cell too large (more than 64 KiB of text)"},
+      {"an inline string beyond a cell's limit", kXlsxType,
+       Xlsx(R"(<row><c t="inlineStr"><is><t>)" + std::string(kMaxCellTextBytes + 1, 'x') +
+            "</t></is></c></row>"),
+       "a cell too large (more than 64 KiB of text)"},
+      {"a shared string beyond a cell's limit", kXlsxType,
+       Xlsx(R"(<row><c t="s"><v>0</v></c></row>)",
+            "<si><t>" + std::string(kMaxCellTextBytes + 1, 'x') + "</t></si>"),
+       "a cell too large (more than 64 KiB of text)"},
+      {"an escaped zero character", kXlsxType,
+       Xlsx(R"(<row><c t="inlineStr"><is><t>a_x0000_b</t></is></c></row>)"),
+       "a cell holds the character U+0000"},
+      {"a mimetype part beyond its limit", kOdsType,
+       Zip({{"mimetype", std::string(kOdsMimeType) + std::string(300, ' ')},
+            {"content.xml", "<a/>"}}),
+       "the part mimetype unpacks to more than 256 bytes"},
       {"spaces without end", kOdsType,
        Ods(R"(<table:table-row><table:table-cell office:value-type="string"><text:p><text:s text:c="99999999999"/></text:p></table:table-cell></table:table-row>)"),
        "a cell too large"},
