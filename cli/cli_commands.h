@@ -45,8 +45,9 @@ struct ConvertOptions {
 bool FlushStandardOutput(std::string* reason);
 
 int ListTypes(const CountryRules& rules, bool json, std::ostream& out);
+// The reading of a workbook ends when `stop` is set.
 int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOptions& csv,
-                bool json, std::ostream& out, std::ostream& err);
+                bool json, const std::atomic<bool>& stop, std::ostream& out, std::ostream& err);
 // `stop` is set (for example by SIGINT) to end the run between records.
 struct ShowOptions {
   int from = -1;   // -1: the type with the best bid

@@ -64,14 +64,14 @@ void SayLooksSeparated(const SourceAnalysis& source, std::ostream& err) {
 // The source file, or standard input for "-" (read whole, at most one byte
 // over the size limit, so that a longer input is refused as too long).
 SourceFile AnalyseNamedSource(const CountryRules& rules, const std::string& path,
-                              const CsvOptions& csv, int from) {
-  if (path != "-") return AnalyseSourceFile(rules, path, csv, from);
+                              const CsvOptions& csv, int from, const std::atomic<bool>* stop) {
+  if (path != "-") return AnalyseSourceFile(rules, path, csv, from, stop);
   std::vector<std::uint8_t> bytes;
   std::vector<char> block(65536);
   while (bytes.size() <= kMaxSourceSize && std::cin.read(block.data(), block.size()).gcount() > 0) {
     bytes.insert(bytes.end(), block.begin(), block.begin() + std::cin.gcount());
   }
-  return AnalyseSourceBytes(rules, bytes, csv, from);
+  return AnalyseSourceBytes(rules, bytes, csv, from, {}, stop);
 }
 
 int RefuseSource(const CountryRules& rules, std::ostream& err, std::uint32_t message,

@@ -4,6 +4,7 @@
 #ifndef TARVEX_CLI_COMMAND_SUPPORT_H_
 #define TARVEX_CLI_COMMAND_SUPPORT_H_
 
+#include <atomic>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -32,9 +33,10 @@ std::string Dump(const nlohmann::ordered_json& value);
 void SayLooksSeparated(const SourceAnalysis& source, std::ostream& err);
 
 // `path` (- for standard input) read and analysed; `from` is the type the
-// user named, or -1.
+// user named, or -1. A workbook's reading ends when `*stop` is set.
 SourceFile AnalyseNamedSource(const CountryRules& rules, const std::string& path,
-                              const CsvOptions& csv, int from);
+                              const CsvOptions& csv, int from,
+                              const std::atomic<bool>* stop = nullptr);
 
 // The message of a refused source, then which file and why.
 int RefuseSource(const CountryRules& rules, std::ostream& err, std::uint32_t message,

@@ -21,9 +21,9 @@ struct DiffSide {
 };
 
 bool PrepareDiffSide(const CountryRules& rules, const std::string& path, int from,
-                     std::string_view fromOption, const CsvOptions& csv, std::ostream& err,
-                     DiffSide* side) {
-  side->file = AnalyseNamedSource(rules, path, csv, from);
+                     std::string_view fromOption, const CsvOptions& csv,
+                     const std::atomic<bool>& stop, std::ostream& err, DiffSide* side) {
+  side->file = AnalyseNamedSource(rules, path, csv, from, &stop);
   const SourceAnalysis& analysis = side->file.analysis;
   if (const std::uint32_t refusal = RefusalOf(analysis.status)) {
     RefuseSource(rules, err, refusal, analysis, path);
@@ -52,8 +52,8 @@ int CompareTables(const CountryRules& rules, const DiffOptions& options,
   }
   DiffSide a;
   DiffSide b;
-  if (!PrepareDiffSide(rules, options.a, options.fromA, "--from-a", options.csv, err, &a) ||
-      !PrepareDiffSide(rules, options.b, options.fromB, "--from-b", options.csv, err, &b)) {
+  if (!PrepareDiffSide(rules, options.a, options.fromA, "--from-a", options.csv, stop, err, &a) ||
+      !PrepareDiffSide(rules, options.b, options.fromB, "--from-b", options.csv, stop, err, &b)) {
     return kExitRefusedSource;
   }
   const TableDiff diff = DiffTables(rules, a.source, b.source, options.all, &stop);

@@ -433,7 +433,8 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
   if (types->parsed()) {
     status = tarvex::cli::ListTypes(rules, json, std::cout);
   } else if (detect->parsed()) {
-    status = tarvex::cli::DetectTypes(rules, detectPath, csv, json, std::cout, std::cerr);
+    status = tarvex::cli::DetectTypes(rules, detectPath, csv, json, g_stopRequested, std::cout,
+                                      std::cerr);
   } else if (showCommand->parsed()) {
     status = tarvex::cli::ShowRecords(rules, show, g_stopRequested, std::cout, std::cerr);
   } else if (diffCommand->parsed()) {
