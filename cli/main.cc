@@ -457,11 +457,10 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
     convert.source = convert.sources.front();
     status = tarvex::cli::Convert(rules, convert, g_stopRequested, std::cerr);
   }
-  // A stopped run completed its destination; the exit status still tells a
-  // script that the command did not run to its end.
-  if (g_stopSignal != 0 && status == tarvex::cli::kExitOk) {
-    return tarvex::cli::kExitSignalBase + g_stopSignal;
-  }
+  // A stopped run completed its destination, and a stopped reading refused
+  // its source; either way the exit status tells a script that the command
+  // did not run to its end.
+  if (g_stopSignal != 0) return tarvex::cli::kExitSignalBase + g_stopSignal;
   return status;
 }
 
@@ -499,21 +498,20 @@ int main(int argc, char** argv) {
   } else if (!country.settingProblem.empty()) {
     std::cerr << "tarvex-cli: " << country.settingPath << ": " << country.settingProblem << '\n';
   }
+  int status = tarvex::kResultCriticalError;
   try {
-    const int status = Main(rules, country, argc, argv);
+    status = Main(rules, country, argc, argv);
     for (const std::string& what : rules.refusedAnswers->TakeNew()) {
       std::cerr << "tarvex-cli: " << report.path << ": " << what << '\n';
     }
-    // What a command printed and could not deliver fails it.
-    if (status == tarvex::cli::kExitOk && !StandardOutputWritten()) {
-      return tarvex::kResultWriteError;
-    }
-    return status;
   } catch (const std::exception&) {
     // Out of memory or a failure of the system: the last resort message.
     std::cerr << tarvex::WindowsTextToUtf8(
                      rules, tarvex::LoadLocalizedString(rules, tarvex::kStrCriticalError))
               << '\n';
-    return tarvex::kResultCriticalError;
   }
+  // What a command printed and could not deliver fails it, whatever else
+  // the command ended with: a difference, losses, a refusal, a stop.
+  if (!StandardOutputWritten()) return tarvex::kResultWriteError;
+  return status;
 }
