@@ -37,6 +37,8 @@ std::string BaseNameOf(const std::string& path) { return std::string(BaseName(pa
 // id, so that one left by a process that died can be told and removed.
 constexpr char kTemporaryPrefix[] = ".tarvex-";
 
+}  // namespace
+
 std::string TemporaryName() {
   static constexpr char kLetters[] =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -51,6 +53,8 @@ std::string TemporaryName() {
   for (const std::uint8_t r : random) name += kLetters[r % (sizeof kLetters - 1)];
   return name;
 }
+
+namespace {
 
 // The process id in a temporary file's name, or 0 when it is none.
 pid_t TemporaryOwner(std::string_view name) {
@@ -152,6 +156,8 @@ class CFileOutput : public COutput {
     if (Failed()) Discard();
     return !Failed();
   }
+
+  std::string Folder() const override { return DirectoryOf(m_target); }
 
   bool Commit() override {
     if (!Prepare()) return false;

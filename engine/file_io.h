@@ -55,6 +55,10 @@ class COutput {
   // Drops what was written; whatever Path() named stays as it was.
   virtual void Discard() = 0;
 
+  // The folder the file goes to, where helpers that write files of their
+  // own on the way keep them; empty for an output not on disk.
+  virtual std::string Folder() const { return {}; }
+
   bool Failed() const { return !m_reason.empty(); }
   // Why the output failed, in the system's words; empty when it did not.
   const std::string& Reason() const { return m_reason; }
@@ -160,6 +164,11 @@ class CInputFile {
   int m_fd;
   std::uint64_t m_length;
 };
+
+// A name for a temporary file of this process, to be created exclusively in
+// a folder: once the process no longer runs, the first CFileTarget output
+// in that folder removes the file if it is left.
+std::string TemporaryName();
 
 // The system's words for errno value `error`.
 std::string SystemReason(int error);

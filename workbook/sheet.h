@@ -74,9 +74,10 @@ bool ReadOdsContentXml(std::string_view contentXml, Sheet* sheet, std::string* e
 // Writes `sheet` as a one-sheet workbook named `sheetName`; the first row
 // is a title row, kept in view and bold. A number cell with `decimals`
 // gets the number format of those decimals ("0.00"), so that a spreadsheet
-// shows and keeps them.
+// shows and keeps them. libxlsxwriter's temporary files go to
+// `temporaryFolder` (empty: the system's).
 bool WriteXlsx(const Sheet& sheet, const std::string& sheetName, std::vector<std::uint8_t>* out,
-               std::string* error);
+               std::string* error, const std::string& temporaryFolder = {});
 bool WriteOds(const Sheet& sheet, const std::string& sheetName, std::vector<std::uint8_t>* out,
               std::string* error);
 
