@@ -99,6 +99,31 @@ bool IsForeignLinkInSharedFolder(const std::string& path, const struct stat& lin
   return shared && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid;
 }
 
+// Whether a folder on the way to the file `path` is one that neither this
+// user nor the shared folder's owner owns in a world-writable sticky folder:
+// the kernel's rule for links there, applied to the folders written into.
+bool HasForeignFolderInSharedFolder(const std::string& path) {
+  std::string absolute = path;
+  if (!path.starts_with('/')) {
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd)) return false;
+    absolute = std::string(cwd) + "/" + path;
+  }
+  struct stat parent;
+  if (::stat("/", &parent) != 0) return false;
+  for (std::size_t slash = absolute.find('/', 1); slash != std::string::npos;
+       slash = absolute.find('/', slash + 1)) {
+    const std::string folder = absolute.substr(0, slash);
+    struct stat info;
+    // A folder that is not there yet is made by nobody else.
+    if (::lstat(folder.c_str(), &info) != 0) return false;
+    const bool shared = (parent.st_mode & S_ISVTX) != 0 && (parent.st_mode & S_IWOTH) != 0;
+    if (shared && info.st_uid != ::geteuid() && info.st_uid != parent.st_uid) return true;
+    if (::stat(folder.c_str(), &parent) != 0) return false;
+  }
+  return false;
+}
+
 class CFileOutput : public COutput {
  public:
   // `fd` is open on the temporary file: unnamed when `temporary` is empty.
@@ -316,6 +341,10 @@ std::unique_ptr<COutput> CFileTarget::Create(const std::string& path, std::strin
   // stays; but not a link someone else planted in a shared folder, and not
   // one that points nowhere (the file would be made wherever it says).
   std::string target = path;
+  if (HasForeignFolderInSharedFolder(path)) {
+    *reason = kReasonForeignFolder;
+    return nullptr;
+  }
   struct stat info;
   if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
     if (IsForeignLinkInSharedFolder(path, info)) {
@@ -328,6 +357,10 @@ std::unique_ptr<COutput> CFileTarget::Create(const std::string& path, std::strin
       return nullptr;
     }
     target = resolved;
+    if (HasForeignFolderInSharedFolder(target)) {
+      *reason = kReasonForeignFolder;
+      return nullptr;
+    }
   }
   bool replacing = false;
   mode_t mode = 0;

@@ -34,6 +34,8 @@ inline constexpr std::string_view kReasonForeignLink =
     "a symbolic link in a shared folder that belongs to another user";
 inline constexpr std::string_view kReasonDanglingLink =
     "a symbolic link to a file that does not exist";
+inline constexpr std::string_view kReasonForeignFolder =
+    "a folder in a shared folder that belongs to another user";
 
 class COutput {
  public:
@@ -110,7 +112,9 @@ class CFileSystem {
 // is replaced where the link points, so the link stays; refused are a link
 // that points to no file, and one in a world-writable sticky folder (the
 // system's temporary folder) that neither this user nor the folder's owner
-// owns. The temporary file has no name until it is committed where the
+// owns. So is a destination inside a folder that another user owns in such
+// a shared folder (or a link planted there as a folder): that user can
+// swap what is in it. The temporary file has no name until it is committed where the
 // file system allows (O_TMPFILE), else a short hidden one with the process
 // id; those of processes that no longer run are removed from a folder the
 // first time the target writes there.

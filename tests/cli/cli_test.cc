@@ -1573,5 +1573,25 @@ TEST_F(WorkbookCliTest, AStopEndsTheReadingOfAWorkbook) {
   }
 }
 
+// A batch with --force writes into no folder another user made in a
+// world-writable sticky folder, neither the one -o names nor one per source.
+TEST_F(CliTest, ABatchWritesIntoNoFolderOfAnotherUserInASharedFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "a folder of another user needs root";
+  WriteCsv("a.csv", 2);
+  WriteCsv("b.csv", 2);
+  std::filesystem::create_directories(Path("shared/newdir"));
+  ASSERT_EQ(chmod(Path("shared").c_str(), 01777), 0);
+  ASSERT_EQ(chown(Path("shared/newdir").c_str(), 65534, 65534), 0);
+  for (const std::string arguments : {"-t 13 -o shared/newdir/", "-t 18 -o shared/newdir/"}) {
+    SCOPED_TRACE(arguments);
+    const CliResult r = Run("convert --force " + arguments + " a.csv b.csv");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("a folder in a shared folder that belongs to another user"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(std::filesystem::is_empty(Path("shared/newdir")));
+  }
+}
+
 }  // namespace
 }  // namespace tarvex
