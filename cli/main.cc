@@ -21,6 +21,7 @@
 #include "cli/cli_commands.h"
 #include "engine/catalogue.h"
 #include "engine/conversion_run.h"
+#include "engine/path_names.h"
 #include "modules/loader/country_setting.h"
 #include "modules/loader/module_binding.h"
 #include "text/localized_strings.h"
@@ -481,7 +482,12 @@ int main(int argc, char** argv) {
   country.chosenBy = "in " + country.settingPath;
   const std::optional<std::string> given = CountryArgument(argc, argv);
   if (given) {
-    chosen = *given == "none" ? std::string() : *given;
+    // Exactly what the help says: two letters or none, in any letter case.
+    if (given->empty()) {
+      std::cerr << "tarvex-cli: --country \"\" is not a country: two letters, or none\n";
+      return tarvex::cli::kExitUsage;
+    }
+    chosen = tarvex::EqualIgnoringCase(*given, "none") ? std::string() : *given;
     country.chosenBy = "with --country";
   }
   country.search = tarvex::ProgramModuleSearch(chosen);

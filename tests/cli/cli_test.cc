@@ -610,7 +610,8 @@ TEST_F(CliTest, AChosenCountryBindsItsInstalledModule) {
   EXPECT_EQ(caption("--country sk"), "Tarveks ver.2.00 SK");
   EXPECT_EQ(caption("--country=PL"), "Tarvex ver.2.00 PL");
   // A country asked for and not had is an error, not a run under other rules.
-  for (const char* bad : {"GR", "S", "../SK", "none1"}) {
+  EXPECT_EQ(caption("--country NONE"), "Tarvex ver.2.00 EN");
+  for (const char* bad : {"GR", "S", "../SK", "none1", ""}) {
     SCOPED_TRACE(bad);
     const CliResult r = RunProgram(cli, std::string("--country '") + bad + "' types");
     EXPECT_EQ(r.status, 64);
@@ -657,6 +658,8 @@ TEST_F(CliTest, AChosenCountryBindsItsInstalledModule) {
   EXPECT_EQ(RunProgram(cli, "country set none").status, 0);
   EXPECT_EQ(caption(""), "Tarvex ver.2.00 EN");
   EXPECT_EQ(RunProgram(cli, "country set Slovakia").status, 64);
+  EXPECT_EQ(RunProgram(cli, "country set ''").status, 64);
+  EXPECT_EQ(RunProgram(cli, "country set None").status, 0);
   // A setting file holding something else chooses nothing, and says so.
   WriteFileText(Path("config/tarvex/country"), "garbage\n");
   const CliResult garbage = RunProgram(cli, "--version");
