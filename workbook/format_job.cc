@@ -27,6 +27,12 @@ SourceFile AnalyseWorkbook(const CountryRules& rules, std::span<const std::uint8
   }
   const int decimals = options.DecimalCount();
   const std::string csv = CsvOfSheet(sheet, WorkbookColumns(rules, decimals));
+  if (csv.empty()) {
+    // Said as a reason: an empty CSV would be refused as no type's.
+    file.analysis.status = SourceStatus::kCannotOpen;
+    file.workbookProblem = file.analysis.reason = "the workbook's first sheet holds no items";
+    return file;
+  }
   if (csv.size() > kMaxSourceSize) {
     file.analysis.status = SourceStatus::kTooLong;
     return file;

@@ -247,9 +247,9 @@ TEST(WorkbookTest, AWorkbookSourceIsReadAsTheCsvType) {
             (std::vector<std::string>{"1", "CP1252"}));
 }
 
-// A zip archive that is no workbook is refused saying why, not as a file no
-// type knows.
-TEST(WorkbookTest, AZipArchiveThatIsNoWorkbookIsRefusedWithAReason) {
+// A zip archive that is no workbook, or a workbook without items, is
+// refused saying why, not as a file no type knows.
+TEST(WorkbookTest, AZipArchiveThatIsNoWorkbookOrHoldsNoItemsIsRefusedWithAReason) {
   std::vector<std::uint8_t> truncated = Xlsx("<row/>");
   truncated.resize(truncated.size() / 2);
   std::vector<std::uint8_t> endAlone = {'P', 'K', 5, 6};
@@ -260,6 +260,8 @@ TEST(WorkbookTest, AZipArchiveThatIsNoWorkbookIsRefusedWithAReason) {
       {Zip({{"word/document.xml", "<a/>"}}), "a zip archive that is no workbook: it holds neither"},
       {Zip({{"mimetype", std::string(300, 'x')}}),
        "a zip archive that is no workbook: the part mimetype unpacks to more than 256 bytes"},
+      {Xlsx(R"(<row><c t="inlineStr"><is><t>pluNumber</t></is></c></row>)"),
+       "the workbook's first sheet holds no items"},
   };
   for (const auto& [bytes, reason] : cases) {
     const SourceFile file = AnalyseSourceBytes(BuiltinCountryRules(), bytes, CsvOptions{});
