@@ -54,7 +54,7 @@ xlsx("flat-sheet", sheet(flat))
 xlsx("flat-every-part", sheet(flat), "<sst>" + flat + "</sst>",
      "<workbook>" + flat[:4 * MIB - 256] + WORKBOOK[len("<workbook>"):])
 one = '<table:table-cell office:value-type="float" office:value="1"/>'
-ods("repeat-256x8192", f'<table:table-row table:number-rows-repeated="8192">'
+ods("repeat-256x4096", f'<table:table-row table:number-rows-repeated="4096">'
     f'<table:table-cell office:value-type="float" office:value="1" '
     f'table:number-columns-repeated="256"/></table:table-row>')
 ods("repeat-last-column", '<table:table-row table:number-rows-repeated="100000">'
@@ -67,7 +67,9 @@ ods("spaces-in-paragraphs", ('<table:table-row><table:table-cell office:value-ty
     * 20000)
 cells = "".join(f"<c><v>{i}</v></c>" for i in range(16))
 xlsx("cells-2-mib", sheet(("<row>" + cells + "</row>") * 40000))
-xlsx("wide-rows", sheet('<row><c r="IV1"><v>1</v></c></row>' * 8000))
+xlsx("attributes", sheet("<row><c" + "".join(f' a{i}=""' for i in range(400_000)) + "/></row>"))
+xlsx("text-between-cells", sheet("<row><c><v>1</v></c>" + "x" * (60 * MIB) + "</row>"))
+xlsx("wide-rows", sheet('<row><c r="IV1"><v>1</v></c></row>' * 4000))
 xlsx("shared-one-long", sheet(('<row><c t="s"><v>0</v></c></row>') * 100000),
      "<sst><si><t>" + "x" * (MIB - 1) + "</t></si></sst>")
 PY

@@ -38,9 +38,10 @@ struct Sheet {
 // damaged or hostile file from taking unbounded memory or time.
 inline constexpr std::size_t kMaxSheetColumns = 256;
 inline constexpr std::size_t kMaxSheetRows = 100'000;
-// Cells held, empty ones before the last of a row included: each costs the
-// CSV at least a separator, and the CSV may not pass the 2 MiB of a source.
-inline constexpr std::size_t kMaxSheetCells = 2'097'152;
+// Cells held, empty ones before the last of a row included: a line of the
+// CSV type's 16 items is at least 33 bytes, so no sheet of more cells makes
+// items within the 2 MiB of a source (and each held cell costs 40 bytes).
+inline constexpr std::size_t kMaxSheetCells = 1'048'576;
 inline constexpr std::size_t kMaxSheetTextBytes = 16u << 20;  // all cell texts together
 // One cell's text, spelled-out spaces and repeated runs included: far more
 // than any item holds, and what keeps one element from costing megabytes.

@@ -268,9 +268,11 @@ bool ReadXlsxSheet(std::span<const std::uint8_t> bytes, Sheet* sheet, std::strin
   const std::unique_ptr<CZipReader> zip = CZipReader::Open(bytes, error, stop);
   if (!zip) return false;
   // Each part is parsed as it is unpacked, never held whole.
+  std::size_t elements = kMaxXmlElements;
   auto parse = [&](CXmlEvents& events, const std::string& part,
                    std::size_t limit = kMaxWorkbookPartBytes) {
     events.SetStop(stop);
+    events.SetElementBudget(&elements);
     return events.Parse([&](const CXmlEvents::PieceSink& sink,
                             std::string* e) { return zip->Stream(part, limit, sink, e); },
                         error);
@@ -300,10 +302,13 @@ bool ReadXlsxSheet(std::span<const std::uint8_t> bytes, Sheet* sheet, std::strin
 
 bool ReadXlsxSheetXml(std::string_view sheetXml, std::string_view sharedStringsXml, Sheet* sheet,
                       std::string* error) {
+  std::size_t elements = kMaxXmlElements;
   CSharedStrings shared;
+  shared.SetElementBudget(&elements);
   if (!sharedStringsXml.empty() && !shared.Parse(sharedStringsXml, error)) return false;
   sheet->rows.clear();
   CWorksheet worksheet(shared, sheet);
+  worksheet.SetElementBudget(&elements);
   return worksheet.Parse(sheetXml, error);
 }
 

@@ -45,6 +45,10 @@ void CXmlEvents::Begin(void* p) {
   m_parser = parser;
   m_stopReason.clear();
   m_depth = 0;
+  if (!m_budget) {
+    m_ownBudget = kMaxXmlElements;
+    m_budget = &m_ownBudget;
+  }
   XML_SetUserData(parser, this);
   // A stopped parser still reports what it had in hand (the end of an empty
   // element whose start stopped it): no event reaches the reader after Stop.
@@ -57,6 +61,10 @@ void CXmlEvents::Begin(void* p) {
           return events->Stop("the XML nests more than " + std::to_string(kMaxXmlDepth) +
                               " elements deep");
         }
+        if (*events->m_budget == 0) {
+          return events->Stop("more than " + std::to_string(kMaxXmlElements) + " XML elements");
+        }
+        --*events->m_budget;
         if (events->StopRequested()) return events->Stop(std::string(kReasonReadingStopped));
         events->Start(LocalName(name), attributes);
       },
@@ -119,6 +127,7 @@ bool CXmlEvents::Parse(const PieceSource& source, std::string* error) {
     ok = false;
   }
   m_parser = nullptr;
+  if (m_budget == &m_ownBudget) m_budget = nullptr;
   return ok;
 }
 

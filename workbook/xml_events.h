@@ -8,6 +8,7 @@
 #define TARVEX_WORKBOOK_XML_EVENTS_H_
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,11 @@ namespace tarvex {
 
 // Elements open at once that a part may have; a sheet needs a handful.
 inline constexpr int kMaxXmlDepth = 64;
+// Elements all the parts of one workbook may have together: four for each
+// cell a sheet may hold (a cell and its value or paragraph, a shared string
+// and its text). Each costs its handlers' time, and a part of 64 MiB holds
+// 16 million.
+inline constexpr std::size_t kMaxXmlElements = 4'194'304;
 
 // Why a reading ended early on a stop request (a signal).
 inline constexpr std::string_view kReasonReadingStopped = "the reading was stopped";
@@ -45,6 +51,9 @@ class CXmlEvents {
   // A parse ends when `*stop` becomes true (null: never), looked at for
   // every element and every piece.
   void SetStop(const std::atomic<bool>* stop) { m_stop = stop; }
+  // The elements this parse may still meet, shared with the parses of the
+  // workbook's other parts (null: kMaxXmlElements of its own).
+  void SetElementBudget(std::size_t* remaining) { m_budget = remaining; }
 
   static const char* Attribute(const char** attributes, std::string_view localName);
 
@@ -59,6 +68,8 @@ class CXmlEvents {
   void* m_parser = nullptr;
   std::string m_stopReason;
   const std::atomic<bool>* m_stop = nullptr;
+  std::size_t* m_budget = nullptr;
+  std::size_t m_ownBudget = 0;
   int m_depth = 0;
 };
 

@@ -1512,7 +1512,7 @@ TEST_F(WorkbookCliTest, HostileWorkbooksAreRefusedInBoundedMemory) {
   ods("deep.ods", deep);
   xlsx("strings.xlsx", "<worksheet/>", "<sst>" + repeated("<si/>", 13'000'000) + "</sst>");
   ods("repeats.ods",
-      R"(<table-row number-rows-repeated="8192"><table-cell value-type="float" value="1" )"
+      R"(<table-row number-rows-repeated="4096"><table-cell value-type="float" value="1" )"
       R"(number-columns-repeated="256"/></table-row>)");
   ods("spaces.ods", repeated("<table-row>" +
                                  repeated(R"(<table-cell><s c="16777000"/><p><s c="16000"/>)"
@@ -1524,7 +1524,7 @@ TEST_F(WorkbookCliTest, HostileWorkbooksAreRefusedInBoundedMemory) {
   const std::pair<const char*, const char*> cases[] = {
       {"deep.xlsx", "the XML nests more than 64 elements deep"},
       {"deep.ods", "the XML nests more than 64 elements deep"},
-      {"strings.xlsx", "more than 2097152 shared strings"},
+      {"strings.xlsx", "more than 1048576 shared strings"},
       {"repeats.ods", "the sheet's items pass the 2 MiB a source may hold"},
       {"spaces.ods", "a cell too large (more than 64 KiB of text)"},
   };

@@ -13,6 +13,7 @@
 #include "workbook/sheet_csv.h"
 #include "workbook/workbook_format.h"
 #include "workbook/workbook_target.h"
+#include "workbook/xml_events.h"
 #include "workbook/zip_archive.h"
 
 namespace tarvex {
@@ -308,17 +309,20 @@ TEST(WorkbookTest, DamagedAndHostileWorkbooksAreRefusedWithAReason) {
       {"a far cell in every row", kOdsType,
        Ods(R"(<table:table-row table:number-rows-repeated="20000"><table:table-cell table:number-columns-repeated="200"/>)"
            R"(<table:table-cell office:value-type="float" office:value="1"/></table:table-row>)"),
-       "more than 2097152 cells"},
+       "more than 1048576 cells"},
       {"nesting without end in a sheet", kXlsxType, Xlsx(Repeated("<a>", 200'000)),
        "the XML nests more than 64 elements deep"},
       {"nesting without end in the shared strings", kXlsxType,
        Xlsx("<row/>", Repeated("<si>", 200'000)), "the XML nests more than 64 elements deep"},
       {"nesting without end in a spreadsheet", kOdsType, Ods(Repeated("<a>", 200'000)),
        "the XML nests more than 64 elements deep"},
+      {"elements without end, the sheet's and the shared strings' together", kXlsxType,
+       Xlsx(Repeated("<a/>", kMaxXmlElements / 2), "<si/>" + Repeated("<a/>", kMaxXmlElements / 2)),
+       "more than 4194304 XML elements"},
       {"more shared strings than a sheet has cells", kXlsxType,
-       Xlsx("<row/>", Repeated("<si/>", kMaxSheetCells + 1)), "more than 2097152 shared strings"},
-      {"a row of 256 cells 8192 times", kOdsType,
-       Ods(R"(<table:table-row table:number-rows-repeated="8192"><table:table-cell )"
+       Xlsx("<row/>", Repeated("<si/>", kMaxSheetCells + 1)), "more than 1048576 shared strings"},
+      {"a row of 256 cells 4096 times", kOdsType,
+       Ods(R"(<table:table-row table:number-rows-repeated="4096"><table:table-cell )"
            R"(office:value-type="float" office:value="1" table:number-columns-repeated="256"/>)"
            R"(</table:table-row>)"),
        "the sheet's items pass the 2 MiB a source may hold"},
