@@ -68,6 +68,9 @@ ods("spaces-in-paragraphs", ('<table:table-row><table:table-cell office:value-ty
 cells = "".join(f"<c><v>{i}</v></c>" for i in range(16))
 xlsx("cells-2-mib", sheet(("<row>" + cells + "</row>") * 40000))
 xlsx("attributes", sheet("<row><c" + "".join(f' a{i}=""' for i in range(400_000)) + "/></row>"))
+xlsx("attribute-60-mib", sheet('<row><c r="A1" x="' + "y" * (60 * MIB) + '"><v>1</v></c></row>'))
+xlsx("name-60-mib", sheet("<row><c" + "y" * (60 * MIB) + "/></row>"))
+xlsx("comment-60-mib", sheet("<!--" + "y" * (60 * MIB) + "--><row><c><v>1</v></c></row>"))
 xlsx("text-between-cells", sheet("<row><c><v>1</v></c>" + "x" * (60 * MIB) + "</row>"))
 xlsx("wide-rows", sheet('<row><c r="IV1"><v>1</v></c></row>' * 4000))
 xlsx("shared-one-long", sheet(('<row><c t="s"><v>0</v></c></row>') * 100000),

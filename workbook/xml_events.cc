@@ -3,6 +3,7 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -94,6 +95,7 @@ bool CXmlEvents::Parse(const PieceSource& source, std::string* error) {
   }
   Begin(parser.get());
   bool malformed = false;
+  std::uint64_t fed = 0;
   const PieceSink sink = [&](std::string_view piece) {
     if (StopRequested()) Stop(std::string(kReasonReadingStopped));
     if (!m_stopReason.empty()) return false;
@@ -103,6 +105,13 @@ bool CXmlEvents::Parse(const PieceSource& source, std::string* error) {
       if (XML_Parse(parser.get(), piece.data() + at, static_cast<int>(n), XML_FALSE) !=
           XML_STATUS_OK) {
         malformed = m_stopReason.empty();
+        return false;
+      }
+      fed += n;
+      // Where expat stands is the start of what it holds unfinished.
+      const XML_Index parsed = XML_GetCurrentByteIndex(parser.get());
+      if (parsed >= 0 && fed - static_cast<std::uint64_t>(parsed) > kMaxXmlMarkupBytes) {
+        Stop("the XML has markup longer than " + std::to_string(kMaxXmlMarkupBytes >> 20) + " MiB");
         return false;
       }
     }

@@ -17,6 +17,11 @@ namespace tarvex {
 
 // Elements open at once that a part may have; a sheet needs a handful.
 inline constexpr int kMaxXmlDepth = 64;
+// The longest markup (a tag with its attributes, a comment) a part may
+// hold: expat keeps all of an unfinished one, and parses it again with
+// every piece that comes, so a part of one tag took megabytes and minutes.
+// Text between tags is handed over as it comes and has no such limit.
+inline constexpr std::size_t kMaxXmlMarkupBytes = std::size_t{1} << 20;
 // Elements all the parts of one workbook may have together: four for each
 // cell a sheet may hold (a cell and its value or paragraph, a shared string
 // and its text). Each costs its handlers' time, and a part of 64 MiB holds
