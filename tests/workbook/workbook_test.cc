@@ -3,6 +3,7 @@
 // hostile workbooks are refused with a reason, within bounded memory.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,10 @@ TEST(WorkbookTest, TheSheetBuilderPlacesNothingRepeatedNoTimes) {
   ASSERT_EQ(sheet.rows.size(), 1u);
   ASSERT_EQ(sheet.rows[0].size(), 1u);
   EXPECT_EQ(sheet.rows[0][0].value, "8");
+  // Empty cells repeated past every column never wrap round to the first.
+  ASSERT_TRUE(builder.Put(3, SheetCell{}, SIZE_MAX));
+  EXPECT_FALSE(builder.Put(builder.Column(), SheetCell::Number("9")));
+  EXPECT_EQ(builder.Error(), "a cell beyond column 256");
 }
 
 // A workbook source is analysed as the CSV of its items, only as the CSV
