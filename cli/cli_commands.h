@@ -34,7 +34,7 @@ struct ConvertOptions {
   int jobs = 0;                      // a batch's conversions at once; 0: one per core
   CsvOptions csv;
   bool outputEncodingGiven = false;  // --output-encoding, which `csv.given` does not mark
-  ColumnChoice columns;  // --columns
+  ColumnChoice columns;              // --columns
   bool verbose = false;
   std::string reportPath;     // --report: the loss report as JSON; - for standard output
   bool strict = false;        // --strict: any loss refuses the conversion
@@ -50,8 +50,10 @@ bool FlushStandardOutput(std::string* reason);
 int ListTypes(const CountryRules& rules, bool json, std::ostream& out);
 // detect's exit status when no type reads the file (its reason on stderr).
 inline constexpr int kExitNoTypeReads = 1;
+// The reading of a workbook ends when `stop` is set.
 int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOptions& csv,
-                const ColumnChoice& columns, bool json, std::ostream& out, std::ostream& err);
+                const ColumnChoice& columns, bool json, const std::atomic<bool>& stop,
+                std::ostream& out, std::ostream& err);
 // `stop` is set (for example by SIGINT) to end the run between records.
 struct ShowOptions {
   int from = -1;   // -1: the type with the best bid

@@ -120,15 +120,16 @@ void SayWhyNotOrvikB(const SourceAnalysis& source, int type, const std::string& 
 // The source file, or standard input for "-" (read whole, at most one byte
 // over the size limit, so that a longer input is refused as too long).
 SourceFile AnalyseNamedSource(const CountryRules& rules, const std::string& path,
-                              const CsvOptions& csv, int from, const ColumnChoice& columns) {
+                              const CsvOptions& csv, int from, const ColumnChoice& columns,
+                              const std::atomic<bool>* stop) {
   const ColumnChoice* choice = columns.picks.empty() ? nullptr : &columns;
-  if (path != "-") return AnalyseSourceFile(rules, path, csv, from, choice);
+  if (path != "-") return AnalyseSourceFile(rules, path, csv, from, choice, stop);
   std::vector<std::uint8_t> bytes;
   std::vector<char> block(65536);
   while (bytes.size() <= kMaxSourceSize && std::cin.read(block.data(), block.size()).gcount() > 0) {
     bytes.insert(bytes.end(), block.begin(), block.begin() + std::cin.gcount());
   }
-  SourceFile file = AnalyseSourceBytes(rules, bytes, csv, from, {}, choice);
+  SourceFile file = AnalyseSourceBytes(rules, bytes, csv, from, {}, choice, stop);
   file.name = path;
   return file;
 }

@@ -4,6 +4,7 @@
 #ifndef TARVEX_CLI_COMMAND_SUPPORT_H_
 #define TARVEX_CLI_COMMAND_SUPPORT_H_
 
+#include <atomic>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -42,9 +43,11 @@ void SayWhyNotOrvikB(const SourceAnalysis& source, int type, const std::string& 
                      std::ostream& err);
 
 // `path` (- for standard input) read and analysed; `from` is the type the
-// user named, or -1; `columns` what --columns chose.
+// user named, or -1; `columns` what --columns chose. A workbook's reading
+// ends when `*stop` is set.
 SourceFile AnalyseNamedSource(const CountryRules& rules, const std::string& path,
-                              const CsvOptions& csv, int from, const ColumnChoice& columns = {});
+                              const CsvOptions& csv, int from, const ColumnChoice& columns = {},
+                              const std::atomic<bool>* stop = nullptr);
 
 // Says once which columns of a titled source were ignored and which fields
 // it lacks; kExitUsage after saying why when --columns does not fit it, else 0.

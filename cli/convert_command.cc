@@ -36,7 +36,8 @@ class StopFlagObserver : public ConversionObserver {
 // proposed name); what it has to say goes to `err`, the loss report (when
 // asked for) into `report`.
 int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
-                  ConversionObserver& observer, std::ostream& err, LossReport& report) {
+                  const std::atomic<bool>& stop, ConversionObserver& observer, std::ostream& err,
+                  LossReport& report) {
   const bool fromStdin = options.source == "-";
   const bool toStdout = options.destination == "-";
   if (fromStdin && options.destination.empty()) {
@@ -51,7 +52,7 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
 
   // The source is checked as the dialog checks a chosen file.
   const SourceFile file =
-      AnalyseNamedSource(rules, options.source, options.csv, options.from, options.columns);
+      AnalyseNamedSource(rules, options.source, options.csv, options.from, options.columns, &stop);
   const SourceAnalysis& source = file.analysis;
   if (const std::uint32_t refusal = RefusalOf(source.status)) {
     return RefuseSource(rules, err, refusal, source, options.source);
@@ -266,7 +267,7 @@ int Convert(const CountryRules& rules, const ConvertOptions& options, const std:
   files.push_back(DefinitionFilePath(rules, options.to, files.back()));
   if (const int refused = CheckReportPath(options.reportPath, files, err)) return refused;
   LossReport report;
-  const int status = ConvertSource(rules, options, observer, err, report);
+  const int status = ConvertSource(rules, options, stop, observer, err, report);
   if (options.reportPath.empty()) return status;
   return WithReport(status, WriteReport(options.reportPath, LossReportJson(rules, report), err));
 }
@@ -370,7 +371,7 @@ int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
         continue;  // counted in one line at the end
       } else {
         BatchObserver observer(stop, progress);
-        results[i].status = ConvertSource(rules, one, observer, messages, results[i].report);
+        results[i].status = ConvertSource(rules, one, stop, observer, messages, results[i].report);
       }
       results[i].started = true;
       // The records before a PLU number beyond the limit were written.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/cli_commands.h"
+#include "engine/path_names.h"
 #include "engine/result.h"
 #include "modules/loader/country_setting.h"
 
@@ -41,8 +42,9 @@ int ShowCountry(const CountryRules& rules, const CountryStatus& status, std::ost
 
 int SetCountry(const std::string& settingPath, const std::string& moduleDirectory,
                const std::string& country, std::ostream& out, std::ostream& err) {
-  const std::string chosen = country == "none" ? std::string() : country;
-  if (!chosen.empty() && !NormalizeCountry(chosen)) {
+  const bool none = EqualIgnoringCase(country, "none");
+  const std::string chosen = none ? std::string() : country;
+  if (!none && !NormalizeCountry(chosen)) {
     err << "tarvex-cli: \"" << country << "\" is not a country: two letters, or none\n";
     return kExitUsage;
   }

@@ -22,8 +22,9 @@ std::vector<std::string> FoundOptionTexts(const std::vector<FoundOption>& found)
 }  // namespace
 
 int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOptions& csv,
-                const ColumnChoice& columns, bool json, std::ostream& out, std::ostream& err) {
-  const SourceFile file = AnalyseNamedSource(rules, path, csv, -1, columns);
+                const ColumnChoice& columns, bool json, const std::atomic<bool>& stop,
+                std::ostream& out, std::ostream& err) {
+  const SourceFile file = AnalyseNamedSource(rules, path, csv, -1, columns, &stop);
   const SourceAnalysis& source = file.analysis;
   if (const std::uint32_t refusal = RefusalOf(source.status)) {
     return RefuseSource(rules, err, refusal, source, path);

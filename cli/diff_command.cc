@@ -21,9 +21,9 @@ struct DiffSide {
 };
 
 int PrepareDiffSide(const CountryRules& rules, const std::string& path, int from,
-                    std::string_view fromOption, const DiffOptions& options, std::ostream& err,
-                    DiffSide* side) {
-  side->file = AnalyseNamedSource(rules, path, options.csv, from, options.columns);
+                    std::string_view fromOption, const DiffOptions& options,
+                    const std::atomic<bool>& stop, std::ostream& err, DiffSide* side) {
+  side->file = AnalyseNamedSource(rules, path, options.csv, from, options.columns, &stop);
   const SourceAnalysis& analysis = side->file.analysis;
   if (const std::uint32_t refusal = RefusalOf(analysis.status)) {
     return RefuseSource(rules, err, refusal, analysis, path);
@@ -58,11 +58,11 @@ int CompareTables(const CountryRules& rules, const DiffOptions& options,
   DiffSide a;
   DiffSide b;
   if (const int refused =
-          PrepareDiffSide(rules, options.a, options.fromA, "--from-a", options, err, &a)) {
+          PrepareDiffSide(rules, options.a, options.fromA, "--from-a", options, stop, err, &a)) {
     return refused;
   }
   if (const int refused =
-          PrepareDiffSide(rules, options.b, options.fromB, "--from-b", options, err, &b)) {
+          PrepareDiffSide(rules, options.b, options.fromB, "--from-b", options, stop, err, &b)) {
     return refused;
   }
   const TableDiff diff = DiffTables(rules, a.source, b.source, options.all, &stop);

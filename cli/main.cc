@@ -21,6 +21,7 @@
 #include "cli/cli_commands.h"
 #include "engine/catalogue.h"
 #include "engine/conversion_run.h"
+#include "engine/path_names.h"
 #include "modules/loader/country_setting.h"
 #include "modules/loader/module_binding.h"
 #include "text/localized_strings.h"
@@ -468,8 +469,8 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
   if (types->parsed()) {
     status = tarvex::cli::ListTypes(rules, json, std::cout);
   } else if (detect->parsed()) {
-    status =
-        tarvex::cli::DetectTypes(rules, detectPath, csv, detectColumns, json, std::cout, std::cerr);
+    status = tarvex::cli::DetectTypes(rules, detectPath, csv, detectColumns, json, g_stopRequested,
+                                      std::cout, std::cerr);
   } else if (showCommand->parsed()) {
     status = tarvex::cli::ShowRecords(rules, show, g_stopRequested, std::cout, std::cerr);
   } else if (diffCommand->parsed()) {
@@ -492,11 +493,10 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
     convert.source = convert.sources.front();
     status = tarvex::cli::Convert(rules, convert, g_stopRequested, std::cerr);
   }
-  // A stopped run completed its destination; the exit status still tells a
-  // script that the command did not run to its end.
-  if (g_stopSignal != 0 && status == tarvex::cli::kExitOk) {
-    return tarvex::cli::kExitSignalBase + g_stopSignal;
-  }
+  // A stopped run completed its destination, and a stopped reading refused
+  // its source; either way the exit status tells a script that the command
+  // did not run to its end.
+  if (g_stopSignal != 0) return tarvex::cli::kExitSignalBase + g_stopSignal;
   return status;
 }
 
@@ -517,7 +517,12 @@ int main(int argc, char** argv) {
   country.chosenBy = "in " + country.settingPath;
   const std::optional<std::string> given = CountryArgument(argc, argv);
   if (given) {
-    chosen = *given == "none" ? std::string() : *given;
+    // Exactly what the help says: two letters or none, in any letter case.
+    if (given->empty()) {
+      std::cerr << "tarvex-cli: --country \"\" is not a country: two letters, or none\n";
+      return tarvex::cli::kExitUsage;
+    }
+    chosen = tarvex::EqualIgnoringCase(*given, "none") ? std::string() : *given;
     country.chosenBy = "with --country";
   }
   country.search = tarvex::ProgramModuleSearch(chosen);
@@ -534,21 +539,20 @@ int main(int argc, char** argv) {
   } else if (!country.settingProblem.empty()) {
     std::cerr << "tarvex-cli: " << country.settingPath << ": " << country.settingProblem << '\n';
   }
+  int status = tarvex::kResultCriticalError;
   try {
-    const int status = Main(rules, country, argc, argv);
+    status = Main(rules, country, argc, argv);
     for (const std::string& what : rules.refusedAnswers->TakeNew()) {
       std::cerr << "tarvex-cli: " << report.path << ": " << what << '\n';
     }
-    // What a command printed and could not deliver fails it.
-    if (status == tarvex::cli::kExitOk && !StandardOutputWritten()) {
-      return tarvex::kResultWriteError;
-    }
-    return status;
   } catch (const std::exception&) {
     // Out of memory or a failure of the system: the last resort message.
     std::cerr << tarvex::WindowsTextToUtf8(
                      rules, tarvex::LoadLocalizedString(rules, tarvex::kStrCriticalError))
               << '\n';
-    return tarvex::kResultCriticalError;
   }
+  // What a command printed and could not deliver fails it, whatever else
+  // the command ended with: a difference, losses, a refusal, a stop.
+  if (!StandardOutputWritten()) return tarvex::kResultWriteError;
+  return status;
 }

@@ -14,7 +14,7 @@ namespace tarvex::cli {
 int ShowRecords(const CountryRules& rules, const ShowOptions& options,
                 const std::atomic<bool>& stop, std::ostream& out, std::ostream& err) {
   const SourceFile file =
-      AnalyseNamedSource(rules, options.source, options.csv, options.from, options.columns);
+      AnalyseNamedSource(rules, options.source, options.csv, options.from, options.columns, &stop);
   const SourceAnalysis& source = file.analysis;
   if (const std::uint32_t refusal = RefusalOf(source.status)) {
     return RefuseSource(rules, err, refusal, source, options.source);

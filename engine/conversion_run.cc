@@ -273,9 +273,12 @@ ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& 
     outcome.refusedForLosses =
         job.strict && job.report->Any() && ResultKeepsDestination(outcome.result);
   }
-  if (ResultKeepsDestination(outcome.result) && !outcome.refusedForLosses &&
-      !destination->Publish()) {
-    outcome.result = kResultWriteError;
+  const bool keeps = ResultKeepsDestination(outcome.result) && !outcome.refusedForLosses;
+  if (keeps && !destination->Publish()) outcome.result = kResultWriteError;
+  // The counts say what was committed: nothing, when nothing was.
+  if (!keeps || outcome.result == kResultWriteError) {
+    outcome.recordsWritten = 0;
+    if (job.report) job.report->recordsWritten = job.report->paddingRecords = 0;
   }
   outcome.failurePath = destination->FailurePath();
   outcome.failureReason = destination->FailureReason();

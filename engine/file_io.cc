@@ -37,6 +37,8 @@ std::string BaseNameOf(const std::string& path) { return std::string(BaseName(pa
 // id, so that one left by a process that died can be told and removed.
 constexpr char kTemporaryPrefix[] = ".tarvex-";
 
+}  // namespace
+
 std::string TemporaryName() {
   static constexpr char kLetters[] =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -51,6 +53,8 @@ std::string TemporaryName() {
   for (const std::uint8_t r : random) name += kLetters[r % (sizeof kLetters - 1)];
   return name;
 }
+
+namespace {
 
 // The process id in a temporary file's name, or 0 when it is none.
 pid_t TemporaryOwner(std::string_view name) {
@@ -93,6 +97,31 @@ bool IsForeignLinkInSharedFolder(const std::string& path, const struct stat& lin
   if (::stat(DirectoryOf(path).c_str(), &folder) != 0) return true;
   const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
   return shared && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid;
+}
+
+// Whether a folder on the way to the file `path` is one that neither this
+// user nor the shared folder's owner owns in a world-writable sticky folder:
+// the kernel's rule for links there, applied to the folders written into.
+bool HasForeignFolderInSharedFolder(const std::string& path) {
+  std::string absolute = path;
+  if (!path.starts_with('/')) {
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd)) return false;
+    absolute = std::string(cwd) + "/" + path;
+  }
+  struct stat parent;
+  if (::stat("/", &parent) != 0) return false;
+  for (std::size_t slash = absolute.find('/', 1); slash != std::string::npos;
+       slash = absolute.find('/', slash + 1)) {
+    const std::string folder = absolute.substr(0, slash);
+    struct stat info;
+    // A folder that is not there yet is made by nobody else.
+    if (::lstat(folder.c_str(), &info) != 0) return false;
+    const bool shared = (parent.st_mode & S_ISVTX) != 0 && (parent.st_mode & S_IWOTH) != 0;
+    if (shared && info.st_uid != ::geteuid() && info.st_uid != parent.st_uid) return true;
+    if (::stat(folder.c_str(), &parent) != 0) return false;
+  }
+  return false;
 }
 
 class CFileOutput : public COutput {
@@ -152,6 +181,8 @@ class CFileOutput : public COutput {
     if (Failed()) Discard();
     return !Failed();
   }
+
+  std::string Folder() const override { return DirectoryOf(m_target); }
 
   bool Commit() override {
     if (!Prepare()) return false;
@@ -310,6 +341,10 @@ std::unique_ptr<COutput> CFileTarget::Create(const std::string& path, std::strin
   // stays; but not a link someone else planted in a shared folder, and not
   // one that points nowhere (the file would be made wherever it says).
   std::string target = path;
+  if (HasForeignFolderInSharedFolder(path)) {
+    *reason = kReasonForeignFolder;
+    return nullptr;
+  }
   struct stat info;
   if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
     if (IsForeignLinkInSharedFolder(path, info)) {
@@ -322,6 +357,10 @@ std::unique_ptr<COutput> CFileTarget::Create(const std::string& path, std::strin
       return nullptr;
     }
     target = resolved;
+    if (HasForeignFolderInSharedFolder(target)) {
+      *reason = kReasonForeignFolder;
+      return nullptr;
+    }
   }
   bool replacing = false;
   mode_t mode = 0;

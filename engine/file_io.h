@@ -34,6 +34,8 @@ inline constexpr std::string_view kReasonForeignLink =
     "a symbolic link in a shared folder that belongs to another user";
 inline constexpr std::string_view kReasonDanglingLink =
     "a symbolic link to a file that does not exist";
+inline constexpr std::string_view kReasonForeignFolder =
+    "a folder in a shared folder that belongs to another user";
 
 class COutput {
  public:
@@ -54,6 +56,10 @@ class COutput {
   virtual bool Commit() = 0;
   // Drops what was written; whatever Path() named stays as it was.
   virtual void Discard() = 0;
+
+  // The folder the file goes to, where helpers that write files of their
+  // own on the way keep them; empty for an output not on disk.
+  virtual std::string Folder() const { return {}; }
 
   bool Failed() const { return !m_reason.empty(); }
   // Why the output failed, in the system's words; empty when it did not.
@@ -106,7 +112,9 @@ class CFileSystem {
 // is replaced where the link points, so the link stays; refused are a link
 // that points to no file, and one in a world-writable sticky folder (the
 // system's temporary folder) that neither this user nor the folder's owner
-// owns. The temporary file has no name until it is committed where the
+// owns. So is a destination inside a folder that another user owns in such
+// a shared folder (or a link planted there as a folder): that user can
+// swap what is in it. The temporary file has no name until it is committed where the
 // file system allows (O_TMPFILE), else a short hidden one with the process
 // id; those of processes that no longer run are removed from a folder the
 // first time the target writes there.
@@ -160,6 +168,11 @@ class CInputFile {
   int m_fd;
   std::uint64_t m_length;
 };
+
+// A name for a temporary file of this process, to be created exclusively in
+// a folder: once the process no longer runs, the first CFileTarget output
+// in that folder removes the file if it is left.
+std::string TemporaryName();
 
 // The system's words for errno value `error`.
 std::string SystemReason(int error);

@@ -17,7 +17,7 @@ rounds="${4:-5}"
 . scripts/fuzz-targets.sh
 corpus=""
 for entry in "${fuzz_targets[@]}"; do
-  IFS=: read -r name seeds longest <<<"$entry"
+  IFS=: read -r name seeds longest _ <<<"$entry"
   [ "$name" = "$target" ] && corpus="$seeds" && break
 done
 [ -n "$corpus" ] || { echo "fuzz-against: unknown target $target" >&2; exit 64; }

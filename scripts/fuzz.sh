@@ -17,11 +17,12 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 . scripts/fuzz-targets.sh
 for entry in "${fuzz_targets[@]}"; do
-  IFS=: read -r name seeds longest <<<"$entry"
+  IFS=: read -r name seeds longest options <<<"$entry"
   target="${name}_fuzzer"
   mkdir -p "$work/$target"
-  build-fuzz/fuzz/"$target" -max_total_time="$seconds" -max_len="${longest:-4096}" -timeout=20 \
-    -print_final_stats=1 -artifact_prefix=build-fuzz/crash- \
+  ASAN_OPTIONS="$ASAN_OPTIONS${fuzz_asan_options[$name]:+:${fuzz_asan_options[$name]}}" \
+    build-fuzz/fuzz/"$target" -max_total_time="$seconds" -max_len="${longest:-4096}" -timeout=20 \
+    -print_final_stats=1 -artifact_prefix=build-fuzz/crash- ${options:-} \
     "$work/$target" "fuzz/$seeds" >"$work/$target.log" 2>&1 || {
     cat "$work/$target.log" >&2
     echo "fuzz: $target failed" >&2

@@ -82,13 +82,14 @@ bool CheckNumberCells(const CountryRules& rules, std::string_view csv, const Csv
 // A workbook read into the CSV of its items and analysed as such. The
 // analysis is given every option: the CSV is this program's own.
 SourceFile AnalyseWorkbook(const CountryRules& rules, std::span<const std::uint8_t> bytes, int type,
-                           const CsvOptions& options, const ColumnChoice* choice) {
+                           const CsvOptions& options, const ColumnChoice* choice,
+                           const std::atomic<bool>* stop) {
   SourceFile file;
   file.workbookType = type;
   Sheet sheet;
   std::string error;
-  const bool read =
-      type == kOdsType ? ReadOdsSheet(bytes, &sheet, &error) : ReadXlsxSheet(bytes, &sheet, &error);
+  const bool read = type == kOdsType ? ReadOdsSheet(bytes, &sheet, &error, stop)
+                                     : ReadXlsxSheet(bytes, &sheet, &error, stop);
   if (!read) {
     file.analysis.status = SourceStatus::kCannotOpen;
     file.workbookProblem = error;
@@ -98,6 +99,12 @@ SourceFile AnalyseWorkbook(const CountryRules& rules, std::span<const std::uint8
   const int decimals = options.DecimalCount();
   ColumnMap map = MatchSheetColumns(rules, sheet, choice);
   const std::string csv = CsvOfSheet(sheet, WorkbookColumns(rules, decimals), map);
+  if (csv.empty()) {
+    // Said as a reason: an empty CSV would be refused as no type's.
+    file.analysis.status = SourceStatus::kCannotOpen;
+    file.workbookProblem = file.analysis.reason = "the workbook's first sheet holds no items";
+    return file;
+  }
   if (csv.size() > kMaxSourceSize) {
     file.analysis.status = SourceStatus::kTooLong;
     return file;
@@ -160,23 +167,23 @@ UnreadReason SourceFile::Unread(const CountryRules& rules) const {
 
 SourceFile AnalyseSourceBytes(const CountryRules& rules, std::span<const std::uint8_t> bytes,
                               const CsvOptions& options, int from, std::string_view fileName,
-                              const ColumnChoice* columns) {
+                              const ColumnChoice* columns, const std::atomic<bool>* stop) {
   std::string zipProblem;
   int damaged = -1;
   std::string problem;
   if (bytes.size() <= kMaxSourceSize) {
     const int type = IsWorkbookType(from) ? from : RecogniseWorkbook(bytes, &zipProblem);
     if (type >= 0) {
-      SourceFile book = AnalyseWorkbook(rules, bytes, type, options, columns);
+      SourceFile book = AnalyseWorkbook(rules, bytes, type, options, columns, stop);
       book.name = fileName;
       if (book.workbookProblem.empty() || IsWorkbookType(from)) return book;
       damaged = type;
       problem = book.workbookProblem;
-    } else if (zipProblem.empty()) {
+    } else {
       // A zip whose directory cannot be read, its parts saying what it was.
       damaged = DamagedWorkbookType(bytes, fileName);
       if (damaged >= 0)
-        problem = AnalyseWorkbook(rules, bytes, damaged, options, nullptr).workbookProblem;
+        problem = AnalyseWorkbook(rules, bytes, damaged, options, nullptr, stop).workbookProblem;
       if (problem.empty()) damaged = -1;
     }
   }
@@ -185,18 +192,21 @@ SourceFile AnalyseSourceBytes(const CountryRules& rules, std::span<const std::ui
   file.analysis = AnalyseImage(rules, bytes, options, fileName, columns);
   file.damagedWorkbookType = damaged;
   file.workbookProblem = std::move(problem);
-  // A zip archive no other type takes is likely a workbook: the missing
-  // library is the reason to give, not an unknown file.
-  if (!zipProblem.empty() && file.analysis.matches.empty()) {
+  // A zip archive is no item master of any other type, whatever their
+  // scans make of its bytes: why it is no workbook is the reason to give,
+  // where its parts do not say which workbook it was.
+  if (!zipProblem.empty() && damaged < 0) {
     file.analysis.status = SourceStatus::kCannotOpen;
-    file.analysis.reason = "a zip archive, and " + zipProblem;
+    file.analysis.matches.clear();
+    file.analysis.reason = zipProblem;
     file.workbookProblem = zipProblem;
   }
   return file;
 }
 
 SourceFile AnalyseSourceFile(const CountryRules& rules, const std::string& path,
-                             const CsvOptions& options, int from, const ColumnChoice* columns) {
+                             const CsvOptions& options, int from, const ColumnChoice* columns,
+                             const std::atomic<bool>* stop) {
   ImageBytes image;
   std::size_t size = 0;
   SourceFile file;
@@ -207,7 +217,8 @@ SourceFile AnalyseSourceFile(const CountryRules& rules, const std::string& path,
     case LoadResult::kTooLong: file.analysis.status = SourceStatus::kTooLong; return file;
     case LoadResult::kCannotOpen: file.analysis.status = SourceStatus::kCannotOpen; return file;
   }
-  return AnalyseSourceBytes(rules, std::span(image).first(size), options, from, path, columns);
+  return AnalyseSourceBytes(rules, std::span(image).first(size), options, from, path, columns,
+                            stop);
 }
 
 std::vector<int> WritableFormats(const CountryRules& rules) {

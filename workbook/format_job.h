@@ -6,6 +6,7 @@
 #ifndef TARVEX_WORKBOOK_FORMAT_JOB_H_
 #define TARVEX_WORKBOOK_FORMAT_JOB_H_
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -55,14 +56,16 @@ struct SourceFile {
 // `from` is the type the user named, or -1: a workbook is recognised by its
 // content, and a workbook type named reads the file as that workbook. The
 // price decimals of a workbook come from `options`. `columns` (may be null)
-// are the columns the user chose by hand.
+// are the columns the user chose by hand. A workbook's reading ends, the
+// file refused, when `*stop` becomes true (null: never).
 SourceFile AnalyseSourceFile(const CountryRules& rules, const std::string& path,
                              const CsvOptions& options, int from = -1,
-                             const ColumnChoice* columns = nullptr);
+                             const ColumnChoice* columns = nullptr,
+                             const std::atomic<bool>* stop = nullptr);
 SourceFile AnalyseSourceBytes(const CountryRules& rules, std::span<const std::uint8_t> bytes,
                               const CsvOptions& options, int from = -1,
-                              std::string_view fileName = {},
-                              const ColumnChoice* columns = nullptr);
+                              std::string_view fileName = {}, const ColumnChoice* columns = nullptr,
+                              const std::atomic<bool>* stop = nullptr);
 
 // Every type a destination may be: the writable conversion types, then the
 // workbook types.

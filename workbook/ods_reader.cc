@@ -7,13 +7,12 @@
 
 #include "workbook/sheet.h"
 #include "workbook/sheet_builder.h"
+#include "workbook/workbook_format.h"
 #include "workbook/xml_events.h"
 #include "workbook/zip_archive.h"
 
 namespace tarvex {
 namespace {
-
-constexpr std::string_view kMimeType = "application/vnd.oasis.opendocument.spreadsheet";
 
 // A repeat count as the file says it; 1 when it says none, 0 when it is no count.
 std::size_t RepeatOf(const char* text) {
@@ -48,16 +47,8 @@ class CContent : public CXmlEvents {
     } else if (m_inCell && name == "p") {
       if (m_paragraphs++ > 0) m_text.push_back('\n');
       ++m_inParagraph;
-    } else if (m_inCell && name == "s") {
-      const std::size_t spaces = RepeatOf(Attribute(attributes, "c"));
-      if (spaces == 0 || spaces > kMaxSheetTextBytes - m_text.size()) {
-        return Stop("a cell too large");
-      }
-      m_text.append(spaces, ' ');
-    } else if (m_inCell && name == "tab") {
-      m_text.push_back('\t');
-    } else if (m_inCell && name == "line-break") {
-      m_text.push_back('\n');
+    } else if (m_inCell && m_inParagraph > 0) {
+      StartInParagraph(name, attributes);
     }
   }
 
@@ -87,7 +78,7 @@ class CContent : public CXmlEvents {
 
   void Text(std::string_view text) override {
     if (!m_inCell || m_annotationDepth > 0 || m_inParagraph == 0) return;
-    if (text.size() > kMaxSheetTextBytes - m_text.size()) return Stop("a cell too large");
+    if (text.size() > kMaxCellTextBytes - m_text.size()) return Stop(CellTooLarge());
     m_text.append(text);
   }
 
@@ -120,6 +111,20 @@ class CContent : public CXmlEvents {
     }
   }
 
+  // Spaces, tabs and line breaks spelled out; only a paragraph's count,
+  // as only its text is the cell's.
+  void StartInParagraph(std::string_view name, const char** attributes) {
+    if (name == "s") {
+      const std::size_t spaces = RepeatOf(Attribute(attributes, "c"));
+      if (spaces == 0) return Stop("spaces repeated an unreadable number of times");
+      if (spaces > kMaxCellTextBytes - m_text.size()) return Stop(CellTooLarge());
+      m_text.append(spaces, ' ');
+    } else if (name == "tab" || name == "line-break") {
+      if (m_text.size() == kMaxCellTextBytes) return Stop(CellTooLarge());
+      m_text.push_back(name == "tab" ? '\t' : '\n');
+    }
+  }
+
   void EndCell() {
     m_inCell = false;
     SheetCell cell;
@@ -148,32 +153,46 @@ class CContent : public CXmlEvents {
   std::string m_number;
 };
 
-}  // namespace
-
-bool ReadOdsSheet(std::span<const std::uint8_t> bytes, Sheet* sheet, std::string* error) {
-  const std::unique_ptr<CZipReader> zip = CZipReader::Open(bytes, error);
-  if (!zip) return false;
-  std::string xml;
-  if (zip->Has("mimetype")) {
-    if (!zip->Read("mimetype", 256, &xml, error)) return false;
-    if (xml != kMimeType) {
-      *error = "an OpenDocument file of another kind (" + xml.substr(0, 80) + ")";
-      return false;
-    }
-  }
-  if (!zip->Read("content.xml", kMaxWorkbookPartBytes, &xml, error)) return false;
-  return ReadOdsContentXml(xml, sheet, error);
-}
-
-bool ReadOdsContentXml(std::string_view contentXml, Sheet* sheet, std::string* error) {
+// Reads the first table of the content part that `source` hands over.
+bool ReadContent(const CXmlEvents::PieceSource& source, Sheet* sheet, std::string* error,
+                 const std::atomic<bool>* stop) {
   sheet->rows.clear();
   CContent content(sheet);
-  if (!content.Parse(contentXml, error)) return false;
+  content.SetStop(stop);
+  if (!content.Parse(source, error)) return false;
   if (!content.SawTable()) {
     *error = "the spreadsheet has no table";
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool ReadOdsSheet(std::span<const std::uint8_t> bytes, Sheet* sheet, std::string* error,
+                  const std::atomic<bool>* stop) {
+  const std::unique_ptr<CZipReader> zip = CZipReader::Open(bytes, error, stop);
+  if (!zip) return false;
+  if (zip->Has("mimetype")) {
+    std::string mimeType;
+    if (!zip->Read("mimetype", kMaxMimeTypeBytes, &mimeType, error)) return false;
+    if (mimeType != kOdsMimeType) {
+      *error = "an OpenDocument file of another kind (" + mimeType.substr(0, 80) + ")";
+      return false;
+    }
+  }
+  // Parsed as it is unpacked, never held whole.
+  return ReadContent(
+      [&zip](const CXmlEvents::PieceSink& sink, std::string* e) {
+        return zip->Stream("content.xml", kMaxWorkbookPartBytes, sink, e);
+      },
+      sheet, error, stop);
+}
+
+bool ReadOdsContentXml(std::string_view contentXml, Sheet* sheet, std::string* error) {
+  return ReadContent(
+      [contentXml](const CXmlEvents::PieceSink& sink, std::string*) { return sink(contentXml); },
+      sheet, error, nullptr);
 }
 
 }  // namespace tarvex

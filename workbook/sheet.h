@@ -3,6 +3,7 @@
 #ifndef TARVEX_WORKBOOK_SHEET_H_
 #define TARVEX_WORKBOOK_SHEET_H_
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -37,17 +38,32 @@ struct Sheet {
 // damaged or hostile file from taking unbounded memory or time.
 inline constexpr std::size_t kMaxSheetColumns = 256;
 inline constexpr std::size_t kMaxSheetRows = 100'000;
-// Cells held, empty ones before the last of a row included: each costs the
-// CSV at least a separator, and the CSV may not pass the 2 MiB of a source.
-inline constexpr std::size_t kMaxSheetCells = 2'097'152;
-inline constexpr std::size_t kMaxSheetTextBytes = 16u << 20;     // all cell texts together
+// Cells held, empty ones before the last of a row included: a line of the
+// CSV type's 16 items is at least 33 bytes, so no sheet of more cells makes
+// items within the 2 MiB of a source (and each held cell costs 40 bytes).
+inline constexpr std::size_t kMaxSheetCells = 1'048'576;
+inline constexpr std::size_t kMaxSheetTextBytes = 16u << 20;  // all cell texts together
+// One cell's text, spelled-out spaces and repeated runs included: far more
+// than any item holds, and what keeps one element from costing megabytes.
+inline constexpr std::size_t kMaxCellTextBytes = 64u << 10;
 inline constexpr std::size_t kMaxWorkbookPartBytes = 64u << 20;  // one part, unpacked
+// The parts that only list sheets and where they are: a few hundred bytes
+// in any workbook, and each megabyte of XML takes its time to parse.
+inline constexpr std::size_t kMaxWorkbookListBytes = 4u << 20;
+
+// Why a cell is refused for passing kMaxCellTextBytes.
+inline std::string CellTooLarge() {
+  return "a cell too large (more than " + std::to_string(kMaxCellTextBytes >> 10) + " KiB of text)";
+}
 
 // Reads the first sheet of an XLSX or ODS workbook. On failure returns
 // false with `*error` saying why, in words for people ("the workbook has no
-// sheet", "a cell beyond column 256").
-bool ReadXlsxSheet(std::span<const std::uint8_t> bytes, Sheet* sheet, std::string* error);
-bool ReadOdsSheet(std::span<const std::uint8_t> bytes, Sheet* sheet, std::string* error);
+// sheet", "a cell beyond column 256"). The reading ends, refused, when
+// `*stop` becomes true (null: never); it is looked at all along.
+bool ReadXlsxSheet(std::span<const std::uint8_t> bytes, Sheet* sheet, std::string* error,
+                   const std::atomic<bool>* stop = nullptr);
+bool ReadOdsSheet(std::span<const std::uint8_t> bytes, Sheet* sheet, std::string* error,
+                  const std::atomic<bool>* stop = nullptr);
 
 // The readers' second stage, on parts already unpacked: the XML of an XLSX
 // worksheet with that of its shared strings (empty when it has none), and
@@ -59,9 +75,10 @@ bool ReadOdsContentXml(std::string_view contentXml, Sheet* sheet, std::string* e
 // Writes `sheet` as a one-sheet workbook named `sheetName`; the first row
 // is a title row, kept in view and bold. A number cell with `decimals`
 // gets the number format of those decimals ("0.00"), so that a spreadsheet
-// shows and keeps them.
+// shows and keeps them. libxlsxwriter's temporary files go to
+// `temporaryFolder` (empty: the system's).
 bool WriteXlsx(const Sheet& sheet, const std::string& sheetName, std::vector<std::uint8_t>* out,
-               std::string* error);
+               std::string* error, const std::string& temporaryFolder = {});
 bool WriteOds(const Sheet& sheet, const std::string& sheetName, std::vector<std::uint8_t>* out,
               std::string* error);
 

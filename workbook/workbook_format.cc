@@ -36,8 +36,11 @@ std::string_view WorkbookFileMask(int type) {
 namespace {
 
 // Every zip starts with a local file header.
+// A zip starts with a local file header, or, holding nothing, with the end
+// of its central directory.
 bool IsZip(std::span<const std::uint8_t> image) {
-  return image.size() >= 4 && image[0] == 'P' && image[1] == 'K' && image[2] == 3 && image[3] == 4;
+  return image.size() >= 4 && image[0] == 'P' && image[1] == 'K' &&
+         ((image[2] == 3 && image[3] == 4) || (image[2] == 5 && image[3] == 6));
 }
 
 }  // namespace
@@ -53,16 +56,25 @@ int RecogniseWorkbook(std::span<const std::uint8_t> image, std::string* problem)
   if (!IsZip(image)) return -1;
   std::string error;
   if (!ZipLibrary(&error)) {
-    if (problem) *problem = error;
+    if (problem) *problem = "a zip archive, and " + error;
     return -1;
   }
   const std::unique_ptr<CZipReader> zip = CZipReader::Open(image, &error);
-  if (!zip) return -1;
+  if (!zip) {
+    if (problem) *problem = "a zip archive that cannot be opened: " + error;
+    return -1;
+  }
   if (zip->Has("xl/workbook.xml")) return kXlsxType;
   std::string mimeType;
-  if (zip->Has("mimetype") && zip->Read("mimetype", 256, &mimeType, &error) &&
-      mimeType == "application/vnd.oasis.opendocument.spreadsheet") {
-    return kOdsType;
+  if (zip->Has("mimetype") && !zip->Read("mimetype", kMaxMimeTypeBytes, &mimeType, &error)) {
+    if (problem) *problem = "a zip archive that is no workbook: " + error;
+    return -1;
+  }
+  if (mimeType == kOdsMimeType) return kOdsType;
+  if (problem) {
+    *problem =
+        "a zip archive that is no workbook: it holds neither xl/workbook.xml nor the "
+        "mimetype of a spreadsheet";
   }
   return -1;
 }

@@ -6,6 +6,7 @@
 #ifndef TARVEX_WORKBOOK_WORKBOOK_FORMAT_H_
 #define TARVEX_WORKBOOK_WORKBOOK_FORMAT_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -30,9 +31,15 @@ std::string_view WorkbookFileMask(int type);
 // The type a keyword names (letter case ignored), or -1.
 int WorkbookTypeOfKeyword(std::string_view keyword);
 
+// What the "mimetype" part of an OpenDocument spreadsheet holds, and the
+// most that part may unpack to.
+inline constexpr std::string_view kOdsMimeType = "application/vnd.oasis.opendocument.spreadsheet";
+inline constexpr std::size_t kMaxMimeTypeBytes = 256;
+
 // The workbook type `image` is by its content (a zip holding the parts of
-// one), or -1. A zip archive that cannot be looked into because the zip
-// library cannot be loaded is -1 with `*problem` saying so.
+// one), or -1. A zip archive that is none (damaged, holding other parts, or
+// not to be looked into without the zip library) is -1 with `*problem`
+// saying why, as a reason of its own ("a zip archive that ...").
 int RecogniseWorkbook(std::span<const std::uint8_t> image, std::string* problem = nullptr);
 
 // The workbook type a zip archive that RecogniseWorkbook does not take

@@ -1,6 +1,8 @@
 #include "workbook/workbook_target.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "workbook/workbook_format.h"
 
@@ -29,7 +31,7 @@ class CWorkbookOutput : public COutput {
     m_prepared = true;
     std::vector<std::uint8_t> workbook;
     std::string error;
-    if (!MakeWorkbook(m_type, m_csv, m_columns, &workbook, &error)) {
+    if (!MakeWorkbook(m_type, m_csv, m_columns, &workbook, &error, m_inner->Folder())) {
       Fail(error);
       m_inner->Discard();
       return false;
@@ -62,13 +64,49 @@ class CWorkbookOutput : public COutput {
   bool m_prepared = false;
 };
 
+// The rows and the cells of `sheet` that hold something.
+std::pair<std::size_t, std::size_t> FilledCounts(const Sheet& sheet) {
+  std::size_t rows = 0;
+  std::size_t cells = 0;
+  for (const SheetRow& row : sheet.rows) {
+    const auto filled = static_cast<std::size_t>(
+        std::count_if(row.begin(), row.end(), [](const SheetCell& cell) { return !cell.Empty(); }));
+    rows += filled > 0;
+    cells += filled;
+  }
+  return {rows, cells};
+}
+
+// Whether `workbook` reads back, through the reader of its sources, into
+// as many rows and cells as `sheet` has: a library that failed to write
+// a part of it without saying so leaves a workbook that does not.
+bool ReadsBack(int type, std::span<const std::uint8_t> workbook, const Sheet& sheet,
+               std::string* error) {
+  Sheet read;
+  std::string why;
+  const bool ok =
+      type == kOdsType ? ReadOdsSheet(workbook, &read, &why) : ReadXlsxSheet(workbook, &read, &why);
+  if (!ok) {
+    *error = "the workbook written does not read back (" + why + ")";
+    return false;
+  }
+  if (FilledCounts(read) != FilledCounts(sheet)) {
+    *error = "the workbook written does not read back whole";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool MakeWorkbook(int type, std::string_view csv, std::span<const WorkbookColumn> columns,
-                  std::vector<std::uint8_t>* out, std::string* error) {
+                  std::vector<std::uint8_t>* out, std::string* error,
+                  const std::string& temporaryFolder) {
   const Sheet sheet = SheetOfCsv(csv, columns);
   const std::string name = CWorkbookTarget::kSheetName;
-  return type == kOdsType ? WriteOds(sheet, name, out, error) : WriteXlsx(sheet, name, out, error);
+  const bool written = type == kOdsType ? WriteOds(sheet, name, out, error)
+                                        : WriteXlsx(sheet, name, out, error, temporaryFolder);
+  return written && ReadsBack(type, *out, sheet, error);
 }
 
 std::unique_ptr<COutput> CWorkbookTarget::Create(const std::string& path, std::string* reason) {

@@ -31,9 +31,13 @@ class CWorkbookTarget : public COutputTarget {
 };
 
 // The workbook of type `type` holding the items of `csv` (written with
-// WorkbookCsvOptions); false with `*error` when it cannot be made.
+// WorkbookCsvOptions), read back through the reader of workbook sources;
+// false with `*error` when it cannot be made or does not read back whole.
+// The writing library's own temporary files go to `temporaryFolder` (the
+// destination's; empty: the system's).
 bool MakeWorkbook(int type, std::string_view csv, std::span<const WorkbookColumn> columns,
-                  std::vector<std::uint8_t>* out, std::string* error);
+                  std::vector<std::uint8_t>* out, std::string* error,
+                  const std::string& temporaryFolder = {});
 
 }  // namespace tarvex
 

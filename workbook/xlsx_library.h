@@ -9,10 +9,11 @@
 
 namespace tarvex {
 
-#define TARVEX_XLSX_FUNCTIONS(F)                                                              \
-  F(format_set_bold)                                                                          \
-  F(format_set_num_format) F(lxw_strerror) F(workbook_add_format) F(workbook_add_worksheet)   \
-      F(workbook_close) F(workbook_new_opt) F(worksheet_freeze_panes) F(worksheet_set_column) \
+#define TARVEX_XLSX_FUNCTIONS(F)                                                     \
+  F(format_set_bold)                                                                 \
+  F(format_set_num_format)                                                           \
+  F(lxw_strerror) F(workbook_add_format) F(workbook_add_worksheet) F(workbook_close) \
+      F(workbook_new_opt) F(worksheet_freeze_panes) F(worksheet_set_column)          \
           F(worksheet_write_number) F(worksheet_write_string)
 
 // Each member has the type and name of the library's function.

@@ -90,13 +90,24 @@ class CRelationshipTarget : public CXmlEvents {
   std::string m_id;
 };
 
-// The shared strings, each the text of its runs (phonetic hints left out).
+// The shared strings, each the text of its runs (phonetic hints left out),
+// held end to end: a workbook of a million empty strings costs their ends,
+// not a million strings.
 class CSharedStrings : public CXmlEvents {
  public:
-  std::vector<std::string> strings;
+  std::size_t Count() const { return m_ends.size(); }
+  std::string_view At(std::size_t index) const {
+    const std::size_t begin = index == 0 ? 0 : m_ends[index - 1];
+    return std::string_view(m_text).substr(begin, m_ends[index] - begin);
+  }
+
   void Start(std::string_view name, const char**) override {
     if (name == "si") {
-      strings.emplace_back();
+      // No sheet has more cells to name them.
+      if (m_ends.size() == kMaxSheetCells) {
+        return Stop("more than " + std::to_string(kMaxSheetCells) + " shared strings");
+      }
+      m_ends.push_back(static_cast<std::uint32_t>(m_text.size()));
       m_inItem = true;
     } else if (name == "rPh") {
       m_inPhonetic = true;
@@ -111,19 +122,20 @@ class CSharedStrings : public CXmlEvents {
   }
   void Text(std::string_view text) override {
     if (!m_inText) return;
-    m_bytes += text.size();
-    if (m_bytes > kMaxSheetTextBytes) {
+    if (text.size() > kMaxSheetTextBytes - m_text.size()) {
       Stop("more than " + std::to_string(kMaxSheetTextBytes >> 20) + " MiB of shared strings");
       return;
     }
-    strings.back().append(text);
+    m_text.append(text);
+    m_ends.back() = static_cast<std::uint32_t>(m_text.size());
   }
 
  private:
+  std::string m_text;
+  std::vector<std::uint32_t> m_ends;  // where each string ends in m_text
   bool m_inItem = false;
   bool m_inPhonetic = false;
   bool m_inText = false;
-  std::size_t m_bytes = 0;
 };
 
 // The column (from 0) of a cell reference such as "AB12"; -1 when it has none.
@@ -147,8 +159,7 @@ long ColumnOf(const char* reference) {
 
 class CWorksheet : public CXmlEvents {
  public:
-  CWorksheet(const std::vector<std::string>& shared, Sheet* sheet)
-      : m_shared(shared), m_builder(sheet) {}
+  CWorksheet(const CSharedStrings& shared, Sheet* sheet) : m_shared(shared), m_builder(sheet) {}
 
   void Start(std::string_view name, const char** attributes) override {
     if (name == "c") {
@@ -197,29 +208,41 @@ class CWorksheet : public CXmlEvents {
     } else if (m_inText) {
       m_inlineText.append(text);
     }
-    if (m_value.size() + m_inlineText.size() > kMaxSheetTextBytes) Stop("a cell too large");
+    if (m_value.size() + m_inlineText.size() > kMaxCellTextBytes) Stop(CellTooLarge());
   }
 
  private:
   SheetCell Cell() {
-    if (m_type == "inlineStr") return SheetCell::Text(Unescaped(m_inlineText));
+    if (m_type == "inlineStr") return TextCell(m_inlineText);
     if (m_value.empty()) return {};
     if (m_type == "s") {
       std::size_t index = 0;
       const auto [end, ec] =
           std::from_chars(m_value.data(), m_value.data() + m_value.size(), index);
-      if (ec != std::errc() || end != m_value.data() + m_value.size() || index >= m_shared.size()) {
+      if (ec != std::errc() || end != m_value.data() + m_value.size() ||
+          index >= m_shared.Count()) {
         Stop("a cell names shared string " + m_value + ", which the workbook lacks");
         return {};
       }
-      return SheetCell::Text(Unescaped(m_shared[index]));
+      return TextCell(m_shared.At(index));
     }
     if (m_type == "n" || m_type == "b") return SheetCell::Number(std::move(m_value));
     // "str" (a formula's text), "e" (an error such as #N/A), "d" (a date).
-    return SheetCell::Text(Unescaped(m_value));
+    return TextCell(m_value);
   }
 
-  const std::vector<std::string>& m_shared;
+  // A text cell of `text` with its escapes undone; a character no item may
+  // hold refuses the workbook.
+  SheetCell TextCell(std::string_view text) {
+    std::string value = Unescaped(text);
+    if (value.find('\0') != std::string::npos) {
+      Stop("a cell holds the character U+0000 (_x0000_), which no item may hold");
+      return {};
+    }
+    return SheetCell::Text(std::move(value));
+  }
+
+  const CSharedStrings& m_shared;
   CSheetBuilder m_builder;
   bool m_inCell = false;
   bool m_inValue = false;
@@ -240,39 +263,52 @@ std::string PartOf(std::string_view target) {
 
 }  // namespace
 
-bool ReadXlsxSheet(std::span<const std::uint8_t> bytes, Sheet* sheet, std::string* error) {
-  const std::unique_ptr<CZipReader> zip = CZipReader::Open(bytes, error);
+bool ReadXlsxSheet(std::span<const std::uint8_t> bytes, Sheet* sheet, std::string* error,
+                   const std::atomic<bool>* stop) {
+  const std::unique_ptr<CZipReader> zip = CZipReader::Open(bytes, error, stop);
   if (!zip) return false;
-  std::string xml;
-  if (!zip->Read("xl/workbook.xml", kMaxWorkbookPartBytes, &xml, error)) return false;
+  // Each part is parsed as it is unpacked, never held whole.
+  std::size_t elements = kMaxXmlElements;
+  auto parse = [&](CXmlEvents& events, const std::string& part,
+                   std::size_t limit = kMaxWorkbookPartBytes) {
+    events.SetStop(stop);
+    events.SetElementBudget(&elements);
+    return events.Parse([&](const CXmlEvents::PieceSink& sink,
+                            std::string* e) { return zip->Stream(part, limit, sink, e); },
+                        error);
+  };
   CFirstSheet first;
-  if (!first.Parse(xml, error)) return false;
+  if (!parse(first, "xl/workbook.xml", kMaxWorkbookListBytes)) return false;
   if (first.id.empty()) {
     *error = "the workbook has no sheet";
     return false;
   }
   std::string sheetPart = "xl/worksheets/sheet1.xml";
   if (zip->Has("xl/_rels/workbook.xml.rels")) {
-    if (!zip->Read("xl/_rels/workbook.xml.rels", kMaxWorkbookPartBytes, &xml, error)) return false;
     CRelationshipTarget target(first.id);
-    if (!target.Parse(xml, error)) return false;
+    if (!parse(target, "xl/_rels/workbook.xml.rels", kMaxWorkbookListBytes)) return false;
     if (!target.target.empty()) sheetPart = PartOf(target.target);
   }
-  std::string sharedStrings;
-  if (zip->Has("xl/sharedStrings.xml") &&
-      !zip->Read("xl/sharedStrings.xml", kMaxWorkbookPartBytes, &sharedStrings, error)) {
+  CSharedStrings shared;
+  if (zip->Has("xl/sharedStrings.xml") && !parse(shared, "xl/sharedStrings.xml")) return false;
+  if (!zip->Has(sheetPart)) {
+    *error = "the part " + sheetPart + " is missing";
     return false;
   }
-  if (!zip->Read(sheetPart, kMaxWorkbookPartBytes, &xml, error)) return false;
-  return ReadXlsxSheetXml(xml, sharedStrings, sheet, error);
+  sheet->rows.clear();
+  CWorksheet worksheet(shared, sheet);
+  return parse(worksheet, sheetPart);
 }
 
 bool ReadXlsxSheetXml(std::string_view sheetXml, std::string_view sharedStringsXml, Sheet* sheet,
                       std::string* error) {
+  std::size_t elements = kMaxXmlElements;
   CSharedStrings shared;
+  shared.SetElementBudget(&elements);
   if (!sharedStringsXml.empty() && !shared.Parse(sharedStringsXml, error)) return false;
   sheet->rows.clear();
-  CWorksheet worksheet(shared.strings, sheet);
+  CWorksheet worksheet(shared, sheet);
+  worksheet.SetElementBudget(&elements);
   return worksheet.Parse(sheetXml, error);
 }
 

@@ -1,7 +1,7 @@
 // Office Open XML workbooks by libxlsxwriter, which writes to a file name:
 // here the name of a memory file, so that the workbook takes the same safe
-// way to its destination as every other output (or, without /proc, a file
-// in a private temporary folder).
+// way to its destination as every other output (or, without /proc, a
+// temporary file beside the destination).
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -10,22 +10,27 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "engine/file_io.h"
 #include "workbook/sheet.h"
 #include "workbook/xlsx_library.h"
 
 namespace tarvex {
 namespace {
 
-// Where libxlsxwriter writes, and how the bytes come back.
+// Where libxlsxwriter writes, and how the bytes come back: a memory file,
+// or without /proc a temporary file in `folder` (else the system's
+// temporary folder) named so that the next run writing there removes it
+// should this one be killed before it does.
 class CWorkbookFile {
  public:
-  CWorkbookFile() {
+  explicit CWorkbookFile(const std::string& folder) {
     m_fd = ::memfd_create("tarvex-workbook", MFD_CLOEXEC);
     if (m_fd >= 0) {
       m_path = "/proc/self/fd/" + std::to_string(m_fd);
@@ -34,28 +39,32 @@ class CWorkbookFile {
       m_fd = -1;
     }
     const char* tmp = std::getenv("TMPDIR");
-    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/tarvex-XXXXXX";
-    if (::mkdtemp(folder.data())) {
-      m_folder = folder;
-      m_path = folder + "/workbook.xlsx";
+    const std::string dir = !folder.empty() ? folder : tmp && *tmp ? tmp : "/tmp";
+    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+      m_path = dir + "/" + TemporaryName();
+      m_fd = ::open(m_path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
+      if (m_fd < 0 && errno != EEXIST) break;
+    }
+    if (m_fd < 0) {
+      m_path.clear();
+    } else {
+      m_named = true;
     }
   }
   ~CWorkbookFile() {
     if (m_fd >= 0) ::close(m_fd);
-    if (!m_folder.empty()) {
-      ::unlink(m_path.c_str());
-      ::rmdir(m_folder.c_str());
-    }
+    if (m_named) ::unlink(m_path.c_str());
   }
   CWorkbookFile(const CWorkbookFile&) = delete;
   CWorkbookFile& operator=(const CWorkbookFile&) = delete;
 
+  // Empty when there is no place to write.
   const std::string& Path() const { return m_path; }
-  // The folder for libxlsxwriter's own temporary files, or null for its default.
-  const char* Folder() const { return m_folder.empty() ? nullptr : m_folder.c_str(); }
 
   bool Take(std::vector<std::uint8_t>* out, std::string* error) const {
-    const int fd = m_fd >= 0 ? m_fd : ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    // libxlsxwriter wrote under the name, into a file of its own opening:
+    // the name's file now, whatever the descriptor held.
+    const int fd = m_named ? ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW) : m_fd;
     struct stat info;
     bool ok = fd >= 0 && ::fstat(fd, &info) == 0;
     if (ok) {
@@ -76,7 +85,7 @@ class CWorkbookFile {
  private:
   int m_fd = -1;
   std::string m_path;
-  std::string m_folder;
+  bool m_named = false;  // a file in a folder, removed at the end
 };
 
 // The width of a column for its widest text (in characters, UTF-8 counted
@@ -117,17 +126,20 @@ std::string XlsxText(std::string_view text) {
 }  // namespace
 
 bool WriteXlsx(const Sheet& sheet, const std::string& sheetName, std::vector<std::uint8_t>* out,
-               std::string* error) {
+               std::string* error, const std::string& temporaryFolder) {
   const XlsxFunctions* library = XlsxLibrary(error);
   if (!library) return false;
   const XlsxFunctions& x = *library;
-  CWorkbookFile file;
+  CWorkbookFile file(temporaryFolder);
   if (file.Path().empty()) {
     *error = "no place to build the workbook in";
     return false;
   }
+  // Its own temporary files (each part of the workbook, unnamed) go where
+  // the destination goes, not to a system folder that may be full.
   lxw_workbook_options options{};
-  options.tmpdir = const_cast<char*>(file.Folder());
+  std::string tmpdir = temporaryFolder;
+  options.tmpdir = tmpdir.empty() ? nullptr : tmpdir.data();
   options.constant_memory = LXW_TRUE;
   lxw_workbook* book = x.workbook_new_opt(file.Path().c_str(), &options);
   if (!book) {

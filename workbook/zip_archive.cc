@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "workbook/xml_events.h"
 #include "workbook/zip_library.h"
 
 namespace tarvex {
@@ -17,13 +18,19 @@ std::string ErrorText(const ZipFunctions& z, zip_error_t* error) {
   return text;
 }
 
+// "64 MiB", "256 bytes".
+std::string SizeText(std::size_t bytes) {
+  if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  return std::to_string(bytes) + " bytes";
+}
+
 // Parts get a fixed time, so that one table always gives the same bytes.
 constexpr time_t kPartTime = 315532800;  // 1980-01-01, the earliest a zip holds
 
 }  // namespace
 
 std::unique_ptr<CZipReader> CZipReader::Open(std::span<const std::uint8_t> bytes,
-                                             std::string* error) {
+                                             std::string* error, const std::atomic<bool>* stop) {
   const ZipFunctions* library = ZipLibrary(error);
   if (!library) return nullptr;
   const ZipFunctions& z = *library;
@@ -41,7 +48,7 @@ std::unique_ptr<CZipReader> CZipReader::Open(std::span<const std::uint8_t> bytes
     return nullptr;
   }
   z.zip_error_fini(&zipError);
-  return std::unique_ptr<CZipReader>(new CZipReader(zip, library));
+  return std::unique_ptr<CZipReader>(new CZipReader(zip, library, stop));
 }
 
 CZipReader::~CZipReader() { m_library->zip_discard(Zip(m_zip)); }
@@ -52,6 +59,19 @@ bool CZipReader::Has(std::string_view name) const {
 
 bool CZipReader::Read(std::string_view name, std::size_t limit, std::string* out,
                       std::string* error) const {
+  out->clear();
+  return Stream(
+      name, limit,
+      [out](std::string_view piece) {
+        out->append(piece);
+        return true;
+      },
+      error);
+}
+
+bool CZipReader::Stream(std::string_view name, std::size_t limit,
+                        const std::function<bool(std::string_view)>& sink,
+                        std::string* error) const {
   const ZipFunctions& z = *m_library;
   const std::string part(name);
   const zip_int64_t index = z.zip_name_locate(Zip(m_zip), part.c_str(), 0);
@@ -59,10 +79,11 @@ bool CZipReader::Read(std::string_view name, std::size_t limit, std::string* out
     *error = "the part " + part + " is missing";
     return false;
   }
+  const std::string tooLarge = "the part " + part + " unpacks to more than " + SizeText(limit);
   zip_stat_t stat;
   if (z.zip_stat_index(Zip(m_zip), static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
       (stat.valid & ZIP_STAT_SIZE) && stat.size > limit) {
-    *error = "the part " + part + " unpacks to more than " + std::to_string(limit >> 20) + " MiB";
+    *error = tooLarge;
     return false;
   }
   zip_file_t* file = z.zip_fopen_index(Zip(m_zip), static_cast<zip_uint64_t>(index), 0);
@@ -70,11 +91,16 @@ bool CZipReader::Read(std::string_view name, std::size_t limit, std::string* out
     *error = "the part " + part + " cannot be unpacked (" + z.zip_strerror(Zip(m_zip)) + ")";
     return false;
   }
-  out->clear();
   char block[65536];
+  std::size_t size = 0;
   bool ok = true;
   // The header's size is only a claim: the limit holds for what comes out.
-  while (true) {
+  while (ok) {
+    if (m_stop && m_stop->load(std::memory_order_relaxed)) {
+      *error = kReasonReadingStopped;
+      ok = false;
+      break;
+    }
     const zip_int64_t n = z.zip_fread(file, block, sizeof block);
     if (n < 0) {
       *error = "the part " + part + " is damaged (" + z.zip_file_strerror(file) + ")";
@@ -82,12 +108,13 @@ bool CZipReader::Read(std::string_view name, std::size_t limit, std::string* out
       break;
     }
     if (n == 0) break;
-    if (out->size() + static_cast<std::size_t>(n) > limit) {
-      *error = "the part " + part + " unpacks to more than " + std::to_string(limit >> 20) + " MiB";
+    size += static_cast<std::size_t>(n);
+    if (size > limit) {
+      *error = tooLarge;
       ok = false;
       break;
     }
-    out->append(block, static_cast<std::size_t>(n));
+    ok = sink(std::string_view(block, static_cast<std::size_t>(n)));
   }
   z.zip_fclose(file);
   return ok;

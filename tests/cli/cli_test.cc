@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "fields/little_endian.h"
 #include "tests/support/plu_fixtures.h"
 #include "tests/support/temp_dir.h"
+#include "workbook/zip_archive.h"
 
 namespace tarvex {
 namespace {
@@ -749,7 +751,8 @@ TEST_F(CliTest, AChosenCountryBindsItsInstalledModule) {
   EXPECT_EQ(caption("--country sk"), "Tarveks ver.2.00 SK");
   EXPECT_EQ(caption("--country=PL"), "Tarvex ver.2.00 PL");
   // A country asked for and not had is an error, not a run under other rules.
-  for (const char* bad : {"GR", "S", "../SK", "none1"}) {
+  EXPECT_EQ(caption("--country NONE"), "Tarvex ver.2.00 EN");
+  for (const char* bad : {"GR", "S", "../SK", "none1", ""}) {
     SCOPED_TRACE(bad);
     const CliResult r = RunProgram(cli, std::string("--country '") + bad + "' types");
     EXPECT_EQ(r.status, 64);
@@ -796,6 +799,8 @@ TEST_F(CliTest, AChosenCountryBindsItsInstalledModule) {
   EXPECT_EQ(RunProgram(cli, "country set none").status, 0);
   EXPECT_EQ(caption(""), "Tarvex ver.2.00 EN");
   EXPECT_EQ(RunProgram(cli, "country set Slovakia").status, 64);
+  EXPECT_EQ(RunProgram(cli, "country set ''").status, 64);
+  EXPECT_EQ(RunProgram(cli, "country set None").status, 0);
   // A setting file holding something else chooses nothing, and says so.
   WriteFileText(Path("config/tarvex/country"), "garbage\n");
   const CliResult garbage = RunProgram(cli, "--version");
@@ -1841,6 +1846,248 @@ TEST_F(CliTest, DiffShowsWhatDiffersBetweenTwoTables) {
 
   EXPECT_EQ(Run("diff items.csv missing.csv").status, 9);
   EXPECT_EQ(Run("diff - -").status, 64);
+}
+
+// Runs tarvex-cli with `arguments` in `folder`, its standard output `out`
+// (a descriptor the child takes over) under a file-size limit of `fileLimit`
+// bytes (0: none), its standard error into `errPath`; returns the exit
+// status, or -1 when it did not exit. SIGPIPE is ignored, as a shell script
+// that traps it does, so that a closed pipe is an error the program sees.
+int RunWithOutput(const std::string& folder, const std::vector<std::string>& arguments, int out,
+                  rlim_t fileLimit, const std::string& errPath) {
+  const pid_t child = fork();
+  if (child == 0) {
+    signal(SIGPIPE, SIG_IGN);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (chdir(folder.c_str()) != 0 || err < 0 || dup2(err, STDERR_FILENO) < 0 ||
+        dup2(out, STDOUT_FILENO) < 0) {
+      _exit(127);
+    }
+    if (fileLimit > 0) {
+      const rlimit limit{fileLimit, fileLimit};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    }
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(TARVEX_CLI_PATH));
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(TARVEX_CLI_PATH, argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Whatever a command ends with (a difference, losses refused, a refused
+// source, success), a standard output that takes nothing fails it with
+// 5: a pipe nobody reads, or a file under a size limit.
+TEST_F(CliTest, AStandardOutputThatFailsFailsEveryCommand) {
+  std::vector<PLURecord> many;
+  std::vector<PLURecord> changed;
+  for (std::uint32_t plu = 1; plu <= 400; ++plu) {
+    many.push_back(MakeRecord(plu, "Item " + std::to_string(plu), 150, 1000, "123"));
+    changed.push_back(MakeRecord(plu, "Item " + std::to_string(plu), 250, 1000, "123"));
+  }
+  WriteFileBytes(Path("a.csv"), WriteImage(9, many));
+  WriteFileBytes(Path("b.csv"), WriteImage(9, changed));
+  WriteFileText(Path("lossy.csv"),
+                "1;Rozok s makom a syrom;0.15;0;0;1;1;1;1;1;1;8;2;0;8590000000017;25.000\r\n");
+  WriteFileText(Path("none.txt"), "no table\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;  // with an output that takes everything
+  };
+  const Case cases[] = {
+      {{"diff", "--json", "a.csv", "b.csv"}, 1},
+      {{"diff", "a.csv", "b.csv"}, 1},
+      {{"convert", "--strict", "--report", "-", "-t", "13", "-o", "out.plu", "lossy.csv"}, 10},
+      {{"convert", "--report", "-", "-t", "13", "-o", "out.plu", "lossy.csv"}, 0},
+      {{"show", "--json", "a.csv"}, 0},
+      {{"detect", "a.csv"}, 0},
+      {{"types"}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+    const int file = open(Path("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    EXPECT_EQ(RunWithOutput(m_dir.path().string(), c.arguments, file, 0, Path("err.txt")),
+              c.status);
+    close(file);
+    const std::size_t size = std::filesystem::file_size(Path("out.txt"));
+    ASSERT_GT(size, 0u);
+
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    close(pipe[0]);
+    EXPECT_EQ(RunWithOutput(m_dir.path().string(), c.arguments, pipe[1], 0, Path("err.txt")), 5);
+    close(pipe[1]);
+    EXPECT_NE(ReadFileText(Path("err.txt")).find("standard output"), std::string::npos)
+        << ReadFileText(Path("err.txt"));
+
+    // Cut short: the limit takes all but the last bytes.
+    if (size < 2) continue;
+    const int limited = open(Path("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(limited, 0);
+    EXPECT_EQ(RunWithOutput(m_dir.path().string(), c.arguments, limited, size - 1, Path("err.txt")),
+              5);
+    close(limited);
+  }
+}
+
+// A workbook destination that cannot be written whole under a file-size
+// limit (libxlsxwriter's own files and the workbook itself count against
+// it) leaves the old file as it was, exits 5, leaves no temporary file,
+// and its report says nothing was written.
+TEST_F(WorkbookCliTest, AWorkbookThatCannotBeWrittenWholeLeavesTheOldFile) {
+  WriteCsv("items.csv", 6000);
+  for (const std::string format : {"xlsx", "ods"}) {
+    SCOPED_TRACE(format);
+    const std::string old = "old." + format;
+    ASSERT_EQ(Run("convert -t " + format + " -o " + old + " items.csv").status, 0);
+    const std::vector<std::uint8_t> before = ReadFileBytes(Path(old));
+    for (const rlim_t limit :
+         {rlim_t{8192}, rlim_t{before.size() / 2}, rlim_t{before.size() - 1}}) {
+      SCOPED_TRACE(limit);
+      const int out = open(Path("out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ASSERT_GE(out, 0);
+      EXPECT_EQ(RunWithOutput(m_dir.path().string(),
+                              {"convert", "--force", "-t", format, "-o", old, "--report",
+                               "report.json", "items.csv"},
+                              out, limit, Path("err.txt")),
+                5)
+          << ReadFileText(Path("err.txt"));
+      close(out);
+      EXPECT_EQ(ReadFileBytes(Path(old)), before);
+      const nlohmann::json report = nlohmann::json::parse(ReadFileText(Path("report.json")));
+      EXPECT_EQ(report["recordsWritten"], 0);
+      for (const auto& entry : std::filesystem::directory_iterator(m_dir.path())) {
+        EXPECT_NE(entry.path().filename().string().rfind(".tarvex-", 0), 0u) << entry.path();
+      }
+    }
+  }
+}
+
+// Workbooks made to cost memory or time without end (nesting, strings,
+// repeats, spaces) are refused with their own reason within a 256 MB
+// address space; the time bound only catches a run-away.
+TEST_F(WorkbookCliTest, HostileWorkbooksAreRefusedInBoundedMemory) {
+  const auto zip = [this](const std::string& name,
+                          std::vector<std::pair<std::string, std::string>> parts) {
+    CZipWriter writer;
+    for (auto& [part, data] : parts) writer.Add(part, std::move(data), part == "mimetype");
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(writer.Finish(&bytes, &error)) << error;
+    WriteFileBytes(Path(name), bytes);
+  };
+  const auto repeated = [](const std::string& text, std::size_t times) {
+    std::string out;
+    out.reserve(text.size() * times);
+    for (std::size_t i = 0; i < times; ++i) out += text;
+    return out;
+  };
+  const std::string workbook =
+      R"(<workbook xmlns:r="r"><sheets><sheet name="A" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+  const auto xlsx = [&](const std::string& name, const std::string& sheet,
+                        const std::string& shared) {
+    zip(name, {{"xl/workbook.xml", workbook},
+               {"xl/worksheets/sheet1.xml", sheet},
+               {"xl/sharedStrings.xml", shared}});
+  };
+  const auto ods = [&](const std::string& name, const std::string& table) {
+    zip(name, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+               {"content.xml", "<document-content><body><spreadsheet><table>" + table +
+                                   "</table></spreadsheet></body></document-content>"}});
+  };
+  const std::string deep = repeated("<a>", 20'000'000);
+  xlsx("deep.xlsx", "<worksheet>" + deep, "<sst/>");
+  ods("deep.ods", deep);
+  xlsx("strings.xlsx", "<worksheet/>", "<sst>" + repeated("<si/>", 13'000'000) + "</sst>");
+  ods("repeats.ods",
+      R"(<table-row number-rows-repeated="4096"><table-cell value-type="float" value="1" )"
+      R"(number-columns-repeated="256"/></table-row>)");
+  ods("spaces.ods", repeated("<table-row>" +
+                                 repeated(R"(<table-cell><s c="16777000"/><p><s c="16000"/>)"
+                                          R"(<s c="16000"/><s c="16000"/><s c="16000"/>)"
+                                          R"(<s c="16000"/></p></table-cell>)",
+                                          20) +
+                                 "</table-row>",
+                             20));
+  const std::pair<const char*, const char*> cases[] = {
+      {"deep.xlsx", "the XML nests more than 64 elements deep"},
+      {"deep.ods", "the XML nests more than 64 elements deep"},
+      {"strings.xlsx", "more than 1048576 shared strings"},
+      {"repeats.ods", "the sheet's items pass the 2 MiB a source may hold"},
+      {"spaces.ods", "a cell too large (more than 64 KiB of text)"},
+  };
+  const std::string ceiling =
+      TARVEX_ADDRESS_CEILING_KB > 0
+          ? "ulimit -v " + std::to_string(TARVEX_ADDRESS_CEILING_KB) + " && "
+          : "";
+  for (const auto& [name, reason] : cases) {
+    for (const std::string command : {"detect", "show", "convert -t 9 -o out.csv"}) {
+      SCOPED_TRACE(command + " " + name);
+      const std::string line = "cd '" + m_dir.path().string() + "' && " + ceiling + "timeout 60 '" +
+                               TARVEX_CLI_PATH + "' " + command + " " + name + " >/dev/null 2>'" +
+                               Path(".err") + "'";
+      const int raw = std::system(line.c_str());
+      ASSERT_TRUE(WIFEXITED(raw));
+      // A file no type reads: detect says why with 1, the others refuse it.
+      EXPECT_EQ(WEXITSTATUS(raw), command == "detect" ? 1 : 9);
+      EXPECT_NE(ReadFileText(Path(".err")).find(reason), std::string::npos)
+          << ReadFileText(Path(".err"));
+    }
+  }
+}
+
+// A stop request (SIGINT, SIGTERM) during the reading of a workbook ends
+// the reading: the command exits as a stopped one, saying so.
+TEST_F(WorkbookCliTest, AStopEndsTheReadingOfAWorkbook) {
+  CZipWriter writer;
+  std::string sheet = "<worksheet><sheetData>";
+  while (sheet.size() < (60u << 20)) sheet += "<row/><row/><row/><row/><row/><row/><row/><row/>";
+  writer.Add("xl/workbook.xml",
+             R"(<workbook xmlns:r="r"><sheets><sheet r:id="rId1"/></sheets></workbook>)");
+  writer.Add("xl/worksheets/sheet1.xml", sheet + "</sheetData></worksheet>");
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(writer.Finish(&bytes, &error)) << error;
+  WriteFileBytes(Path("slow.xlsx"), bytes);
+  // The reading takes far longer than the delays: a program that was ready
+  // for the signal is stopped by it, whenever in the reading it came.
+  for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int ms : {30, 100}) {
+      SCOPED_TRACE(std::to_string(signal) + " after " + std::to_string(ms) + " ms");
+      const int status = RunAndSignal(m_dir.path().string(), {"show", "slow.xlsx"}, signal,
+                                      std::chrono::milliseconds(ms), Path("slow.err"));
+      if (WIFSIGNALED(status)) continue;  // before the program was ready
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+      EXPECT_NE(ReadFileText(Path("slow.err")).find("the reading was stopped"), std::string::npos)
+          << ReadFileText(Path("slow.err"));
+    }
+  }
+}
+
+// A batch with --force writes into no folder another user made in a
+// world-writable sticky folder, neither the one -o names nor one per source.
+TEST_F(CliTest, ABatchWritesIntoNoFolderOfAnotherUserInASharedFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "a folder of another user needs root";
+  WriteCsv("a.csv", 2);
+  WriteCsv("b.csv", 2);
+  std::filesystem::create_directories(Path("shared/newdir"));
+  ASSERT_EQ(chmod(Path("shared").c_str(), 01777), 0);
+  ASSERT_EQ(chown(Path("shared/newdir").c_str(), 65534, 65534), 0);
+  for (const std::string arguments : {"-t 13 -o shared/newdir/", "-t 18 -o shared/newdir/"}) {
+    SCOPED_TRACE(arguments);
+    const CliResult r = Run("convert --force " + arguments + " a.csv b.csv");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("a folder in a shared folder that belongs to another user"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(std::filesystem::is_empty(Path("shared/newdir")));
+  }
 }
 
 }  // namespace

@@ -337,6 +337,46 @@ TEST_F(SafeOutputTest, LinksThatAreNotSafeToFollowAreRefused) {
   }
 }
 
+// A folder another user made in a world-writable sticky folder is not
+// written into, nor through a link planted in it, however deep the
+// destination lies below it; this user's own folder there is.
+TEST_F(SafeOutputTest, FoldersOfAnotherUserInASharedFolderAreNotWrittenInto) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a folder of another user needs root";
+  const std::vector<std::uint8_t> csv = WriteImage(9, NumberedRecords(2));
+  Stopper observer;
+  const std::string shared = m_dir.Path("shared");
+  fs::create_directories(shared + "/theirs/deeper");
+  fs::create_directory(shared + "/mine");
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  ASSERT_EQ(::chown((shared + "/theirs").c_str(), 65534, 65534), 0);
+  WriteFileText(m_dir.Path("private.plu"), kPrecious);
+  fs::create_symlink(m_dir.Path("private.plu"), shared + "/theirs/link.plu");
+  const std::pair<const char*, bool> cases[] = {
+      {"shared/theirs/new.plu", false},
+      {"shared/theirs/link.plu", false},
+      {"shared/theirs/deeper/new.plu", false},
+      {"shared/mine/new.plu", true},
+  };
+  for (const auto& [path, written] : cases) {
+    SCOPED_TRACE(path);
+    const ConversionOutcome outcome =
+        RunConversion(BuiltinCountryRules(), Job(csv, 9, 13, path), observer);
+    if (written) {
+      EXPECT_EQ(outcome.result, kResultDone);
+      EXPECT_TRUE(fs::exists(m_dir.Path(path)));
+    } else {
+      EXPECT_EQ(outcome.result, kResultOpenError);
+      EXPECT_EQ(outcome.failureReason, "a folder in a shared folder that belongs to another user");
+      EXPECT_FALSE(fs::exists(m_dir.Path(path)) && !fs::is_symlink(m_dir.Path(path)));
+    }
+  }
+  EXPECT_EQ(ReadFileText(m_dir.Path("private.plu")), kPrecious);
+  // Through a link of this user's own that points into their folder, too.
+  fs::create_symlink(shared + "/theirs/new.plu", m_dir.Path("mine.plu"));
+  EXPECT_EQ(RunConversion(BuiltinCountryRules(), Job(csv, 9, 13, "mine.plu"), observer).result,
+            kResultOpenError);
+}
+
 // A file system whose `failAt`-th call (counting every write, sync, close and
 // rename of an output) fails with ENOSPC.
 class FailingFileSystem : public CFileSystem {

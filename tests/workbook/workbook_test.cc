@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "workbook/sheet_csv.h"
 #include "workbook/workbook_format.h"
 #include "workbook/workbook_target.h"
+#include "workbook/xml_events.h"
 #include "workbook/zip_archive.h"
 
 namespace tarvex {
@@ -154,6 +156,13 @@ std::vector<std::uint8_t> Ods(const std::string& rows) {
             R"(</table:table-row></table:table></office:spreadsheet></office:body></office:document-content>)"}});
 }
 
+std::string Repeated(std::string_view text, std::size_t times) {
+  std::string out;
+  out.reserve(text.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 std::string CsvOf(int type, const std::vector<std::uint8_t>& workbook, std::string* error) {
   Sheet sheet;
   const bool read = type == kOdsType ? ReadOdsSheet(workbook, &sheet, error)
@@ -188,6 +197,11 @@ TEST(WorkbookTest, ReadersTakeWhatSpreadsheetsWrite) {
            R"(<table:table-cell office:value-type="string"><office:annotation><text:p>note</text:p></office:annotation>)"
            R"(<text:p><text:s text:c="2"/>a<text:tab/>b</text:p><text:p>c</text:p></table:table-cell></table:table-row>)"),
        "5;\"  a\tb\nc\"" + tail},
+      {"spaces, tabs and breaks outside a paragraph are no text of the cell", kOdsType,
+       Ods(R"(<table:table-row><table:table-cell office:value-type="float" office:value="5"/>)"
+           R"(<table:table-cell office:value-type="string"><text:s text:c="16777000"/><text:tab/>)"
+           R"(<text:line-break/><text:p>a</text:p></table:table-cell></table:table-row>)"),
+       "5;a" + tail},
       {"repeated cells and rows; a title row; the first table only", kOdsType,
        Ods(R"(<table:table-row><table:table-cell office:value-type="string"><text:p>PLU</text:p></table:table-cell></table:table-row>)"
            R"(<table:table-row table:number-rows-repeated="2"><table:table-cell office:value-type="float" office:value="6" )"
@@ -215,6 +229,10 @@ TEST(WorkbookTest, TheSheetBuilderPlacesNothingRepeatedNoTimes) {
   ASSERT_EQ(sheet.rows.size(), 1u);
   ASSERT_EQ(sheet.rows[0].size(), 1u);
   EXPECT_EQ(sheet.rows[0][0].value, "8");
+  // Empty cells repeated past every column never wrap round to the first.
+  ASSERT_TRUE(builder.Put(3, SheetCell{}, SIZE_MAX));
+  EXPECT_FALSE(builder.Put(builder.Column(), SheetCell::Number("9")));
+  EXPECT_EQ(builder.Error(), "a cell beyond column 256");
 }
 
 // A workbook source is analysed as the CSV of its items, only as the CSV
@@ -349,6 +367,34 @@ TEST(WorkbookTest, ASheetWithoutPluNumbersIsRefused) {
   EXPECT_EQ(one.analysis.status, SourceStatus::kImage);
 }
 
+// A zip archive that is no workbook, or a workbook without items, is
+// refused saying why, not as a file no type knows.
+TEST(WorkbookTest, AZipArchiveThatIsNoWorkbookOrHoldsNoItemsIsRefusedWithAReason) {
+  std::vector<std::uint8_t> endAlone = {'P', 'K', 5, 6};
+  endAlone.resize(22);
+  // A truncated workbook is told by its parts' names, in its reader's words
+  // (AWorkbookNoReaderTakesIsExplainedInItsReadersWords).
+  const std::pair<std::vector<std::uint8_t>, std::string> cases[] = {
+      {endAlone, "a zip archive that is no workbook: it holds neither"},
+      {Zip({{"word/document.xml", "<a/>"}}), "a zip archive that is no workbook: it holds neither"},
+      {Zip({{"a.txt", "a"}}), "a zip archive that is no workbook: it holds neither"},
+      {Zip({{"mimetype", std::string(300, 'x')}}),
+       "a zip archive that is no workbook: the part mimetype unpacks to more than 256 bytes"},
+  };
+  for (const auto& [bytes, reason] : cases) {
+    const SourceFile file = AnalyseSourceBytes(BuiltinCountryRules(), bytes, CsvOptions{});
+    EXPECT_EQ(file.analysis.status, SourceStatus::kCannotOpen) << reason;
+    EXPECT_EQ(file.analysis.reason.find(reason), 0u) << file.analysis.reason;
+  }
+  // A workbook without items is one no type reads, for that reason.
+  const SourceFile empty = AnalyseSourceBytes(
+      BuiltinCountryRules(), Xlsx(R"(<row><c t="inlineStr"><is><t>pluNumber</t></is></c></row>)"),
+      CsvOptions{});
+  const UnreadReason why = empty.Unread(BuiltinCountryRules());
+  EXPECT_EQ(why.kind, UnreadReason::kWorkbook);
+  EXPECT_EQ(why.detail, "the workbook's first sheet holds no items");
+}
+
 TEST(WorkbookTest, DamagedAndHostileWorkbooksAreRefusedWithAReason) {
   struct Case {
     const char* what;
@@ -387,7 +433,48 @@ TEST(WorkbookTest, DamagedAndHostileWorkbooksAreRefusedWithAReason) {
       {"a far cell in every row", kOdsType,
        Ods(R"(<table:table-row table:number-rows-repeated="20000"><table:table-cell table:number-columns-repeated="200"/>)"
            R"(<table:table-cell office:value-type="float" office:value="1"/></table:table-row>)"),
-       "more than 2097152 cells"},
+       "more than 1048576 cells"},
+      {"nesting without end in a sheet", kXlsxType, Xlsx(Repeated("<a>", 200'000)),
+       "the XML nests more than 64 elements deep"},
+      {"nesting without end in the shared strings", kXlsxType,
+       Xlsx("<row/>", Repeated("<si>", 200'000)), "the XML nests more than 64 elements deep"},
+      {"nesting without end in a spreadsheet", kOdsType, Ods(Repeated("<a>", 200'000)),
+       "the XML nests more than 64 elements deep"},
+      {"a cell's tag of megabytes", kXlsxType,
+       Xlsx(R"(<row><c r="A1" x=")" + std::string(3 << 20, 'y') + R"("><v>1</v></c></row>)"),
+       "the XML has markup longer than 1 MiB"},
+      {"a comment of megabytes", kOdsType, Ods("<!--" + std::string(3 << 20, 'y') + "-->"),
+       "the XML has markup longer than 1 MiB"},
+      {"elements without end, the sheet's and the shared strings' together", kXlsxType,
+       Xlsx(Repeated("<a/>", kMaxXmlElements / 2), "<si/>" + Repeated("<a/>", kMaxXmlElements / 2)),
+       "more than 4194304 XML elements"},
+      {"more shared strings than a sheet has cells", kXlsxType,
+       Xlsx("<row/>", Repeated("<si/>", kMaxSheetCells + 1)), "more than 1048576 shared strings"},
+      {"a row of 256 cells 4096 times", kOdsType,
+       Ods(R"(<table:table-row table:number-rows-repeated="4096"><table:table-cell )"
+           R"(office:value-type="float" office:value="1" table:number-columns-repeated="256"/>)"
+           R"(</table:table-row>)"),
+       "the sheet's items pass the 2 MiB a source may hold"},
+      {"spaces in a cell beyond its limit", kOdsType,
+       Ods(R"(<table:table-row><table:table-cell office:value-type="string"><text:p>)" +
+           Repeated(R"(<text:s text:c="30000"/>)", 3) +
+           "</text:p></table:table-cell></table:table-row>"),
+       "a cell too large (more than 64 KiB of text)"},
+      {"an inline string beyond a cell's limit", kXlsxType,
+       Xlsx(R"(<row><c t="inlineStr"><is><t>)" + std::string(kMaxCellTextBytes + 1, 'x') +
+            "</t></is></c></row>"),
+       "a cell too large (more than 64 KiB of text)"},
+      {"a shared string beyond a cell's limit", kXlsxType,
+       Xlsx(R"(<row><c t="s"><v>0</v></c></row>)",
+            "<si><t>" + std::string(kMaxCellTextBytes + 1, 'x') + "</t></si>"),
+       "a cell too large (more than 64 KiB of text)"},
+      {"an escaped zero character", kXlsxType,
+       Xlsx(R"(<row><c t="inlineStr"><is><t>a_x0000_b</t></is></c></row>)"),
+       "a cell holds the character U+0000"},
+      {"a mimetype part beyond its limit", kOdsType,
+       Zip({{"mimetype", std::string(kOdsMimeType) + std::string(300, ' ')},
+            {"content.xml", "<a/>"}}),
+       "the part mimetype unpacks to more than 256 bytes"},
       {"spaces without end", kOdsType,
        Ods(R"(<table:table-row><table:table-cell office:value-type="string"><text:p><text:s text:c="99999999999"/></text:p></table:table-cell></table:table-row>)"),
        "a cell too large"},
@@ -447,7 +534,6 @@ TEST(WorkbookTest, AWorkbookNoReaderTakesIsExplainedInItsReadersWords) {
        Zip({{"xl/workbook.xml", kWorkbookXml}, {"xl/_rels/workbook.xml.rels", kRelationships}}),
        "items.xlsx", UnreadReason::kWorkbook, kXlsxType,
        "the part xl/worksheets/items.xml is missing"},
-      {"a zip of something else", Zip({{"a.txt", "a"}}), "a.zip", UnreadReason::kNotATable, -1, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
