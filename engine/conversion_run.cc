@@ -229,9 +229,10 @@ ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& 
     destination->CheckLosses(&job.report->events, watch.sourceLayout, job.options.itemSeparator,
                              job.readBackEveryRecord);
   }
+  constexpr std::uint32_t kNoEnd = std::numeric_limits<std::uint32_t>::max();
   const std::uint32_t end = job.leaveOutPadding ? PaddingStart(rules, job.sourceType,
                                                                job.sourceImage, job.SourceOptions())
-                                                : std::numeric_limits<std::uint32_t>::max();
+                                                : kNoEnd;
   observer.SetProgressRange(
       std::min(static_cast<std::uint32_t>(std::max(source->RecordCount(), 0)), end));
   std::uint32_t written = 0;
@@ -251,6 +252,18 @@ ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& 
       break;
     }
     outcome.result = destination->WriteRecord(record);
+    // The padding of a register image past the destination's limit holds
+    // no item: the destination pads itself, and nothing is lost.
+    if (outcome.result == kResultMaxPlu &&
+        source->RecordsDone() - 1 >=
+            (end != kNoEnd
+                 ? end
+                 : PaddingStart(rules, job.sourceType, job.sourceImage, job.SourceOptions()))) {
+      outcome.result = kResultDone;
+      outcome.paddingLeftOut =
+          static_cast<std::uint32_t>(source->RecordCount()) - (source->RecordsDone() - 1);
+      break;
+    }
     if (outcome.result == kResultMaxPlu) {
       outcome.pluBeyondLimit = record.pluNumber;
       outcome.pluLimit = PluLimitOf(rules, job.destinationType);

@@ -1700,6 +1700,23 @@ TEST_F(WorkbookCliTest, ColumnsAreMappedByHand) {
   EXPECT_FALSE(Exists("out.plu"));
 }
 
+// Padding past a smaller register's PLU limit is no loss: the smaller one
+// pads itself, into what the items alone give it.
+TEST_F(WorkbookCliTest, PaddingBeyondTheDestinationsLimitIsNoLoss) {
+  WriteFileBytes(Path("items.plu"), WriteImage(5, testing::NumberedRecords(2)));  // 2,100 records
+  const CliResult direct = Run("convert --strict -t 0 -o k3.plu items.plu");
+  ASSERT_EQ(direct.status, 0) << direct.err;
+  EXPECT_EQ(direct.err, "");
+  WriteFileBytes(Path("items.csv"), WriteImage(9, testing::NumberedRecords(2)));
+  ASSERT_EQ(Run("convert -t 0 -o fromItems.plu items.csv").status, 0);
+  EXPECT_EQ(ReadFileBytes(Path("k3.plu")), ReadFileBytes(Path("fromItems.plu")));
+  // A real item past the limit still stops the run.
+  std::vector<PLURecord> high = testing::NumberedRecords(2);
+  high[1].pluNumber = 1500;
+  WriteFileBytes(Path("high.plu"), WriteImage(5, high));
+  EXPECT_EQ(Run("convert -t 0 -o high0.plu high.plu").status, 6);
+}
+
 // The padding of a register image stays in the register: a workbook holds
 // the items only, is padded again when written back (the same bytes), and
 // compares as the same as the image whichever side holds the padding; a CSV
