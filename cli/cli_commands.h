@@ -34,7 +34,7 @@ struct ConvertOptions {
   int jobs = 0;                      // a batch's conversions at once; 0: one per core
   CsvOptions csv;
   bool outputEncodingGiven = false;  // --output-encoding, which `csv.given` does not mark
-  ColumnChoice columns;  // --columns
+  ColumnChoice columns;              // --columns
   bool verbose = false;
   std::string reportPath;     // --report: the loss report as JSON; - for standard output
   bool strict = false;        // --strict: any loss refuses the conversion
