@@ -158,7 +158,8 @@ std::string MissingMembers(const ColumnMap& columns) {
   return names;
 }
 
-int SayColumns(const SourceAnalysis& source, const std::string& path, std::ostream& err) {
+int SayColumns(const SourceAnalysis& source, const std::string& path, std::ostream& err,
+               std::string_view missingMeans) {
   const ColumnMap& columns = source.columns;
   if (!columns.problem.empty()) {
     err << "tarvex-cli: --columns: " << path << ": " << columns.problem << '\n';
@@ -171,7 +172,8 @@ int SayColumns(const SourceAnalysis& source, const std::string& path, std::ostre
     err << '\n';
   }
   if (!columns.missing.empty()) {
-    err << "tarvex-cli: not in the source: " << MissingMembers(columns) << ": defaults\n";
+    err << "tarvex-cli: not in the source: " << MissingMembers(columns) << ": " << missingMeans
+        << '\n';
   }
   return kExitOk;
 }
@@ -288,13 +290,14 @@ bool FlushStandardOutput(std::string* reason) {
 
 int PrepareTableSide(const CountryRules& rules, const std::string& path, int from,
                      std::string_view fromOption, const CsvOptions& csv,
-                     const ColumnChoice& columns, std::ostream& err, TableSide* side) {
+                     const ColumnChoice& columns, std::ostream& err, TableSide* side,
+                     std::string_view missingMeans) {
   side->file = AnalyseNamedSource(rules, path, csv, from, columns);
   const SourceAnalysis& analysis = side->file.analysis;
   if (const std::uint32_t refusal = RefusalOf(analysis.status)) {
     return RefuseSource(rules, err, refusal, analysis, path);
   }
-  if (const int refused = SayColumns(analysis, path, err)) return refused;
+  if (const int refused = SayColumns(analysis, path, err, missingMeans)) return refused;
   side->shownType = ChooseSourceType(rules, side->file, from, fromOption, false, err);
   if (side->shownType < 0) return kExitRefusedSource;
   if (RefuseOptionsNotTaken(rules, csv, false, side->file, path, side->shownType, -1, err) != 0) {

@@ -4,6 +4,7 @@
 #ifndef TARVEX_CLI_COMMAND_SUPPORT_H_
 #define TARVEX_CLI_COMMAND_SUPPORT_H_
 
+#include <atomic>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -52,8 +53,10 @@ SourceFile AnalyseNamedSource(const CountryRules& rules, const std::string& path
                               const CsvOptions& csv, int from, const ColumnChoice& columns = {});
 
 // Says once which columns of a titled source were ignored and which fields
-// it lacks; kExitUsage after saying why when --columns does not fit it, else 0.
-int SayColumns(const SourceAnalysis& source, const std::string& path, std::ostream& err);
+// it lacks (and what they get: `missingMeans`); kExitUsage after saying why
+// when --columns does not fit it, else 0.
+int SayColumns(const SourceAnalysis& source, const std::string& path, std::ostream& err,
+               std::string_view missingMeans = "defaults");
 
 // The members a titled source lacks, by name, joined by ", ".
 std::string MissingMembers(const ColumnMap& columns);
@@ -102,7 +105,8 @@ struct TableSide {
 // read and returns the exit status then; kExitOk with `side` filled.
 int PrepareTableSide(const CountryRules& rules, const std::string& path, int from,
                      std::string_view fromOption, const CsvOptions& csv,
-                     const ColumnChoice& columns, std::ostream& err, TableSide* side);
+                     const ColumnChoice& columns, std::ostream& err, TableSide* side,
+                     std::string_view missingMeans = "defaults");
 
 // `table` as aligned columns two spaces apart, numbers to the right (their
 // titles too with `numericTitlesRight`), trailing spaces dropped.
@@ -122,6 +126,16 @@ int CheckReportPath(const std::string& reportPath, const std::vector<std::string
 
 // A command that did its work but could not write its report fails.
 int WithReport(int status, bool reportWritten);
+
+// A run that stops when `stop` is set.
+class StopFlagObserver : public ConversionObserver {
+ public:
+  explicit StopFlagObserver(const std::atomic<bool>& stop) : m_stop(stop) {}
+  bool StopRequested() override { return m_stop.load(); }
+
+ private:
+  const std::atomic<bool>& m_stop;
+};
 
 // What convert does with a source it has analysed (`file`, read as `from`):
 // the conversion `options` ask for, the run's losses into `report`. Says

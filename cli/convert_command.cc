@@ -23,15 +23,6 @@ namespace tarvex::cli {
 
 namespace {
 
-class StopFlagObserver : public ConversionObserver {
- public:
-  explicit StopFlagObserver(const std::atomic<bool>& stop) : m_stop(stop) {}
-  bool StopRequested() override { return m_stop.load(); }
-
- private:
-  const std::atomic<bool>& m_stop;
-};
-
 // One conversion of options.source into options.destination (or the
 // proposed name); what it has to say goes to `err`, the loss report (when
 // asked for) into `report`.

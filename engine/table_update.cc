@@ -15,8 +15,9 @@ std::string BarcodeKey(std::string_view code) {
   if (code.empty() || code.find_first_not_of("0123456789") != std::string_view::npos) {
     return std::string(code);
   }
+  // Nothing but zeros is no code at all, however many a format pads with.
   const std::size_t first = code.find_first_not_of('0');
-  return first == std::string_view::npos ? "0" : std::string(code.substr(first));
+  return first == std::string_view::npos ? std::string() : std::string(code.substr(first));
 }
 
 namespace {
@@ -72,8 +73,7 @@ bool InPluOrder(std::span<const PLURecord> records) {
 
 std::string RecordKey(const PLURecord& record, MatchBy by) {
   if (by == MatchBy::kPluNumber) return std::to_string(record.pluNumber);
-  const std::string key = BarcodeKey(TextOf(record, MemberByRule(MemberRule::kBarcode)));
-  return key == "0" ? std::string() : key;
+  return BarcodeKey(TextOf(record, MemberByRule(MemberRule::kBarcode)));
 }
 
 bool SameValue(const CountryRules& rules, const PLURecord& a, const PLURecord& b,
