@@ -63,6 +63,11 @@ void PrintConflicts(const CountryRules& rules, const MergeOptions& options,
       << "; nothing was written (--prefer ours|theirs settles them)\n";
 }
 
+// "1 field", "2 fields".
+std::string Count(std::size_t n, const std::string& one, const std::string& many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 void PrintMerged(const MergeOptions& options, const MergeOutcome& outcome, std::ostream& out) {
   if (options.json) {
     out << Dump({{"merged", true},
@@ -74,10 +79,10 @@ void PrintMerged(const MergeOptions& options, const MergeOutcome& outcome, std::
         << '\n';
     return;
   }
-  out << outcome.fieldsTaken << " fields taken from " << options.theirs << ", " << outcome.added
-      << " added, " << outcome.removed << " removed";
+  out << Count(outcome.fieldsTaken, "field", "fields") << " taken from " << options.theirs << ", "
+      << outcome.added << " added, " << outcome.removed << " removed";
   if (outcome.settled > 0) {
-    out << ", " << outcome.settled << " conflicts settled for "
+    out << ", " << Count(outcome.settled, "conflict", "conflicts") << " settled for "
         << (options.prefer == 1 ? "ours" : "theirs");
   }
   out << '\n';
