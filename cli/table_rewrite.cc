@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/catalogue.h"
+#include "engine/padding.h"
 #include "engine/plu_table.h"
 #include "text/loss_report_text.h"
 #include "text/record_text.h"
@@ -27,6 +28,10 @@ int ReadTable(const CountryRules& rules, const std::string& path, int from,
   bool stopped = false;
   table->records =
       ReadWholeTable(rules, source.type, source.image, source.options, &stop, &stopped);
+  // The padding a register image is filled up with is no item: no record
+  // matches it, and a padded destination pads again.
+  const std::uint32_t padding = PaddingStart(rules, source.type, source.image, source.options);
+  if (padding < table->records.size()) table->records.resize(padding);
   return kExitOk;
 }
 

@@ -26,8 +26,8 @@ struct WholeTable {
   MemberSet carried;
 };
 
-// Reads `path` as PrepareTableSide does, then every record of it; `stop`
-// ends the reading (`*stopped`).
+// Reads `path` as PrepareTableSide does, then every record of it but the
+// padding of a register image; `stop` ends the reading.
 int ReadTable(const CountryRules& rules, const std::string& path, int from,
               std::string_view fromOption, const CsvOptions& csv, const ColumnChoice& columns,
               const std::atomic<bool>& stop, std::ostream& err, WholeTable* table,
