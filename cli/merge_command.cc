@@ -1,4 +1,5 @@
 // `tarvex-cli merge`: two edits of one table joined, their conflicts named.
+#include <array>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -140,7 +141,8 @@ int MergeEdits(const CountryRules& rules, const MergeOptions& options,
                          options.outputEncodingGiven, options.strict, options.verbose,
                          options.reportPath};
   Rewritten merged;
-  if (const int failed = RewriteRecords(rules, ours, outcome.records, rewrite, err, &merged)) {
+  if (const int failed = RewriteRecords(rules, ours, outcome.records,
+                                        std::array{&base, &ours, &theirs}, rewrite, err, &merged)) {
     return failed;
   }
   PrintMerged(options, outcome, said);

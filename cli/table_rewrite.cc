@@ -26,8 +26,10 @@ int ReadTable(const CountryRules& rules, const std::string& path, int from,
     table->carried.reset(static_cast<std::size_t>(member));
   }
   bool stopped = false;
-  table->records =
-      ReadWholeTable(rules, source.type, source.image, source.options, &stop, &stopped);
+  const std::span<const LossEvent> decoding = table->side.file.analysis.EventsFor(source.type);
+  table->readingEvents.assign(decoding.begin(), decoding.end());
+  table->records = ReadWholeTable(rules, source.type, source.image, source.options, &stop, &stopped,
+                                  &table->readingEvents);
   // The padding a register image is filled up with is no item: no record
   // matches it, and a padded destination pads again.
   const std::uint32_t padding = PaddingStart(rules, source.type, source.image, source.options);
@@ -92,8 +94,12 @@ int ImageType(const CountryRules& rules, int likeType, int to) {
 }  // namespace
 
 int RewriteRecords(const CountryRules& rules, const WholeTable& like,
-                   std::span<const PLURecord> records, const RewriteOptions& options,
-                   std::ostream& err, Rewritten* rewritten) {
+                   std::span<const PLURecord> records, std::span<const WholeTable* const> read,
+                   const RewriteOptions& options, std::ostream& err, Rewritten* rewritten) {
+  for (const WholeTable* table : read) {
+    rewritten->report.events.insert(rewritten->report.events.end(), table->readingEvents.begin(),
+                                    table->readingEvents.end());
+  }
   const DiffSource& source = like.side.source;
   rewritten->type =
       ImageType(rules, source.type, options.to < 0 ? like.side.shownType : options.to);

@@ -24,6 +24,8 @@ struct WholeTable {
   TableSide side;
   std::vector<PLURecord> records;
   MemberSet carried;
+  // What reading it did not take as written, and what decoding its text found.
+  std::vector<LossEvent> readingEvents;
 };
 
 // Reads `path` as PrepareTableSide does, then every record of it but the
@@ -65,9 +67,11 @@ struct Rewritten {
 
   DiffSource Source() const { return {type, image, options}; }
 };
+// The report begins with the reading events of the tables `read`, whose
+// values the records carry.
 int RewriteRecords(const CountryRules& rules, const WholeTable& like,
-                   std::span<const PLURecord> records, const RewriteOptions& options,
-                   std::ostream& err, Rewritten* rewritten);
+                   std::span<const PLURecord> records, std::span<const WholeTable* const> read,
+                   const RewriteOptions& options, std::ostream& err, Rewritten* rewritten);
 
 // Converts `rewritten` into the destination; `files` are the tables of the
 // command, which the report may not replace.

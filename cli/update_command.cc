@@ -1,4 +1,5 @@
 // `tarvex-cli update`: the fields of a table of changes applied to a master.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -169,7 +170,8 @@ int UpdateMaster(const CountryRules& rules, const UpdateOptions& options,
                          options.outputEncodingGiven, options.strict, options.verbose,
                          options.reportPath};
   Rewritten updated;
-  if (const int failed = RewriteRecords(rules, master, outcome.records, rewrite, err, &updated)) {
+  if (const int failed = RewriteRecords(rules, master, outcome.records,
+                                        std::array{&master, &changes}, rewrite, err, &updated)) {
     return failed;
   }
   const int to = options.to < 0 ? master.side.shownType : options.to;

@@ -97,9 +97,10 @@ void CopyMember(const PLURecord& from, PLURecord& to, const RecordMember& member
 std::vector<PLURecord> ReadWholeTable(const CountryRules& rules, int type,
                                       std::span<const std::uint8_t> image,
                                       const CsvOptions& options, const std::atomic<bool>* stop,
-                                      bool* stopped) {
+                                      bool* stopped, std::vector<LossEvent>* events) {
   std::vector<PLURecord> records;
   auto table = CPLUTable::OpenSource(rules, type, image, TextOptions::ForSource(options));
+  if (events) table->CheckReading(events);
   PLURecord record;
   ClearRecord(record);
   while (table->ReadRecord(record) == kRecordMoved) {

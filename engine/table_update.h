@@ -47,11 +47,12 @@ bool SameValue(const CountryRules& rules, const PLURecord& a, const PLURecord& b
 void CopyMember(const PLURecord& from, PLURecord& to, const RecordMember& member);
 
 // Every record of `image` read as `type` with `options`, padding included;
-// reading ends early when `stop` is set (`*stopped`).
+// reading ends early when `stop` is set (`*stopped`). Each item the reading
+// does not take as written is an event in `events` (when given).
 std::vector<PLURecord> ReadWholeTable(const CountryRules& rules, int type,
                                       std::span<const std::uint8_t> image,
                                       const CsvOptions& options, const std::atomic<bool>* stop,
-                                      bool* stopped);
+                                      bool* stopped, std::vector<LossEvent>* events = nullptr);
 
 // Two records of one table with the same key, by their place (from 0).
 struct KeyClash {

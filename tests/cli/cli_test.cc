@@ -1973,6 +1973,13 @@ TEST_F(CliTest, UpdateLossesAreReportedAndRefusedWhenStrict) {
   EXPECT_EQ(report["events"][0]["kind"], "cut");
   EXPECT_EQ(report["events"][0]["before"], "A name much longer than the field");
   EXPECT_EQ(Run("update master.plu names.csv -o master.plu").status, 0);
+  // What reading the changes could not take as written is a loss of the update too.
+  WriteFileText(Path("shown.csv"), "PLU;Price;EAN\n42;13.50;8.59E+12\n1;0.20;8590000000017\n");
+  const std::vector<std::uint8_t> updated = ReadFileBytes(Path("master.plu"));
+  const CliResult shown = Run("update master.plu shown.csv -o master.plu --strict");
+  EXPECT_EQ(shown.status, 10) << shown.err;
+  EXPECT_NE(shown.err.find("lost: barcode not read whole"), std::string::npos) << shown.err;
+  EXPECT_EQ(ReadFileBytes(Path("master.plu")), updated);
 }
 
 TEST_F(CliTest, MergeJoinsTwoEditsAndNamesTheirConflicts) {
