@@ -1976,7 +1976,8 @@ TEST_F(CliTest, UpdateLossesAreReportedAndRefusedWhenStrict) {
   // What reading the changes could not take as written is a loss of the update too.
   WriteFileText(Path("shown.csv"), "PLU;Price;EAN\n42;13.50;8.59E+12\n1;0.20;8590000000017\n");
   const std::vector<std::uint8_t> updated = ReadFileBytes(Path("master.plu"));
-  const CliResult shown = Run("update master.plu shown.csv -o master.plu --strict");
+  const CliResult shown =
+      Run("update --from-changes 9 master.plu shown.csv -o master.plu --strict");
   EXPECT_EQ(shown.status, 10) << shown.err;
   EXPECT_NE(shown.err.find("lost: barcode not read whole"), std::string::npos) << shown.err;
   EXPECT_EQ(ReadFileBytes(Path("master.plu")), updated);
