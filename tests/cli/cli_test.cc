@@ -1277,6 +1277,36 @@ TEST_F(SpreadsheetTest, SavedCopiesConvertIntoTheMastersRecords) {
 // as the cells show them (U+2212, or the en dash of Windows-1250). Each
 // reads as the master, with nothing to report; so does --decimals 2,
 // which rounds the long digits.
+// A price list Calc saved with only the PLU, name and price columns, its
+// numbers as the spreadsheet shows them, changes nothing of the master it
+// came from; one price edited changes that price only.
+TEST_F(SpreadsheetTest, APartialSheetUpdatesOnlyWhatItChanged) {
+  std::string edited = ReadFileText(Fixture("calc-partial.csv"));
+  const std::size_t price = edited.find("12.3");
+  ASSERT_NE(price, std::string::npos);
+  edited.replace(price, 4, "12.9");
+  WriteFileText(Path("edited.csv"), edited);
+  for (const int type : {9, 13}) {
+    const std::vector<std::uint8_t> master = Master(type);
+    const std::string name = "master." + std::to_string(type);
+    const CliResult same = RunWithModule(
+        "SK", "update " + name + " '" + Fixture("calc-partial.csv") + "' -o out --strict");
+    ASSERT_EQ(same.status, 0) << type << ": " << same.err;
+    EXPECT_EQ(same.out, "0 changed, 0 removed, 0 added\n") << type;
+    EXPECT_EQ(ReadFileBytes(Path("out")), master) << type;
+    const CliResult changed = RunWithModule("SK", "update " + name + " edited.csv -o out");
+    ASSERT_EQ(changed.status, 0) << type << ": " << changed.err;
+    EXPECT_TRUE(changed.out.ends_with("12.90\n1 changed, 0 removed, 0 added\n")) << changed.out;
+    // The price's bytes and nothing else.
+    const std::vector<std::uint8_t> out = ReadFileBytes(Path("out"));
+    ASSERT_EQ(out.size(), master.size()) << type;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) differing += out[i] != master[i];
+    EXPECT_GT(differing, 0u) << type;
+    EXPECT_LE(differing, 2u) << type;
+  }
+}
+
 TEST_F(SpreadsheetTest, GnumericSavesConvertIntoTheMastersRecords) {
   const std::vector<std::uint8_t> register13 = Master(13, "gnumeric-master.csv");
   const std::vector<std::uint8_t> csv = Master(9, "gnumeric-master.csv");
@@ -1460,6 +1490,32 @@ class WorkbookCliTest : public SpreadsheetTest {
     return "'" + std::string(TARVEX_WORKBOOK_DIR) + "/" + name + "'";
   }
 };
+
+// A supplier's list Calc saved, bar codes (as numbers, their leading zero
+// gone) and prices only: convert refuses it, update applies its one new
+// price to a register image and the CSV master by bar code, nothing else.
+TEST_F(WorkbookCliTest, ASuppliersPriceListUpdatesAMasterByBarCode) {
+  EXPECT_NE(RunWithModule("SK", "convert -t 9 -o out.csv " + Book("calc-supplier.xlsx"))
+                .err.find("use update"),
+            std::string::npos);
+  const std::vector<std::uint8_t> csv = Master(9);
+  std::string edited(csv.begin(), csv.end());
+  edited.replace(edited.find("12.30"), 5, "13.50");
+  WriteFileText(Path("edited.csv"), edited);
+  for (const int type : {9, 13}) {
+    const std::string master = "master." + std::to_string(type);
+    Master(type);
+    const CliResult r = RunWithModule(
+        "SK", "update --by barcode " + master + " " + Book("calc-supplier.xlsx") + " -o out");
+    ASSERT_EQ(r.status, 0) << type << ": " << r.err;
+    EXPECT_TRUE(r.out.ends_with("13.50\n1 changed, 0 removed, 0 added\n")) << r.out;
+    // What converting the master with that price edited writes.
+    ASSERT_EQ(RunWithModule("SK", "convert -t " + std::to_string(type) + " -o expected edited.csv")
+                  .status,
+              0);
+    EXPECT_EQ(ReadFileBytes(Path("out")), ReadFileBytes(Path("expected"))) << type;
+  }
+}
 
 // Workbooks Calc saved read into exactly the expected records, with no CSV
 // anywhere: Tarvex's own in both formats; one Calc edited (a price changed,
