@@ -103,6 +103,48 @@ inline constexpr int kExitDifferent = 1;
 int CompareTables(const CountryRules& rules, const DiffOptions& options,
                   const std::atomic<bool>& stop, std::ostream& out, std::ostream& err);
 
+// `tarvex-cli update MASTER CHANGES -o DEST`: the master with the fields
+// of the changes' records applied, matched by PLU number or bar code.
+struct UpdateOptions {
+  std::string master, changes;
+  int fromMaster = -1, fromChanges = -1;  // -1: the type with the best bid
+  bool byBarcode = false;                 // --by barcode
+  std::vector<std::string> fields;        // --fields: members by name; empty: all it carries
+  bool add = false;                       // --add
+  bool deleteMissing = false;             // --delete-missing
+  bool json = false;
+  bool dryRun = false;  // print the changes, write nothing
+  std::string destination;
+  int to = -1;  // -1: the master's type
+  CsvOptions csv;
+  bool outputEncodingGiven = false;
+  ColumnChoice columns;  // --columns, for the changes
+  bool strict = false;
+  bool verbose = false;
+  std::string reportPath;
+};
+int UpdateMaster(const CountryRules& rules, const UpdateOptions& options,
+                 const std::atomic<bool>& stop, std::ostream& out, std::ostream& err);
+
+// `tarvex-cli merge BASE OURS THEIRS -o DEST`: two edits of BASE joined.
+struct MergeOptions {
+  std::string base, ours, theirs;
+  bool byBarcode = false;
+  int prefer = 0;  // 0: conflicts stop the merge; 1: ours; 2: theirs
+  bool json = false;
+  std::string destination;
+  int to = -1;  // -1: OURS' type
+  CsvOptions csv;
+  bool outputEncodingGiven = false;
+  bool strict = false;
+  bool verbose = false;
+  std::string reportPath;
+};
+// Exit status 1 when fields conflict; nothing is written then.
+inline constexpr int kExitConflicts = 1;
+int MergeEdits(const CountryRules& rules, const MergeOptions& options,
+               const std::atomic<bool>& stop, std::ostream& out, std::ostream& err);
+
 // What `tarvex-cli country` prints: the bound module, where it came from,
 // the setting, and every candidate module with why it is or is not used.
 struct CountryStatus {

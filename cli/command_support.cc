@@ -159,7 +159,8 @@ std::string MissingMembers(const ColumnMap& columns) {
   return names;
 }
 
-int SayColumns(const SourceAnalysis& source, const std::string& path, std::ostream& err) {
+int SayColumns(const SourceAnalysis& source, const std::string& path, std::ostream& err,
+               std::string_view missingMeans) {
   const ColumnMap& columns = source.columns;
   if (!columns.problem.empty()) {
     err << "tarvex-cli: --columns: " << path << ": " << columns.problem << '\n';
@@ -172,7 +173,8 @@ int SayColumns(const SourceAnalysis& source, const std::string& path, std::ostre
     err << '\n';
   }
   if (!columns.missing.empty()) {
-    err << "tarvex-cli: not in the source: " << MissingMembers(columns) << ": defaults\n";
+    err << "tarvex-cli: not in the source: " << MissingMembers(columns) << ": " << missingMeans
+        << '\n';
   }
   return kExitOk;
 }
@@ -285,6 +287,80 @@ bool FlushStandardOutput(std::string* reason) {
   if (std::cout.flush() && std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
   *reason = SystemReason(errno ? errno : EIO);
   return false;
+}
+
+int PrepareTableSide(const CountryRules& rules, const std::string& path, int from,
+                     std::string_view fromOption, const CsvOptions& csv,
+                     const ColumnChoice& columns, std::ostream& err, TableSide* side,
+                     std::string_view missingMeans, const std::atomic<bool>* stop) {
+  side->file = AnalyseNamedSource(rules, path, csv, from, columns, stop);
+  const SourceAnalysis& analysis = side->file.analysis;
+  if (const std::uint32_t refusal = RefusalOf(analysis.status)) {
+    return RefuseSource(rules, err, refusal, analysis, path);
+  }
+  if (const int refused = SayColumns(analysis, path, err, missingMeans)) return refused;
+  side->shownType = ChooseSourceType(rules, side->file, from, fromOption, false, err);
+  if (side->shownType < 0) return kExitRefusedSource;
+  if (RefuseOptionsNotTaken(rules, csv, false, side->file, path, side->shownType, -1, err) != 0) {
+    return kExitUsage;
+  }
+  const int type = side->file.ReadingType(side->shownType);
+  if (!analysis.Recognises(type)) {
+    RefuseUnread(rules, side->file, err);
+    err << "tarvex-cli: " << path << ": not read as type " << side->shownType << '\n';
+    SayWhyNotOrvikB(analysis, type, path, err);
+    return kExitRefusedSource;
+  }
+  SayFieldsNotRead(analysis, type, path, err);
+  side->source = {type, analysis.ImageFor(type), analysis.OptionsFor(type)};
+  return kExitOk;
+}
+
+// Writes `report` as JSON to `path` (- for standard output), by the same
+// rules as every other output; says so on `err` and returns false when it
+// cannot.
+bool WriteReport(const std::string& path, const nlohmann::ordered_json& report, std::ostream& err) {
+  const std::string text = JsonText(report, 1) + '\n';
+  std::string reason;
+  if (path == "-") {
+    std::cout << text;
+    if (FlushStandardOutput(&reason)) return true;
+  } else if (std::unique_ptr<COutput> file = CFileTarget::Disk().Create(path, &reason)) {
+    if (file->Write(text.data(), text.size()) && file->Commit()) return true;
+    reason = file->Reason();
+  }
+  err << "tarvex-cli: " << path << ": the report could not be written: " << reason << '\n';
+  return false;
+}
+
+// The file among `files` that `path` names too, or null.
+const std::string* SameFileAmong(const std::string& path, const std::vector<std::string>& files) {
+  for (const std::string& file : files) {
+    if (!file.empty() && file != "-" && SameFile(path, file)) return &file;
+  }
+  return nullptr;
+}
+
+// Refuses a report that would replace a file of the run; else kExitOk.
+int CheckReportPath(const std::string& reportPath, const std::vector<std::string>& files,
+                    std::ostream& err) {
+  if (reportPath == "-" && std::find(files.begin(), files.end(), "-") != files.end()) {
+    err << "tarvex-cli: --report - and -o - would both write to standard output; nothing was "
+           "converted\n";
+    return kExitUsage;
+  }
+  if (reportPath.empty() || reportPath == "-") return kExitOk;
+  if (const std::string* file = SameFileAmong(reportPath, files)) {
+    err << "tarvex-cli: --report " << reportPath << " would replace " << *file
+        << ", a file of this conversion; nothing was converted\n";
+    return kExitUsage;
+  }
+  return kExitOk;
+}
+
+// A command that did its work but could not write its report fails.
+int WithReport(int status, bool reportWritten) {
+  return reportWritten || status != kExitOk ? status : kResultWriteError;
 }
 
 }  // namespace tarvex::cli

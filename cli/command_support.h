@@ -10,11 +10,16 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "cli/cli_commands.h"
+#include "engine/conversion_run.h"
 #include "engine/country_rules.h"
 #include "engine/csv_options.h"
+#include "engine/loss_report.h"
 #include "engine/source_analysis.h"
 #include "text/record_table.h"
+#include "text/table_diff.h"
 #include "workbook/format_job.h"
 
 namespace tarvex::cli {
@@ -50,8 +55,10 @@ SourceFile AnalyseNamedSource(const CountryRules& rules, const std::string& path
                               const std::atomic<bool>* stop = nullptr);
 
 // Says once which columns of a titled source were ignored and which fields
-// it lacks; kExitUsage after saying why when --columns does not fit it, else 0.
-int SayColumns(const SourceAnalysis& source, const std::string& path, std::ostream& err);
+// it lacks (and what they get: `missingMeans`); kExitUsage after saying why
+// when --columns does not fit it, else 0.
+int SayColumns(const SourceAnalysis& source, const std::string& path, std::ostream& err,
+               std::string_view missingMeans = "defaults");
 
 // The members a titled source lacks, by name, joined by ", ".
 std::string MissingMembers(const ColumnMap& columns);
@@ -88,9 +95,58 @@ int RefuseOptionsNotTaken(const CountryRules& rules, const CsvOptions& csv,
                           bool outputEncodingGiven, const SourceFile& file, const std::string& path,
                           int from, int to, std::ostream& err);
 
+// One table a command compares or applies, analysed and read as its type.
+struct TableSide {
+  SourceFile file;
+  int shownType = -1;  // the type named or chosen: a workbook's own
+  DiffSource source;   // the image and options its reading type reads
+};
+
+// Analyses `path` and chooses its type as `from` or the best bid says
+// (`fromOption` names the option that chooses it). Says why it cannot be
+// read and returns the exit status then; kExitOk with `side` filled. A
+// workbook's reading ends when `*stop` is set.
+int PrepareTableSide(const CountryRules& rules, const std::string& path, int from,
+                     std::string_view fromOption, const CsvOptions& csv,
+                     const ColumnChoice& columns, std::ostream& err, TableSide* side,
+                     std::string_view missingMeans = "defaults",
+                     const std::atomic<bool>* stop = nullptr);
+
 // `table` as aligned columns two spaces apart, numbers to the right (their
 // titles too with `numericTitlesRight`), trailing spaces dropped.
 void PrintAligned(const TextTable& table, bool numericTitlesRight, std::ostream& out);
+
+// Writes `report` as JSON to `path` (- for standard output), by the same
+// rules as every other output; says so on `err` and returns false when it
+// cannot.
+bool WriteReport(const std::string& path, const nlohmann::ordered_json& report, std::ostream& err);
+
+// The file among `files` that `path` names too, or null.
+const std::string* SameFileAmong(const std::string& path, const std::vector<std::string>& files);
+
+// Refuses a report that would replace a file of the run; else kExitOk.
+int CheckReportPath(const std::string& reportPath, const std::vector<std::string>& files,
+                    std::ostream& err);
+
+// A command that did its work but could not write its report fails.
+int WithReport(int status, bool reportWritten);
+
+// A run that stops when `stop` is set.
+class StopFlagObserver : public ConversionObserver {
+ public:
+  explicit StopFlagObserver(const std::atomic<bool>& stop) : m_stop(stop) {}
+  bool StopRequested() override { return m_stop.load(); }
+
+ private:
+  const std::atomic<bool>& m_stop;
+};
+
+// What convert does with a source it has analysed (`file`, read as `from`):
+// the conversion `options` ask for, the run's losses into `report`. Says
+// why on `err` and returns the exit status.
+int ConvertAnalysedSource(const CountryRules& rules, const ConvertOptions& options,
+                          const SourceFile& file, int from, ConversionObserver& observer,
+                          std::ostream& err, LossReport& report);
 
 }  // namespace tarvex::cli
 

@@ -23,15 +23,6 @@ namespace tarvex::cli {
 
 namespace {
 
-class StopFlagObserver : public ConversionObserver {
- public:
-  explicit StopFlagObserver(const std::atomic<bool>& stop) : m_stop(stop) {}
-  bool StopRequested() override { return m_stop.load(); }
-
- private:
-  const std::atomic<bool>& m_stop;
-};
-
 // One conversion of options.source into options.destination (or the
 // proposed name); what it has to say goes to `err`, the loss report (when
 // asked for) into `report`.
@@ -71,6 +62,17 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
   // The export takes the header's fields as they are; any other destination the record's.
   if (options.to != ExportTypeOf(from))
     SayFieldsNotRead(source, file.ReadingType(from), options.source, err);
+  return ConvertAnalysedSource(rules, options, file, from, observer, err, report);
+}
+
+}  // namespace
+
+int ConvertAnalysedSource(const CountryRules& rules, const ConvertOptions& options,
+                          const SourceFile& file, int from, ConversionObserver& observer,
+                          std::ostream& err, LossReport& report) {
+  const bool fromStdin = options.source == "-";
+  const bool toStdout = options.destination == "-";
+  const SourceAnalysis& source = file.analysis;
   const bool proposed = options.destination.empty() || options.proposedName;
   // Standard output gets the whole destination once it is complete: some
   // types patch their header at the end.
@@ -163,52 +165,7 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
              : kResultCriticalError;
 }
 
-// Writes `report` as JSON to `path` (- for standard output), by the same
-// rules as every other output; says so on `err` and returns false when it
-// cannot.
-bool WriteReport(const std::string& path, const nlohmann::ordered_json& report, std::ostream& err) {
-  const std::string text = JsonText(report, 1) + '\n';
-  std::string reason;
-  if (path == "-") {
-    std::cout << text;
-    if (FlushStandardOutput(&reason)) return true;
-  } else if (std::unique_ptr<COutput> file = CFileTarget::Disk().Create(path, &reason)) {
-    if (file->Write(text.data(), text.size()) && file->Commit()) return true;
-    reason = file->Reason();
-  }
-  err << "tarvex-cli: " << path << ": the report could not be written: " << reason << '\n';
-  return false;
-}
-
-// The file among `files` that `path` names too, or null.
-const std::string* SameFileAmong(const std::string& path, const std::vector<std::string>& files) {
-  for (const std::string& file : files) {
-    if (!file.empty() && file != "-" && SameFile(path, file)) return &file;
-  }
-  return nullptr;
-}
-
-// Refuses a report that would replace a file of the run; else kExitOk.
-int CheckReportPath(const std::string& reportPath, const std::vector<std::string>& files,
-                    std::ostream& err) {
-  if (reportPath == "-" && std::find(files.begin(), files.end(), "-") != files.end()) {
-    err << "tarvex-cli: --report - and -o - would both write to standard output; nothing was "
-           "converted\n";
-    return kExitUsage;
-  }
-  if (reportPath.empty() || reportPath == "-") return kExitOk;
-  if (const std::string* file = SameFileAmong(reportPath, files)) {
-    err << "tarvex-cli: --report " << reportPath << " would replace " << *file
-        << ", a file of this conversion; nothing was converted\n";
-    return kExitUsage;
-  }
-  return kExitOk;
-}
-
-// A command that did its work but could not write its report fails.
-int WithReport(int status, bool reportWritten) {
-  return reportWritten || status != kExitOk ? status : kResultWriteError;
-}
+namespace {
 
 // The file name of `path` without its extension.
 std::string Stem(const std::string& path) {

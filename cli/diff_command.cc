@@ -10,59 +10,20 @@
 
 namespace tarvex::cli {
 
-namespace {
-
-// One side of a comparison, analysed and read as its type; null after
-// saying why it cannot be compared.
-struct DiffSide {
-  SourceFile file;
-  int shownType = -1;
-  DiffSource source;
-};
-
-int PrepareDiffSide(const CountryRules& rules, const std::string& path, int from,
-                    std::string_view fromOption, const DiffOptions& options,
-                    const std::atomic<bool>& stop, std::ostream& err, DiffSide* side) {
-  side->file = AnalyseNamedSource(rules, path, options.csv, from, options.columns, &stop);
-  const SourceAnalysis& analysis = side->file.analysis;
-  if (const std::uint32_t refusal = RefusalOf(analysis.status)) {
-    return RefuseSource(rules, err, refusal, analysis, path);
-  }
-  if (const int refused = SayColumns(analysis, path, err)) return refused;
-  side->shownType = ChooseSourceType(rules, side->file, from, fromOption, false, err);
-  if (side->shownType < 0) return kExitRefusedSource;
-  if (RefuseOptionsNotTaken(rules, options.csv, false, side->file, path, side->shownType, -1,
-                            err) != 0) {
-    return kExitUsage;
-  }
-  const int type = side->file.ReadingType(side->shownType);
-  if (!analysis.Recognises(type)) {
-    RefuseUnread(rules, side->file, err);
-    err << "tarvex-cli: " << path << ": not read as type " << side->shownType << '\n';
-    SayWhyNotOrvikB(analysis, type, path, err);
-    return kExitRefusedSource;
-  }
-  SayFieldsNotRead(analysis, type, path, err);
-  side->source = {type, analysis.ImageFor(type), analysis.OptionsFor(type)};
-  return kExitOk;
-}
-
-}  // namespace
-
 int CompareTables(const CountryRules& rules, const DiffOptions& options,
                   const std::atomic<bool>& stop, std::ostream& out, std::ostream& err) {
   if (options.a == "-" && options.b == "-") {
     err << "tarvex-cli: only one of the two tables can come from standard input\n";
     return kExitUsage;
   }
-  DiffSide a;
-  DiffSide b;
-  if (const int refused =
-          PrepareDiffSide(rules, options.a, options.fromA, "--from-a", options, stop, err, &a)) {
+  TableSide a;
+  TableSide b;
+  if (const int refused = PrepareTableSide(rules, options.a, options.fromA, "--from-a", options.csv,
+                                           options.columns, err, &a, "defaults", &stop)) {
     return refused;
   }
-  if (const int refused =
-          PrepareDiffSide(rules, options.b, options.fromB, "--from-b", options, stop, err, &b)) {
+  if (const int refused = PrepareTableSide(rules, options.b, options.fromB, "--from-b", options.csv,
+                                           options.columns, err, &b, "defaults", &stop)) {
     return refused;
   }
   const TableDiff diff = DiffTables(rules, a.source, b.source, options.all, &stop);

@@ -352,6 +352,70 @@ std::optional<std::string> CountryArgument(int argc, char** argv) {
   return country;
 }
 
+// What update and merge write, and how: as convert.
+template <typename Options>
+void AddRewriteOptions(CLI::App& command, const tarvex::CountryRules& rules, Options& options) {
+  command.add_option("-o,--output", options.destination, "Destination file (may be the master)")
+      ->type_name("DEST");
+  command.add_option("-t,--to", options.to, "Destination type id, or xlsx or ods")
+      ->transform(DestinationTypeCheck(rules))
+      ->type_name("M");
+  AddChoice(
+      command, "--by", {{"plu", 0}, {"barcode", 1}},
+      [&options](int barcode) { options.byBarcode = barcode == 1; },
+      "Match records by PLU number or by bar code, leading zeros ignored (default: plu)");
+  command.add_flag("--json", options.json, "Print as JSON");
+  command.add_flag("-v,--verbose", options.verbose, "Summarise the run on stderr");
+  command
+      .add_option("--report", options.reportPath,
+                  "Write what the destination could not carry over as JSON")
+      ->type_name("FILE");
+  command.add_flag("--strict", options.strict,
+                   "Refuse to write anything when the destination would lose data");
+  AddCsvOptions(command, options.csv, &options.outputEncodingGiven);
+}
+
+CLI::App* AddUpdateCommand(CLI::App& app, const tarvex::CountryRules& rules,
+                           tarvex::cli::UpdateOptions& update) {
+  auto* command = app.add_subcommand(
+      "update", "Apply the fields of a table of changes to a master, records matched by key");
+  AddRewriteOptions(*command, rules, update);
+  AddFromOption(*command, update.fromMaster, "--from-master", "Type id of MASTER, or xlsx or ods");
+  AddFromOption(*command, update.fromChanges, "--from-changes",
+                "Type id of CHANGES, or xlsx or ods");
+  command
+      ->add_option("--fields", update.fields,
+                   "The fields to take, by member name: price,name (default: all CHANGES holds)")
+      ->delimiter(',')
+      ->type_name("LIST");
+  command->add_flag("--add", update.add, "Add the records of CHANGES that match none");
+  command->add_flag("--delete-missing", update.deleteMissing,
+                    "Remove the records of MASTER that CHANGES lacks");
+  command->add_flag("--dry-run", update.dryRun, "Print the changes and write nothing");
+  AddColumnsOption(*command, rules, update.columns);
+  command->add_option("MASTER", update.master, "The table to update")->required()->type_name("");
+  command->add_option("CHANGES", update.changes, "The table of changes")->required()->type_name("");
+  return command;
+}
+
+CLI::App* AddMergeCommand(CLI::App& app, const tarvex::CountryRules& rules,
+                          tarvex::cli::MergeOptions& merge) {
+  auto* command = app.add_subcommand(
+      "merge", "Join two edits of one table (exit status 1: fields conflict, nothing written)");
+  AddRewriteOptions(*command, rules, merge);
+  AddChoice(
+      *command, "--prefer", {{"ours", 1}, {"theirs", 2}},
+      [&merge](int side) { merge.prefer = side; }, "Settle conflicts for this side");
+  command->add_option("BASE", merge.base, "The table both edits began from")
+      ->required()
+      ->type_name("");
+  command->add_option("OURS", merge.ours, "One edit, whose type DEST takes")
+      ->required()
+      ->type_name("");
+  command->add_option("THEIRS", merge.theirs, "The other edit")->required()->type_name("");
+  return command;
+}
+
 int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& country, int argc,
          char** argv) {
   CLI::App app{"Converts PLU tables of cash registers between file formats.", "tarvex-cli"};
@@ -443,6 +507,11 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
   diffCommand->add_option("A", diff.a, "One table")->required()->type_name("");
   diffCommand->add_option("B", diff.b, "The other table")->required()->type_name("");
 
+  tarvex::cli::UpdateOptions update;
+  tarvex::cli::MergeOptions merge;
+  auto* updateCommand = AddUpdateCommand(app, rules, update);
+  auto* mergeCommand = AddMergeCommand(app, rules, merge);
+
   auto* countryCommand =
       app.add_subcommand("country", "Show the country module and the candidates for it");
   std::string newCountry;
@@ -475,6 +544,10 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
     status = tarvex::cli::ShowRecords(rules, show, g_stopRequested, std::cout, std::cerr);
   } else if (diffCommand->parsed()) {
     status = tarvex::cli::CompareTables(rules, diff, g_stopRequested, std::cout, std::cerr);
+  } else if (updateCommand->parsed()) {
+    status = tarvex::cli::UpdateMaster(rules, update, g_stopRequested, std::cout, std::cerr);
+  } else if (mergeCommand->parsed()) {
+    status = tarvex::cli::MergeEdits(rules, merge, g_stopRequested, std::cout, std::cerr);
   } else if (setCountry->parsed()) {
     status = tarvex::cli::SetCountry(country.settingPath, country.search.moduleDirectory,
                                      newCountry, std::cout, std::cerr);

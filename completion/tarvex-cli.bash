@@ -13,7 +13,7 @@ _tarvex_cli_writable_types() {
 _tarvex_cli() {
   local cur prev words cword
   _init_completion || return
-  local commands="types detect show convert diff country"
+  local commands="types detect show convert diff update merge country"
   local csv="--item-separator --string-separator --decimals --decimal-separator --encoding --columns"
   case "$prev" in
     --item-separator) COMPREPLY=($(compgen -W "comma semicolon" -- "$cur")); return ;;
@@ -21,7 +21,10 @@ _tarvex_cli() {
     --decimals) COMPREPLY=($(compgen -W "0 1 2 3" -- "$cur")); return ;;
     --decimal-separator) COMPREPLY=($(compgen -W "ignore use" -- "$cur")); return ;;
     --encoding|--output-encoding) COMPREPLY=($(compgen -W "codepage utf-8" -- "$cur")); return ;;
-    -f|--from|--from-a|--from-b) COMPREPLY=($(compgen -W "$(_tarvex_cli_types)" -- "$cur")); return ;;
+    --by) COMPREPLY=($(compgen -W "plu barcode" -- "$cur")); return ;;
+    --prefer) COMPREPLY=($(compgen -W "ours theirs" -- "$cur")); return ;;
+    --fields) COMPREPLY=($(compgen -W "name barcode price stock flag6 flag7 printStockInReport allowNegativeStock allowFractions salesUnit vatLevel department saleMode priceRegulation extraNumber amount22 real23 code24 code25 code26" -- "$cur")); return ;;
+    -f|--from|--from-a|--from-b|--from-master|--from-changes) COMPREPLY=($(compgen -W "$(_tarvex_cli_types)" -- "$cur")); return ;;
     -t|--to) COMPREPLY=($(compgen -W "$(_tarvex_cli_writable_types)" -- "$cur")); return ;;
     --limit|-j|--jobs|--columns) return ;;
     --country) COMPREPLY=($(compgen -W "MK PL GR RO SK none" -- "$cur")); return ;;
@@ -29,7 +32,7 @@ _tarvex_cli() {
   esac
   local command="" word
   for word in "${words[@]:1:cword-1}"; do
-    case "$word" in types|detect|show|convert|diff|country) command="$word"; break ;; esac
+    case "$word" in types|detect|show|convert|diff|update|merge|country) command="$word"; break ;; esac
   done
   case "$command" in
     "") COMPREPLY=($(compgen -W "$commands --country --help --version" -- "$cur")) ;;
@@ -43,6 +46,14 @@ _tarvex_cli() {
     detect) [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--json $csv --help" -- "$cur")) || _filedir ;;
     diff) [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--from-a --from-b --all --json $csv --help" -- "$cur")) || _filedir ;;
     show) [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--from --limit --json --all $csv --help" -- "$cur")) || _filedir ;;
+    update)
+      [[ $cur == -* ]] &&
+        COMPREPLY=($(compgen -W "--from-master --from-changes --by --fields --add --delete-missing --dry-run --json --to --output --verbose --report --strict --output-encoding $csv --help" -- "$cur")) ||
+        _filedir ;;
+    merge)
+      [[ $cur == -* ]] &&
+        COMPREPLY=($(compgen -W "--by --prefer --json --to --output --verbose --report --strict --output-encoding ${csv% --columns} --help" -- "$cur")) ||
+        _filedir ;;
     convert)
       [[ $cur == -* ]] &&
         COMPREPLY=($(compgen -W "--from --to --output --jobs --verbose --report --strict --force --no-clobber --output-encoding $csv --help" -- "$cur")) ||

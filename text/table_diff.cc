@@ -8,6 +8,7 @@
 #include "engine/padding.h"
 #include "engine/plu_table.h"
 #include "engine/record_members.h"
+#include "engine/table_update.h"
 #include "text/record_text.h"
 
 namespace tarvex {
@@ -46,15 +47,9 @@ struct ShownRecord {
   std::vector<std::string> keys;
 };
 
-// What of a value is compared: a bar code of digits without its leading
-// zeros, which one format pads with and another (a register's number) drops.
+// What of a value is compared: a bar code by its key (engine/table_update.h).
 std::string KeyOf(const RecordMember& member, const std::string& value) {
-  if (member.rule != MemberRule::kBarcode || value.empty() ||
-      value.find_first_not_of("0123456789") != std::string::npos) {
-    return value;
-  }
-  const std::size_t first = value.find_first_not_of('0');
-  return first == std::string::npos ? "0" : value.substr(first);
+  return member.rule == MemberRule::kBarcode ? BarcodeKey(value) : value;
 }
 
 ShownRecord Show(const CountryRules& rules, const PLURecord& record,

@@ -25,8 +25,10 @@ namespace tarvex {
 namespace {
 
 using testing::MakeRecord;
+using testing::NameOf;
 using testing::ReadFileBytes;
 using testing::ReadFileText;
+using testing::ReadImage;
 using testing::TempDir;
 using testing::WriteFileBytes;
 using testing::WriteFileText;
@@ -1280,6 +1282,36 @@ TEST_F(SpreadsheetTest, SavedCopiesConvertIntoTheMastersRecords) {
 // as the cells show them (U+2212, or the en dash of Windows-1250). Each
 // reads as the master, with nothing to report; so does --decimals 2,
 // which rounds the long digits.
+// A price list Calc saved with only the PLU, name and price columns, its
+// numbers as the spreadsheet shows them, changes nothing of the master it
+// came from; one price edited changes that price only.
+TEST_F(SpreadsheetTest, APartialSheetUpdatesOnlyWhatItChanged) {
+  std::string edited = ReadFileText(Fixture("calc-partial.csv"));
+  const std::size_t price = edited.find("12.3");
+  ASSERT_NE(price, std::string::npos);
+  edited.replace(price, 4, "12.9");
+  WriteFileText(Path("edited.csv"), edited);
+  for (const int type : {9, 13}) {
+    const std::vector<std::uint8_t> master = Master(type);
+    const std::string name = "master." + std::to_string(type);
+    const CliResult same = RunWithModule(
+        "SK", "update " + name + " '" + Fixture("calc-partial.csv") + "' -o out --strict");
+    ASSERT_EQ(same.status, 0) << type << ": " << same.err;
+    EXPECT_EQ(same.out, "0 changed, 0 removed, 0 added\n") << type;
+    EXPECT_EQ(ReadFileBytes(Path("out")), master) << type;
+    const CliResult changed = RunWithModule("SK", "update " + name + " edited.csv -o out");
+    ASSERT_EQ(changed.status, 0) << type << ": " << changed.err;
+    EXPECT_TRUE(changed.out.ends_with("12.90\n1 changed, 0 removed, 0 added\n")) << changed.out;
+    // The price's bytes and nothing else.
+    const std::vector<std::uint8_t> out = ReadFileBytes(Path("out"));
+    ASSERT_EQ(out.size(), master.size()) << type;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) differing += out[i] != master[i];
+    EXPECT_GT(differing, 0u) << type;
+    EXPECT_LE(differing, 2u) << type;
+  }
+}
+
 TEST_F(SpreadsheetTest, GnumericSavesConvertIntoTheMastersRecords) {
   const std::vector<std::uint8_t> register13 = Master(13, "gnumeric-master.csv");
   const std::vector<std::uint8_t> csv = Master(9, "gnumeric-master.csv");
@@ -1463,6 +1495,32 @@ class WorkbookCliTest : public SpreadsheetTest {
     return "'" + std::string(TARVEX_WORKBOOK_DIR) + "/" + name + "'";
   }
 };
+
+// A supplier's list Calc saved, bar codes (as numbers, their leading zero
+// gone) and prices only: convert refuses it, update applies its one new
+// price to a register image and the CSV master by bar code, nothing else.
+TEST_F(WorkbookCliTest, ASuppliersPriceListUpdatesAMasterByBarCode) {
+  EXPECT_NE(RunWithModule("SK", "convert -t 9 -o out.csv " + Book("calc-supplier.xlsx"))
+                .err.find("use update"),
+            std::string::npos);
+  const std::vector<std::uint8_t> csv = Master(9);
+  std::string edited(csv.begin(), csv.end());
+  edited.replace(edited.find("12.30"), 5, "13.50");
+  WriteFileText(Path("edited.csv"), edited);
+  for (const int type : {9, 13}) {
+    const std::string master = "master." + std::to_string(type);
+    Master(type);
+    const CliResult r = RunWithModule(
+        "SK", "update --by barcode " + master + " " + Book("calc-supplier.xlsx") + " -o out");
+    ASSERT_EQ(r.status, 0) << type << ": " << r.err;
+    EXPECT_TRUE(r.out.ends_with("13.50\n1 changed, 0 removed, 0 added\n")) << r.out;
+    // What converting the master with that price edited writes.
+    ASSERT_EQ(RunWithModule("SK", "convert -t " + std::to_string(type) + " -o expected edited.csv")
+                  .status,
+              0);
+    EXPECT_EQ(ReadFileBytes(Path("out")), ReadFileBytes(Path("expected"))) << type;
+  }
+}
 
 // Workbooks Calc saved read into exactly the expected records, with no CSV
 // anywhere: Tarvex's own in both formats; one Calc edited (a price changed,
@@ -1985,6 +2043,34 @@ TEST_F(WorkbookCliTest, AWorkbookThatCannotBeWrittenWholeLeavesTheOldFile) {
   }
 }
 
+// The master of the update and merge tests: two items with bar codes, one without.
+std::vector<PLURecord> UpdateMaster() {
+  return {MakeRecord(1, "Rozok", 15, 25000, "8590000000017"),
+          MakeRecord(42, "Chlieb", 1234, 7500, "8590000000024"),
+          MakeRecord(999, "Mlieko", 9999, 0, "")};
+}
+
+TEST_F(CliTest, UpdateChangesTheFieldsOfMatchedRecordsAndNothingElse) {
+  WriteFileText(Path("prices.csv"), "PLU;Price\n42;13.50\n");
+  WriteFileText(Path("supplier.csv"), "EAN;Price\n8590000000024;13.50\n");
+  std::vector<PLURecord> expected = UpdateMaster();
+  expected[1].price = 1350;
+  // A fixed layout, a text layout and the CSV type, matched by PLU number and by bar code.
+  for (const int type : {0, 6, 9}) {
+    for (const std::string changes : {"prices.csv", "--by barcode supplier.csv"}) {
+      const std::string master = "master." + std::to_string(type);
+      WriteFileBytes(Path(master), WriteImage(type, UpdateMaster()));
+      const CliResult r = Run("update " + master + " " + changes + " -o out");
+      ASSERT_EQ(r.status, 0) << type << " " << changes << ": " << r.err;
+      // Every byte but the price's is the master's: the image written of the changed records.
+      EXPECT_EQ(ReadFileBytes(Path("out")), WriteImage(type, expected)) << type << " " << changes;
+      EXPECT_EQ(r.out.substr(r.out.find('\n') + 1),
+                " 42  price  12.34             13.50\n1 changed, 0 removed, 0 added\n")
+          << type << " " << changes;
+    }
+  }
+}
+
 // Workbooks made to cost memory or time without end (nesting, strings,
 // repeats, spaces) are refused with their own reason within a 256 MB
 // address space; the time bound only catches a run-away.
@@ -2104,6 +2190,156 @@ TEST_F(CliTest, ABatchWritesIntoNoFolderOfAnotherUserInASharedFolder) {
               std::string::npos)
         << r.err;
     EXPECT_TRUE(std::filesystem::is_empty(Path("shared/newdir")));
+  }
+}
+
+TEST_F(CliTest, UpdateAddsAndRemovesRecordsOnlyWhenAsked) {
+  WriteFileBytes(Path("master.plu"), WriteImage(0, UpdateMaster()));
+  WriteFileText(Path("changes.csv"), "PLU;Name;Price\n42;Chlieb biely;13.50\n7;Novy;2.00\n");
+  const struct {
+    std::string options;
+    std::vector<std::uint32_t> numbers;
+    std::string summary;
+  } cases[] = {
+      {"", {1, 42, 999}, "1 changed, 0 removed, 0 added\n"},
+      {"--add", {1, 7, 42, 999}, "1 changed, 0 removed, 1 added\n"},
+      {"--delete-missing", {42}, "1 changed, 2 removed, 0 added\n"},
+      {"--add --delete-missing", {7, 42}, "1 changed, 2 removed, 1 added\n"},
+  };
+  for (const auto& c : cases) {
+    const CliResult r = Run("update master.plu changes.csv -o out.plu " + c.options);
+    ASSERT_EQ(r.status, 0) << c.options << ": " << r.err;
+    std::vector<std::uint32_t> numbers;
+    for (const PLURecord& record : ReadImage(0, ReadFileBytes(Path("out.plu")))) {
+      if (NameOf(record).rfind("PLU ", 0) != 0) numbers.push_back(record.pluNumber);  // not padding
+    }
+    EXPECT_EQ(numbers, c.numbers) << c.options;
+    EXPECT_TRUE(r.out.ends_with(c.summary)) << c.options << ": " << r.out;
+  }
+  // Not added, the record is named.
+  EXPECT_NE(Run("update master.plu changes.csv -o out.plu").err.find("record 2 (PLU 7, Novy)"),
+            std::string::npos);
+  // --fields takes only what it names.
+  ASSERT_EQ(Run("update master.plu changes.csv -o out.plu --fields price").status, 0);
+  EXPECT_EQ(NameOf(ReadImage(0, ReadFileBytes(Path("out.plu")))[1]), "Chlieb");
+}
+
+TEST_F(CliTest, UpdateDryRunPrintsTheChangesAndWritesNothing) {
+  const std::vector<std::uint8_t> image = WriteImage(9, UpdateMaster());
+  WriteFileBytes(Path("master.csv"), image);
+  WriteFileText(Path("prices.csv"), "PLU;Price\n42;13.50\n");
+  const CliResult dry = Run("update master.csv prices.csv --dry-run");
+  EXPECT_EQ(dry.status, 0) << dry.err;
+  EXPECT_NE(dry.out.find("1 changed"), std::string::npos);
+  const CliResult json = Run("update master.csv prices.csv --dry-run --json -o elsewhere.csv");
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(nlohmann::json::parse(json.out)["changed"],
+            nlohmann::json::parse(
+                R"([{"pluNumber":42,"fields":[{"member":"price","a":"12.34","b":"13.50"}]}])"));
+  EXPECT_FALSE(Exists("elsewhere.csv"));
+  EXPECT_EQ(ReadFileBytes(Path("master.csv")), image);
+  // The master itself may be the destination.
+  ASSERT_EQ(Run("update master.csv prices.csv -o master.csv").status, 0);
+  EXPECT_EQ(ReadImage(9, ReadFileBytes(Path("master.csv")))[1].price, 1350);
+}
+
+TEST_F(CliTest, UpdateRefusesKeysTwiceAndChangesItCannotApply) {
+  std::vector<PLURecord> twice = UpdateMaster();
+  twice.push_back(MakeRecord(1000, "Copy", 1, 0, "08590000000024"));
+  WriteFileBytes(Path("twice.csv"), WriteImage(9, twice));
+  WriteFileBytes(Path("master.csv"), WriteImage(9, UpdateMaster()));
+  WriteFileText(Path("prices.csv"), "PLU;Price\n42;13.50\n42;1.00\n");
+  WriteFileText(Path("supplier.csv"), "EAN;Price\n8590000000024;13.50\n");
+  const struct {
+    std::string arguments;
+    int status;
+    std::string says;
+  } cases[] = {
+      {"master.csv prices.csv -o out.csv", 9,
+       "prices.csv: record 1 (PLU 42) and record 2 (PLU 42) both have PLU number 42; nothing was "
+       "written"},
+      {"--by barcode twice.csv supplier.csv -o out.csv", 9,
+       "twice.csv: record 2 (PLU 42, Chlieb) and record 4 (PLU 1000, Copy) both have bar code "
+       "8590000000024"},
+      {"master.csv supplier.csv -o out.csv", 9,
+       "supplier.csv: holds no pluNumber to match by; to match by bar code, use --by barcode"},
+      {"--by barcode --add master.csv supplier.csv -o out.csv", 64,
+       "--add needs the PLU numbers of the records it adds"},
+      {"master.csv supplier.csv -o out.csv --by barcode --fields stock", 64,
+       "--fields stock: supplier.csv holds no stock"},
+      {"master.csv supplier.csv -o out.csv --by barcode --fields cost", 64,
+       "--fields cost: no such field; the fields: pluNumber, name,"},
+      {"master.csv supplier.csv --by barcode", 64, "update needs -o DEST"},
+  };
+  for (const auto& c : cases) {
+    const CliResult r = Run("update " + c.arguments);
+    EXPECT_EQ(r.status, c.status) << c.arguments << ": " << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << c.arguments << ": " << r.err;
+    EXPECT_FALSE(Exists("out.csv")) << c.arguments;
+  }
+}
+
+TEST_F(CliTest, UpdateLossesAreReportedAndRefusedWhenStrict) {
+  const std::vector<std::uint8_t> image = WriteImage(0, UpdateMaster());
+  WriteFileBytes(Path("master.plu"), image);
+  WriteFileText(Path("names.csv"), "PLU;Name\n42;A name much longer than the field\n");
+  const CliResult strict =
+      Run("update master.plu names.csv -o master.plu --strict --report report.json");
+  EXPECT_EQ(strict.status, 10) << strict.err;
+  EXPECT_NE(strict.err.find("lost: name cut in 1 record (PLU 42)"), std::string::npos);
+  EXPECT_EQ(ReadFileBytes(Path("master.plu")), image);
+  const nlohmann::json report = nlohmann::json::parse(ReadFileText(Path("report.json")));
+  ASSERT_EQ(report["events"].size(), 1u);
+  EXPECT_EQ(report["events"][0]["kind"], "cut");
+  EXPECT_EQ(report["events"][0]["before"], "A name much longer than the field");
+  EXPECT_EQ(Run("update master.plu names.csv -o master.plu").status, 0);
+  // What reading the changes could not take as written is a loss of the update too.
+  WriteFileText(Path("shown.csv"), "PLU;Price;EAN\n42;13.50;8.59E+12\n1;0.20;8590000000017\n");
+  const std::vector<std::uint8_t> updated = ReadFileBytes(Path("master.plu"));
+  const CliResult shown =
+      Run("update --from-changes 9 master.plu shown.csv -o master.plu --strict");
+  EXPECT_EQ(shown.status, 10) << shown.err;
+  EXPECT_NE(shown.err.find("lost: barcode not read whole"), std::string::npos) << shown.err;
+  EXPECT_EQ(ReadFileBytes(Path("master.plu")), updated);
+}
+
+TEST_F(CliTest, MergeJoinsTwoEditsAndNamesTheirConflicts) {
+  const std::vector<PLURecord> base = UpdateMaster();
+  std::vector<PLURecord> ours = base;
+  ours[0].price = 20;
+  ours.push_back(MakeRecord(500, "Syr", 300, 0, ""));
+  std::vector<PLURecord> theirs = {base[0], base[1]};  // 999 removed
+  theirs[1].stock = 1000;
+  WriteFileBytes(Path("base.csv"), WriteImage(9, base));
+  WriteFileBytes(Path("ours.plu"), WriteImage(0, ours));
+  WriteFileBytes(Path("theirs.csv"), WriteImage(9, theirs));
+  const CliResult merged = Run("merge base.csv ours.plu theirs.csv -o merged.plu");
+  ASSERT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(merged.out, "1 field taken from theirs.csv, 0 added, 1 removed\n");
+  std::vector<PLURecord> expected = {ours[0], ours[1], ours[3]};
+  expected[1].stock = 1000;
+  // OURS' type, its records as it wrote them.
+  EXPECT_EQ(ReadFileBytes(Path("merged.plu")), WriteImage(0, expected));
+
+  theirs[0].price = 25;
+  WriteFileBytes(Path("theirs.csv"), WriteImage(9, theirs));
+  const CliResult conflict = Run("merge base.csv ours.plu theirs.csv -o conflict.plu");
+  EXPECT_EQ(conflict.status, 1);
+  EXPECT_NE(conflict.out.find("  1  price  0.15            0.20            0.25"),
+            std::string::npos)
+      << conflict.out;
+  EXPECT_FALSE(Exists("conflict.plu"));
+  const CliResult json = Run("merge --json base.csv ours.plu theirs.csv -o conflict.plu");
+  EXPECT_EQ(json.status, 1);
+  EXPECT_EQ(nlohmann::json::parse(json.out)["conflicts"],
+            nlohmann::json::parse(R"([{"pluNumber":1,"member":"price","base":"0.15",)"
+                                  R"("ours":"0.20","theirs":"0.25"}])"));
+  for (const auto& [prefer, price] : {std::pair{"ours", 20}, std::pair{"theirs", 25}}) {
+    const CliResult settled =
+        Run(std::string("merge base.csv ours.plu theirs.csv -o settled.csv ") + "--to 9 --prefer " +
+            prefer);
+    ASSERT_EQ(settled.status, 0) << settled.err;
+    EXPECT_EQ(ReadImage(9, ReadFileBytes(Path("settled.csv")))[0].price, price) << prefer;
   }
 }
 
