@@ -419,9 +419,14 @@ int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
   std::vector<FileResult> results(count);
   BatchProgress progress;
   std::atomic<std::size_t> next{0};
+  // Each file's options are these with its own source and destination: a
+  // copy without the batch's list of sources, which would make the copies
+  // grow with the square of the files.
+  ConvertOptions each = options;
+  each.sources.clear();
   auto work = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < count;) {
-      ConvertOptions one = options;
+      ConvertOptions one = each;
       one.source = options.sources[i];
       one.destination = destinations[i];
       one.proposedName = true;
