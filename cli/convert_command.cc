@@ -286,14 +286,16 @@ bool FolderPerSource(const CountryRules& rules, int to) {
 }
 
 // Where a batch's summary says its `converted` files went, `example` the
-// destination of one of them: " into out/", or the folder per source.
+// destination of one of them: the file when it is the only one, else
+// " into out/", or the folder per source with an example.
 std::string WhereTheFilesWent(const CountryRules& rules, const ConvertOptions& options,
                               const std::string& example, std::size_t converted) {
+  if (converted == 1) return " into " + example;
   const std::string folder = BatchFolder(options);
   const std::string in = folder.empty() ? " beside their sources" : " into " + folder;
   if (!FolderPerSource(rules, options.to)) return in;
   return " into a folder each" + (folder.empty() ? in : " in " + folder) + " (" + example +
-         (converted > 1 ? ", ...)" : ")");
+         ", ...)";
 }
 
 }  // namespace

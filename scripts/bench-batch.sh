@@ -84,5 +84,5 @@ if [ -n "$memory" ]; then
   trap 'rm -rf "$work" "$memory"' EXIT
   figures "$memory/out" "in memory (tmpfs)"
 fi
-figures "$work/out" "on disk ($(stat -f -c %T "$work"), each synced)"
+figures "$work/out" "on disk ($(findmnt -n -o FSTYPE -T "$work" || stat -f -c %T "$work"), each synced)"
 echo "machine: load average $(cut -d' ' -f1-3 /proc/loadavg) after the runs"

@@ -851,8 +851,8 @@ TEST_F(CliTest, ABatchConvertsEverySourceIntoTheFolder) {
   EXPECT_EQ(failed.err,
             "tarvex-cli: missing.csv -> mixed/missing/PLU___PR.000: not converted (exit status "
             "9)\n  Can not open source file!!\n  tarvex-cli: missing.csv: No such file or "
-            "directory\ntarvex-cli: 1 of 2 files converted into a folder each in mixed/ "
-            "(mixed/a/PLU___PR.000), 1 not; 3 records read\n");
+            "directory\ntarvex-cli: 1 of 2 files converted into mixed/a/PLU___PR.000, 1 not; 3 "
+            "records read\n");
   EXPECT_TRUE(Exists("mixed/a/PLU___PR.000"));
   EXPECT_FALSE(Exists("mixed/missing"));
 
