@@ -14,6 +14,10 @@
 #include "engine/csv_options.h"
 #include "modules/loader/module_binding.h"
 
+namespace tarvex {
+class CFileIdentities;
+}  // namespace tarvex
+
 namespace tarvex::cli {
 
 // Exit statuses besides the run's result codes 2-8.
@@ -80,11 +84,19 @@ int Convert(const CountryRules& rules, const ConvertOptions& options, const std:
 std::vector<std::string> BatchDestinations(const CountryRules& rules,
                                            const ConvertOptions& options);
 
+// Checks a batch before anything is written: each source named once, no two
+// destinations alike, no output over a source, no report over a file of the
+// run; each path is looked up in `identities` once. kExitOk, else the
+// refusal's exit status with its reason on `err`.
+int CheckBatch(const CountryRules& rules, const ConvertOptions& options,
+               const std::vector<std::string>& destinations, CFileIdentities& identities,
+               std::ostream& err);
+
 // Converts every one of options.sources, options.jobs at a time, into
 // BatchDestinations. Draws a progress bar on `err` when `progressBar`, then
-// reports each file that did not end cleanly and a summary. Returns the
-// worst exit status of the files; two sources with one destination are
-// refused before anything is written.
+// reports each file that did not end cleanly and a summary that says where
+// the files went. Returns the worst exit status of the files; a batch
+// CheckBatch refuses is refused before anything is written.
 int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
                  const std::atomic<bool>& stop, std::ostream& err, bool progressBar);
 

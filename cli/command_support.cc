@@ -333,29 +333,44 @@ bool WriteReport(const std::string& path, const nlohmann::ordered_json& report, 
   return false;
 }
 
-// The file among `files` that `path` names too, or null.
-const std::string* SameFileAmong(const std::string& path, const std::vector<std::string>& files) {
-  for (const std::string& file : files) {
-    if (!file.empty() && file != "-" && SameFile(path, file)) return &file;
+std::vector<FileKey> KeysOf(const std::vector<std::string>& paths, CFileIdentities& identities) {
+  std::vector<FileKey> keys;
+  keys.reserve(paths.size());
+  for (const std::string& path : paths) {
+    keys.push_back(path.empty() || path == "-" ? FileKey{path, std::nullopt}
+                                               : KeyOf(path, identities));
   }
-  return nullptr;
+  return keys;
 }
 
-// Refuses a report that would replace a file of the run; else kExitOk.
-int CheckReportPath(const std::string& reportPath, const std::vector<std::string>& files,
-                    std::ostream& err) {
-  if (reportPath == "-" && std::find(files.begin(), files.end(), "-") != files.end()) {
+int CheckReportPath(const std::string& reportPath, const std::vector<FileKey>& files,
+                    CFileIdentities& identities, std::ostream& err) {
+  if (reportPath.empty()) return kExitOk;
+  if (reportPath == "-") {
+    if (std::none_of(files.begin(), files.end(),
+                     [](const FileKey& file) { return file.path == "-"; })) {
+      return kExitOk;
+    }
     err << "tarvex-cli: --report - and -o - would both write to standard output; nothing was "
            "converted\n";
     return kExitUsage;
   }
-  if (reportPath.empty() || reportPath == "-") return kExitOk;
-  if (const std::string* file = SameFileAmong(reportPath, files)) {
-    err << "tarvex-cli: --report " << reportPath << " would replace " << *file
+  CFileIndex index;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (!files[i].path.empty() && files[i].path != "-") index.Add(files[i], i);
+  }
+  if (const std::optional<std::size_t> file = index.Find(KeyOf(reportPath, identities))) {
+    err << "tarvex-cli: --report " << reportPath << " would replace " << files[*file].path
         << ", a file of this conversion; nothing was converted\n";
     return kExitUsage;
   }
   return kExitOk;
+}
+
+int CheckReportPath(const std::string& reportPath, const std::vector<std::string>& files,
+                    std::ostream& err) {
+  CFileIdentities& identities = CFileIdentities::System();
+  return CheckReportPath(reportPath, KeysOf(files, identities), identities, err);
 }
 
 // A command that did its work but could not write its report fails.

@@ -16,6 +16,7 @@
 #include "engine/conversion_run.h"
 #include "engine/country_rules.h"
 #include "engine/csv_options.h"
+#include "engine/file_io.h"
 #include "engine/loss_report.h"
 #include "engine/source_analysis.h"
 #include "text/record_table.h"
@@ -121,10 +122,14 @@ void PrintAligned(const TextTable& table, bool numericTitlesRight, std::ostream&
 // cannot.
 bool WriteReport(const std::string& path, const nlohmann::ordered_json& report, std::ostream& err);
 
-// The file among `files` that `path` names too, or null.
-const std::string* SameFileAmong(const std::string& path, const std::vector<std::string>& files);
+// The keys of `paths`, each looked up once; standard input and output, and
+// names not given, are no files.
+std::vector<FileKey> KeysOf(const std::vector<std::string>& paths, CFileIdentities& identities);
 
-// Refuses a report that would replace a file of the run; else kExitOk.
+// Refuses a report that would replace one of `files`, the files of the
+// run; else kExitOk.
+int CheckReportPath(const std::string& reportPath, const std::vector<FileKey>& files,
+                    CFileIdentities& identities, std::ostream& err);
 int CheckReportPath(const std::string& reportPath, const std::vector<std::string>& files,
                     std::ostream& err);
 

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "cli/cli_commands.h"
@@ -212,6 +214,35 @@ std::string ProgressLine(std::size_t filesDone, std::size_t files, std::uint64_t
          WithThousands(records) + " records";
 }
 
+// The folder -o names for a batch, ending in '/'; empty: beside each source.
+std::string BatchFolder(const ConvertOptions& options) {
+  std::string folder = options.destination;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// A type with a fixed file name, or one that writes a definition file
+// beside its destination, gets a folder per source: two sources would
+// otherwise write the same file.
+bool FolderPerSource(const CountryRules& rules, int to) {
+  const std::string mask(FormatFileMask(to));
+  return (mask.empty() || (mask.front() != '*' && mask.front() != '.')) ||
+         !DefinitionFilePath(rules, to, "x").empty();
+}
+
+// Where a batch's summary says its `converted` files went, `example` the
+// destination of one of them: the file when it is the only one, else
+// " into out/", or the folder per source with an example.
+std::string WhereTheFilesWent(const CountryRules& rules, const ConvertOptions& options,
+                              const std::string& example, std::size_t converted) {
+  if (converted == 1) return " into " + example;
+  const std::string folder = BatchFolder(options);
+  const std::string in = folder.empty() ? " beside their sources" : " into " + folder;
+  if (!FolderPerSource(rules, options.to)) return in;
+  return " into a folder each" + (folder.empty() ? in : " in " + folder) + " (" + example +
+         ", ...)";
+}
+
 }  // namespace
 
 int Convert(const CountryRules& rules, const ConvertOptions& options, const std::atomic<bool>& stop,
@@ -222,7 +253,13 @@ int Convert(const CountryRules& rules, const ConvertOptions& options, const std:
     files.back() = MakeFormatOutputName(options.source, options.to, options.source);
   }
   files.push_back(DefinitionFilePath(rules, options.to, files.back()));
-  if (const int refused = CheckReportPath(options.reportPath, files, err)) return refused;
+  if (!options.reportPath.empty()) {
+    CFileIdentities& identities = CFileIdentities::System();
+    if (const int refused =
+            CheckReportPath(options.reportPath, KeysOf(files, identities), identities, err)) {
+      return refused;
+    }
+  }
   LossReport report;
   const int status = ConvertSource(rules, options, stop, observer, err, report);
   if (options.reportPath.empty()) return status;
@@ -232,14 +269,8 @@ int Convert(const CountryRules& rules, const ConvertOptions& options, const std:
 std::vector<std::string> BatchDestinations(const CountryRules& rules,
                                            const ConvertOptions& options) {
   std::vector<std::string> destinations;
-  std::string folder = options.destination;
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  // A type with a fixed file name, or one that writes a definition file
-  // beside its destination, gets a folder per source: two sources would
-  // otherwise write the same file.
-  const std::string mask(FormatFileMask(options.to));
-  const bool folderPerSource = (mask.empty() || (mask.front() != '*' && mask.front() != '.')) ||
-                               !DefinitionFilePath(rules, options.to, "x").empty();
+  const std::string folder = BatchFolder(options);
+  const bool folderPerSource = FolderPerSource(rules, options.to);
   for (const std::string& source : options.sources) {
     const std::string base = folder.empty() ? std::string(FolderOf(source)) : folder;
     const std::string within = folderPerSource ? base + Stem(source) + "/" : base;
@@ -247,6 +278,56 @@ std::vector<std::string> BatchDestinations(const CountryRules& rules,
         MakeFormatOutputName(within + std::string(BaseName(source)), options.to, source));
   }
   return destinations;
+}
+
+int CheckBatch(const CountryRules& rules, const ConvertOptions& options,
+               const std::vector<std::string>& destinations, CFileIdentities& identities,
+               std::ostream& err) {
+  // Each source is looked up once; one named twice, under one path or two,
+  // would be converted twice.
+  const std::vector<FileKey> sources = KeysOf(options.sources, identities);
+  CFileIndex sourceIndex;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const std::size_t first = sourceIndex.Add(sources[i], i);
+    if (first == i) continue;
+    const std::string& earlier = options.sources[first];
+    if (earlier == options.sources[i]) {
+      err << "tarvex-cli: " << earlier << " is named twice; nothing was converted\n";
+    } else {
+      err << "tarvex-cli: " << earlier << " and " << options.sources[i]
+          << " are one file (hard links, or two paths to it); name it once; nothing was "
+             "converted\n";
+    }
+    return kExitUsage;
+  }
+  // Two sources proposing one destination would overwrite each other.
+  std::unordered_map<std::string, std::size_t> names;
+  for (std::size_t i = 0; i < destinations.size(); ++i) {
+    const auto [taken, added] =
+        names.emplace(std::filesystem::path(destinations[i]).lexically_normal().string(), i);
+    if (added) continue;
+    err << "tarvex-cli: " << options.sources[taken->second] << " and " << options.sources[i]
+        << " would both be written to " << destinations[i] << "; nothing was converted\n";
+    return kExitUsage;
+  }
+  // No output may replace a source of the batch, whatever the options.
+  std::vector<FileKey> outputs;
+  outputs.reserve(destinations.size());
+  for (std::size_t i = 0; i < destinations.size(); ++i) {
+    const std::string definition = DefinitionFilePath(rules, options.to, destinations[i]);
+    for (const std::string& output : {destinations[i], definition}) {
+      if (output.empty()) continue;
+      outputs.push_back(KeyOf(output, identities));
+      if (const std::optional<std::size_t> source = sourceIndex.Find(outputs.back())) {
+        err << "tarvex-cli: " << options.sources[i] << " would be written to " << output
+            << ", which is the source " << options.sources[*source] << "; nothing was converted\n";
+        return kExitUsage;
+      }
+    }
+  }
+  std::vector<FileKey> files = sources;
+  files.insert(files.end(), outputs.begin(), outputs.end());
+  return CheckReportPath(options.reportPath, files, identities, err);
 }
 
 int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
@@ -263,33 +344,10 @@ int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
     return kExitUsage;
   }
   const std::vector<std::string> destinations = BatchDestinations(rules, options);
-  // Two sources proposing one destination would overwrite each other: refused
-  // before anything is written.
-  for (std::size_t i = 0; i < count; ++i) {
-    for (std::size_t j = i + 1; j < count; ++j) {
-      if (destinations[i] == destinations[j] || SameFile(options.sources[i], options.sources[j])) {
-        err << "tarvex-cli: " << options.sources[i] << " and " << options.sources[j]
-            << " would both be written to " << destinations[i] << "; nothing was converted\n";
-        return kExitUsage;
-      }
-    }
+  if (const int refused =
+          CheckBatch(rules, options, destinations, CFileIdentities::System(), err)) {
+    return refused;
   }
-
-  // No output may replace a source of the batch, whatever the options.
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::string definition = DefinitionFilePath(rules, options.to, destinations[i]);
-    for (const std::string& output : {destinations[i], definition}) {
-      if (output.empty()) continue;
-      if (const std::string* source = SameFileAmong(output, options.sources)) {
-        err << "tarvex-cli: " << options.sources[i] << " would be written to " << output
-            << ", which is the source " << *source << "; nothing was converted\n";
-        return kExitUsage;
-      }
-    }
-  }
-  std::vector<std::string> files = options.sources;
-  files.insert(files.end(), destinations.begin(), destinations.end());
-  if (const int refused = CheckReportPath(options.reportPath, files, err)) return refused;
 
   const bool madeFolder =
       !options.destination.empty() && ::mkdir(options.destination.c_str(), 0777) == 0;
@@ -308,9 +366,14 @@ int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
   std::vector<FileResult> results(count);
   BatchProgress progress;
   std::atomic<std::size_t> next{0};
+  // Each file's options are these with its own source and destination: a
+  // copy without the batch's list of sources, which would make the copies
+  // grow with the square of the files.
+  ConvertOptions each = options;
+  each.sources.clear();
   auto work = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < count;) {
-      ConvertOptions one = options;
+      ConvertOptions one = each;
       one.source = options.sources[i];
       one.destination = destinations[i];
       one.proposedName = true;
@@ -365,6 +428,7 @@ int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
   int worst = kExitOk;
   std::size_t failed = 0;
   std::size_t notStarted = 0;
+  std::size_t firstConverted = count;
   nlohmann::ordered_json reports = nlohmann::ordered_json::array();
   for (std::size_t i = 0; i < count; ++i) {
     const FileResult& r = results[i];
@@ -376,6 +440,7 @@ int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
     // Stopped at the destination's PLU limit, a file is converted up to it.
     const bool converted = r.status == kExitOk || r.status == kResultMaxPlu;
     if (!converted) ++failed;
+    if (converted && firstConverted == count) firstConverted = i;
     if (r.status != kExitOk || !r.messages.empty()) {
       const std::string exitStatus = " (exit status " + std::to_string(r.status) + ")";
       err << "tarvex-cli: " << options.sources[i] << " -> " << destinations[i] << ": "
@@ -400,8 +465,11 @@ int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
   }
   // A folder made for the batch goes again when nothing came into it.
   if (madeFolder) ::rmdir(options.destination.c_str());
-  err << "tarvex-cli: " << count - failed - notStarted << " of " << count << " files converted, "
-      << failed + notStarted << " not; " << WithThousands(progress.recordsDone.load())
+  const std::size_t converted = count - failed - notStarted;
+  err << "tarvex-cli: " << converted << " of " << count << " files converted"
+      << (converted > 0 ? WhereTheFilesWent(rules, options, destinations[firstConverted], converted)
+                        : std::string())
+      << ", " << failed + notStarted << " not; " << WithThousands(progress.recordsDone.load())
       << " records read\n";
   if (options.reportPath.empty()) return worst;
   return WithReport(worst, WriteReport(options.reportPath, reports, err));

@@ -1,12 +1,14 @@
 # bash completion for tarvex-cli: commands, options, their choices and the
-# conversion types with their names.
-_tarvex_cli_types() {
-  tarvex-cli types 2>/dev/null | cut -f1
+# type ids: only those that can be read after --from, only those that can
+# be written after --to.
+# The ids --from takes: the types that can be read, and the workbooks.
+_tarvex_cli_readable_types() {
+  tarvex-cli types 2>/dev/null | awk -F'\t' '$3 != "-" { print $1 }'
   echo xlsx ods
 }
 # The ids --to takes: the types that can be written, and the workbooks.
 _tarvex_cli_writable_types() {
-  tarvex-cli types 2>/dev/null | awk -F'\t' '$4 == "write" { print $1 }'
+  tarvex-cli types 2>/dev/null | awk -F'\t' '$4 != "-" { print $1 }'
   echo xlsx ods
 }
 
@@ -24,7 +26,7 @@ _tarvex_cli() {
     --by) COMPREPLY=($(compgen -W "plu barcode" -- "$cur")); return ;;
     --prefer) COMPREPLY=($(compgen -W "ours theirs" -- "$cur")); return ;;
     --fields) COMPREPLY=($(compgen -W "name barcode price stock flag6 flag7 printStockInReport allowNegativeStock allowFractions salesUnit vatLevel department saleMode priceRegulation extraNumber amount22 real23 code24 code25 code26" -- "$cur")); return ;;
-    -f|--from|--from-a|--from-b|--from-master|--from-changes) COMPREPLY=($(compgen -W "$(_tarvex_cli_types)" -- "$cur")); return ;;
+    -f|--from|--from-a|--from-b|--from-master|--from-changes) COMPREPLY=($(compgen -W "$(_tarvex_cli_readable_types)" -- "$cur")); return ;;
     -t|--to) COMPREPLY=($(compgen -W "$(_tarvex_cli_writable_types)" -- "$cur")); return ;;
     --limit|-j|--jobs|--columns) return ;;
     --country) COMPREPLY=($(compgen -W "MK PL GR RO SK none" -- "$cur")); return ;;

@@ -461,12 +461,47 @@ std::string SystemReason(int error) {
   return strerror_r(error, buffer, sizeof buffer);
 }
 
+std::optional<FileIdentity> CFileIdentities::Of(const std::string& path) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return FileIdentity{info.st_dev, info.st_ino};
+}
+
+CFileIdentities& CFileIdentities::System() {
+  static CFileIdentities system;
+  return system;
+}
+
+FileKey KeyOf(const std::string& path, CFileIdentities& identities) {
+  return {path, identities.Of(path)};
+}
+
+std::size_t CFileIndex::IdentityHash::operator()(const FileIdentity& id) const noexcept {
+  const std::size_t device = std::hash<dev_t>{}(id.device);
+  return std::hash<ino_t>{}(id.inode) ^ (device + 0x9e3779b97f4a7c15u + (device << 6));
+}
+
+std::size_t CFileIndex::Add(const FileKey& key, std::size_t index) {
+  if (const std::optional<std::size_t> earlier = Find(key)) return *earlier;
+  m_paths.emplace(key.path, index);
+  if (key.identity) m_identities.emplace(*key.identity, index);
+  return index;
+}
+
+std::optional<std::size_t> CFileIndex::Find(const FileKey& key) const {
+  if (const auto path = m_paths.find(key.path); path != m_paths.end()) return path->second;
+  if (key.identity) {
+    if (const auto file = m_identities.find(*key.identity); file != m_identities.end()) {
+      return file->second;
+    }
+  }
+  return std::nullopt;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   if (a == b) return true;
-  struct stat sa;
-  struct stat sb;
-  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+  const std::optional<FileIdentity> ia = CFileIdentities::System().Of(a);
+  return ia && ia == CFileIdentities::System().Of(b);
 }
 
 }  // namespace tarvex

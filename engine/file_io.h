@@ -19,9 +19,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -176,6 +178,52 @@ std::string TemporaryName();
 
 // The system's words for errno value `error`.
 std::string SystemReason(int error);
+
+// The device and inode of a file: the same for every path that names it.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+  friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// Looks up the file a path names; a test counts the look-ups or makes the
+// files up.
+class CFileIdentities {
+ public:
+  virtual ~CFileIdentities() = default;
+  // The identity of the file `path` names (through symbolic links); none
+  // when it names no file.
+  virtual std::optional<FileIdentity> Of(const std::string& path);
+
+  // The system's files.
+  static CFileIdentities& System();
+};
+
+// A path with the identity of its file, looked up once however many paths
+// it is compared with.
+struct FileKey {
+  std::string path;
+  std::optional<FileIdentity> identity;
+};
+FileKey KeyOf(const std::string& path, CFileIdentities& identities = CFileIdentities::System());
+
+// Numbered paths by the file they name, in hash tables: two keys name one
+// file when their paths are equal or their identities are.
+class CFileIndex {
+ public:
+  // Adds `key` as number `index` unless an earlier key names its file;
+  // returns the number of the key that names it now.
+  std::size_t Add(const FileKey& key, std::size_t index);
+  // The number of the key that names the file `key` names, if any.
+  std::optional<std::size_t> Find(const FileKey& key) const;
+
+ private:
+  struct IdentityHash {
+    std::size_t operator()(const FileIdentity& id) const noexcept;
+  };
+  std::unordered_map<std::string, std::size_t> m_paths;
+  std::unordered_map<FileIdentity, std::size_t, IdentityHash> m_identities;
+};
 
 // Whether `a` and `b` name one file (the same path, or the same inode).
 bool SameFile(const std::string& a, const std::string& b);

@@ -22,6 +22,54 @@
 
 namespace tarvex {
 
+// The mappings a thread gave back, kept for its next buffers of the same
+// length: a batch reads file after file on each thread, and every mapping
+// made or undone takes a lock of the whole process and interrupts the
+// other threads' processors, besides a fresh huge page's clearing.
+class ImageMappingCache {
+ public:
+  ImageMappingCache() = default;
+  ImageMappingCache(const ImageMappingCache&) = delete;
+  ImageMappingCache& operator=(const ImageMappingCache&) = delete;
+  ~ImageMappingCache() {
+    for (const Mapping& m : m_kept) {
+      if (m.start) ::munmap(m.start, m.length);
+    }
+  }
+
+  // A kept mapping of exactly `length` bytes, or null.
+  void* Take(std::size_t length) {
+    for (Mapping& m : m_kept) {
+      if (m.start && m.length == length) return std::exchange(m.start, nullptr);
+    }
+    return nullptr;
+  }
+  // Keeps the mapping when there is room, else undoes it.
+  void Give(void* start, std::size_t length) {
+    for (Mapping& m : m_kept) {
+      if (!m.start) {
+        m = {start, length};
+        return;
+      }
+    }
+    ::munmap(start, length);
+  }
+
+  // This thread's.
+  static ImageMappingCache& Thread() {
+    thread_local ImageMappingCache cache;
+    return cache;
+  }
+
+ private:
+  struct Mapping {
+    void* start = nullptr;
+    std::size_t length = 0;
+  };
+  // A conversion holds two images at most: the file's bytes and the text read from them.
+  Mapping m_kept[2];
+};
+
 template <typename T>
 class ImageAllocator {
  public:
@@ -35,6 +83,7 @@ class ImageAllocator {
     if (!IsLarge(n)) return std::allocator<T>().allocate(n);
     // Mapped with room to start on a huge-page boundary; the rest is given back.
     const std::size_t length = Rounded(n);
+    if (void* kept = ImageMappingCache::Thread().Take(length)) return static_cast<T*>(kept);
     void* mapped = ::mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped == MAP_FAILED) throw std::bad_alloc();
@@ -50,7 +99,7 @@ class ImageAllocator {
   }
   void deallocate(T* p, std::size_t n) {
     if (IsLarge(n)) {
-      ::munmap(p, Rounded(n));
+      ImageMappingCache::Thread().Give(p, Rounded(n));
     } else {
       std::allocator<T>().deallocate(p, n);
     }

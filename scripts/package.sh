@@ -5,7 +5,7 @@
 #  - the desktop entry and the AppStream metadata pass their validators;
 #  - `cpack -G DEB` makes a package whose dependencies come from the
 #    binaries and name what they load at run time (the SVG icon engine, the
-#    workbook libraries); unpacked into a throw-away root, its programs run
+#    workbook libraries), recommending bash-completion; unpacked into a throw-away root, its programs run
 #    the same way, and lintian finds no error in it.
 # Usage: scripts/package.sh [BUILD-FOLDER]   (default: build-package)
 set -euo pipefail
@@ -61,6 +61,9 @@ echo "package: $(basename "$deb"): Depends: $depends"
 for library in libc6 libstdc++6 libqt6widgets6 libqt6svg6 libzip4 libxlsxwriter4; do
   grep -q "$library" <<<"$depends" || fail "$deb does not depend on $library"
 done
+recommends="$(dpkg-deb -f "$deb" Recommends)"
+echo "package: $(basename "$deb"): Recommends: $recommends"
+grep -qw bash-completion <<<"$recommends" || fail "$deb does not recommend bash-completion"
 if dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '^\./usr/'; then fail "files outside /usr"; fi
 dpkg-deb -x "$deb" "$work/root"
 check_tree "$work/root/usr"

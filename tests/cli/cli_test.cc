@@ -827,18 +827,29 @@ TEST_F(CliTest, ABatchConvertsEverySourceIntoTheFolder) {
 
   const CliResult r = Run("convert -f 9 -t 0 -j 2 -o out/ a.csv b.csv c.txt");
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.err, "tarvex-cli: 3 of 3 files converted, 0 not; 10 records read\n");
+  EXPECT_EQ(r.err, "tarvex-cli: 3 of 3 files converted into out/, 0 not; 10 records read\n");
   for (const char* name : {"out/a.plu", "out/b.plu", "out/c.plu"})
     EXPECT_TRUE(Exists(name)) << name;
   EXPECT_EQ(ReadFileText(Path("out/b.plu")), ReadFileText(Path("single.plu")));
 
-  // A fixed file name, and a definition file, get a folder per source.
-  EXPECT_EQ(Run("convert -f 9 -t 13 -o fixed/ a.csv b.csv").status, 0);
+  // A fixed file name, and a definition file, get a folder per source, and
+  // the summary shows one.
+  const CliResult fixed = Run("convert -f 9 -t 13 -o fixed/ -j 1 a.csv b.csv");
+  EXPECT_EQ(fixed.status, 0);
+  EXPECT_EQ(fixed.err,
+            "tarvex-cli: 2 of 2 files converted into a folder each in fixed/ "
+            "(fixed/a/PLU___PR.000, ...), 0 not; 8 records read\n");
   EXPECT_TRUE(Exists("fixed/a/PLU___PR.000"));
   EXPECT_TRUE(Exists("fixed/b/PLU___PR.000"));
   EXPECT_EQ(Run("convert -f 9 -t 18 -o defined/ a.csv b.csv").status, 0);
   EXPECT_TRUE(Exists("defined/a/data.out"));
   EXPECT_TRUE(Exists("defined/b/head.out"));
+  std::filesystem::create_directory(Path("beside"));
+  WriteCsv("beside/a.csv", 1);
+  WriteCsv("beside/b.csv", 1);
+  EXPECT_EQ(Run("convert -f 9 -t 0 beside/a.csv beside/b.csv").err,
+            "tarvex-cli: 2 of 2 files converted beside their sources, 0 not; 2 records read\n");
+  EXPECT_TRUE(Exists("beside/b.plu"));
 
   // One file that fails: the others are converted, the exit status is the
   // worst, and no folder is left behind for it.
@@ -847,7 +858,8 @@ TEST_F(CliTest, ABatchConvertsEverySourceIntoTheFolder) {
   EXPECT_EQ(failed.err,
             "tarvex-cli: missing.csv -> mixed/missing/PLU___PR.000: not converted (exit status "
             "9)\n  Can not open source file!!\n  tarvex-cli: missing.csv: No such file or "
-            "directory\ntarvex-cli: 1 of 2 files converted, 1 not; 3 records read\n");
+            "directory\ntarvex-cli: 1 of 2 files converted into mixed/a/PLU___PR.000, 1 not; 3 "
+            "records read\n");
   EXPECT_TRUE(Exists("mixed/a/PLU___PR.000"));
   EXPECT_FALSE(Exists("mixed/missing"));
 
@@ -858,6 +870,14 @@ TEST_F(CliTest, ABatchConvertsEverySourceIntoTheFolder) {
   EXPECT_EQ(clash.status, 64);
   EXPECT_NE(clash.err.find("would both be written to clash/a.plu"), std::string::npos);
   EXPECT_FALSE(Exists("clash"));
+  // A source under a second name is refused as what it is.
+  std::filesystem::create_hard_link(Path("b.csv"), Path("link.csv"));
+  const CliResult linked = Run("convert -f 9 -t 0 -o linked/ a.csv b.csv link.csv");
+  EXPECT_EQ(linked.status, 64);
+  EXPECT_EQ(linked.err,
+            "tarvex-cli: b.csv and link.csv are one file (hard links, or two paths to it); name it "
+            "once; nothing was converted\n");
+  EXPECT_FALSE(Exists("linked"));
 
   // Several sources go to files, never to standard output or from standard input.
   EXPECT_EQ(Run("convert -f 9 -t 0 -o - a.csv b.csv").status, 64);
@@ -989,7 +1009,8 @@ TEST_F(CliTest, ABatchFileAtThePluLimitIsConvertedUpToIt) {
                        "from it on were not written"),
             std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find("tarvex-cli: 2 of 2 files converted, 0 not;"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("tarvex-cli: 2 of 2 files converted into out/, 0 not;"), std::string::npos)
+      << r.err;
   EXPECT_TRUE(Exists("out/high.plu"));
 }
 
