@@ -510,7 +510,8 @@ void NearestSize(const CountryRules& rules, const SourceAnalysis& analysis, Unre
     const std::optional<SizeFit> fit = fitOf(type);
     if (!fit) continue;
     const std::size_t distance = Distance(fit->size, image.size());
-    const std::size_t count = fit->withCount ? LoadLe16(image.data() + image.size() - 2) : 0;
+    const std::size_t count =
+        fit->withCount && image.size() >= 2 ? LoadLe16(image.data() + image.size() - 2) : 0;
     // A size the type takes is not what keeps it from reading the image,
     // but for a count that differs from the records.
     if (distance == 0 && (!fit->withCount || count == fit->records)) continue;

@@ -122,6 +122,8 @@ TEST(UnreadReasonTest, FindsTheNearestReason) {
       {"a truncated image of another type's size", testing::CutShort(k3, 992), "a.plu",
        UnreadReason::kSize, 0},
       {"records and a count that differs", miscounted, "a.plu", UnreadReason::kCount, 5},
+      // Too short for the count a type of records and a count ends with.
+      {"a single byte", {0x7F}, "a.plu", UnreadReason::kSize, 14},
       {"lines of 3 items", Bytes("1;Rozok;0.15\r\n2;Chlieb;1.20\r\n"), "a.txt",
        UnreadReason::kClosestFit, 9},
       {"a text with a zero byte", Bytes(damagedCsv), "a.csv", UnreadReason::kNoText},
