@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/item_identity.h"
 #include "fields/little_endian.h"
 #include "tests/support/plu_fixtures.h"
 #include "tests/support/temp_dir.h"
@@ -298,16 +299,16 @@ TEST_F(CliTest, UsageErrorsSayWhatIsAccepted) {
 }
 
 TEST_F(CliTest, OrvikBFilesAreReadLikeAnySource) {
-  const std::vector<PLURecord> records = {MakeRecord(1, "Rozok", 150, 10000, "8590000000017"),
-                                          MakeRecord(2, "Chlieb", 120, 3500, "8590000000024")};
+  const std::vector<PLURecord> records = {MakeRecord(1, "Rozok", 150, 10000, "8590000000015"),
+                                          MakeRecord(2, "Chlieb", 120, 3500, "8590000000022")};
   WriteFileBytes(Path("b.plu"), WriteImage(19, records));
   EXPECT_EQ(Run("convert -f 0 -t 17 b.plu").status, 9);
   // The export to type 17 stays as it was.
   const CliResult exported = Run("convert -f 19 -t 17 --string-separator quotes b.plu");
   EXPECT_EQ(exported.status, 0);
   EXPECT_EQ(ReadFileText(Path("b.csv")),
-            "1;000008590000000017;\"Rozok\";1.5000;10.0000;3;2;2;3;4;1;1;0\r\n"
-            "2;000008590000000024;\"Chlieb\";1.2000;3.5000;3;2;2;3;4;1;1;0\r\n");
+            "1;000008590000000015;\"Rozok\";1.5000;10.0000;3;2;2;3;4;1;1;0\r\n"
+            "2;000008590000000022;\"Chlieb\";1.2000;3.5000;3;2;2;3;4;1;1;0\r\n");
 
   const CliResult shown = Run("show b.plu");
   EXPECT_EQ(shown.status, 0);
@@ -316,9 +317,9 @@ TEST_F(CliTest, OrvikBFilesAreReadLikeAnySource) {
             "pluNumber  name    barcode        price  stock   printStockInReport  "
             "allowNegativeStock  allowFractions  salesUnit  vatLevel  department  saleMode  "
             "priceRegulation\n"
-            "        1  Rozok   8590000000017   1.50  10.000                   1                 "
+            "        1  Rozok   8590000000015   1.50  10.000                   1                 "
             "  0               1          2         2           3         3                4\n"
-            "        2  Chlieb  8590000000024   1.20   3.500                   1                 "
+            "        2  Chlieb  8590000000022   1.20   3.500                   1                 "
             "  0               1          2         2           3         3                4\n");
 
   // Into a register image, a workbook and OrvikB again: each compares as the same.
@@ -1231,6 +1232,11 @@ TEST_F(CliTest, LossesAreSummarisedReportedAndRefusedWhenStrict) {
 // and no CSV option.
 class SpreadsheetTest : public CliTest {
  protected:
+  // Ten of the master's thirteen bar codes claim EAN-13, UPC-A or GTIN-14
+  // with a wrong check digit: every save of it reports them, and nothing else.
+  static constexpr const char* kMasterCheckDigits =
+      "tarvex-cli: lost: barcode check digit in 10 records (PLU 1, 2, 3, ...), first: EAN-13: "
+      "check digit 5 expected\n";
   static std::string Fixture(const std::string& name) {
     return std::string(TARVEX_SPREADSHEET_DIR) + "/" + name;
   }
@@ -1247,7 +1253,8 @@ class SpreadsheetTest : public CliTest {
 // Where the information survived, the records are the master's: trailing
 // zeros dropped, texts quoted (doubled quotes), UTF-8 with and without a
 // byte order mark, UTF-16, comma-separated with quoted items, empty columns
-// and rows, via XLSX and ODS. Nothing is lost, so --strict converts too.
+// and rows, via XLSX and ODS. Nothing is lost: the master's own wrong check
+// digits are all that is reported.
 TEST_F(SpreadsheetTest, SavedCopiesConvertIntoTheMastersRecords) {
   const std::vector<std::uint8_t> register13 = Master(13);
   const std::vector<std::uint8_t> csv = Master(9);
@@ -1256,14 +1263,13 @@ TEST_F(SpreadsheetTest, SavedCopiesConvertIntoTheMastersRecords) {
         "calc-en-comma.csv", "calc-en-quote-all.csv", "calc-sk.csv", "calc-via-xlsx.csv",
         "calc-via-ods.csv", "calc-trailing.csv"}) {
     SCOPED_TRACE(name);
-    const CliResult r = RunWithModule(
-        "SK", std::string("convert --strict -t 13 -o out.plu '") + Fixture(name) + "'");
+    const CliResult r =
+        RunWithModule("SK", std::string("convert -t 13 -o out.plu '") + Fixture(name) + "'");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, kMasterCheckDigits);
     EXPECT_EQ(testing::ReadFileBytes(Path("out.plu")), register13);
     ASSERT_EQ(
-        RunWithModule("SK", std::string("convert --strict -t 9 -o out.csv '") + Fixture(name) + "'")
-            .status,
+        RunWithModule("SK", std::string("convert -t 9 -o out.csv '") + Fixture(name) + "'").status,
         0);
     EXPECT_EQ(testing::ReadFileBytes(Path("out.csv")), csv);
   }
@@ -1283,15 +1289,14 @@ TEST_F(SpreadsheetTest, GnumericSavesConvertIntoTheMastersRecords) {
         "gnumeric-shown-utf8.csv", "gnumeric-shown-cp1250.csv"}) {
     SCOPED_TRACE(name);
     for (const std::string options : {"", "--decimals 2 "}) {
-      const CliResult r = RunWithModule(
-          "SK", "convert --strict " + options + "-t 13 -o out.plu '" + Fixture(name) + "'");
+      const CliResult r =
+          RunWithModule("SK", "convert " + options + "-t 13 -o out.plu '" + Fixture(name) + "'");
       ASSERT_EQ(r.status, 0) << r.err;
-      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(r.err, kMasterCheckDigits);
       EXPECT_EQ(testing::ReadFileBytes(Path("out.plu")), register13);
     }
     ASSERT_EQ(
-        RunWithModule("SK", std::string("convert --strict -t 9 -o out.csv '") + Fixture(name) + "'")
-            .status,
+        RunWithModule("SK", std::string("convert -t 9 -o out.csv '") + Fixture(name) + "'").status,
         0);
     EXPECT_EQ(testing::ReadFileBytes(Path("out.csv")), csv);
   }
@@ -1332,9 +1337,7 @@ TEST_F(SpreadsheetTest, ACellOfTwoLinesIsOneName) {
   EXPECT_EQ(read[8]["name"], "Káva\n250g");
   EXPECT_EQ(read[9]["pluNumber"], 10);
   ASSERT_EQ(
-      RunWithModule("SK", "convert --strict --string-separator quotes -t 9 -o q.csv " + fixture)
-          .status,
-      0);
+      RunWithModule("SK", "convert --string-separator quotes -t 9 -o q.csv " + fixture).status, 0);
   const nlohmann::json back = nlohmann::json::parse(RunWithModule("SK", "show --json q.csv").out);
   ASSERT_EQ(back.size(), read.size());
   for (std::size_t i = 0; i < read.size(); ++i) EXPECT_EQ(back[i]["name"], read[i]["name"]);
@@ -1478,9 +1481,12 @@ TEST_F(WorkbookCliTest, WorkbooksCalcSavedReadIntoTheExpectedRecords) {
       {"sheetjs.ods", same}, {"gnumeric.ods", same},
   };
   for (const auto& [name, expected] : cases) {
-    const CliResult r = RunWithModule("SK", "convert --strict -t 9 -o out.csv " + Book(name));
+    const CliResult r = RunWithModule("SK", "convert -t 9 -o out.csv " + Book(name));
     ASSERT_EQ(r.status, 0) << name << ": " << r.err;
-    EXPECT_EQ(r.err, "") << name;
+    // The row added holds an eleventh wrong check digit.
+    std::string said = kMasterCheckDigits;
+    if (&expected == &edited) said.replace(said.find("10 records"), 2, "11");
+    EXPECT_EQ(r.err, said) << name;
     EXPECT_EQ(ReadFileText(Path("out.csv")), expected) << name;
   }
 }
@@ -1543,8 +1549,9 @@ TEST_F(WorkbookCliTest, TablesGoIntoWorkbooksAndBack) {
 TEST_F(WorkbookCliTest, AnItemMasterOf18000ItemsGoesThroughWorkbooksWhole) {
   std::vector<PLURecord> records;
   for (std::uint32_t plu = 1; plu <= 18000; ++plu) {
+    const std::string code = std::to_string(859000000000ull + plu);
     records.push_back(MakeRecord(plu, "Item " + std::to_string(plu), plu * 7 % 100000, plu * 250,
-                                 std::to_string(8590000000000ull + plu)));
+                                 code + GsOneCheckDigit(code)));
   }
   WriteFileBytes(Path("register.dat"), WriteImage(13, records));
   for (const std::string format : {"xlsx", "ods"}) {
@@ -1581,11 +1588,10 @@ TEST_F(WorkbookCliTest, TitledColumnsAreReadInAnyOrder) {
        {"spreadsheet/calc-titled.csv", "spreadsheet/gnumeric-titled.csv",
         "spreadsheet/calc-moved.csv", "workbook/calc-moved.ods", "workbook/gnumeric-moved.xlsx"}) {
     SCOPED_TRACE(name);
-    const CliResult r =
-        RunWithModule("SK", "convert --strict -t 9 -o out.csv '" +
-                                std::string(TARVEX_WORKBOOK_DIR) + "/../" + name + "'");
+    const CliResult r = RunWithModule(
+        "SK", "convert -t 9 -o out.csv '" + std::string(TARVEX_WORKBOOK_DIR) + "/../" + name + "'");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, kMasterCheckDigits);
     EXPECT_EQ(ReadFileBytes(Path("out.csv")), master);
   }
 }
@@ -1603,12 +1609,13 @@ TEST_F(WorkbookCliTest, MissingColumnsAreDefaultsAndExtraOnesIgnored) {
        {"spreadsheet/gnumeric-missing.csv", "workbook/calc-missing.xlsx"}) {
     SCOPED_TRACE(name);
     const CliResult r =
-        RunWithModule("SK", "convert --strict -t 9 --report report.json -o out.csv '" +
+        RunWithModule("SK", "convert -t 9 --report report.json -o out.csv '" +
                                 std::string(TARVEX_WORKBOOK_DIR) + "/../" + name + "'");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err,
               "tarvex-cli: ignored columns: Note\n"
-              "tarvex-cli: not in the source: department, vatLevel: defaults\n");
+              "tarvex-cli: not in the source: department, vatLevel: defaults\n" +
+                  std::string(kMasterCheckDigits));
     EXPECT_EQ(Lines(ReadFileText(Path("out.csv"))), expected);
     const nlohmann::json report = nlohmann::json::parse(ReadFileText(Path("report.json")));
     EXPECT_EQ(report["ignoredColumns"], nlohmann::json::array({"Note"}));
