@@ -34,7 +34,7 @@ struct ConvertOptions {
   int jobs = 0;                      // a batch's conversions at once; 0: one per core
   CsvOptions csv;
   bool outputEncodingGiven = false;  // --output-encoding, which `csv.given` does not mark
-  ColumnChoice columns;  // --columns
+  ColumnChoice columns;              // --columns
   bool verbose = false;
   std::string reportPath;     // --report: the loss report as JSON; - for standard output
   bool strict = false;        // --strict: any loss refuses the conversion
@@ -100,6 +100,24 @@ struct DiffOptions {
 inline constexpr int kExitDifferent = 1;
 int CompareTables(const CountryRules& rules, const DiffOptions& options,
                   const std::atomic<bool>& stop, std::ostream& out, std::ostream& err);
+
+// `tarvex-cli check FILE...`: each table read with every reading check and
+// the identity checks and, with a type to check for, everything a
+// conversion into it would lose, written nowhere.
+struct CheckOptions {
+  std::vector<std::string> files;
+  int from = -1;     // -1: the type with the best bid
+  int forType = -1;  // --for; -1 (kNoDestination): reading only
+  bool json = false;
+  CsvOptions csv;
+  ColumnChoice columns;  // --columns, for every file
+};
+// Exit status 0 when nothing was found in any file, 1 when something was,
+// 2 when a file could not be checked.
+inline constexpr int kExitFound = 1;
+inline constexpr int kExitCheckTrouble = 2;
+int CheckTables(const CountryRules& rules, const CheckOptions& options,
+                const std::atomic<bool>& stop, std::ostream& out, std::ostream& err);
 
 // What `tarvex-cli country` prints: the bound module, where it came from,
 // the setting, and every candidate module with why it is or is not used.

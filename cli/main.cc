@@ -442,6 +442,22 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
   diffCommand->add_option("A", diff.a, "One table")->required()->type_name("");
   diffCommand->add_option("B", diff.b, "The other table")->required()->type_name("");
 
+  tarvex::cli::CheckOptions check;
+  auto* checkCommand = app.add_subcommand(
+      "check",
+      "Check tables without converting them (exit status 0: nothing found, 1: something, 2: "
+      "trouble)");
+  AddFromOption(*checkCommand, check.from);
+  checkCommand
+      ->add_option("--for", check.forType,
+                   "Also what a conversion into this type id (or xlsx or ods) would lose")
+      ->transform(DestinationTypeCheck(rules))
+      ->type_name("M");
+  checkCommand->add_flag("--json", check.json, "Print a JSON array, one report per file");
+  AddCsvOptions(*checkCommand, check.csv);
+  AddColumnsOption(*checkCommand, rules, check.columns);
+  checkCommand->add_option("FILE", check.files, "Tables to check")->required()->type_name("");
+
   auto* countryCommand =
       app.add_subcommand("country", "Show the country module and the candidates for it");
   std::string newCountry;
@@ -474,6 +490,8 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
     status = tarvex::cli::ShowRecords(rules, show, g_stopRequested, std::cout, std::cerr);
   } else if (diffCommand->parsed()) {
     status = tarvex::cli::CompareTables(rules, diff, g_stopRequested, std::cout, std::cerr);
+  } else if (checkCommand->parsed()) {
+    status = tarvex::cli::CheckTables(rules, check, g_stopRequested, std::cout, std::cerr);
   } else if (setCountry->parsed()) {
     status = tarvex::cli::SetCountry(country.settingPath, country.search.moduleDirectory,
                                      newCountry, std::cout, std::cerr);

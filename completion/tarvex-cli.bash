@@ -13,7 +13,7 @@ _tarvex_cli_writable_types() {
 _tarvex_cli() {
   local cur prev words cword
   _init_completion || return
-  local commands="types detect show convert diff country"
+  local commands="types detect show convert diff check country"
   local csv="--item-separator --string-separator --decimals --decimal-separator --encoding --columns"
   case "$prev" in
     --item-separator) COMPREPLY=($(compgen -W "comma semicolon" -- "$cur")); return ;;
@@ -22,14 +22,14 @@ _tarvex_cli() {
     --decimal-separator) COMPREPLY=($(compgen -W "ignore use" -- "$cur")); return ;;
     --encoding|--output-encoding) COMPREPLY=($(compgen -W "codepage utf-8" -- "$cur")); return ;;
     -f|--from|--from-a|--from-b) COMPREPLY=($(compgen -W "$(_tarvex_cli_types)" -- "$cur")); return ;;
-    -t|--to) COMPREPLY=($(compgen -W "$(_tarvex_cli_writable_types)" -- "$cur")); return ;;
+    -t|--to|--for) COMPREPLY=($(compgen -W "$(_tarvex_cli_writable_types)" -- "$cur")); return ;;
     --limit|-j|--jobs|--columns) return ;;
     --country) COMPREPLY=($(compgen -W "MK PL GR RO SK none" -- "$cur")); return ;;
     -o|--output|--report) _filedir; return ;;
   esac
   local command="" word
   for word in "${words[@]:1:cword-1}"; do
-    case "$word" in types|detect|show|convert|diff|country) command="$word"; break ;; esac
+    case "$word" in types|detect|show|convert|diff|check|country) command="$word"; break ;; esac
   done
   case "$command" in
     "") COMPREPLY=($(compgen -W "$commands --country --help --version" -- "$cur")) ;;
@@ -42,6 +42,7 @@ _tarvex_cli() {
     types) COMPREPLY=($(compgen -W "--json --help" -- "$cur")) ;;
     detect) [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--json $csv --help" -- "$cur")) || _filedir ;;
     diff) [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--from-a --from-b --all --json $csv --help" -- "$cur")) || _filedir ;;
+    check) [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--from --for --json $csv --help" -- "$cur")) || _filedir ;;
     show) [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--from --limit --json --all $csv --help" -- "$cur")) || _filedir ;;
     convert)
       [[ $cur == -* ]] &&

@@ -1227,6 +1227,89 @@ TEST_F(CliTest, LossesAreSummarisedReportedAndRefusedWhenStrict) {
   EXPECT_NO_THROW(nlohmann::json::parse(Run("show --json -f 9 odd.csv").out));
 }
 
+// Two items under one PLU number, one bar code twice (behind a padded
+// field's zeros the second time) and a mistyped check digit: convert says
+// each, its report names the record that came first and the digit
+// expected, and --strict writes nothing.
+TEST_F(CliTest, DuplicatesAndCheckDigitsAreReportedAndRefusedWhenStrict) {
+  WriteFileBytes(Path("items.csv"),
+                 WriteImage(9, {MakeRecord(1, "Rozok", 15, 1000, "5901234123457"),
+                                MakeRecord(1, "Chlieb", 120, 1000, "96385075"),
+                                MakeRecord(3, "Syr", 310, 1000, "05901234123457")}));
+  const CliResult r = Run("convert -f 9 -t 13 -o out.plu --report report.json items.csv");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(
+      r.err,
+      "tarvex-cli: lost: pluNumber duplicate PLU number in 1 record (PLU 1): also record 1\n"
+      "tarvex-cli: lost: barcode check digit in 1 record (PLU 1): EAN-8: check digit 4 "
+      "expected\n"
+      "tarvex-cli: lost: barcode duplicate bar code in 1 record (PLU 3): also record 1, PLU 1\n");
+  const nlohmann::json report = nlohmann::json::parse(ReadFileText(Path("report.json")));
+  ASSERT_EQ(report["events"].size(), 3u);
+  EXPECT_EQ(report["events"][0]["kind"], "duplicate PLU number");
+  EXPECT_EQ(report["events"][0]["record"], 2);
+  EXPECT_EQ(report["events"][1]["kind"], "check digit");
+  EXPECT_EQ(report["events"][1]["before"], "00000096385075");  // as type 9 holds it
+  EXPECT_EQ(report["events"][1]["detail"], "EAN-8: check digit 4 expected");
+  EXPECT_EQ(report["events"][2]["kind"], "duplicate bar code");
+  EXPECT_EQ(report["events"][2]["field"], "barcode");
+  EXPECT_EQ(report["events"][2]["detail"], "also record 1, PLU 1");
+  const CliResult strict = Run("convert -f 9 -t 13 -o strict.plu --strict items.csv");
+  EXPECT_EQ(strict.status, 10);
+  EXPECT_FALSE(std::filesystem::exists(Path("strict.plu")));
+}
+
+// check: 0 when nothing is found, 1 when anything is (in any of the files),
+// 2 when a file cannot be checked; --for adds what the conversion into that
+// type would lose, and nothing is written either way.
+TEST_F(CliTest, CheckFindsWithoutWriting) {
+  WriteFileBytes(
+      Path("clean.csv"),
+      WriteImage(9, {MakeRecord(1, "Rozok s makom a syrom", 15, 1000, "5901234123457")}));
+  WriteFileBytes(Path("twice.csv"), WriteImage(9, {MakeRecord(7, "Rozok", 15, 1000, ""),
+                                                   MakeRecord(7, "Chlieb", 120, 1000, "")}));
+  const CliResult clean = Run("check clean.csv");
+  EXPECT_EQ(clean.status, 0) << clean.err;
+  EXPECT_EQ(clean.out, "clean.csv: 1 record read as type 9: nothing found\n");
+  EXPECT_EQ(clean.err, "");
+
+  const CliResult found = Run("check clean.csv twice.csv");
+  EXPECT_EQ(found.status, 1);
+  EXPECT_EQ(found.out,
+            "clean.csv: 1 record read as type 9: nothing found\n"
+            "twice.csv: 2 records read as type 9\n"
+            "  pluNumber duplicate PLU number in 1 record (PLU 7): also record 1\n"
+            "record  PLU  field  kind                  before  after\n"
+            "     2    7  PLU    duplicate PLU number  7       also record 1\n");
+
+  // The name is longer than type 13 holds.
+  const CliResult lossy = Run("check --for 13 --json clean.csv");
+  EXPECT_EQ(lossy.status, 1);
+  const nlohmann::json json = nlohmann::json::parse(lossy.out);
+  ASSERT_EQ(json.size(), 1u);
+  EXPECT_EQ(json[0]["file"], "clean.csv");
+  EXPECT_EQ(json[0]["status"], 1);
+  EXPECT_EQ(json[0]["report"]["destinationType"], 13);
+  ASSERT_EQ(json[0]["report"]["events"].size(), 1u);
+  EXPECT_EQ(json[0]["report"]["events"][0]["kind"], "cut");
+  EXPECT_EQ(Run("check --for 9 clean.csv").status, 0);
+  EXPECT_TRUE(
+      nlohmann::json::parse(Run("check --json clean.csv").out)[0]["report"]["destinationType"]
+          .is_null());
+
+  const CliResult missing = Run("check clean.csv missing.csv twice.csv");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("missing.csv"), std::string::npos);
+  EXPECT_NE(missing.out.find("twice.csv: 2 records"), std::string::npos);
+  EXPECT_EQ(Run("check --for 99 clean.csv").status, 64);
+  const std::vector<std::string> files = {"clean.csv", "twice.csv"};
+  for (const auto& entry : std::filesystem::directory_iterator(Path(""))) {
+    if (entry.path().filename().string().front() == '.') continue;  // the runs' own output
+    EXPECT_NE(std::find(files.begin(), files.end(), entry.path().filename()), files.end())
+        << entry.path();
+  }
+}
+
 // The master of tests/fixtures/spreadsheet after LibreOffice Calc saved it
 // (scripts/make-spreadsheet-fixtures.sh), converted with the Slovak module
 // and no CSV option.
