@@ -3,7 +3,9 @@
 #include <bit>
 #include <cstring>
 
+#include "engine/plu_table.h"
 #include "engine/record_members.h"
+#include "fields/codec_errors.h"
 
 namespace tarvex {
 namespace {
@@ -145,6 +147,23 @@ void CItemIdentityCheck::Read(const PLURecord& record, std::uint32_t ordinal,
                                    std::string(held),
                                    {LossDetail::kCheckDigit, {claim.form, {claim.expected}}}));
   }
+}
+
+std::vector<LossEvent> ItemIdentityEvents(const CountryRules& rules, int type,
+                                          std::span<const std::uint8_t> image,
+                                          const CsvOptions& options) {
+  std::vector<LossEvent> events;
+  auto table = CPLUTable::OpenSource(rules, type, image, TextOptions::ForSource(options));
+  CItemIdentityCheck check(static_cast<std::size_t>(std::max(table->RecordCount(), 0)));
+  PLURecord record{};
+  try {
+    while (table->ReadRecord(record) == kRecordMoved) {
+      check.Read(record, static_cast<std::uint32_t>(table->RecordsDone()), events);
+    }
+  } catch (const CMemoryErrors&) {
+    // What was read until then is what can be said.
+  }
+  return events;
 }
 
 }  // namespace tarvex

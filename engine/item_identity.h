@@ -19,11 +19,14 @@
 #define TARVEX_ENGINE_ITEM_IDENTITY_H_
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/country_rules.h"
+#include "engine/csv_options.h"
 #include "engine/loss_report.h"
 #include "engine/plu_record.h"
 
@@ -84,6 +87,12 @@ class CItemIdentityCheck {
   // Codes of other characters or of more digits than 64 bits hold.
   std::unordered_map<std::string, CFirstHolders::Holder> m_otherCodes;
 };
+
+// The findings of CItemIdentityCheck over every record of `image` read as
+// source `type` with `options`, in record order.
+std::vector<LossEvent> ItemIdentityEvents(const CountryRules& rules, int type,
+                                          std::span<const std::uint8_t> image,
+                                          const CsvOptions& options);
 
 }  // namespace tarvex
 

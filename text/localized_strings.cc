@@ -195,6 +195,8 @@ constexpr StringEntry kStrings[] = {
     {6296, "%1 checked: nothing found"},
     {6297, "%1 checked"},
     {6298, "Check of %1"},
+    {6299,
+     "Check the source, and what converting it into the chosen type would lose, writing nothing"},
     {7000, "PLUs"},
     {7001, "PLU"},
 };

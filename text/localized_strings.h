@@ -149,8 +149,9 @@ enum StringId : std::uint32_t {
   kStrCheckedClean = 6296,  // "%1 checked: nothing found"
   kStrChecked = 6297,       // "%1 checked", and what was found after it
   kStrCheckTitle = 6298,    // "Check of %1", the Details window
-  kStrPlus = 7000,          // "PLUs"
-  kStrOnePlu = 7001,        // "PLU"
+  kStrCheckTip = 6299,
+  kStrPlus = 7000,    // "PLUs"
+  kStrOnePlu = 7001,  // "PLU"
 };
 
 static_assert(kStrMemberTitleBase == kMemberCaptionStringBase);

@@ -214,6 +214,7 @@ constexpr Text kTexts[] = {
     {6296, "%1 skontrolovan\xE9: ni\xE8" "ie sa nena\x9Alo"},  // %1 skontrolované: nič sa nenašlo
     {6297, "%1 skontrolovan\xE9"},  // %1 skontrolované
     {6298, "Kontrola s\xFA" "boru %1"},  // Kontrola súboru %1
+    {6299, "Skontrolova\x9D s\xFA" "bor a \xE8o by jeho prevod do zvolen\xE9ho typu stratil, bez z\xE1pisu"},  // Skontrolovať súbor a čo by jeho prevod do zvoleného typu stratil, bez zápisu
     {7000, "polo\x9Eiek"},  // položiek
     {7001, "polo\x9Eka"},  // položka
 };
