@@ -59,7 +59,20 @@ class CFirstHolders {
   };
   explicit CFirstHolders(std::size_t expected);
   // The record that held `key` first, or null after keeping `holder` as that.
-  const Holder* FindOrAdd(std::uint64_t key, Holder holder);
+  const Holder* FindOrAdd(std::uint64_t key, Holder holder) {
+    const std::uint64_t stored = key + 1;
+    const std::size_t mask = m_slots.size() - 1;
+    // Fibonacci hashing: the multiplier's top bits spread consecutive numbers.
+    for (std::size_t i = (stored * 0x9E3779B97F4A7C15ull) >> m_shift;; i = (i + 1) & mask) {
+      Slot& slot = m_slots[i];
+      if (slot.key == stored) return &slot.holder;
+      if (slot.key == 0) {
+        slot = {stored, holder};
+        if (++m_used * 2 > m_slots.size()) Grow();
+        return nullptr;
+      }
+    }
+  }
 
  private:
   struct Slot {
@@ -82,7 +95,11 @@ class CItemIdentityCheck {
   void Read(const PLURecord& record, std::uint32_t ordinal, std::vector<LossEvent>& events);
 
  private:
-  CFirstHolders m_plus;
+  // The record that held each PLU number below kDirectPlus first (0: none):
+  // a PLU number is mostly small, and an index costs less than a hash.
+  static constexpr std::uint32_t kDirectPlus = 1u << 20;
+  std::vector<std::uint32_t> m_firstOfPlu;
+  CFirstHolders m_plus;   // the larger PLU numbers
   CFirstHolders m_codes;  // codes of digits, by value (leading zeros ignored)
   // Codes of other characters or of more digits than 64 bits hold.
   std::unordered_map<std::string, CFirstHolders::Holder> m_otherCodes;

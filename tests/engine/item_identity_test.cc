@@ -61,6 +61,8 @@ TEST(ItemIdentityTest, CheckDigitsOfEachStandardLength) {
       {"0000000000000", nullptr, 0},
       {"", nullptr, 0},
       {"59012341234E7", nullptr, 0},
+      {"5901 234123457", nullptr, 0},
+      {"   ", nullptr, 0},
       {"5.90123E+12", nullptr, 0},
   };
   for (const Case& c : cases) {
@@ -104,7 +106,9 @@ ConversionOutcome Convert(const std::vector<std::uint8_t>& image, int from, int 
   job.strict = strict;
   ConversionObserver observer;
   ConversionOutcome outcome = RunConversion(BuiltinCountryRules(), job, observer);
-  if (outcome.refusedForLosses) EXPECT_TRUE(memory.Files().empty());
+  if (outcome.refusedForLosses) {
+    EXPECT_TRUE(memory.Files().empty());
+  }
   return outcome;
 }
 
