@@ -168,6 +168,31 @@ TEST(ItemIdentityTest, AJobWithoutDestinationOnlyReads) {
   EXPECT_EQ(Findings(report).size(), 2u);
 }
 
+// PLU numbers beyond the directly indexed ones, and codes that are not all
+// digits or too long for a number, are compared as well.
+TEST(ItemIdentityTest, LargeNumbersAndOtherCodes) {
+  CItemIdentityCheck check(2);
+  std::vector<LossEvent> events;
+  const std::vector<PLURecord> records = {
+      MakeRecord(4000000000u, "A", 1, 0, "AB-12"),
+      MakeRecord(3, "B", 1, 0, "1234567890123456789012"),
+      MakeRecord(4000000000u, "C", 1, 0, "AB-12"),
+      MakeRecord(4, "D", 1, 0, "01234567890123456789012"),
+      MakeRecord(5, "E", 1, 0, "1234567890123456789013"),
+  };
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    check.Read(records[i], static_cast<std::uint32_t>(i + 1), events);
+  }
+  std::vector<std::tuple<std::uint32_t, LossEvent::Kind, std::vector<std::string>>> found;
+  for (const LossEvent& e : events) found.emplace_back(e.record, e.kind, e.detail.values);
+  EXPECT_EQ(found,
+            (std::vector<std::tuple<std::uint32_t, LossEvent::Kind, std::vector<std::string>>>{
+                {3, LossEvent::kDuplicatePlu, {"1"}},
+                {3, LossEvent::kDuplicateBarcode, {"1", "4000000000"}},
+                {4, LossEvent::kDuplicateBarcode, {"2", "3"}},
+            }));
+}
+
 // Many records: the table of first holders grows past its first size and
 // still finds each key once.
 TEST(ItemIdentityTest, FirstHoldersGrow) {
