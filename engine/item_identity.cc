@@ -46,6 +46,8 @@ struct CodeScan {
   std::size_t Significant() const { return code.size() - zeros; }
 };
 
+// Eight bytes are read into a number with the first byte in its lowest.
+static_assert(std::endian::native == std::endian::little);
 constexpr std::uint64_t kEveryByte = 0x0101010101010101ull;
 constexpr std::uint64_t kPowersOfTen[9] = {1,      10,      100,      1000,     10000,
                                            100000, 1000000, 10000000, 100000000};
