@@ -31,6 +31,7 @@ struct FileCheck {
   int shownType = -1;
   LossReport report;
   int priceDecimals = 2;
+  std::uint32_t paddingLeftOut = 0;  // padding records of a register image, no items
 };
 
 // Prepares and runs the check of `path` into `check`; the reasons of
@@ -77,9 +78,13 @@ void CheckFile(const CountryRules& rules, const CheckOptions& options, const std
   }
   ConversionJob& job = format.prepared.job;
   job.report = &check.report;
+  // Read only, a register image's padding is left out as no items; for a
+  // destination it is converted as convert does.
+  if (options.forType == kNoDestination) job.leaveOutPadding = true;
   check.priceDecimals = job.SourceOptions().DecimalCount();
   StopObserver observer(stop);
   const ConversionOutcome outcome = RunConversion(rules, job, observer);
+  check.paddingLeftOut = outcome.paddingLeftOut;
   check.report.sourceType = check.shownType;
   check.report.destinationType = options.forType;
   if (outcome.result != kResultDone && outcome.result != kResultMaxPlu) {
@@ -96,6 +101,9 @@ void PrintCheck(const CountryRules& rules, const std::string& path, const FileCh
   out << path << ": " << WithThousands(report.recordsRead)
       << (report.recordsRead == 1 ? " record read" : " records read") << " as type "
       << check.shownType;
+  if (check.paddingLeftOut > 0) {
+    out << " (" << WithThousands(check.paddingLeftOut) << " padding records left out)";
+  }
   if (report.destinationType != kNoDestination) out << ", for type " << report.destinationType;
   if (check.status == kExitOk) {
     out << ": nothing found\n";
@@ -129,6 +137,7 @@ int CheckTables(const CountryRules& rules, const CheckOptions& options,
     worst = std::max(worst, check.status);
     if (options.json) {
       nlohmann::ordered_json entry = {{"file", path}, {"status", check.status}};
+      if (check.paddingLeftOut > 0) entry["paddingLeftOut"] = check.paddingLeftOut;
       if (check.status != kExitCheckTrouble) {
         entry["report"] = LossReportJson(rules, check.report);
         // Read only: there is no destination type to name.

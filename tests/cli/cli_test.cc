@@ -1293,6 +1293,13 @@ TEST_F(CliTest, CheckFindsWithoutWriting) {
   ASSERT_EQ(json[0]["report"]["events"].size(), 1u);
   EXPECT_EQ(json[0]["report"]["events"][0]["kind"], "cut");
   EXPECT_EQ(Run("check --for 9 clean.csv").status, 0);
+  // A register image's padding is no item.
+  WriteFileBytes(Path("register.plu"), WriteImage(5, {MakeRecord(1, "Rozok", 15, 0, "96385074")}));
+  const CliResult image = Run("check register.plu");
+  EXPECT_EQ(image.status, 0);
+  EXPECT_EQ(image.out,
+            "register.plu: 1 record read as type 5 (2,099 padding records left out): nothing "
+            "found\n");
   EXPECT_TRUE(
       nlohmann::json::parse(Run("check --json clean.csv").out)[0]["report"]["destinationType"]
           .is_null());
@@ -1302,7 +1309,7 @@ TEST_F(CliTest, CheckFindsWithoutWriting) {
   EXPECT_NE(missing.err.find("missing.csv"), std::string::npos);
   EXPECT_NE(missing.out.find("twice.csv: 2 records"), std::string::npos);
   EXPECT_EQ(Run("check --for 99 clean.csv").status, 64);
-  const std::vector<std::string> files = {"clean.csv", "twice.csv"};
+  const std::vector<std::string> files = {"clean.csv", "twice.csv", "register.plu"};
   for (const auto& entry : std::filesystem::directory_iterator(Path(""))) {
     if (entry.path().filename().string().front() == '.') continue;  // the runs' own output
     EXPECT_NE(std::find(files.begin(), files.end(), entry.path().filename()), files.end())
