@@ -9,6 +9,7 @@
 #include "engine/column_titles.h"
 #include "engine/conversion_run.h"
 #include "engine/file_io.h"
+#include "engine/item_identity.h"
 #include "engine/job_preparation.h"
 #include "engine/path_names.h"
 #include "engine/record_members.h"
@@ -130,6 +131,7 @@ void CConverterDlg::OnInitDialog() {
   m_platform.SetButtonIcon(kCtlConfig, kIconConfig);
   m_platform.EnableControl(kCtlConvert, false);
   m_platform.EnableControl(kCtlCompare, false);
+  m_platform.EnableControl(kCtlCheck, false);
   m_platform.EnableControl(kCtlSourceTypes, false);
   m_platform.EnableControl(kCtlDestTypes, false);
   m_statusLabel = Text(kStrStatus);
@@ -137,6 +139,7 @@ void CConverterDlg::OnInitDialog() {
   m_platform.SetText(kCtlOutputGroup, Text(kStrOutputFile));
   m_platform.SetText(kCtlLossDetails, Text(kStrDetailsButton));
   m_platform.SetText(kCtlCompare, Text(kStrCompareButton));
+  m_platform.SetText(kCtlCheck, Text(kStrCheckButton));
   m_platform.SetText(kCtlColumnsButton, Text(kStrColumnsButton));
   m_platform.EnableControl(kCtlColumnsButton, false);
   m_platform.SetText(kCtlMenu, Text(kStrMenuButton));
@@ -198,6 +201,7 @@ void CConverterDlg::AnalyseChosenSource(const CsvOptions& options, KeepDestinati
   m_platform.EnableControl(kCtlConvert, !m_sourcePath.empty());
   // Only records a type reads can be compared: enabled with a type chosen.
   m_platform.EnableControl(kCtlCompare, false);
+  m_platform.EnableControl(kCtlCheck, false);
   m_file = AnalyseSourceFile(m_rules, m_sourcePath, options, -1,
                              m_columns.picks.empty() ? nullptr : &m_columns);
   // The CSV dialog shows what this file is read with (of a workbook only the
@@ -289,6 +293,7 @@ int CConverterDlg::FillSourceTypes() {
     EnableSourceTypes(best);
     m_platform.EnableControl(kCtlConvert, best >= 0);
     m_platform.EnableControl(kCtlCompare, best >= 0);
+    m_platform.EnableControl(kCtlCheck, best >= 0);
   } else {
     ClearSelection();
   }
@@ -334,6 +339,7 @@ void CConverterDlg::ClearSelection() {
   m_destSel = -1;
   m_platform.EnableControl(kCtlConvert, false);
   m_platform.EnableControl(kCtlCompare, false);
+  m_platform.EnableControl(kCtlCheck, false);
   m_destPath.clear();
   UpdateData(false);
 }
@@ -380,8 +386,31 @@ void CConverterDlg::OnSourceTypeChanged() {
   if (m_sourceSel >= 0 && m_destSel < 0) FillDestTypes();
   m_platform.EnableControl(kCtlConvert, m_sourceSel >= 0);
   m_platform.EnableControl(kCtlCompare, m_sourceSel >= 0);
+  m_platform.EnableControl(kCtlCheck, m_sourceSel >= 0);
   UpdatePreview();
 }
+
+namespace {
+
+// A last column marking the rows of `table` (the first records) that are
+// not what they claim, with what each is; none when no row is.
+void MarkIdentityEvents(const std::vector<LossEvent>& events, const CTextSource& texts,
+                        TextTable& table) {
+  bool any = false;
+  std::vector<std::string> marks(table.rows.size());
+  for (const LossEvent& event : events) {
+    if (event.record == 0 || event.record > marks.size()) continue;
+    std::string& mark = marks[event.record - 1];
+    mark += (mark.empty() ? "" : ", ") + LossKindText(texts, event.kind);
+    any = true;
+  }
+  if (!any) return;
+  table.columns.push_back(texts(kStrCheckButton));
+  table.numeric.push_back(false);
+  for (std::size_t r = 0; r < table.rows.size(); ++r) table.rows[r].push_back(marks[r]);
+}
+
+}  // namespace
 
 void CConverterDlg::UpdatePreview() {
   if (m_sourceSel < 0 || m_sourceSel >= kListCapacity ||
@@ -399,6 +428,9 @@ void CConverterDlg::UpdatePreview() {
                                      [&](const RecordMember& m) { return m.name == column; });
     if (member != members.end()) column = CTextSource::Country(m_rules).Member(*member);
   }
+  MarkIdentityEvents(ItemIdentityEvents(m_rules, type, m_file.analysis.ImageFor(type),
+                                        m_file.analysis.OptionsFor(type)),
+                     CTextSource::Country(m_rules), table);
   m_platform.ShowPreview(PlatformTable{table.columns, table.rows, table.numeric});
 }
 
@@ -511,13 +543,25 @@ void CConverterDlg::ShowRunStatus(const ConversionOutcome& outcome) {
       }
       break;
   }
+  const std::string counts = LossCounts();
+  m_platform.SetRunStatus(text + counts, !counts.empty());
+}
+
+std::string CConverterDlg::LossCounts() const {
   std::uint64_t losses = m_report.EventCount() + m_report.dropped.size();
   for (const OrvikBUnreadField& f : m_report.unreadFields) losses += f.values > 0 ? 1 : 0;
-  if (losses > 0) {
-    text += "; " +
-            FormatText(TextUtf8(losses == 1 ? kStrOneLoss : kStrLosses), {WithThousands(losses)});
+  if (losses == 0) return {};
+  std::string text =
+      "; " + FormatText(TextUtf8(losses == 1 ? kStrOneLoss : kStrLosses), {WithThousands(losses)});
+  std::uint64_t identity = 0;
+  for (const LossGroup& group : m_report.groups) {
+    if (group.kind >= LossEvent::kDuplicatePlu) identity += group.count;
   }
-  m_platform.SetRunStatus(text, losses > 0);
+  if (identity > 0) {
+    text += "; " + FormatText(TextUtf8(identity == 1 ? kStrOneIdentityEvent : kStrIdentityEvents),
+                              {WithThousands(identity)});
+  }
+  return text;
 }
 
 void CConverterDlg::OnLossDetails() {
@@ -582,6 +626,72 @@ void CConverterDlg::OnCompare() {
                                        other.IsWorkbook() ? other.workbookType : best->type)
                              .dump(1),
                          "compare");
+}
+
+void CConverterDlg::OnCheck() {
+  if (m_runState != kIdle || m_sourceSel < 0 || m_sourceSel >= kListCapacity) return;
+  const int sourceType = m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)];
+  if (sourceType < 0) return;
+  UpdateData(true);
+  const int chosenDest = m_destSel >= 0 && m_destSel < kListCapacity
+                             ? m_destTypeAt[static_cast<std::size_t>(m_destSel)]
+                             : -1;
+  const CsvOptions options = m_csvConfig.ShownOptions();
+  m_reportDecimals = options.DecimalCount();
+  // Whatever the run writes stays in memory.
+  CMemoryTarget memory;
+  FormatJob format =
+      PrepareFormatJob(m_rules, m_file, std::string(), sourceType,
+                       chosenDest >= 0 ? chosenDest : kNoDestination, "check", options, &memory);
+  if (format.prepared.refusal == JobRefusal::kNoPluNumbers) {
+    ShowError(kStrNoPluNumbers);
+    return;
+  }
+  if (format.prepared.refusal == JobRefusal::kNotWritable) {
+    // The source alone, then.
+    format = PrepareFormatJob(m_rules, m_file, std::string(), sourceType, kNoDestination, "check",
+                              options, &memory);
+  }
+  if (format.prepared.refusal != JobRefusal::kNone) return;
+  ConversionJob& job = format.prepared.job;
+  m_report = LossReport{};
+  job.report = &m_report;
+  m_platform.SetButtonIcon(kCtlExit, kIconStop);
+  m_runState = kRunning;
+  ConversionOutcome outcome;
+  outcome.result = kResultCriticalError;
+  try {
+    DialogProgress progress(m_platform, m_runState, m_clock, kProgressInterval,
+                            m_recordsPerClockLook);
+    outcome = RunConversion(m_rules, job, progress);
+  } catch (...) {
+    // Whatever ended the run, the dialog leaves the running state.
+  }
+  m_report.sourceType = sourceType;
+  m_report.destinationType = job.destinationType == kNoDestination ? -1 : chosenDest;
+  m_report.ignoredColumns = m_file.analysis.columns.IgnoredColumns();
+  for (const int member : m_file.analysis.columns.missing) {
+    m_report.notInSource.push_back(&RecordMembers()[static_cast<std::size_t>(member)]);
+  }
+  m_platform.SetButtonIcon(kCtlExit, kIconExit);
+  m_runState = kIdle;
+  m_platform.SetProgressPosition(0);
+  const std::string name(BaseName(m_sourcePath));
+  if (outcome.result != kResultDone && outcome.result != kResultMaxPlu) {
+    m_platform.SetRunStatus(WindowsTextToUtf8(m_rules, Text(ResultMessageId(outcome.result))),
+                            false);
+    return;
+  }
+  const std::string counts = LossCounts();
+  if (counts.empty()) {
+    m_platform.SetRunStatus(FormatText(TextUtf8(kStrCheckedClean), {name}), false);
+    return;
+  }
+  m_platform.SetRunStatus(FormatText(TextUtf8(kStrChecked), {name}) + counts, true);
+  const TextTable table = LossTable(m_rules, m_report, m_reportDecimals);
+  m_platform.ShowDetails(FormatText(TextUtf8(kStrCheckTitle), {name}),
+                         PlatformTable{table.columns, table.rows, table.numeric},
+                         JsonText(LossReportJson(m_rules, m_report), 1), "details");
 }
 
 void CConverterDlg::OnDestTypeChanged() {

@@ -63,6 +63,9 @@ class CConverterDlg {
   // Compares the source, as its chosen type reads it, with a table the user
   // chooses: the differences in the Details window.
   void OnCompare();
+  // Reads the source with every check of a conversion into the chosen
+  // destination type, writing nothing: what it found in the Details window.
+  void OnCheck();
   // Changes which field a column of a titled source holds, as a
   // spreadsheet's import does: the column, then its field (or none).
   void OnColumns();
@@ -113,6 +116,9 @@ class CConverterDlg {
   void ShowColumns();
   // The line under the progress bar after a run that ended with `result`.
   void ShowRunStatus(const ConversionOutcome& outcome);
+  // What the last run's report counts, for the line under the progress bar
+  // ("; 3 losses; 1 duplicate or wrong check digit"); empty when nothing.
+  std::string LossCounts() const;
   // in: controls to members; out: members to controls.
   void UpdateData(bool in);
   // `detail` (UTF-8): the file and the system's reason, on a second line.

@@ -45,6 +45,7 @@ enum MainControl : int {
   // titles), and the button that changes a column's match.
   kCtlColumns = 1106,
   kCtlColumnsButton = 1107,
+  kCtlCheck = 1120,  // checks the source, and what converting it would lose, writing nothing
 };
 
 // A table of UTF-8 cells for the platform to show.

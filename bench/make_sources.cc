@@ -9,20 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "engine/item_identity.h"
 #include "engine/source_analysis.h"
 #include "tests/support/plu_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-// `count` records with realistic fields; PLU numbers repeat after `maxPlu`.
+// `count` records with realistic fields (EAN-13 codes with their check
+// digits); PLU numbers repeat after `maxPlu`.
 std::vector<PLURecord> Records(std::uint32_t count, std::uint32_t maxPlu) {
   std::vector<PLURecord> records;
   records.reserve(count);
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint32_t plu = i % maxPlu + 1;
+    const std::string code = std::to_string(859000000000ull + i);
     records.push_back(tarvex::testing::MakeRecord(plu, "Item " + std::to_string(plu), 100 + i,
-                                                  1000 * i, std::to_string(8590000000000ull + i)));
+                                                  1000 * i, code + tarvex::GsOneCheckDigit(code)));
   }
   return records;
 }

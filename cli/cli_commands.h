@@ -156,6 +156,23 @@ struct MergeOptions {
 inline constexpr int kExitConflicts = 1;
 int MergeEdits(const CountryRules& rules, const MergeOptions& options,
                const std::atomic<bool>& stop, std::ostream& out, std::ostream& err);
+// `tarvex-cli check FILE...`: each table read with every reading check and
+// the identity checks and, with a type to check for, everything a
+// conversion into it would lose, written nowhere.
+struct CheckOptions {
+  std::vector<std::string> files;
+  int from = -1;     // -1: the type with the best bid
+  int forType = -1;  // --for; -1 (kNoDestination): reading only
+  bool json = false;
+  CsvOptions csv;
+  ColumnChoice columns;  // --columns, for every file
+};
+// Exit status 0 when nothing was found in any file, 1 when something was,
+// 2 when a file could not be checked.
+inline constexpr int kExitFound = 1;
+inline constexpr int kExitCheckTrouble = 2;
+int CheckTables(const CountryRules& rules, const CheckOptions& options,
+                const std::atomic<bool>& stop, std::ostream& out, std::ostream& err);
 
 // What `tarvex-cli country` prints: the bound module, where it came from,
 // the setting, and every candidate module with why it is or is not used.

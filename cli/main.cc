@@ -511,6 +511,21 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
   tarvex::cli::MergeOptions merge;
   auto* updateCommand = AddUpdateCommand(app, rules, update);
   auto* mergeCommand = AddMergeCommand(app, rules, merge);
+  tarvex::cli::CheckOptions check;
+  auto* checkCommand = app.add_subcommand(
+      "check",
+      "Check tables without converting them (exit status 0: nothing found, 1: something, 2: "
+      "trouble)");
+  AddFromOption(*checkCommand, check.from);
+  checkCommand
+      ->add_option("--for", check.forType,
+                   "Also what a conversion into this type id (or xlsx or ods) would lose")
+      ->transform(DestinationTypeCheck(rules))
+      ->type_name("M");
+  checkCommand->add_flag("--json", check.json, "Print a JSON array, one report per file");
+  AddCsvOptions(*checkCommand, check.csv);
+  AddColumnsOption(*checkCommand, rules, check.columns);
+  checkCommand->add_option("FILE", check.files, "Tables to check")->required()->type_name("");
 
   auto* countryCommand =
       app.add_subcommand("country", "Show the country module and the candidates for it");
@@ -548,6 +563,8 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
     status = tarvex::cli::UpdateMaster(rules, update, g_stopRequested, std::cout, std::cerr);
   } else if (mergeCommand->parsed()) {
     status = tarvex::cli::MergeEdits(rules, merge, g_stopRequested, std::cout, std::cerr);
+  } else if (checkCommand->parsed()) {
+    status = tarvex::cli::CheckTables(rules, check, g_stopRequested, std::cout, std::cerr);
   } else if (setCountry->parsed()) {
     status = tarvex::cli::SetCountry(country.settingPath, country.search.moduleDirectory,
                                      newCountry, std::cout, std::cerr);

@@ -15,7 +15,7 @@ _tarvex_cli_writable_types() {
 _tarvex_cli() {
   local cur prev words cword
   _init_completion || return
-  local commands="types detect show convert diff update merge country"
+  local commands="types detect show convert diff check update merge country"
   local csv="--item-separator --string-separator --decimals --decimal-separator --encoding --columns"
   case "$prev" in
     --item-separator) COMPREPLY=($(compgen -W "comma semicolon" -- "$cur")); return ;;
@@ -27,14 +27,14 @@ _tarvex_cli() {
     --prefer) COMPREPLY=($(compgen -W "ours theirs" -- "$cur")); return ;;
     --fields) COMPREPLY=($(compgen -W "name barcode price stock flag6 flag7 printStockInReport allowNegativeStock allowFractions salesUnit vatLevel department saleMode priceRegulation extraNumber amount22 real23 code24 code25 code26" -- "$cur")); return ;;
     -f|--from|--from-a|--from-b|--from-master|--from-changes) COMPREPLY=($(compgen -W "$(_tarvex_cli_readable_types)" -- "$cur")); return ;;
-    -t|--to) COMPREPLY=($(compgen -W "$(_tarvex_cli_writable_types)" -- "$cur")); return ;;
+    -t|--to|--for) COMPREPLY=($(compgen -W "$(_tarvex_cli_writable_types)" -- "$cur")); return ;;
     --limit|-j|--jobs|--columns) return ;;
     --country) COMPREPLY=($(compgen -W "MK PL GR RO SK none" -- "$cur")); return ;;
     -o|--output|--report) _filedir; return ;;
   esac
   local command="" word
   for word in "${words[@]:1:cword-1}"; do
-    case "$word" in types|detect|show|convert|diff|update|merge|country) command="$word"; break ;; esac
+    case "$word" in types|detect|show|convert|diff|check|update|merge|country) command="$word"; break ;; esac
   done
   case "$command" in
     "") COMPREPLY=($(compgen -W "$commands --country --help --version" -- "$cur")) ;;
@@ -47,6 +47,7 @@ _tarvex_cli() {
     types) COMPREPLY=($(compgen -W "--json --help" -- "$cur")) ;;
     detect) [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--json $csv --help" -- "$cur")) || _filedir ;;
     diff) [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--from-a --from-b --all --json $csv --help" -- "$cur")) || _filedir ;;
+    check) [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--from --for --json $csv --help" -- "$cur")) || _filedir ;;
     show) [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--from --limit --json --all $csv --help" -- "$cur")) || _filedir ;;
     update)
       [[ $cur == -* ]] &&

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/code_page.h"
+#include "engine/item_identity.h"
 #include "engine/orvikb_format.h"
 #include "engine/orvikb_transfer.h"
 #include "engine/padding.h"
@@ -84,19 +85,23 @@ std::uint32_t PluLimitOf(const CountryRules& rules, int type) {
 }
 
 // Collects what the loss report learns from the source side: lines that do
-// not fit a text layout, and members the destination does not carry.
+// not fit a text layout, members the destination does not carry, and items
+// that are not what they claim. `records`: about how many the source holds.
 class LossWatch {
  public:
-  LossWatch(const CountryRules& rules, const ConversionJob& job)
+  LossWatch(const CountryRules& rules, const ConversionJob& job, std::size_t records)
       : m_report(job.report),
-        m_lostLetters(rules.charMap, WindowsCodePageName(rules), rules.IsModuleBound()) {
+        m_lostLetters(rules.charMap, WindowsCodePageName(rules), rules.IsModuleBound()),
+        m_identity(job.report ? records : 0) {
     if (!m_report) return;
     m_report->sourceType = job.sourceType;
     m_report->destinationType = job.destinationType;
     sourceLayout = SourceLayoutOf(rules, job.sourceType, job.sourceImage);
     if (job.sourceType == kOrvikBType)
       m_report->unreadFields = OrvikBFieldsNotRead(job.sourceImage);
-    const std::vector<ProtocolEntry> destinationLayout = LayoutOf(rules, job.destinationType);
+    const std::vector<ProtocolEntry> destinationLayout = job.destinationType == kNoDestination
+                                                             ? std::vector<ProtocolEntry>{}
+                                                             : LayoutOf(rules, job.destinationType);
     const MemberSet inSource = MembersCarried(sourceLayout);
     const MemberSet inDestination = MembersCarried(destinationLayout);
     for (std::size_t m = 0; m < RecordMembers().size(); ++m) {
@@ -129,6 +134,7 @@ class LossWatch {
       m_report->events.push_back(std::move(event));
     }
     m_lostLetters.Read(record, ordinal, decodingReported);
+    m_identity.Read(record, ordinal, m_report->events);
     // The line check walks the lines in step with the records.
     while (m_lines && m_linesChecked < ordinal) {
       if (!m_lines->Next(&m_line)) {
@@ -197,6 +203,7 @@ class LossWatch {
  private:
   LossReport* m_report;
   CLostLetterCheck m_lostLetters;
+  CItemIdentityCheck m_identity;
   std::vector<DroppedMember> m_dropped;
   std::optional<CTextLineCheck> m_lines;  // for a text source
   LineProblem m_line{};                   // the line last checked
@@ -213,21 +220,25 @@ ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& 
   auto source =
       CPLUTable::OpenSource(rules, job.sourceType, job.sourceImage,
                             TextOptions::ForSource(job.SourceOptions()), job.sourceRecordCount);
-  std::unique_ptr<CPLUTable> destination;
+  std::unique_ptr<CPLUTable> destination;  // none: the source is only read
   try {
-    destination = CPLUTable::OpenDestination(rules, job.destinationType, job.destinationPath,
-                                             TextOptions::ForDestination(job.options),
-                                             TargetOf(job), &outcome.failureReason);
+    if (job.destinationType != kNoDestination) {
+      destination = CPLUTable::OpenDestination(rules, job.destinationType, job.destinationPath,
+                                               TextOptions::ForDestination(job.options),
+                                               TargetOf(job), &outcome.failureReason);
+    }
   } catch (const CPLUexcept&) {
     outcome.result = kResultOpenError;
     outcome.failurePath = job.destinationPath;
     return outcome;
   }
-  LossWatch watch(rules, job);
+  LossWatch watch(rules, job, static_cast<std::size_t>(std::max(source->RecordCount(), 0)));
   if (job.report) {
     source->CheckReading(&job.report->events);
-    destination->CheckLosses(&job.report->events, watch.sourceLayout, job.options.itemSeparator,
-                             job.readBackEveryRecord);
+    if (destination) {
+      destination->CheckLosses(&job.report->events, watch.sourceLayout, job.options.itemSeparator,
+                               job.readBackEveryRecord);
+    }
   }
   constexpr std::uint32_t kNoEnd = std::numeric_limits<std::uint32_t>::max();
   const std::uint32_t end = job.leaveOutPadding ? PaddingStart(rules, job.sourceType,
@@ -250,6 +261,10 @@ ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& 
     if (observer.StopRequested()) {
       outcome.result = kResultStopped;
       break;
+    }
+    if (!destination) {
+      observer.StepProgress(source->RecordsDone());
+      continue;
     }
     outcome.result = destination->WriteRecord(record);
     // The padding of a register image past the destination's limit holds
@@ -277,8 +292,10 @@ ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& 
     observer.StepProgress(source->RecordsDone());
   }
   outcome.recordsRead = source->RecordsDone();
-  outcome.result = AfterFinish(outcome.result, destination->Finish());
-  outcome.recordsWritten = destination->RecordsDone();
+  if (destination) {
+    outcome.result = AfterFinish(outcome.result, destination->Finish());
+    outcome.recordsWritten = destination->RecordsDone();
+  }
   if (job.report) {
     watch.SourceRead();
     job.report->Tally(tallied);
@@ -286,6 +303,7 @@ ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& 
     outcome.refusedForLosses =
         job.strict && job.report->Any() && ResultKeepsDestination(outcome.result);
   }
+  if (!destination) return outcome;
   const bool keeps = ResultKeepsDestination(outcome.result) && !outcome.refusedForLosses;
   if (keeps && !destination->Publish()) outcome.result = kResultWriteError;
   // The counts say what was committed: nothing, when nothing was.
@@ -312,7 +330,7 @@ std::string DefinitionFilePath(const CountryRules& rules, int type,
 }
 
 bool WritesOverSource(const CountryRules& rules, const ConversionJob& job) {
-  if (job.sourcePath.empty()) return false;
+  if (job.sourcePath.empty() || job.destinationType == kNoDestination) return false;
   if (SameFile(job.destinationPath, job.sourcePath)) return true;
   const std::string definition =
       DefinitionFilePath(rules, job.destinationType, job.destinationPath);

@@ -20,11 +20,15 @@
 
 namespace tarvex {
 
+// The destination type of a job that only reads its source, with every
+// check of the loss report, and writes nothing (tarvex-cli check).
+inline constexpr int kNoDestination = -1;
+
 struct ConversionJob {
   std::span<const std::uint8_t> sourceImage;  // the source file as AnalyseSource read it
   int sourceType = 0;
-  int destinationType = 0;
-  std::string sourcePath;  // only to keep the run from writing over the source
+  int destinationType = 0;  // or kNoDestination
+  std::string sourcePath;   // only to keep the run from writing over the source
   std::string destinationPath;
   CsvOptions options;  // how the destination is written, and the source read
   // How the source is read when that differs from `options`: what a source

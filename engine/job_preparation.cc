@@ -37,7 +37,7 @@ PreparedJob PrepareJob(const CountryRules& rules, const SourceAnalysis& source,
     prepared.refusal = JobRefusal::kNotReadable;
   } else if (source.columns.Active() && !source.columns.HasPluNumber()) {
     prepared.refusal = JobRefusal::kNoPluNumbers;
-  } else if (!exported &&
+  } else if (!exported && destinationType != kNoDestination &&
              std::find(writable.begin(), writable.end(), destinationType) == writable.end()) {
     prepared.refusal = JobRefusal::kNotWritable;
   } else if (!exported) {

@@ -40,6 +40,9 @@ struct LossDetail {
     kLooksLikeUtf8,  // the file looks like UTF-8, read as code page {1}
     kNonTextByte,    // byte 0x{1}, which no file of type {2} holds
     kLostLetters,    // {1} '?' where letters belong
+    kAlsoRecord,     // also record {1}
+    kAlsoRecordPlu,  // also record {1}, PLU {2}
+    kCheckDigit,     // {1}: check digit {2} expected
   };
   What what = kNone;
   std::vector<std::string> values;
@@ -67,6 +70,10 @@ struct LossEvent {
     kPluLimit,       // records dropped: a PLU number beyond the destination's limit
     kOutOfRange,     // a value outside its field's range, read as the field's default
     kAlreadyLost,    // a '?' where the source's letter was lost before it was read
+    // Items that are not what they claim (engine/item_identity.h).
+    kDuplicatePlu,      // a PLU number an earlier record holds
+    kDuplicateBarcode,  // a bar code an earlier record holds
+    kCheckDigit,        // a bar code of a standard form whose check digit is wrong
   };
   // How `line` is encoded, so that it is shown as it was read.
   enum class LineText : std::uint8_t {

@@ -9,7 +9,7 @@ cli="$1"
 script=completion/tarvex-cli.bash
 bash -n "$script"
 status=0
-for command in types detect show convert diff update merge country; do
+for command in types detect show convert diff check update merge country; do
   grep -q "\b$command\b" "$script" || { echo "check-completion: command $command missing" >&2; status=1; }
   for option in $("$cli" "$command" --help | grep -oE '^\s+(-[a-z],)?--[a-z-]+' | grep -oE -- '--[a-z-]+'); do
     grep -q -- "$option" "$script" ||

@@ -144,6 +144,9 @@ constexpr StringEntry kStrings[] = {
     {6153, "PLU number beyond the destination's limit"},
     {6154, "out of range"},
     {6155, "already lost"},
+    {6156, "duplicate PLU number"},
+    {6157, "duplicate bar code"},
+    {6158, "check digit"},
     {6163, "larger than the %1 MiB a source may have"},
     {6164, "closest fit: type %1 \"%2\", confidence %3 of 100"},
     {6165, "line %1, item %2 is not a number: %3"},
@@ -183,13 +186,26 @@ constexpr StringEntry kStrings[] = {
      "their count)"},
     {6250, "type %1 \"%2\": %3 records of %4 bytes, but their count says %5"},
     {6251, "a damaged OrvikB file: its header does not fit the records after it"},
+    {6290, "also record %1"},
+    {6291, "also record %1, PLU %2"},
+    {6292, "%1: check digit %2 expected"},
+    {6293, "Check"},
+    {6294, "%1 duplicate or wrong check digit"},
+    {6295, "%1 duplicates or wrong check digits"},
+    {6296, "%1 checked: nothing found"},
+    {6297, "%1 checked"},
+    {6298, "Check of %1"},
+    {6299,
+     "Check the source, and what converting it into the chosen type would lose, writing nothing"},
     {7000, "PLUs"},
     {7001, "PLU"},
 };
 
 // The lookup below halves the table: an id out of order would be a text never found.
 static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
-                             [](const StringEntry& a, const StringEntry& b) { return a.id < b.id; }),
+                             [](const StringEntry& a, const StringEntry& b) {
+                               return a.id < b.id;
+                             }),
               "string ids in ascending order");
 
 }  // namespace

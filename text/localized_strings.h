@@ -4,9 +4,10 @@
 // Ids 2000-2019 are the conversion type names, 5000-5012 messages, 5100-5111
 // the CSV dialog, 6000-6022 dialog texts, 6030-6099 the newer texts (a "%1"
 // in them stands for what the program puts there), 6100-6121 the titles of
-// the record's members, 6140-6155 the kinds of loss, 6160-6219 more newer
+// the record's members, 6140-6158 the kinds of loss, 6160-6219 more newer
 // texts, 6220-6229 the reasons of a workbook, 6230-6239 the fields of a
-// source's own header, 6240-6259 why no type reads a file, 7000-7001 the
+// source's own header, 6240-6259 why no type reads a file, 6290-6299 items
+// that are not what they claim and the dialog's Check, 7000-7001 the
 // record-count label. A module that does not supply an id gets the English
 // text.
 #ifndef TARVEX_TEXT_LOCALIZED_STRINGS_H_
@@ -138,6 +139,17 @@ enum StringId : std::uint32_t {
   kStrNoSuchSizeWithCount = 6249,  // the same for records followed by their count
   kStrCountDiffers = 6250,         // "... %3 records of %4 bytes, but their count says %5"
   kStrDamagedOrvikB = 6251,
+  // Items that are not what they claim, and the dialog's Check.
+  kStrDetailAlsoRecord = 6290,     // LossDetail::kAlsoRecord
+  kStrDetailAlsoRecordPlu = 6291,  // LossDetail::kAlsoRecordPlu
+  kStrDetailCheckDigit = 6292,     // LossDetail::kCheckDigit
+  kStrCheckButton = 6293,
+  kStrOneIdentityEvent = 6294,  // "%1 duplicate or wrong check digit", in the status line
+  kStrIdentityEvents = 6295,
+  kStrCheckedClean = 6296,  // "%1 checked: nothing found"
+  kStrChecked = 6297,       // "%1 checked", and what was found after it
+  kStrCheckTitle = 6298,    // "Check of %1", the Details window
+  kStrCheckTip = 6299,
   kStrPlus = 7000,    // "PLUs"
   kStrOnePlu = 7001,  // "PLU"
 };

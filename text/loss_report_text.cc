@@ -57,6 +57,11 @@ std::string LossDetailText(const CTextSource& texts, const LossDetail& detail) {
     case LossDetail::kLostLetters:
       return FormatText(texts(value(0) == "1" ? kStrDetailOneLostLetter : kStrDetailLostLetters),
                         {value(0)});
+    case LossDetail::kAlsoRecord: return FormatText(texts(kStrDetailAlsoRecord), {value(0)});
+    case LossDetail::kAlsoRecordPlu:
+      return FormatText(texts(kStrDetailAlsoRecordPlu), {value(0), value(1)});
+    case LossDetail::kCheckDigit:
+      return FormatText(texts(kStrDetailCheckDigit), {value(0), value(1)});
   }
   return {};
 }

@@ -74,6 +74,10 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   m_compare = new QPushButton(tr("Compare with..."), this);
   m_compare->setAutoDefault(false);
   m_compare->setToolTip(Text(kStrCompareTip));
+  // What a table is and what converting it would lose, before it goes anywhere.
+  m_check = new QPushButton(tr("Check"), this);
+  m_check->setAutoDefault(false);
+  m_check->setToolTip(Text(kStrCheckTip));
   m_menu = new QPushButton(tr("Menu"), this);
   m_menu->setAutoDefault(false);
   m_menu->setToolTip(Text(kStrMenuTip));
@@ -151,7 +155,9 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   output->addWidget(m_destTypes, 1, 0, 1, 2);
 
   auto* commands = new QVBoxLayout;
-  for (QPushButton* b : {m_help, m_config, m_convert, m_compare, m_exit}) commands->addWidget(b);
+  for (QPushButton* b : {m_help, m_config, m_convert, m_compare, m_check, m_exit}) {
+    commands->addWidget(b);
+  }
   commands->addStretch(1);
   commands->addWidget(m_menu);
 
@@ -171,9 +177,9 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
 
   // The template's tab order, whatever the layouts made of the widgets' parents.
   // The record preview follows the source's type list.
-  QWidget* order[] = {m_help,     m_config,     m_convert,     m_compare,    m_exit,
-                      m_browse,   m_sourcePath, m_sourceTypes, m_preview,    m_columnsButton,
-                      m_destPath, m_browseDest, m_destTypes,   m_lossDetails};
+  QWidget* order[] = {m_help,          m_config,   m_convert,    m_compare,     m_check,
+                      m_exit,          m_browse,   m_sourcePath, m_sourceTypes, m_preview,
+                      m_columnsButton, m_destPath, m_browseDest, m_destTypes,   m_lossDetails};
   for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
   // Enter chooses a source file; it never converts or closes.
   m_browse->setDefault(true);
@@ -181,6 +187,7 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
 
   connect(m_convert, &QPushButton::clicked, this, [this] { m_logic.OnConvert(); });
   connect(m_compare, &QPushButton::clicked, this, [this] { m_logic.OnCompare(); });
+  connect(m_check, &QPushButton::clicked, this, [this] { m_logic.OnCheck(); });
   connect(m_columnsButton, &QPushButton::clicked, this, [this] { m_logic.OnColumns(); });
   connect(m_menu, &QPushButton::clicked, this,
           [this] { ShowContextMenu(m_menu->mapToGlobal(m_menu->rect().bottomLeft())); });
@@ -238,6 +245,7 @@ QWidget* CQtMainDialog::Control(int control) const {
     case kCtlExit: return m_exit;
     case kCtlConvert: return m_convert;
     case kCtlCompare: return m_compare;
+    case kCtlCheck: return m_check;
     case kCtlMenu: return m_menu;
     case kCtlLossDetails: return m_lossDetails;
     case kCtlBrowseSource: return m_browse;

@@ -126,6 +126,7 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   QPushButton* m_config;
   QPushButton* m_convert;
   QPushButton* m_compare;
+  QPushButton* m_check;
   QPushButton* m_menu;  // the context menu, for those who do not look for one
   QPushButton* m_exit;
   QProgressBar* m_progress;

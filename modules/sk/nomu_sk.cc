@@ -159,6 +159,9 @@ constexpr Text kTexts[] = {
     {6153, "\xE8\xEDslo PLU nad limit v\xFDstupu"},  // číslo PLU nad limit výstupu
     {6154, "mimo rozsahu"},  // mimo rozsahu
     {6155, "u\x9E strat\xE9n\xE9"},  // už stratené
+    {6156, "duplicitn\xE9 \xE8\xEDslo PLU"},  // duplicitné číslo PLU
+    {6157, "duplicitn\xFD \xE8iarov\xFD k\xF3" "d"},  // duplicitný čiarový kód
+    {6158, "kontroln\xE1 \xE8\xEDslica"},  // kontrolná číslica
     {6160, "nie je oby\xE8" "ajn\xFD s\xFA" "bor"},  // nie je obyčajný súbor
     {6161, "symbolick\xFD odkaz v zdie\xBE" "anom prie\xE8inku, ktor\xFD patr\xED in\xE9mu pou\x9E\xEDvate\xBEovi"},  // symbolický odkaz v zdieľanom priečinku, ktorý patrí inému používateľovi
     {6162, "symbolick\xFD odkaz na s\xFA" "bor, ktor\xFD neexistuje"},  // symbolický odkaz na súbor, ktorý neexistuje
@@ -202,6 +205,16 @@ constexpr Text kTexts[] = {
     {6249, "%1 bajtov, ve\xBEkos\x9D, ktor\xFA nem\xE1 \x9Eiadny typ; najbli\x9E\x9Aie: typ %2 \"%3\", %4 bajtov (%5 x %6 bajtov a ich po\xE8" "et)"},  // %1 bajtov, veľkosť, ktorú nemá žiadny typ; najbližšie: typ %2 "%3", %4 bajtov (%5 x %6 bajtov a ich počet)
     {6250, "typ %1 \"%2\": %3 z\xE1znamov po %4 bajtov, ale ich po\xE8" "et ud\xE1va %5"},  // typ %1 "%2": %3 záznamov po %4 bajtov, ale ich počet udáva %5
     {6251, "po\x9Akoden\xFD s\xFA" "bor OrvikB: hlavi\xE8ka nezodpoved\xE1 z\xE1znamom za \xF2ou"},  // poškodený súbor OrvikB: hlavička nezodpovedá záznamom za ňou
+    {6290, "aj z\xE1znam %1"},  // aj záznam %1
+    {6291, "aj z\xE1znam %1, PLU %2"},  // aj záznam %1, PLU %2
+    {6292, "%1: o\xE8" "ak\xE1van\xE1 kontroln\xE1 \xE8\xEDslica %2"},  // %1: očakávaná kontrolná číslica %2
+    {6293, "Skontrolova\x9D"},  // Skontrolovať
+    {6294, "%1 duplicita alebo chybn\xE1 kontroln\xE1 \xE8\xEDslica"},  // %1 duplicita alebo chybná kontrolná číslica
+    {6295, "duplicity alebo chybn\xE9 kontroln\xE9 \xE8\xEDslice: %1"},  // duplicity alebo chybné kontrolné číslice: %1
+    {6296, "%1 skontrolovan\xE9: ni\xE8" "ie sa nena\x9Alo"},  // %1 skontrolované: nič sa nenašlo
+    {6297, "%1 skontrolovan\xE9"},  // %1 skontrolované
+    {6298, "Kontrola s\xFA" "boru %1"},  // Kontrola súboru %1
+    {6299, "Skontrolova\x9D s\xFA" "bor a \xE8o by jeho prevod do zvolen\xE9ho typu stratil, bez z\xE1pisu"},  // Skontrolovať súbor a čo by jeho prevod do zvoleného typu stratil, bez zápisu
     {7000, "polo\x9Eiek"},  // položiek
     {7001, "polo\x9Eka"},  // položka
 };

@@ -870,5 +870,62 @@ TEST_F(ConverterDlgTest, ASheetWithoutPluNumbersIsNotConverted) {
   EXPECT_FALSE(std::filesystem::exists(m_dialog.DestPath()));
 }
 
+// Items that are not what they claim: the preview marks the rows, Check
+// shows every finding (and, with a destination chosen, what converting into
+// it would lose) in the Details window without writing anything, and the
+// status line counts them after a check and after a conversion.
+TEST_F(ConverterDlgTest, DuplicatesAndCheckDigitsAreMarkedCheckedAndCounted) {
+  const std::string source = WriteSource(
+      "items.csv",
+      WriteImage(9, {MakeRecord(1, "Rozok", 15, 0, "5901234123457"),
+                     MakeRecord(2, "A name of thirty characters...", 15, 0, "5901234123458"),
+                     MakeRecord(1, "Syr", 15, 0, "")}));
+  Choose(source);
+  ASSERT_EQ(m_platform.preview.rows.size(), 3u);
+  ASSERT_EQ(m_platform.preview.columns.back(), "Check");
+  EXPECT_EQ(m_platform.preview.rows[0].back(), "");
+  EXPECT_EQ(m_platform.preview.rows[1].back(), "check digit");
+  EXPECT_EQ(m_platform.preview.rows[2].back(), "duplicate PLU number");
+  EXPECT_TRUE(m_platform.Enabled(kCtlCheck));
+  EXPECT_EQ(m_platform.texts[kCtlCheck], "Check");
+
+  // Into CSV nothing more is lost; into type 13 the long name is cut too.
+  m_platform.selection[kCtlDestTypes] = DestIndexOf(9);
+  m_dialog.OnDestTypeChanged();
+  m_dialog.OnCheck();
+  EXPECT_EQ(m_platform.runStatus,
+            "items.csv checked; 2 losses; 2 duplicates or wrong check digits");
+  EXPECT_TRUE(m_platform.detailsShown);
+  EXPECT_EQ(m_platform.detailsTitle, "Check of items.csv");
+  ASSERT_EQ(m_platform.lossTable.rows.size(), 2u);
+  EXPECT_EQ(m_platform.lossTable.rows[0],
+            (std::vector<std::string>{"2", "2", "Bar code", "check digit", "05901234123458",
+                                      "EAN-13: check digit 7 expected"}));
+  EXPECT_EQ(
+      m_platform.lossTable.rows[1],
+      (std::vector<std::string>{"3", "1", "PLU", "duplicate PLU number", "1", "also record 1"}));
+  m_platform.selection[kCtlDestTypes] = DestIndexOf(13);
+  m_dialog.OnDestTypeChanged();
+  m_dialog.OnCheck();
+  EXPECT_EQ(m_platform.runStatus,
+            "items.csv checked; 3 losses; 2 duplicates or wrong check digits");
+  EXPECT_EQ(m_platform.lossTable.rows.size(), 3u);
+  EXPECT_FALSE(std::filesystem::exists(m_dialog.DestPath()));
+  EXPECT_EQ(m_dialog.RunStateValue(), CConverterDlg::kIdle);
+
+  m_dialog.OnConvert();
+  EXPECT_EQ(m_platform.runStatus, "3 PLUs converted to " + m_dialog.DestPath() +
+                                      "; 3 losses; 2 duplicates or wrong check digits");
+
+  // A clean table says so, and opens nothing.
+  Choose(WriteSource("clean.csv", WriteImage(9, {MakeRecord(1, "Rozok", 15, 0, "96385074")})));
+  EXPECT_NE(m_platform.preview.columns.back(), "Check");
+  m_platform.lossTable = {};
+  m_dialog.OnCheck();
+  EXPECT_EQ(m_platform.runStatus, "clean.csv checked: nothing found");
+  EXPECT_FALSE(m_platform.detailsShown);
+  EXPECT_TRUE(m_platform.lossTable.rows.empty());
+}
+
 }  // namespace
 }  // namespace tarvex

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/item_identity.h"
 #include "fields/little_endian.h"
 #include "tests/support/plu_fixtures.h"
 #include "tests/support/temp_dir.h"
@@ -302,16 +303,16 @@ TEST_F(CliTest, UsageErrorsSayWhatIsAccepted) {
 }
 
 TEST_F(CliTest, OrvikBFilesAreReadLikeAnySource) {
-  const std::vector<PLURecord> records = {MakeRecord(1, "Rozok", 150, 10000, "8590000000017"),
-                                          MakeRecord(2, "Chlieb", 120, 3500, "8590000000024")};
+  const std::vector<PLURecord> records = {MakeRecord(1, "Rozok", 150, 10000, "8590000000015"),
+                                          MakeRecord(2, "Chlieb", 120, 3500, "8590000000022")};
   WriteFileBytes(Path("b.plu"), WriteImage(19, records));
   EXPECT_EQ(Run("convert -f 0 -t 17 b.plu").status, 9);
   // The export to type 17 stays as it was.
   const CliResult exported = Run("convert -f 19 -t 17 --string-separator quotes b.plu");
   EXPECT_EQ(exported.status, 0);
   EXPECT_EQ(ReadFileText(Path("b.csv")),
-            "1;000008590000000017;\"Rozok\";1.5000;10.0000;3;2;2;3;4;1;1;0\r\n"
-            "2;000008590000000024;\"Chlieb\";1.2000;3.5000;3;2;2;3;4;1;1;0\r\n");
+            "1;000008590000000015;\"Rozok\";1.5000;10.0000;3;2;2;3;4;1;1;0\r\n"
+            "2;000008590000000022;\"Chlieb\";1.2000;3.5000;3;2;2;3;4;1;1;0\r\n");
 
   const CliResult shown = Run("show b.plu");
   EXPECT_EQ(shown.status, 0);
@@ -320,9 +321,9 @@ TEST_F(CliTest, OrvikBFilesAreReadLikeAnySource) {
             "pluNumber  name    barcode        price  stock   printStockInReport  "
             "allowNegativeStock  allowFractions  salesUnit  vatLevel  department  saleMode  "
             "priceRegulation\n"
-            "        1  Rozok   8590000000017   1.50  10.000                   1                 "
+            "        1  Rozok   8590000000015   1.50  10.000                   1                 "
             "  0               1          2         2           3         3                4\n"
-            "        2  Chlieb  8590000000024   1.20   3.500                   1                 "
+            "        2  Chlieb  8590000000022   1.20   3.500                   1                 "
             "  0               1          2         2           3         3                4\n");
 
   // Into a register image, a workbook and OrvikB again: each compares as the same.
@@ -1254,11 +1255,106 @@ TEST_F(CliTest, LossesAreSummarisedReportedAndRefusedWhenStrict) {
   EXPECT_NO_THROW(nlohmann::json::parse(Run("show --json -f 9 odd.csv").out));
 }
 
+// Two items under one PLU number, one bar code twice (behind a padded
+// field's zeros the second time) and a mistyped check digit: convert says
+// each, its report names the record that came first and the digit
+// expected, and --strict writes nothing.
+TEST_F(CliTest, DuplicatesAndCheckDigitsAreReportedAndRefusedWhenStrict) {
+  WriteFileBytes(Path("items.csv"),
+                 WriteImage(9, {MakeRecord(1, "Rozok", 15, 1000, "5901234123457"),
+                                MakeRecord(1, "Chlieb", 120, 1000, "96385075"),
+                                MakeRecord(3, "Syr", 310, 1000, "05901234123457")}));
+  const CliResult r = Run("convert -f 9 -t 13 -o out.plu --report report.json items.csv");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(
+      r.err,
+      "tarvex-cli: lost: pluNumber duplicate PLU number in 1 record (PLU 1): also record 1\n"
+      "tarvex-cli: lost: barcode check digit in 1 record (PLU 1): EAN-8: check digit 4 "
+      "expected\n"
+      "tarvex-cli: lost: barcode duplicate bar code in 1 record (PLU 3): also record 1, PLU 1\n");
+  const nlohmann::json report = nlohmann::json::parse(ReadFileText(Path("report.json")));
+  ASSERT_EQ(report["events"].size(), 3u);
+  EXPECT_EQ(report["events"][0]["kind"], "duplicate PLU number");
+  EXPECT_EQ(report["events"][0]["record"], 2);
+  EXPECT_EQ(report["events"][1]["kind"], "check digit");
+  EXPECT_EQ(report["events"][1]["before"], "00000096385075");  // as type 9 holds it
+  EXPECT_EQ(report["events"][1]["detail"], "EAN-8: check digit 4 expected");
+  EXPECT_EQ(report["events"][2]["kind"], "duplicate bar code");
+  EXPECT_EQ(report["events"][2]["field"], "barcode");
+  EXPECT_EQ(report["events"][2]["detail"], "also record 1, PLU 1");
+  const CliResult strict = Run("convert -f 9 -t 13 -o strict.plu --strict items.csv");
+  EXPECT_EQ(strict.status, 10);
+  EXPECT_FALSE(std::filesystem::exists(Path("strict.plu")));
+}
+
+// check: 0 when nothing is found, 1 when anything is (in any of the files),
+// 2 when a file cannot be checked; --for adds what the conversion into that
+// type would lose, and nothing is written either way.
+TEST_F(CliTest, CheckFindsWithoutWriting) {
+  WriteFileBytes(
+      Path("clean.csv"),
+      WriteImage(9, {MakeRecord(1, "Rozok s makom a syrom", 15, 1000, "5901234123457")}));
+  WriteFileBytes(Path("twice.csv"), WriteImage(9, {MakeRecord(7, "Rozok", 15, 1000, ""),
+                                                   MakeRecord(7, "Chlieb", 120, 1000, "")}));
+  const CliResult clean = Run("check clean.csv");
+  EXPECT_EQ(clean.status, 0) << clean.err;
+  EXPECT_EQ(clean.out, "clean.csv: 1 record read as type 9: nothing found\n");
+  EXPECT_EQ(clean.err, "");
+
+  const CliResult found = Run("check clean.csv twice.csv");
+  EXPECT_EQ(found.status, 1);
+  EXPECT_EQ(found.out,
+            "clean.csv: 1 record read as type 9: nothing found\n"
+            "twice.csv: 2 records read as type 9\n"
+            "  pluNumber duplicate PLU number in 1 record (PLU 7): also record 1\n"
+            "record  PLU  field  kind                  before  after\n"
+            "     2    7  PLU    duplicate PLU number  7       also record 1\n");
+
+  // The name is longer than type 13 holds.
+  const CliResult lossy = Run("check --for 13 --json clean.csv");
+  EXPECT_EQ(lossy.status, 1);
+  const nlohmann::json json = nlohmann::json::parse(lossy.out);
+  ASSERT_EQ(json.size(), 1u);
+  EXPECT_EQ(json[0]["file"], "clean.csv");
+  EXPECT_EQ(json[0]["status"], 1);
+  EXPECT_EQ(json[0]["report"]["destinationType"], 13);
+  ASSERT_EQ(json[0]["report"]["events"].size(), 1u);
+  EXPECT_EQ(json[0]["report"]["events"][0]["kind"], "cut");
+  EXPECT_EQ(Run("check --for 9 clean.csv").status, 0);
+  // A register image's padding is no item.
+  WriteFileBytes(Path("register.plu"), WriteImage(5, {MakeRecord(1, "Rozok", 15, 0, "96385074")}));
+  const CliResult image = Run("check register.plu");
+  EXPECT_EQ(image.status, 0);
+  EXPECT_EQ(image.out,
+            "register.plu: 1 record read as type 5 (2,099 padding records left out): nothing "
+            "found\n");
+  EXPECT_TRUE(
+      nlohmann::json::parse(Run("check --json clean.csv").out)[0]["report"]["destinationType"]
+          .is_null());
+
+  const CliResult missing = Run("check clean.csv missing.csv twice.csv");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("missing.csv"), std::string::npos);
+  EXPECT_NE(missing.out.find("twice.csv: 2 records"), std::string::npos);
+  EXPECT_EQ(Run("check --for 99 clean.csv").status, 64);
+  const std::vector<std::string> files = {"clean.csv", "twice.csv", "register.plu"};
+  for (const auto& entry : std::filesystem::directory_iterator(Path(""))) {
+    if (entry.path().filename().string().front() == '.') continue;  // the runs' own output
+    EXPECT_NE(std::find(files.begin(), files.end(), entry.path().filename()), files.end())
+        << entry.path();
+  }
+}
+
 // The master of tests/fixtures/spreadsheet after LibreOffice Calc saved it
 // (scripts/make-spreadsheet-fixtures.sh), converted with the Slovak module
 // and no CSV option.
 class SpreadsheetTest : public CliTest {
  protected:
+  // Ten of the master's thirteen bar codes claim EAN-13, UPC-A or GTIN-14
+  // with a wrong check digit: every save of it reports them, and nothing else.
+  static constexpr const char* kMasterCheckDigits =
+      "tarvex-cli: lost: barcode check digit in 10 records (PLU 1, 2, 3, ...), first: EAN-13: "
+      "check digit 5 expected\n";
   static std::string Fixture(const std::string& name) {
     return std::string(TARVEX_SPREADSHEET_DIR) + "/" + name;
   }
@@ -1275,7 +1371,8 @@ class SpreadsheetTest : public CliTest {
 // Where the information survived, the records are the master's: trailing
 // zeros dropped, texts quoted (doubled quotes), UTF-8 with and without a
 // byte order mark, UTF-16, comma-separated with quoted items, empty columns
-// and rows, via XLSX and ODS. Nothing is lost, so --strict converts too.
+// and rows, via XLSX and ODS. Nothing is lost: the master's own wrong check
+// digits are all that is reported.
 TEST_F(SpreadsheetTest, SavedCopiesConvertIntoTheMastersRecords) {
   const std::vector<std::uint8_t> register13 = Master(13);
   const std::vector<std::uint8_t> csv = Master(9);
@@ -1284,14 +1381,13 @@ TEST_F(SpreadsheetTest, SavedCopiesConvertIntoTheMastersRecords) {
         "calc-en-comma.csv", "calc-en-quote-all.csv", "calc-sk.csv", "calc-via-xlsx.csv",
         "calc-via-ods.csv", "calc-trailing.csv"}) {
     SCOPED_TRACE(name);
-    const CliResult r = RunWithModule(
-        "SK", std::string("convert --strict -t 13 -o out.plu '") + Fixture(name) + "'");
+    const CliResult r =
+        RunWithModule("SK", std::string("convert -t 13 -o out.plu '") + Fixture(name) + "'");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, kMasterCheckDigits);
     EXPECT_EQ(testing::ReadFileBytes(Path("out.plu")), register13);
     ASSERT_EQ(
-        RunWithModule("SK", std::string("convert --strict -t 9 -o out.csv '") + Fixture(name) + "'")
-            .status,
+        RunWithModule("SK", std::string("convert -t 9 -o out.csv '") + Fixture(name) + "'").status,
         0);
     EXPECT_EQ(testing::ReadFileBytes(Path("out.csv")), csv);
   }
@@ -1315,8 +1411,8 @@ TEST_F(SpreadsheetTest, APartialSheetUpdatesOnlyWhatItChanged) {
   for (const int type : {9, 13}) {
     const std::vector<std::uint8_t> master = Master(type);
     const std::string name = "master." + std::to_string(type);
-    const CliResult same = RunWithModule(
-        "SK", "update " + name + " '" + Fixture("calc-partial.csv") + "' -o out --strict");
+    const CliResult same =
+        RunWithModule("SK", "update " + name + " '" + Fixture("calc-partial.csv") + "' -o out");
     ASSERT_EQ(same.status, 0) << type << ": " << same.err;
     EXPECT_EQ(same.out, "0 changed, 0 removed, 0 added\n") << type;
     EXPECT_EQ(ReadFileBytes(Path("out")), master) << type;
@@ -1341,15 +1437,14 @@ TEST_F(SpreadsheetTest, GnumericSavesConvertIntoTheMastersRecords) {
         "gnumeric-shown-utf8.csv", "gnumeric-shown-cp1250.csv"}) {
     SCOPED_TRACE(name);
     for (const std::string options : {"", "--decimals 2 "}) {
-      const CliResult r = RunWithModule(
-          "SK", "convert --strict " + options + "-t 13 -o out.plu '" + Fixture(name) + "'");
+      const CliResult r =
+          RunWithModule("SK", "convert " + options + "-t 13 -o out.plu '" + Fixture(name) + "'");
       ASSERT_EQ(r.status, 0) << r.err;
-      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(r.err, kMasterCheckDigits);
       EXPECT_EQ(testing::ReadFileBytes(Path("out.plu")), register13);
     }
     ASSERT_EQ(
-        RunWithModule("SK", std::string("convert --strict -t 9 -o out.csv '") + Fixture(name) + "'")
-            .status,
+        RunWithModule("SK", std::string("convert -t 9 -o out.csv '") + Fixture(name) + "'").status,
         0);
     EXPECT_EQ(testing::ReadFileBytes(Path("out.csv")), csv);
   }
@@ -1390,9 +1485,7 @@ TEST_F(SpreadsheetTest, ACellOfTwoLinesIsOneName) {
   EXPECT_EQ(read[8]["name"], "Káva\n250g");
   EXPECT_EQ(read[9]["pluNumber"], 10);
   ASSERT_EQ(
-      RunWithModule("SK", "convert --strict --string-separator quotes -t 9 -o q.csv " + fixture)
-          .status,
-      0);
+      RunWithModule("SK", "convert --string-separator quotes -t 9 -o q.csv " + fixture).status, 0);
   const nlohmann::json back = nlohmann::json::parse(RunWithModule("SK", "show --json q.csv").out);
   ASSERT_EQ(back.size(), read.size());
   for (std::size_t i = 0; i < read.size(); ++i) EXPECT_EQ(back[i]["name"], read[i]["name"]);
@@ -1562,9 +1655,12 @@ TEST_F(WorkbookCliTest, WorkbooksCalcSavedReadIntoTheExpectedRecords) {
       {"sheetjs.ods", same}, {"gnumeric.ods", same},
   };
   for (const auto& [name, expected] : cases) {
-    const CliResult r = RunWithModule("SK", "convert --strict -t 9 -o out.csv " + Book(name));
+    const CliResult r = RunWithModule("SK", "convert -t 9 -o out.csv " + Book(name));
     ASSERT_EQ(r.status, 0) << name << ": " << r.err;
-    EXPECT_EQ(r.err, "") << name;
+    // The row added holds an eleventh wrong check digit.
+    std::string said = kMasterCheckDigits;
+    if (&expected == &edited) said.replace(said.find("10 records"), 2, "11");
+    EXPECT_EQ(r.err, said) << name;
     EXPECT_EQ(ReadFileText(Path("out.csv")), expected) << name;
   }
 }
@@ -1627,8 +1723,9 @@ TEST_F(WorkbookCliTest, TablesGoIntoWorkbooksAndBack) {
 TEST_F(WorkbookCliTest, AnItemMasterOf18000ItemsGoesThroughWorkbooksWhole) {
   std::vector<PLURecord> records;
   for (std::uint32_t plu = 1; plu <= 18000; ++plu) {
+    const std::string code = std::to_string(859000000000ull + plu);
     records.push_back(MakeRecord(plu, "Item " + std::to_string(plu), plu * 7 % 100000, plu * 250,
-                                 std::to_string(8590000000000ull + plu)));
+                                 code + GsOneCheckDigit(code)));
   }
   WriteFileBytes(Path("register.dat"), WriteImage(13, records));
   for (const std::string format : {"xlsx", "ods"}) {
@@ -1665,11 +1762,10 @@ TEST_F(WorkbookCliTest, TitledColumnsAreReadInAnyOrder) {
        {"spreadsheet/calc-titled.csv", "spreadsheet/gnumeric-titled.csv",
         "spreadsheet/calc-moved.csv", "workbook/calc-moved.ods", "workbook/gnumeric-moved.xlsx"}) {
     SCOPED_TRACE(name);
-    const CliResult r =
-        RunWithModule("SK", "convert --strict -t 9 -o out.csv '" +
-                                std::string(TARVEX_WORKBOOK_DIR) + "/../" + name + "'");
+    const CliResult r = RunWithModule(
+        "SK", "convert -t 9 -o out.csv '" + std::string(TARVEX_WORKBOOK_DIR) + "/../" + name + "'");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, kMasterCheckDigits);
     EXPECT_EQ(ReadFileBytes(Path("out.csv")), master);
   }
 }
@@ -1687,12 +1783,13 @@ TEST_F(WorkbookCliTest, MissingColumnsAreDefaultsAndExtraOnesIgnored) {
        {"spreadsheet/gnumeric-missing.csv", "workbook/calc-missing.xlsx"}) {
     SCOPED_TRACE(name);
     const CliResult r =
-        RunWithModule("SK", "convert --strict -t 9 --report report.json -o out.csv '" +
+        RunWithModule("SK", "convert -t 9 --report report.json -o out.csv '" +
                                 std::string(TARVEX_WORKBOOK_DIR) + "/../" + name + "'");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err,
               "tarvex-cli: ignored columns: Note\n"
-              "tarvex-cli: not in the source: department, vatLevel: defaults\n");
+              "tarvex-cli: not in the source: department, vatLevel: defaults\n" +
+                  std::string(kMasterCheckDigits));
     EXPECT_EQ(Lines(ReadFileText(Path("out.csv"))), expected);
     const nlohmann::json report = nlohmann::json::parse(ReadFileText(Path("report.json")));
     EXPECT_EQ(report["ignoredColumns"], nlohmann::json::array({"Note"}));
@@ -2066,14 +2163,14 @@ TEST_F(WorkbookCliTest, AWorkbookThatCannotBeWrittenWholeLeavesTheOldFile) {
 
 // The master of the update and merge tests: two items with bar codes, one without.
 std::vector<PLURecord> UpdateMaster() {
-  return {MakeRecord(1, "Rozok", 15, 25000, "8590000000017"),
-          MakeRecord(42, "Chlieb", 1234, 7500, "8590000000024"),
+  return {MakeRecord(1, "Rozok", 15, 25000, "8590000000015"),
+          MakeRecord(42, "Chlieb", 1234, 7500, "8590000000022"),
           MakeRecord(999, "Mlieko", 9999, 0, "")};
 }
 
 TEST_F(CliTest, UpdateChangesTheFieldsOfMatchedRecordsAndNothingElse) {
   WriteFileText(Path("prices.csv"), "PLU;Price\n42;13.50\n");
-  WriteFileText(Path("supplier.csv"), "EAN;Price\n8590000000024;13.50\n");
+  WriteFileText(Path("supplier.csv"), "EAN;Price\n8590000000022;13.50\n");
   std::vector<PLURecord> expected = UpdateMaster();
   expected[1].price = 1350;
   // A fixed layout, a text layout and the CSV type, matched by PLU number and by bar code.
@@ -2266,11 +2363,11 @@ TEST_F(CliTest, UpdateDryRunPrintsTheChangesAndWritesNothing) {
 
 TEST_F(CliTest, UpdateRefusesKeysTwiceAndChangesItCannotApply) {
   std::vector<PLURecord> twice = UpdateMaster();
-  twice.push_back(MakeRecord(1000, "Copy", 1, 0, "08590000000024"));
+  twice.push_back(MakeRecord(1000, "Copy", 1, 0, "08590000000022"));
   WriteFileBytes(Path("twice.csv"), WriteImage(9, twice));
   WriteFileBytes(Path("master.csv"), WriteImage(9, UpdateMaster()));
   WriteFileText(Path("prices.csv"), "PLU;Price\n42;13.50\n42;1.00\n");
-  WriteFileText(Path("supplier.csv"), "EAN;Price\n8590000000024;13.50\n");
+  WriteFileText(Path("supplier.csv"), "EAN;Price\n8590000000022;13.50\n");
   const struct {
     std::string arguments;
     int status;
@@ -2281,7 +2378,7 @@ TEST_F(CliTest, UpdateRefusesKeysTwiceAndChangesItCannotApply) {
        "written"},
       {"--by barcode twice.csv supplier.csv -o out.csv", 9,
        "twice.csv: record 2 (PLU 42, Chlieb) and record 4 (PLU 1000, Copy) both have bar code "
-       "8590000000024"},
+       "8590000000022"},
       {"master.csv supplier.csv -o out.csv", 9,
        "supplier.csv: holds no pluNumber to match by; to match by bar code, use --by barcode"},
       {"--by barcode --add master.csv supplier.csv -o out.csv", 64,
@@ -2315,7 +2412,7 @@ TEST_F(CliTest, UpdateLossesAreReportedAndRefusedWhenStrict) {
   EXPECT_EQ(report["events"][0]["before"], "A name much longer than the field");
   EXPECT_EQ(Run("update master.plu names.csv -o master.plu").status, 0);
   // What reading the changes could not take as written is a loss of the update too.
-  WriteFileText(Path("shown.csv"), "PLU;Price;EAN\n42;13.50;8.59E+12\n1;0.20;8590000000017\n");
+  WriteFileText(Path("shown.csv"), "PLU;Price;EAN\n42;13.50;8.59E+12\n1;0.20;8590000000015\n");
   const std::vector<std::uint8_t> updated = ReadFileBytes(Path("master.plu"));
   const CliResult shown =
       Run("update --from-changes 9 master.plu shown.csv -o master.plu --strict");

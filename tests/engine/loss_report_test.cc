@@ -250,7 +250,7 @@ TEST(LossReportTest, ANumberCutByItsFieldIsALossForAReaderOfItsDigits) {
     SCOPED_TRACE(c.stock);
     for (const bool everyRecord : {false, true}) {
       const std::vector<std::uint8_t> csv =
-          WriteImage(9, {MakeRecord(1, "Mlieko", 125, c.stock, "8590000000017")});
+          WriteImage(9, {MakeRecord(1, "Mlieko", 125, c.stock, "8590000000015")});
       CMemoryTarget memory;
       LossReport report;
       ASSERT_EQ(ConvertReporting(BuiltinCountryRules(), csv, 9, 0, everyRecord, memory, report),
@@ -363,8 +363,8 @@ TEST(LossReportTest, AByteNoTextFileHoldsIsReported) {
       WriteImage(9, {MakeRecord(1,
                                 "Syr\xA0"
                                 "Eidam",
-                                125, 1000, "8590000000017"),
-                     MakeRecord(2, "Chlieb", 99, 2000, "8590000000024")});
+                                125, 1000, "8590000000015"),
+                     MakeRecord(2, "Chlieb", 99, 2000, "8590000000022")});
   for (const int to : {6, 7, 8, 9, 0, 13}) {
     SCOPED_TRACE(to);
     CMemoryTarget memory;

@@ -29,8 +29,8 @@ using testing::WriteImage;
 
 std::vector<PLURecord> Items() {
   std::vector<PLURecord> records = {
-      MakeRecord(1, "Rozok", 15, 25000, "8590000000017"),
-      MakeRecord(42, "Chlieb tmavy", 1234, -7500, "8590000000024"),
+      MakeRecord(1, "Rozok", 15, 25000, "8590000000015"),
+      MakeRecord(42, "Chlieb tmavy", 1234, -7500, "8590000000022"),
       MakeRecord(999, "ABCDEFGHIJKLMNOPQRST", 99999, 0, ""),
   };
   records[1].allowNegativeStock = 1;
@@ -201,8 +201,8 @@ TEST(OrvikBSourceTest, AmountsWithMoreDecimalsAreRoundedAndReported) {
 
 // Records whose values every writable layout holds.
 std::vector<PLURecord> HeldEverywhere() {
-  return {MakeRecord(1, "Rozok", 15, 25000, "8590000000017"),
-          MakeRecord(42, "Chlieb", 1234, 7500, "8590000000024"),
+  return {MakeRecord(1, "Rozok", 15, 25000, "8590000000015"),
+          MakeRecord(42, "Chlieb", 1234, 7500, "8590000000022"),
           MakeRecord(999, "Syr", 99999, 0, "")};
 }
 

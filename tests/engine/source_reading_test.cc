@@ -34,7 +34,7 @@ CsvOptions NoneGiven() {
 
 // A type-9 line with the given items in place of the master's.
 std::string Line(std::string plu = "1", std::string name = "Rozok", std::string price = "12.30",
-                 std::string department = "1", std::string barcode = "08590000000017",
+                 std::string department = "1", std::string barcode = "08590000000015",
                  std::string stock = "25.000") {
   return plu + ";" + name + ";" + price + ";0;0;1;0;1;1;" + department + ";0;8;2;0;" + barcode +
          ";" + stock + "\r\n";
@@ -185,12 +185,16 @@ TEST(CsvDialectTest, GivenOptionsAndNonTextImagesAreLeftAlone) {
 // or those given: the decimals found, the price and stock of the first
 // record, and whether its reading is reported as "decimals unclear".
 TEST(SourceReadingTest, AmountsAsSpreadsheetsWriteThem) {
-  // Eleven lines of plain prices after the case's own: what the column shows.
+  // Eleven lines of plain prices after the case's own: what the column shows
+  // (each item with a bar code of its own).
   std::string rest;
-  for (int plu = 2; plu <= 12; ++plu) rest += Line(std::to_string(plu), "B", "0.29");
+  for (int plu = 2; plu <= 12; ++plu) {
+    rest += Line(std::to_string(plu), "B", "0.29", "1", std::to_string(plu));
+  }
   std::string commaRest;
   for (int plu = 2; plu <= 12; ++plu) {
-    commaRest += std::to_string(plu) + ",B,\"0,29\",0,0,1,0,1,1,1,0,8,2,0,1,\"7,5\"\r\n";
+    commaRest += std::to_string(plu) + ",B,\"0,29\",0,0,1,0,1,1,1,0,8,2,0," + std::to_string(plu) +
+                 ",\"7,5\"\r\n";
   }
   CsvOptions twoDecimals = NoneGiven();
   twoDecimals.given = CsvOptions::kDecimalsGiven;
@@ -253,7 +257,7 @@ TEST(SourceReadingTest, AmountsAsSpreadsheetsWriteThem) {
        25000,
        true},
       {"a column of three decimals",
-       Line("1", "A", "5.125") + Line("2", "B", "12.300"),
+       Line("1", "A", "5.125") + Line("2", "B", "12.300", "1", "2"),
        {},
        3,
        5125,
@@ -297,8 +301,9 @@ TEST(SourceReadingTest, AmountsAsSpreadsheetsWriteThem) {
        -3250,
        false},
       {"one price of three decimals among prices of two",
-       Line("1", "A", "0.125") + Line("2", "B", "1.17") + Line("3", "C", "2.30") +
-           Line("4", "D", "4.05"),
+       Line("1", "A", "0.125") + Line("2", "B", "1.17", "1", "08590000000022") +
+           Line("3", "C", "2.30", "1", "08590000000039") +
+           Line("4", "D", "4.05", "1", "08590000000046"),
        {},
        2,
        13,
@@ -447,8 +452,8 @@ TEST(SourceReadingTest, EveryKindOfReadingFaultIsReported) {
        nullptr},
       {"an empty line in a TxtPlexa file",
        6,
-       "1;A;1.00;001011108200;08590000000017;25.000\r\n\r\n"
-       "2;B;1.00;001011108200;08590000000017;25.000\r\n",
+       "1;A;1.00;001011108200;08590000000015;25.000\r\n\r\n"
+       "2;B;1.00;001011108200;08590000000015;25.000\r\n",
        {},
        13,
        LossEvent::kEmptyLine,
