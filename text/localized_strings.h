@@ -6,7 +6,8 @@
 // in them stands for what the program puts there), 6100-6121 the titles of
 // the record's members, 6140-6155 the kinds of loss, 6160-6219 more newer
 // texts, 6220-6229 the reasons of a workbook, 6230-6239 the fields of a
-// source's own header, 6240-6259 why no type reads a file, 7000-7001 the
+// source's own header, 6240-6259 why no type reads a file, 6300-6319 the look
+// before a table is replaced and its backup, 7000-7001 the
 // record-count label. A module that does not supply an id gets the English
 // text.
 #ifndef TARVEX_TEXT_LOCALIZED_STRINGS_H_
@@ -138,6 +139,20 @@ enum StringId : std::uint32_t {
   kStrNoSuchSizeWithCount = 6249,  // the same for records followed by their count
   kStrCountDiffers = 6250,         // "... %3 records of %4 bytes, but their count says %5"
   kStrDamagedOrvikB = 6251,
+  // The look before a table is replaced, and its backup.
+  kStrLookSummary = 6300,             // "%1 items added, %2 removed, %3 changed"
+  kStrLookScaledUp = 6301,            // "%1 %2x in %3 of %4 items"
+  kStrLookScaledDown = 6302,          // "%1 divided by %2 in %3 of %4 items"
+  kStrLookThousandsSeparator = 6303,  // "a spreadsheet that reads '.' as ...?"
+  kStrLookDecimalsDropped = 6304,
+  kStrLookTooManyDecimals = 6305,
+  kStrLookItemsGone = 6306,        // "%1 of %2 items gone"
+  kStrLookNamesChanged = 6307,     // "every name changed (%1 items): another table?"
+  kStrLookReplaceQuestion = 6308,  // "%1 exists already: %2. ..."
+  kStrLookDamageWarning = 6309,    // "This looks like damage: %1. ..."
+  kStrKeepBackup = 6310,
+  kStrBackupKept = 6311,  // "; the old file kept as %1"
+
   kStrPlus = 7000,    // "PLUs"
   kStrOnePlu = 7001,  // "PLU"
 };

@@ -202,6 +202,18 @@ constexpr Text kTexts[] = {
     {6249, "%1 bajtov, ve\xBEkos\x9D, ktor\xFA nem\xE1 \x9Eiadny typ; najbli\x9E\x9Aie: typ %2 \"%3\", %4 bajtov (%5 x %6 bajtov a ich po\xE8" "et)"},  // %1 bajtov, veľkosť, ktorú nemá žiadny typ; najbližšie: typ %2 "%3", %4 bajtov (%5 x %6 bajtov a ich počet)
     {6250, "typ %1 \"%2\": %3 z\xE1znamov po %4 bajtov, ale ich po\xE8" "et ud\xE1va %5"},  // typ %1 "%2": %3 záznamov po %4 bajtov, ale ich počet udáva %5
     {6251, "po\x9Akoden\xFD s\xFA" "bor OrvikB: hlavi\xE8ka nezodpoved\xE1 z\xE1znamom za \xF2ou"},  // poškodený súbor OrvikB: hlavička nezodpovedá záznamom za ňou
+    {6300, "pridan\xFD" "ch polo\x9Eiek: %1, odstr\xE1nen\xFD" "ch: %2, zmenen\xFD" "ch: %3"},  // pridaných položiek: %1, odstránených: %2, zmenených: %3
+    {6301, "%1 %2x v %3 z %4 polo\x9Eiek"},  // %1 %2x v %3 z %4 položiek
+    {6302, "%1 delen\xE9 %2 v %3 z %4 polo\x9Eiek"},  // %1 delené %2 v %3 z %4 položiek
+    {6303, "tabu\xBEkov\xFD procesor, ktor\xFD \xE8\xEDta '.' ako odde\xBEova\xE8 tis\xED" "cov?"},  // tabuľkový procesor, ktorý číta '.' ako oddeľovač tisícov?
+    {6304, "straten\xFD desatinn\xFD odde\xBEova\xE8?"},  // stratený desatinný oddeľovač?
+    {6305, "sumy \xE8\xEDtan\xE9 s prive\xBE" "a desatinn\xFDmi miestami?"},  // sumy čítané s priveľa desatinnými miestami?
+    {6306, "ch\xFD" "ba %1 z %2 polo\x9Eiek"},  // chýba %1 z %2 položiek
+    {6307, "zmenen\xE9 v\x9A" "etky n\xE1zvy (%1 polo\x9Eiek): in\xE1 tabu\xBEka?"},  // zmenené všetky názvy (%1 položiek): iná tabuľka?
+    {6308, "%1 u\x9E existuje: %2.\nChcete ho nahradi\x9D?"},  // %1 už existuje: %2.\nChcete ho nahradiť?
+    {6309, "%1 u\x9E existuje: %2.\nVyzer\xE1 to ako po\x9Akodenie: %3.\nChcete ho napriek tomu nahradi\x9D?"},  // %1 už existuje: %2.\nVyzerá to ako poškodenie: %3.\nChcete ho napriek tomu nahradiť?
+    {6310, "Ponecha\x9D z\xE1lohu"},  // Ponechať zálohu
+    {6311, "; star\xFD s\xFA" "bor ponechan\xFD ako %1"},  // ; starý súbor ponechaný ako %1
     {7000, "polo\x9Eiek"},  // položiek
     {7001, "polo\x9Eka"},  // položka
 };
