@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/replace_guard.h"
 #include "engine/column_titles.h"
 #include "engine/country_rules.h"
 #include "engine/csv_options.h"
@@ -34,13 +35,14 @@ struct ConvertOptions {
   int jobs = 0;                      // a batch's conversions at once; 0: one per core
   CsvOptions csv;
   bool outputEncodingGiven = false;  // --output-encoding, which `csv.given` does not mark
-  ColumnChoice columns;  // --columns
+  ColumnChoice columns;              // --columns
   bool verbose = false;
   std::string reportPath;     // --report: the loss report as JSON; - for standard output
   bool strict = false;        // --strict: any loss refuses the conversion
   bool force = false;         // --force: proposed names may replace existing files
   bool noClobber = false;     // --no-clobber: no existing file is replaced
   bool proposedName = false;  // `destination` is a name the program proposed (a batch's)
+  ReplaceOptions replace;     // the look before a table is replaced, and its backup
 };
 
 // Flushes what was printed to standard output down to the system; false

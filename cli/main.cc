@@ -415,6 +415,21 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
       ->add_flag("-n,--no-clobber", convert.noClobber,
                  "Replace no existing file, not even one named with -o")
       ->excludes(force);
+  convertCommand->add_flag("--accept-changes", convert.replace.acceptChanges,
+                           "Replace an existing table even when the change looks like damage");
+  bool backupFlag = false;
+  std::string backupControl;
+  std::optional<std::string> backupSuffix;
+  convertCommand->add_flag("-b", backupFlag, "Keep a backup of a file that is replaced");
+  convertCommand
+      ->add_flag("--backup{" + std::string(tarvex::cli::kBackupWithoutControl) + "}", backupControl,
+                 "Keep a backup of a file that is replaced: none/off, numbered/t, existing/nil, "
+                 "simple/never (default: VERSION_CONTROL, else existing)")
+      ->type_name("[=CONTROL]");
+  convertCommand
+      ->add_option("--suffix", backupSuffix,
+                   "The suffix of a simple backup (default: SIMPLE_BACKUP_SUFFIX, else ~)")
+      ->type_name("SUFFIX");
   convertCommand->add_flag("--strict", convert.strict,
                            "Refuse the conversion, writing nothing, when it would lose data");
   AddCsvOptions(*convertCommand, convert.csv, &convert.outputEncodingGiven);
@@ -465,6 +480,13 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
   }
 
   int status = tarvex::cli::kExitOk;
+  if (convertCommand->parsed()) {
+    const std::optional<tarvex::BackupChoice> backup =
+        tarvex::cli::BackupFromOptions(backupFlag, backupControl, backupSuffix, std::cerr);
+    if (!backup) return tarvex::cli::kExitUsage;
+    convert.replace.backup = *backup;
+    convert.replace.verbose = convert.verbose;
+  }
   if (types->parsed()) {
     status = tarvex::cli::ListTypes(rules, json, std::cout);
   } else if (detect->parsed()) {

@@ -1478,6 +1478,8 @@ TEST_F(WorkbookCliTest, WorkbooksCalcSavedReadIntoTheExpectedRecords) {
       {"sheetjs.ods", same}, {"gnumeric.ods", same},
   };
   for (const auto& [name, expected] : cases) {
+    // Each a new file: replacing the one before would say what changed.
+    std::remove(Path("out.csv").c_str());
     const CliResult r = RunWithModule("SK", "convert --strict -t 9 -o out.csv " + Book(name));
     ASSERT_EQ(r.status, 0) << name << ": " << r.err;
     EXPECT_EQ(r.err, "") << name;
