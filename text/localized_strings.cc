@@ -193,10 +193,11 @@ constexpr StringEntry kStrings[] = {
     {6307, "every name changed (%1 items): another table?"},
     {6308, "%1 exists already: %2.\nDo you want to replace it?"},
     {6309,
-     "%1 exists already: %2.\nThis looks like damage: %3.\nDo you want to replace it all the "
+     "%1 exists already: %2.\nThis looks like damage: %3\nDo you want to replace it all the "
      "same?"},
     {6310, "Keep a backup"},
     {6311, "; the old file kept as %1"},
+    {6312, "The choice of backups could not be saved."},
     {7000, "PLUs"},
     {7001, "PLU"},
 };

@@ -152,6 +152,7 @@ enum StringId : std::uint32_t {
   kStrLookDamageWarning = 6309,    // "This looks like damage: %1. ..."
   kStrKeepBackup = 6310,
   kStrBackupKept = 6311,  // "; the old file kept as %1"
+  kStrBackupNotSaved = 6312,
 
   kStrPlus = 7000,    // "PLUs"
   kStrOnePlu = 7001,  // "PLU"

@@ -200,12 +200,12 @@ bool CLookBeforeReplace::MayReplace(const std::string& path, std::span<const std
                                     std::span<const std::uint8_t> replacement,
                                     std::string* reason) {
   m_look = LookAtReplacement(m_rules, m_type, old, replacement, m_options, path);
-  if (!m_look.compared) return true;
-  if (m_confirm && !m_confirm(m_look)) {
+  if (m_confirm) {
+    if (m_confirm(m_look)) return true;
     *reason = "not replaced";
     return false;
   }
-  if (m_look.LooksDamaged() && !m_acceptChanges && !m_confirm) {
+  if (m_look.compared && m_look.LooksDamaged() && !m_acceptChanges) {
     *reason = DamageText(CTextSource::Program(), m_look);
     return false;
   }

@@ -56,9 +56,9 @@ std::string LookSummary(const CTextSource& texts, const ReplaceLook& look);
 std::string DamageText(const CTextSource& texts, const ReplaceLook& look);
 
 // The check a guarded destination asks: compares, keeps the look, and
-// refuses what looks like damage unless accepted; `confirm` (when set) is
-// asked too for a compared table, the look in hand, and refuses when it
-// says no.
+// refuses what looks like damage unless accepted. `confirm`, when set,
+// decides instead, the look in hand (compared or not): a question to the
+// user.
 class CLookBeforeReplace : public CReplaceCheck {
  public:
   CLookBeforeReplace(const CountryRules& rules, int type, CsvOptions options, bool acceptChanges,

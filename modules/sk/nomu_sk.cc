@@ -211,9 +211,10 @@ constexpr Text kTexts[] = {
     {6306, "ch\xFD" "ba %1 z %2 polo\x9Eiek"},  // chýba %1 z %2 položiek
     {6307, "zmenen\xE9 v\x9A" "etky n\xE1zvy (%1 polo\x9Eiek): in\xE1 tabu\xBEka?"},  // zmenené všetky názvy (%1 položiek): iná tabuľka?
     {6308, "%1 u\x9E existuje: %2.\nChcete ho nahradi\x9D?"},  // %1 už existuje: %2.\nChcete ho nahradiť?
-    {6309, "%1 u\x9E existuje: %2.\nVyzer\xE1 to ako po\x9Akodenie: %3.\nChcete ho napriek tomu nahradi\x9D?"},  // %1 už existuje: %2.\nVyzerá to ako poškodenie: %3.\nChcete ho napriek tomu nahradiť?
+    {6309, "%1 u\x9E existuje: %2.\nVyzer\xE1 to ako po\x9Akodenie: %3\nChcete ho napriek tomu nahradi\x9D?"},  // %1 už existuje: %2.\nVyzerá to ako poškodenie: %3\nChcete ho napriek tomu nahradiť?
     {6310, "Ponecha\x9D z\xE1lohu"},  // Ponechať zálohu
     {6311, "; star\xFD s\xFA" "bor ponechan\xFD ako %1"},  // ; starý súbor ponechaný ako %1
+    {6312, "Vo\xBE" "bu z\xE1loh sa nepodarilo ulo\x9Ei\x9D."},  // Voľbu záloh sa nepodarilo uložiť.
     {7000, "polo\x9Eiek"},  // položiek
     {7001, "polo\x9Eka"},  // položka
 };
