@@ -87,7 +87,7 @@ TEST_F(ReplaceTest, AGermanSpreadsheetsSaveDoesNotReplaceItsMaster) {
 }
 
 // A harmless edit replaces the master, saying what changed (-v: the table
-// of the differences); a type-5 image stops as a CSV does.
+// of the differences).
 TEST_F(ReplaceTest, AnEditReplacesItsMasterAndSaysWhatChanged) {
   std::string master = ReadFileText(std::string(TARVEX_SPREADSHEET_DIR) + "/master.csv");
   ASSERT_EQ(Cli("convert -t 9 -o items.csv " + Fixture("master.csv")).status, 0);
@@ -103,8 +103,14 @@ TEST_F(ReplaceTest, AnEditReplacesItsMasterAndSaysWhatChanged) {
             std::string::npos)
       << r.err;
 
-  ASSERT_EQ(Cli("convert -t 13 -o items.dat " + Fixture("master.csv")).status, 0);
-  EXPECT_EQ(Cli("convert -t 13 -o items.dat " + Fixture("calc-de.csv")).status, 11);
+  // Register images and workbooks stop as a CSV does; a file of another
+  // type is replaced as any file is.
+  for (const std::string destination : {"-t 13 -o items.dat", "-t xlsx -o items.xlsx"}) {
+    ASSERT_EQ(Cli("convert " + destination + " " + Fixture("master.csv")).status, 0);
+    EXPECT_EQ(Cli("convert " + destination + " " + Fixture("calc-de.csv")).status, 11)
+        << destination;
+  }
+  EXPECT_EQ(Cli("convert -t 13 -o items.xlsx " + Fixture("calc-de.csv")).status, 0);
 }
 
 // Every control names its backups as cp names them, from every state of
