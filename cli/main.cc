@@ -12,6 +12,7 @@
 #include <csignal>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -251,6 +252,37 @@ CLI::Validator AtLeast(long long least, const std::string& what) {
 }
 
 // --from: the source type, when the best bid is not to be taken.
+// --accept-changes, -b, --backup[=CONTROL] and --suffix, for a command that
+// replaces a file; the backup is chosen once the command is parsed, with
+// the environment's say.
+void AddReplaceOptions(CLI::App& command, tarvex::cli::ReplaceOptions& replace) {
+  struct Given {
+    bool flag = false;
+    std::string control;
+    std::optional<std::string> suffix;
+  };
+  const auto given = std::make_shared<Given>();
+  command.add_flag("--accept-changes", replace.acceptChanges,
+                   "Replace an existing table even when the change looks like damage");
+  command.add_flag("-b", given->flag, "Keep a backup of a file that is replaced");
+  command
+      .add_flag("--backup", given->control,
+                "Keep a backup of a file that is replaced: none/off, numbered/t, existing/nil, "
+                "simple/never (default: VERSION_CONTROL, else existing)")
+      ->type_name("[=CONTROL]");
+  command
+      .add_option("--suffix", given->suffix,
+                  "The suffix of a simple backup (default: SIMPLE_BACKUP_SUFFIX, else ~)")
+      ->type_name("SUFFIX");
+  command.callback([&replace, given] {
+    std::string error;
+    const std::optional<tarvex::BackupChoice> backup =
+        tarvex::cli::BackupFromOptions(given->flag, given->control, given->suffix, &error);
+    if (!backup) throw CLI::ValidationError(error);
+    replace.backup = *backup;
+  });
+}
+
 void AddFromOption(CLI::App& command, int& from, const std::string& names = "-f,--from",
                    const std::string& what = "Source type id, or xlsx or ods") {
   command.add_option(names, from, what + " (default: the type that fits the file best)")
@@ -415,21 +447,7 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
       ->add_flag("-n,--no-clobber", convert.noClobber,
                  "Replace no existing file, not even one named with -o")
       ->excludes(force);
-  convertCommand->add_flag("--accept-changes", convert.replace.acceptChanges,
-                           "Replace an existing table even when the change looks like damage");
-  bool backupFlag = false;
-  std::string backupControl;
-  std::optional<std::string> backupSuffix;
-  convertCommand->add_flag("-b", backupFlag, "Keep a backup of a file that is replaced");
-  convertCommand
-      ->add_flag("--backup{" + std::string(tarvex::cli::kBackupWithoutControl) + "}", backupControl,
-                 "Keep a backup of a file that is replaced: none/off, numbered/t, existing/nil, "
-                 "simple/never (default: VERSION_CONTROL, else existing)")
-      ->type_name("[=CONTROL]");
-  convertCommand
-      ->add_option("--suffix", backupSuffix,
-                   "The suffix of a simple backup (default: SIMPLE_BACKUP_SUFFIX, else ~)")
-      ->type_name("SUFFIX");
+  AddReplaceOptions(*convertCommand, convert.replace);
   convertCommand->add_flag("--strict", convert.strict,
                            "Refuse the conversion, writing nothing, when it would lose data");
   AddCsvOptions(*convertCommand, convert.csv, &convert.outputEncodingGiven);
@@ -480,13 +498,7 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
   }
 
   int status = tarvex::cli::kExitOk;
-  if (convertCommand->parsed()) {
-    const std::optional<tarvex::BackupChoice> backup =
-        tarvex::cli::BackupFromOptions(backupFlag, backupControl, backupSuffix, std::cerr);
-    if (!backup) return tarvex::cli::kExitUsage;
-    convert.replace.backup = *backup;
-    convert.replace.verbose = convert.verbose;
-  }
+  convert.replace.verbose = convert.verbose;
   if (types->parsed()) {
     status = tarvex::cli::ListTypes(rules, json, std::cout);
   } else if (detect->parsed()) {

@@ -55,15 +55,11 @@ int CReplaceGuard::Finish(std::ostream& err) const {
 
 std::optional<BackupChoice> BackupFromOptions(bool shortFlag, const std::string& control,
                                               const std::optional<std::string>& suffix,
-                                              std::ostream& err) {
+                                              std::string* error) {
   if (!shortFlag && control.empty() && !suffix) return BackupChoice{};
   const bool word = !control.empty() && control != kBackupWithoutControl;
-  std::string error;
-  std::optional<BackupChoice> choice =
-      ChooseBackup(word ? control.c_str() : nullptr, suffix ? suffix->c_str() : nullptr,
-                   std::getenv("VERSION_CONTROL"), std::getenv("SIMPLE_BACKUP_SUFFIX"), &error);
-  if (!choice) err << "tarvex-cli: " << error << '\n';
-  return choice;
+  return ChooseBackup(word ? control.c_str() : nullptr, suffix ? suffix->c_str() : nullptr,
+                      std::getenv("VERSION_CONTROL"), std::getenv("SIMPLE_BACKUP_SUFFIX"), error);
 }
 
 }  // namespace tarvex::cli

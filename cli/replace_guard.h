@@ -57,12 +57,13 @@ class CReplaceGuard {
 
 // The backup -b/--backup[=CONTROL] and --suffix ask for, with the
 // environment's VERSION_CONTROL and SIMPLE_BACKUP_SUFFIX; `control` is
-// empty for no backup option, kBackupWithoutControl for one without a
-// word. Nothing after saying why on `err` when a word names no control.
-inline constexpr std::string_view kBackupWithoutControl = "\x01";
+// empty for no backup option, kBackupWithoutControl (what the command line
+// parser makes of a flag without a value) for one without a word. Nothing,
+// with `*error` saying why, when a word names no control.
+inline constexpr std::string_view kBackupWithoutControl = "true";
 std::optional<BackupChoice> BackupFromOptions(bool shortFlag, const std::string& control,
                                               const std::optional<std::string>& suffix,
-                                              std::ostream& err);
+                                              std::string* error);
 
 }  // namespace tarvex::cli
 
