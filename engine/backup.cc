@@ -2,10 +2,13 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "engine/path_names.h"
 
@@ -110,11 +113,21 @@ std::string BackupName(const std::string& path, const BackupChoice& choice) {
 }
 
 std::string MakeBackup(COutputTarget& target, const std::string& path, const BackupChoice& choice,
-                       std::span<const std::uint8_t> bytes, unsigned mode, std::string* reason) {
+                       CInputFile& file, unsigned mode, std::string* reason) {
   const std::string name = BackupName(path, choice);
   std::unique_ptr<COutput> backup = target.CreateWithMode(name, mode, reason);
   if (!backup) return {};
-  if (!backup->Write(bytes.data(), bytes.size()) || !backup->Commit()) {
+  std::vector<std::uint8_t> block(std::size_t{1} << 16);
+  for (std::uint64_t left = file.Length(); left > 0;) {
+    const std::size_t read = file.Read(block.data(), std::min<std::uint64_t>(left, block.size()));
+    if (read == 0) {
+      *reason = SystemReason(EIO);  // shorter than it was
+      return {};
+    }
+    if (!backup->Write(block.data(), read)) break;
+    left -= read;
+  }
+  if (!backup->Commit()) {
     *reason = backup->Reason();
     return {};
   }

@@ -9,7 +9,6 @@
 #define TARVEX_ENGINE_BACKUP_H_
 
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -44,12 +43,12 @@ std::optional<BackupChoice> ChooseBackup(const char* control, const char* suffix
 // looking in its folder for the numbered backups already there.
 std::string BackupName(const std::string& path, const BackupChoice& choice);
 
-// Writes `bytes`, the file `path` holds before it is replaced, as its
-// backup through `target`, with the permissions `mode` (of the file saved;
-// a set-id bit is dropped). The backup's name, or empty with `*reason`
-// saying why none could be made.
+// Copies `file`, the file `path` holds before it is replaced, read from its
+// start, as its backup through `target`, with the permissions `mode` (of
+// the file saved; a set-id bit is dropped), a block at a time. The backup's
+// name, or empty with `*reason` saying why none could be made.
 std::string MakeBackup(COutputTarget& target, const std::string& path, const BackupChoice& choice,
-                       std::span<const std::uint8_t> bytes, unsigned mode, std::string* reason);
+                       CInputFile& file, unsigned mode, std::string* reason);
 
 }  // namespace tarvex
 

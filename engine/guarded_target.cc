@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/source_analysis.h"
+
 namespace tarvex {
 
 // The output of the guarded file: the inner output, and a copy of what was
@@ -62,32 +64,33 @@ class CGuardedOutput : public COutput {
     struct stat info;
     if (::stat(Path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return true;
     std::string reason;
-    std::vector<std::uint8_t> old;
-    if (std::unique_ptr<CInputFile> file = CInputFile::Open(Path(), &reason)) {
-      old.resize(file->Length());
-      if (file->Read(old.data(), old.size()) != old.size()) reason = SystemReason(EIO);
-    }
-    if (!reason.empty()) {
-      // What cannot be read cannot be kept or looked at: without either
-      // asked for, it is replaced as any file is.
-      if (!m_target.m_backup.Makes()) return true;
-      Fail("the file it replaces cannot be read for its backup: " + reason);
-      return false;
-    }
-    if (m_target.m_check && !m_target.m_check->MayReplace(Path(), old, m_copy, &reason)) {
+    if (m_target.m_check && !Look(&reason)) {
       m_target.m_refused = true;
       m_target.m_refusal = reason;
       Fail(reason);
       return false;
     }
     if (!m_target.m_backup.Makes()) return true;
-    m_target.m_backupPath =
-        MakeBackup(m_target.m_inner, Path(), m_target.m_backup, old, info.st_mode, &reason);
+    std::unique_ptr<CInputFile> file = CInputFile::Open(Path(), &reason);
+    if (file) {
+      m_target.m_backupPath =
+          MakeBackup(m_target.m_inner, Path(), m_target.m_backup, *file, info.st_mode, &reason);
+    }
     if (m_target.m_backupPath.empty()) {
       Fail("its backup could not be written: " + reason);
       return false;
     }
     return true;
+  }
+
+  // Whether the check lets the new bytes replace the file there; a file
+  // that cannot be read, or is larger than any table, is not looked at.
+  bool Look(std::string* reason) {
+    std::unique_ptr<CInputFile> file = CInputFile::Open(Path());
+    if (!file || file->Length() > kMaxSourceSize) return true;
+    std::vector<std::uint8_t> old(file->Length());
+    if (file->Read(old.data(), old.size()) != old.size()) return true;
+    return m_target.m_check->MayReplace(Path(), old, m_copy, reason);
   }
 
   CGuardedTarget& m_target;
