@@ -149,7 +149,7 @@ enum StringId : std::uint32_t {
   kStrLookItemsGone = 6306,        // "%1 of %2 items gone"
   kStrLookNamesChanged = 6307,     // "every name changed (%1 items): another table?"
   kStrLookReplaceQuestion = 6308,  // "%1 exists already: %2. ..."
-  kStrLookDamageWarning = 6309,    // "This looks like damage: %1. ..."
+  kStrLookDamageWarning = 6309,    // "... This looks like damage: %3 ..."
   kStrKeepBackup = 6310,
   kStrBackupKept = 6311,  // "; the old file kept as %1"
   kStrBackupNotSaved = 6312,
