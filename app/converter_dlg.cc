@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <span>
 
+#include "engine/backup.h"
 #include "engine/catalogue.h"
 #include "engine/column_titles.h"
 #include "engine/conversion_run.h"
 #include "engine/file_io.h"
+#include "engine/guarded_target.h"
 #include "engine/item_identity.h"
 #include "engine/job_preparation.h"
 #include "engine/path_names.h"
@@ -143,6 +145,9 @@ void CConverterDlg::OnInitDialog() {
   m_platform.SetText(kCtlColumnsButton, Text(kStrColumnsButton));
   m_platform.EnableControl(kCtlColumnsButton, false);
   m_platform.SetText(kCtlMenu, Text(kStrMenuButton));
+  m_platform.SetText(kCtlKeepBackup, Text(kStrKeepBackup));
+  m_keepBackup = ReadBackupSetting(m_settingPath);
+  m_platform.SetChecked(kCtlKeepBackup, m_keepBackup);
   UpdateData(false);
 }
 
@@ -522,7 +527,31 @@ void CConverterDlg::OnColumns() {
   AnalyseChosenSource(fromFile, KeepDestination::kTypeAndFile);
 }
 
-void CConverterDlg::ShowRunStatus(const ConversionOutcome& outcome) {
+bool CConverterDlg::AskAboutReplacement(const ReplaceLook& look) {
+  const std::string caption = WindowsTextToUtf8(m_rules, m_rules.caption);
+  if (!look.compared) {
+    return m_platform.AskToReplace(FormatText(TextUtf8(kStrReplaceQuestion), {m_destPath}),
+                                   caption);
+  }
+  const CTextSource texts = CTextSource::Country(m_rules);
+  const std::string summary = LookSummary(texts, look);
+  return m_platform.AskToReplace(
+      look.LooksDamaged() ? FormatText(TextUtf8(kStrLookDamageWarning),
+                                       {m_destPath, summary, DamageText(texts, look)})
+                          : FormatText(TextUtf8(kStrLookReplaceQuestion), {m_destPath, summary}),
+      caption);
+}
+
+void CConverterDlg::OnKeepBackupChanged() {
+  m_keepBackup = m_platform.IsChecked(kCtlKeepBackup);
+  if (const std::string failure = WriteBackupSetting(m_settingPath, m_keepBackup);
+      !failure.empty()) {
+    m_platform.ShowMessage(TextUtf8(kStrBackupNotSaved) + "\n" + failure,
+                           WindowsTextToUtf8(m_rules, m_rules.caption), true);
+  }
+}
+
+void CConverterDlg::ShowRunStatus(const ConversionOutcome& outcome, const std::string& backupPath) {
   std::string text;
   const std::string records = WithThousands(m_report.recordsWritten) + " " +
                               TextUtf8(m_report.recordsWritten == 1 ? kStrOnePlu : kStrPlus);
@@ -543,6 +572,7 @@ void CConverterDlg::ShowRunStatus(const ConversionOutcome& outcome) {
       }
       break;
   }
+  if (!backupPath.empty()) text += FormatText(TextUtf8(kStrBackupKept), {backupPath});
   const std::string counts = LossCounts();
   m_platform.SetRunStatus(text + counts, !counts.empty());
 }
@@ -723,13 +753,6 @@ void CConverterDlg::OnBrowseDestination() {
 void CConverterDlg::OnConvert() {
   if (m_runState != kIdle) return;  // a second Convert during a run does nothing
   UpdateData(true);
-  // A file of the user's is replaced only when the user says so (the source
-  // itself is refused by the run).
-  if (IsRegularFile(m_destPath) && !SameFile(m_destPath, m_sourcePath) &&
-      !m_platform.AskToReplace(FormatText(TextUtf8(kStrReplaceQuestion), {m_destPath}),
-                               WindowsTextToUtf8(m_rules, m_rules.caption))) {
-    return;
-  }
   m_platform.SetButtonIcon(kCtlExit, kIconStop);
   m_runState = kRunning;
 
@@ -741,8 +764,16 @@ void CConverterDlg::OnConvert() {
   // only where it means something for the types (engine/option_scope.h).
   const CsvOptions options = m_csvConfig.ShownOptions();
   m_reportDecimals = options.DecimalCount();
+  // A file of the user's is replaced only when the user says so, asked once
+  // the new table is made, so that the question says what it changes (the
+  // source itself is refused by the run); the old one is kept as asked.
+  CLookBeforeReplace look(m_rules, destinationType, options, false,
+                          [this](const ReplaceLook& seen) { return AskAboutReplacement(seen); });
+  BackupChoice backup;
+  if (m_keepBackup) backup.control = BackupControl::kNumbered;
+  CGuardedTarget guard(CFileTarget::Disk(), m_destPath, &look, backup);
   FormatJob format = PrepareFormatJob(m_rules, m_file, m_sourcePath, sourceType, destinationType,
-                                      m_destPath, options);
+                                      m_destPath, options, &guard);
   PreparedJob& prepared = format.prepared;
   ConversionJob& job = prepared.job;
 
@@ -775,14 +806,15 @@ void CConverterDlg::OnConvert() {
     // Whatever ended the run, the dialog leaves the running state.
     outcome.result = kResultCriticalError;
   }
-  if (!refused) {
+  // A replacement the user declined is no failure: nothing was written.
+  if (!refused && !guard.Refused()) {
     if (const std::uint32_t message = ResultMessageId(outcome.result)) {
       ShowError(message, ResultShowsErrorIcon(outcome.result),
                 outcome.failurePath.empty()
                     ? std::string()
                     : outcome.failurePath + ": " + Reason(outcome.failureReason));
     }
-    ShowRunStatus(outcome);
+    ShowRunStatus(outcome, guard.BackupPath());
   }
   m_platform.SetButtonIcon(kCtlExit, kIconExit);
   m_runState = kIdle;

@@ -21,6 +21,7 @@
 #include "engine/country_rules.h"
 #include "engine/loss_report.h"
 #include "engine/source_analysis.h"
+#include "text/replace_look.h"
 #include "workbook/format_job.h"
 
 namespace tarvex {
@@ -58,6 +59,8 @@ class CConverterDlg {
     m_settingPath = std::move(settingPath);
   }
   void OnDestTypeChanged();
+  // The check box beside the destination: kept as the user's choice.
+  void OnKeepBackupChanged();
   void OnSourceTypeChanged();
   void OnLossDetails();
   // Compares the source, as its chosen type reads it, with a table the user
@@ -115,10 +118,14 @@ class CConverterDlg {
   // The line above the preview: which field each column of the file holds.
   void ShowColumns();
   // The line under the progress bar after a run that ended with `result`.
-  void ShowRunStatus(const ConversionOutcome& outcome);
+  // `backupPath`: the backup the run kept of the file it replaced, or empty.
+  void ShowRunStatus(const ConversionOutcome& outcome, const std::string& backupPath = {});
   // What the last run's report counts, for the line under the progress bar
   // ("; 3 losses; 1 duplicate or wrong check digit"); empty when nothing.
   std::string LossCounts() const;
+  // Whether the user lets the table `look` describes be replaced (or any
+  // other existing file, when it was not compared).
+  bool AskAboutReplacement(const ReplaceLook& look);
   // in: controls to members; out: members to controls.
   void UpdateData(bool in);
   // `detail` (UTF-8): the file and the system's reason, on a second line.
@@ -153,6 +160,7 @@ class CConverterDlg {
   std::uint32_t m_recordsPerClockLook = kRecordsPerClockLook;
   std::string m_moduleDirectory;
   std::string m_settingPath;
+  bool m_keepBackup = true;  // a numbered backup of a file replaced
 };
 
 }  // namespace tarvex

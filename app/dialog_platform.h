@@ -46,6 +46,8 @@ enum MainControl : int {
   kCtlColumns = 1106,
   kCtlColumnsButton = 1107,
   kCtlCheck = 1120,  // checks the source, and what converting it would lose, writing nothing
+  // Beside the destination: keep a numbered backup of a file replaced.
+  kCtlKeepBackup = 1108,
 };
 
 // A table of UTF-8 cells for the platform to show.
@@ -74,6 +76,9 @@ class CMainDialogPlatform {
   // A path, or the columns line (kCtlColumns), in UTF-8.
   virtual void SetPath(int control, const std::string& utf8Path) = 0;
   virtual void EnableControl(int control, bool enabled) = 0;
+  // A check box's state.
+  virtual void SetChecked(int control, bool checked) = 0;
+  virtual bool IsChecked(int control) = 0;
   virtual void SetButtonIcon(int control, int icon) = 0;
 
   virtual void ClearList(int list) = 0;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/replace_guard.h"
 #include "engine/column_titles.h"
 #include "engine/country_rules.h"
 #include "engine/csv_options.h"
@@ -45,6 +46,7 @@ struct ConvertOptions {
   bool force = false;         // --force: proposed names may replace existing files
   bool noClobber = false;     // --no-clobber: no existing file is replaced
   bool proposedName = false;  // `destination` is a name the program proposed (a batch's)
+  ReplaceOptions replace;     // the look before a table is replaced, and its backup
 };
 
 // Flushes what was printed to standard output down to the system; false
@@ -134,6 +136,7 @@ struct UpdateOptions {
   bool strict = false;
   bool verbose = false;
   std::string reportPath;
+  ReplaceOptions replace;  // the look before a table is replaced, and its backup
 };
 int UpdateMaster(const CountryRules& rules, const UpdateOptions& options,
                  const std::atomic<bool>& stop, std::ostream& out, std::ostream& err);
@@ -151,6 +154,7 @@ struct MergeOptions {
   bool strict = false;
   bool verbose = false;
   std::string reportPath;
+  ReplaceOptions replace;  // the look before a table is replaced, and its backup
 };
 // Exit status 1 when fields conflict; nothing is written then.
 inline constexpr int kExitConflicts = 1;

@@ -12,6 +12,7 @@
 
 #include "cli/cli_commands.h"
 #include "cli/command_support.h"
+#include "cli/replace_guard.h"
 #include "engine/conversion_run.h"
 #include "engine/file_io.h"
 #include "engine/job_preparation.h"
@@ -79,11 +80,15 @@ int ConvertAnalysedSource(const CountryRules& rules, const ConvertOptions& optio
   // Standard output gets the whole destination once it is complete: some
   // types patch their header at the end.
   CMemoryTarget memory;
-  FormatJob format = PrepareFormatJob(
-      rules, file, fromStdin ? std::string() : options.source, from, options.to,
+  const std::string destination =
       options.destination.empty() ? MakeFormatOutputName(options.source, options.to, options.source)
-                                  : options.destination,
-      options.csv, toStdout ? &memory : nullptr);
+                                  : options.destination;
+  // An existing table is looked at before it is replaced, and kept when asked.
+  CReplaceGuard guard(rules, options.to, options.csv, options.replace,
+                      toStdout ? std::string() : destination);
+  FormatJob format =
+      PrepareFormatJob(rules, file, fromStdin ? std::string() : options.source, from, options.to,
+                       destination, options.csv, toStdout ? &memory : guard.Target());
   PreparedJob& prepared = format.prepared;
   switch (prepared.refusal) {
     case JobRefusal::kNone: break;
@@ -123,6 +128,7 @@ int ConvertAnalysedSource(const CountryRules& rules, const ConvertOptions& optio
 
   job.report = &report;
   job.strict = options.strict;
+  guard.SetPath(job.destinationPath);
   const ConversionOutcome outcome = RunConversion(rules, job, observer);
   // The report names the formats the user chose: a workbook, not the CSV
   // type the run wrote or read for it.
@@ -137,6 +143,7 @@ int ConvertAnalysedSource(const CountryRules& rules, const ConvertOptions& optio
     err << '\n';
   }
   for (const std::string& line : LossSummary(report)) err << "tarvex-cli: lost: " << line << '\n';
+  if (const int refused = guard.Finish(err)) return refused;
   if (toStdout) {
     if (const auto written = memory.Files().find("-"); written != memory.Files().end()) {
       std::cout.write(reinterpret_cast<const char*>(written->second.data()),

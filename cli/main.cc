@@ -12,6 +12,7 @@
 #include <csignal>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -252,6 +253,37 @@ CLI::Validator AtLeast(long long least, const std::string& what) {
 }
 
 // --from: the source type, when the best bid is not to be taken.
+// --accept-changes, -b, --backup[=CONTROL] and --suffix, for a command that
+// replaces a file; the backup is chosen once the command is parsed, with
+// the environment's say.
+void AddReplaceOptions(CLI::App& command, tarvex::cli::ReplaceOptions& replace) {
+  struct Given {
+    bool flag = false;
+    std::string control;
+    std::optional<std::string> suffix;
+  };
+  const auto given = std::make_shared<Given>();
+  command.add_flag("--accept-changes", replace.acceptChanges,
+                   "Replace an existing table even when the change looks like damage");
+  command.add_flag("-b", given->flag, "Keep a backup of a file that is replaced");
+  command
+      .add_flag("--backup", given->control,
+                "Keep a backup of a file that is replaced: none/off, numbered/t, existing/nil, "
+                "simple/never (default: VERSION_CONTROL, else existing)")
+      ->type_name("[=CONTROL]");
+  command
+      .add_option("--suffix", given->suffix,
+                  "The suffix of a simple backup (default: SIMPLE_BACKUP_SUFFIX, else ~)")
+      ->type_name("SUFFIX");
+  command.callback([&replace, given] {
+    std::string error;
+    const std::optional<tarvex::BackupChoice> backup =
+        tarvex::cli::BackupFromOptions(given->flag, given->control, given->suffix, &error);
+    if (!backup) throw CLI::ValidationError(error);
+    replace.backup = *backup;
+  });
+}
+
 void AddFromOption(CLI::App& command, int& from, const std::string& names = "-f,--from",
                    const std::string& what = "Source type id, or xlsx or ods") {
   command.add_option(names, from, what + " (default: the type that fits the file best)")
@@ -373,6 +405,7 @@ void AddRewriteOptions(CLI::App& command, const tarvex::CountryRules& rules, Opt
   command.add_flag("--strict", options.strict,
                    "Refuse to write anything when the destination would lose data");
   AddCsvOptions(command, options.csv, &options.outputEncodingGiven);
+  AddReplaceOptions(command, options.replace);
 }
 
 CLI::App* AddUpdateCommand(CLI::App& app, const tarvex::CountryRules& rules,
@@ -480,6 +513,7 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
       ->add_flag("-n,--no-clobber", convert.noClobber,
                  "Replace no existing file, not even one named with -o")
       ->excludes(force);
+  AddReplaceOptions(*convertCommand, convert.replace);
   convertCommand->add_flag("--strict", convert.strict,
                            "Refuse the conversion, writing nothing, when it would lose data");
   AddCsvOptions(*convertCommand, convert.csv, &convert.outputEncodingGiven);
@@ -550,6 +584,7 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
   }
 
   int status = tarvex::cli::kExitOk;
+  convert.replace.verbose = convert.verbose;
   if (types->parsed()) {
     status = tarvex::cli::ListTypes(rules, json, std::cout);
   } else if (detect->parsed()) {

@@ -139,7 +139,7 @@ int MergeEdits(const CountryRules& rules, const MergeOptions& options,
   }
   RewriteOptions rewrite{options.destination,         options.to,     options.csv,
                          options.outputEncodingGiven, options.strict, options.verbose,
-                         options.reportPath};
+                         options.reportPath,          options.replace};
   Rewritten merged;
   if (const int failed = RewriteRecords(rules, ours, outcome.records,
                                         std::array{&base, &ours, &theirs}, rewrite, err, &merged)) {

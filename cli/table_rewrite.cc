@@ -133,6 +133,7 @@ int PublishRewritten(const CountryRules& rules, Rewritten& rewritten, const Whol
   convert.destination = options.destination;
   convert.strict = options.strict;
   convert.verbose = options.verbose;
+  convert.replace = options.replace;
   // What the user did not choose is written as the table was read.
   const CsvOptions& read = like.side.source.options;
   convert.csv = options.csv;

@@ -55,6 +55,7 @@ struct RewriteOptions {
   bool strict = false;
   bool verbose = false;
   std::string reportPath;
+  ReplaceOptions replace;
 };
 
 // The records written as an image of the type of `like` (or, when that type

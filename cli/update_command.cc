@@ -168,7 +168,7 @@ int UpdateMaster(const CountryRules& rules, const UpdateOptions& options,
 
   RewriteOptions rewrite{options.destination,         options.to,     options.csv,
                          options.outputEncodingGiven, options.strict, options.verbose,
-                         options.reportPath};
+                         options.reportPath,          options.replace};
   Rewritten updated;
   if (const int failed = RewriteRecords(rules, master, outcome.records,
                                         std::array{&master, &changes}, rewrite, err, &updated)) {

@@ -59,7 +59,7 @@ _tarvex_cli() {
         _filedir ;;
     convert)
       [[ $cur == -* ]] &&
-        COMPREPLY=($(compgen -W "--from --to --output --jobs --verbose --report --strict --force --no-clobber --output-encoding $csv --help" -- "$cur")) ||
+        COMPREPLY=($(compgen -W "--from --to --output --jobs --verbose --report --strict --force --no-clobber --accept-changes -b --backup --suffix --output-encoding $csv --help" -- "$cur")) ||
         _filedir ;;
   esac
 }

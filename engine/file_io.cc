@@ -331,6 +331,17 @@ CFileTarget& CFileTarget::Disk() {
 }
 
 std::unique_ptr<COutput> CFileTarget::Create(const std::string& path, std::string* reason) {
+  return CreateFile(path, nullptr, reason);
+}
+
+std::unique_ptr<COutput> CFileTarget::CreateWithMode(const std::string& path, unsigned mode,
+                                                     std::string* reason) {
+  const mode_t chosen = static_cast<mode_t>(mode) & 0777;
+  return CreateFile(path, &chosen, reason);
+}
+
+std::unique_ptr<COutput> CFileTarget::CreateFile(const std::string& path, const mode_t* chosen,
+                                                 std::string* reason) {
   std::string ignored;
   if (!reason) reason = &ignored;
   if (path.empty()) {
@@ -401,7 +412,11 @@ std::unique_ptr<COutput> CFileTarget::Create(const std::string& path, std::strin
     ::close(dir);
     return nullptr;
   }
-  if (replacing) ::fchmod(fd, mode);
+  if (chosen) {
+    ::fchmod(fd, *chosen);
+  } else if (replacing) {
+    ::fchmod(fd, mode);
+  }
   return std::make_unique<CFileOutput>(m_system, path, std::move(target), dir, std::move(temporary),
                                        fd);
 }

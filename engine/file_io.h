@@ -86,6 +86,13 @@ class COutputTarget {
   // A new output for `path`, or null when none can be made there; then
   // `*reason` (when given) says why.
   virtual std::unique_ptr<COutput> Create(const std::string& path, std::string* reason) = 0;
+  // The same, the file to have the permissions `mode` when it is committed
+  // (a copy that keeps its original's); the target's own where it has none.
+  virtual std::unique_ptr<COutput> CreateWithMode(const std::string& path, unsigned mode,
+                                                  std::string* reason) {
+    (void)mode;
+    return Create(path, reason);
+  }
 };
 
 // The system calls a disk output makes, so that a test can fail any of them.
@@ -124,11 +131,16 @@ class CFileTarget : public COutputTarget {
  public:
   explicit CFileTarget(CFileSystem& system = CFileSystem::System()) : m_system(system) {}
   std::unique_ptr<COutput> Create(const std::string& path, std::string* reason) override;
+  std::unique_ptr<COutput> CreateWithMode(const std::string& path, unsigned mode,
+                                          std::string* reason) override;
 
   // The target every run uses unless it is given another.
   static CFileTarget& Disk();
 
  private:
+  // `mode` null: a replaced file's own, a new file the umask's.
+  std::unique_ptr<COutput> CreateFile(const std::string& path, const mode_t* mode,
+                                      std::string* reason);
   void CleanFolderOnce(int dir);
 
   CFileSystem& m_system;

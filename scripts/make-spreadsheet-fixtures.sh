@@ -90,6 +90,18 @@ calc calc-en-cp1252 1033 "59,34,1,1,,1033,false,true,true"
 # Through a workbook: the master saved as XLSX and ODS, those saved as CSV.
 calc calc-via-xlsx 1033 "59,34,33,1,,1033,false,true,true" xlsx
 calc calc-via-ods 1033 "59,34,33,1,,1033,false,true,true" ods
+# German Calc reads the stock's '.' as a thousands separator (25.000 as
+# 25000) and saves that: the save that must not replace its master. Run in
+# the de_DE locale, made in a temporary folder when the system lacks it.
+locales=$work/locales
+mkdir -p "$locales"
+localedef -i de_DE -f UTF-8 "$locales/de_DE.UTF-8" >/dev/null 2>&1 || true
+cp "$out/master.csv" "$work/calc-de.csv"
+env LOCPATH="$locales" LC_ALL=de_DE.UTF-8 soffice --headless \
+  --infilter="Text - txt - csv (StarCalc):59,34,33,1,,1031" \
+  --convert-to "csv:Text - txt - csv (StarCalc):59,34,33,1,,1031,false,true,true" \
+  --outdir "$work/out" "$work/calc-de.csv" >/dev/null 2>&1
+cp "$work/out/calc-de.csv" "$out/calc-de.csv"
 # edit: a name typed as two lines in its cell (Alt+Enter), then saved by Calc.
 python3 - "$out/master.csv" "$work/multiline.csv" <<'EOF'
 import sys

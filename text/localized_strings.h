@@ -7,7 +7,8 @@
 // the record's members, 6140-6158 the kinds of loss, 6160-6219 more newer
 // texts, 6220-6229 the reasons of a workbook, 6230-6239 the fields of a
 // source's own header, 6240-6259 why no type reads a file, 6290-6299 items
-// that are not what they claim and the dialog's Check, 7000-7001 the
+// that are not what they claim and the dialog's Check, 6300-6319 the look
+// before a table is replaced and its backup, 7000-7001 the
 // record-count label. A module that does not supply an id gets the English
 // text.
 #ifndef TARVEX_TEXT_LOCALIZED_STRINGS_H_
@@ -150,6 +151,21 @@ enum StringId : std::uint32_t {
   kStrChecked = 6297,       // "%1 checked", and what was found after it
   kStrCheckTitle = 6298,    // "Check of %1", the Details window
   kStrCheckTip = 6299,
+  // The look before a table is replaced, and its backup.
+  kStrLookSummary = 6300,             // "%1 items added, %2 removed, %3 changed"
+  kStrLookScaledUp = 6301,            // "%1 %2x in %3 of %4 items"
+  kStrLookScaledDown = 6302,          // "%1 divided by %2 in %3 of %4 items"
+  kStrLookThousandsSeparator = 6303,  // "a spreadsheet that reads '.' as ...?"
+  kStrLookDecimalsDropped = 6304,
+  kStrLookTooManyDecimals = 6305,
+  kStrLookItemsGone = 6306,        // "%1 of %2 items gone"
+  kStrLookNamesChanged = 6307,     // "every name changed (%1 items): another table?"
+  kStrLookReplaceQuestion = 6308,  // "%1 exists already: %2. ..."
+  kStrLookDamageWarning = 6309,    // "... This looks like damage: %3 ..."
+  kStrKeepBackup = 6310,
+  kStrBackupKept = 6311,  // "; the old file kept as %1"
+  kStrBackupNotSaved = 6312,
+
   kStrPlus = 7000,    // "PLUs"
   kStrOnePlu = 7001,  // "PLU"
 };

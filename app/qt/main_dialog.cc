@@ -1,5 +1,6 @@
 #include "app/qt/main_dialog.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -92,6 +93,7 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   m_outputGroup = new QGroupBox(this);
   m_destPath = PathField(this);
   m_browseDest = IconButton(this, "Destination File", Text(kStrDestinationFileTip));
+  m_keepBackup = new QCheckBox(this);
   m_destTypes = new QComboBox(this);
   m_columnsLine = new QLabel(this);
   m_columnsLine->setWordWrap(true);
@@ -153,6 +155,7 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   output->addWidget(m_destPath, 0, 0);
   output->addWidget(m_browseDest, 0, 1);
   output->addWidget(m_destTypes, 1, 0, 1, 2);
+  output->addWidget(m_keepBackup, 2, 0, 1, 2);
 
   auto* commands = new QVBoxLayout;
   for (QPushButton* b : {m_help, m_config, m_convert, m_compare, m_check, m_exit}) {
@@ -177,9 +180,10 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
 
   // The template's tab order, whatever the layouts made of the widgets' parents.
   // The record preview follows the source's type list.
-  QWidget* order[] = {m_help,          m_config,   m_convert,    m_compare,     m_check,
-                      m_exit,          m_browse,   m_sourcePath, m_sourceTypes, m_preview,
-                      m_columnsButton, m_destPath, m_browseDest, m_destTypes,   m_lossDetails};
+  QWidget* order[] = {m_help,        m_config,    m_convert,       m_compare,
+                      m_check,       m_exit,      m_browse,        m_sourcePath,
+                      m_sourceTypes, m_preview,   m_columnsButton, m_destPath,
+                      m_browseDest,  m_destTypes, m_keepBackup,    m_lossDetails};
   for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
   // Enter chooses a source file; it never converts or closes.
   m_browse->setDefault(true);
@@ -199,6 +203,7 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   connect(m_destTypes, &QComboBox::activated, this, [this] { m_logic.OnDestTypeChanged(); });
   connect(m_sourceTypes, &QComboBox::activated, this, [this] { m_logic.OnSourceTypeChanged(); });
   connect(m_lossDetails, &QPushButton::clicked, this, [this] { m_logic.OnLossDetails(); });
+  connect(m_keepBackup, &QCheckBox::toggled, this, [this] { m_logic.OnKeepBackupChanged(); });
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
   connect(f1, &QShortcut::activated, this, [this] { m_logic.OnHelp(); });
   // Shift+F10 opens the context menu, as the Menu key does.
@@ -262,6 +267,7 @@ QWidget* CQtMainDialog::Control(int control) const {
     case kCtlStatusLabel: return m_status;
     case kCtlColumns: return m_columnsLine;
     case kCtlColumnsButton: return m_columnsButton;
+    case kCtlKeepBackup: return m_keepBackup;
     default: return nullptr;
   }
 }
@@ -284,6 +290,8 @@ void CQtMainDialog::SetText(int control, const std::string& localText) {
     label->setText(text);
   } else if (auto* button = qobject_cast<QPushButton*>(Control(control))) {
     button->setText(text);
+  } else if (auto* box = qobject_cast<QCheckBox*>(Control(control))) {
+    box->setText(text);
   }
 }
 
@@ -316,6 +324,19 @@ void CQtMainDialog::SetPath(int control, const std::string& utf8Path) {
 
 void CQtMainDialog::EnableControl(int control, bool enabled) {
   if (QWidget* widget = Control(control)) widget->setEnabled(enabled);
+}
+
+void CQtMainDialog::SetChecked(int control, bool checked) {
+  if (auto* box = qobject_cast<QCheckBox*>(Control(control))) {
+    // Set by the logic: not a choice of the user's to store again.
+    const QSignalBlocker quiet(box);
+    box->setChecked(checked);
+  }
+}
+
+bool CQtMainDialog::IsChecked(int control) {
+  const auto* box = qobject_cast<QCheckBox*>(Control(control));
+  return box && box->isChecked();
 }
 
 void CQtMainDialog::SetButtonIcon(int control, int icon) {

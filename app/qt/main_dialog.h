@@ -20,6 +20,7 @@
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QCheckBox;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
@@ -62,6 +63,8 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   void SetText(int control, const std::string& localText) override;
   void SetPath(int control, const std::string& utf8Path) override;
   void EnableControl(int control, bool enabled) override;
+  void SetChecked(int control, bool checked) override;
+  bool IsChecked(int control) override;
   void SetButtonIcon(int control, int icon) override;
   void ClearList(int list) override;
   void AddListEntry(int list, const std::string& localText) override;
@@ -138,6 +141,7 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   QComboBox* m_sourceTypes;
   QGroupBox* m_outputGroup;
   QLineEdit* m_destPath;
+  QCheckBox* m_keepBackup;
   QComboBox* m_destTypes;
   QTableWidget* m_preview;
   QLabel* m_columnsLine;  // what each column of a titled source holds

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "engine/file_io.h"
 #include "modules/loader/module_binding.h"
@@ -31,6 +32,29 @@ bool MakeFolders(const std::string& folder) {
     if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
     if (slash == std::string::npos) return true;
   }
+}
+
+// The setting of backups, beside the country's.
+constexpr char kBackupSettingFile[] = "backup";
+constexpr std::string_view kNumberedBackup = "numbered";
+constexpr std::string_view kNoBackup = "none";
+
+std::string BackupSettingPath(const std::string& countryPath) {
+  return countryPath.substr(0, countryPath.rfind('/') + 1) + kBackupSettingFile;
+}
+
+// Replaces the setting file `path` with `text`, making its folder first.
+std::string WriteSettingFile(const std::string& path, const std::string& text) {
+  const std::string folder = path.substr(0, path.rfind('/'));
+  if (!MakeFolders(folder)) return folder + ": " + SystemReason(errno);
+  std::string reason;
+  std::unique_ptr<COutput> output = CFileTarget::Disk().Create(path, &reason);
+  if (!output) return path + ": " + reason;
+  if (!output->Write(text.data(), text.size()) || !output->Commit()) {
+    output->Discard();
+    return path + ": " + output->Reason();
+  }
+  return {};
 }
 
 }  // namespace
@@ -81,16 +105,22 @@ std::string WriteCountrySetting(const std::string& path, const std::string& coun
     if (!letters) return "\"" + country + "\" is not a two-letter country";
     text = *letters + "\n";
   }
-  const std::string folder = path.substr(0, path.rfind('/'));
-  if (!MakeFolders(folder)) return folder + ": " + SystemReason(errno);
-  std::string reason;
-  std::unique_ptr<COutput> output = CFileTarget::Disk().Create(path, &reason);
-  if (!output) return path + ": " + reason;
-  if (!output->Write(text.data(), text.size()) || !output->Commit()) {
-    output->Discard();
-    return path + ": " + output->Reason();
-  }
-  return {};
+  return WriteSettingFile(path, text);
+}
+
+bool ReadBackupSetting(const std::string& countryPath) {
+  if (countryPath.empty()) return true;
+  const std::unique_ptr<CInputFile> file = CInputFile::Open(BackupSettingPath(countryPath));
+  if (!file || file->Length() > kMaxSettingSize) return true;
+  std::string text(kMaxSettingSize, '\0');
+  text.resize(file->Read(text.data(), text.size()));
+  return !text.starts_with(kNoBackup);
+}
+
+std::string WriteBackupSetting(const std::string& countryPath, bool keep) {
+  if (countryPath.empty()) return "no folder for settings (HOME is not set)";
+  return WriteSettingFile(BackupSettingPath(countryPath),
+                          std::string(keep ? kNumberedBackup : kNoBackup) + "\n");
 }
 
 }  // namespace tarvex

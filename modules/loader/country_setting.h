@@ -22,6 +22,13 @@ std::string ReadCountrySetting(const std::string& path, std::string* problem = n
 // not be written, or "".
 std::string WriteCountrySetting(const std::string& path, const std::string& country);
 
+// Whether the desktop program keeps a numbered backup of a file it
+// replaces: a setting kept beside the country setting at `countryPath`, in
+// "backup" of its folder ("numbered" or "none"). Without one it does.
+bool ReadBackupSetting(const std::string& countryPath);
+// Chooses it, as WriteCountrySetting writes; returns why it could not, or "".
+std::string WriteBackupSetting(const std::string& countryPath, bool keep);
+
 }  // namespace tarvex
 
 #endif  // TARVEX_MODULES_LOADER_COUNTRY_SETTING_H_

@@ -215,6 +215,19 @@ constexpr Text kTexts[] = {
     {6297, "%1 skontrolovan\xE9"},  // %1 skontrolované
     {6298, "Kontrola s\xFA" "boru %1"},  // Kontrola súboru %1
     {6299, "Skontrolova\x9D s\xFA" "bor a \xE8o by jeho prevod do zvolen\xE9ho typu stratil, bez z\xE1pisu"},  // Skontrolovať súbor a čo by jeho prevod do zvoleného typu stratil, bez zápisu
+    {6300, "pridan\xFD" "ch polo\x9Eiek: %1, odstr\xE1nen\xFD" "ch: %2, zmenen\xFD" "ch: %3"},  // pridaných položiek: %1, odstránených: %2, zmenených: %3
+    {6301, "%1 %2x v %3 z %4 polo\x9Eiek"},  // %1 %2x v %3 z %4 položiek
+    {6302, "%1 delen\xE9 %2 v %3 z %4 polo\x9Eiek"},  // %1 delené %2 v %3 z %4 položiek
+    {6303, "tabu\xBEkov\xFD procesor, ktor\xFD \xE8\xEDta '.' ako odde\xBEova\xE8 tis\xED" "cov?"},  // tabuľkový procesor, ktorý číta '.' ako oddeľovač tisícov?
+    {6304, "straten\xFD desatinn\xFD odde\xBEova\xE8?"},  // stratený desatinný oddeľovač?
+    {6305, "sumy \xE8\xEDtan\xE9 s prive\xBE" "a desatinn\xFDmi miestami?"},  // sumy čítané s priveľa desatinnými miestami?
+    {6306, "ch\xFD" "ba %1 z %2 polo\x9Eiek"},  // chýba %1 z %2 položiek
+    {6307, "zmenen\xE9 v\x9A" "etky n\xE1zvy (%1 polo\x9Eiek): in\xE1 tabu\xBEka?"},  // zmenené všetky názvy (%1 položiek): iná tabuľka?
+    {6308, "%1 u\x9E existuje: %2.\nChcete ho nahradi\x9D?"},  // %1 už existuje: %2.\nChcete ho nahradiť?
+    {6309, "%1 u\x9E existuje: %2.\nVyzer\xE1 to ako po\x9Akodenie: %3\nChcete ho napriek tomu nahradi\x9D?"},  // %1 už existuje: %2.\nVyzerá to ako poškodenie: %3\nChcete ho napriek tomu nahradiť?
+    {6310, "Ponecha\x9D z\xE1lohu"},  // Ponechať zálohu
+    {6311, "; star\xFD s\xFA" "bor ponechan\xFD ako %1"},  // ; starý súbor ponechaný ako %1
+    {6312, "Vo\xBE" "bu z\xE1loh sa nepodarilo ulo\x9Ei\x9D."},  // Voľbu záloh sa nepodarilo uložiť.
     {7000, "polo\x9Eiek"},  // položiek
     {7001, "polo\x9Eka"},  // položka
 };

@@ -767,6 +767,82 @@ TEST_F(ConverterDlgTest, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
   EXPECT_EQ(testing::ReadFileBytes(proposal).size(), 63000u);
 }
 
+// A table is replaced only when the user says so, asked once the new one is
+// made: the question says what changes and warns of what looks like damage,
+// Cancel the default. A replaced table is kept as a numbered backup, named
+// in the status line.
+TEST_F(ConverterDlgTest, TheReplaceQuestionSaysWhatChangesAndWarnsOfDamage) {
+  std::vector<PLURecord> records;
+  for (std::uint32_t n = 1; n <= 5; ++n) {
+    records.push_back(MakeRecord(n, "Item " + std::to_string(n), 100 * n, 2500 * n, ""));
+  }
+  Choose(WriteSource("new.csv", WriteImage(9, records)));
+  m_platform.selection[kCtlDestTypes] = DestIndexOf(9);
+  m_dialog.OnDestTypeChanged();
+  const std::string master = m_dir.Path("master.csv");
+  m_platform.destinationAnswers.push_back(master);
+  m_dialog.OnBrowseDestination();
+  for (PLURecord& r : records) r.stock /= 1000;  // the master before a German spreadsheet
+  WriteFileBytes(master, WriteImage(9, records));
+  const std::vector<std::uint8_t> before = testing::ReadFileBytes(master);
+
+  m_dialog.OnConvert();  // Cancel
+  ASSERT_EQ(m_platform.questions.size(), 1u);
+  EXPECT_EQ(m_platform.questions[0],
+            master +
+                " exists already: 0 items added, 0 removed, 5 changed: Stock 5.\n"
+                "This looks like damage: Stock 1000x in 5 of 5 items: a spreadsheet that reads '.' "
+                "as a thousands separator?\nDo you want to replace it all the same?");
+  EXPECT_EQ(testing::ReadFileBytes(master), before);
+  EXPECT_TRUE(m_platform.messages.empty());
+  EXPECT_FALSE(std::filesystem::exists(master + ".~1~"));
+  EXPECT_EQ(m_dialog.RunStateValue(), CConverterDlg::kIdle);
+
+  m_platform.replaceAnswers.push_back(true);
+  m_dialog.OnConvert();
+  EXPECT_EQ(testing::ReadFileBytes(master + ".~1~"), before);
+  EXPECT_NE(testing::ReadFileBytes(master), before);
+  EXPECT_NE(m_platform.runStatus.find("; the old file kept as " + master + ".~1~"),
+            std::string::npos)
+      << m_platform.runStatus;
+
+  // The same table again: nothing that looks like damage.
+  m_platform.replaceAnswers.push_back(true);
+  m_dialog.OnConvert();
+  ASSERT_EQ(m_platform.questions.size(), 3u);
+  EXPECT_EQ(m_platform.questions[2], master +
+                                         " exists already: 0 items added, 0 removed, 0 changed.\n"
+                                         "Do you want to replace it?");
+  EXPECT_TRUE(std::filesystem::exists(master + ".~2~"));
+}
+
+// The check box beside the destination keeps its state with the country
+// setting; without it, a replaced file is kept nowhere.
+TEST_F(ConverterDlgTest, TheBackupCheckBoxIsRememberedAndObeyed) {
+  const std::string setting = m_dir.Path("config/tarvex/country");
+  m_dialog.SetCountryPlaces(m_dir.Path("modules"), setting);
+  m_dialog.OnInitDialog();
+  EXPECT_TRUE(m_platform.checked[kCtlKeepBackup]);  // kept by default
+  m_platform.checked[kCtlKeepBackup] = false;
+  m_dialog.OnKeepBackupChanged();
+  EXPECT_EQ(ReadFileText(m_dir.Path("config/tarvex/backup")), "none\n");
+
+  testing::FakeMainPlatform platform;
+  CConverterDlg fresh(platform, BuiltinCountryRules(), m_options);
+  fresh.SetCountryPlaces(m_dir.Path("modules"), setting);
+  fresh.OnInitDialog();
+  EXPECT_FALSE(platform.checked[kCtlKeepBackup]);
+
+  Choose(WriteSource("items.csv", WriteImage(9, testing::NumberedRecords(2))));
+  const std::string proposal = m_dialog.DestPath();
+  WriteFileText(proposal, "PRECIOUS\n");
+  m_platform.replaceAnswers.push_back(true);
+  m_dialog.OnConvert();
+  EXPECT_EQ(m_platform.questions.back(), proposal + " exists already.\nDo you want to replace it?");
+  EXPECT_NE(ReadFileText(proposal), "PRECIOUS\n");
+  EXPECT_FALSE(std::filesystem::exists(proposal + ".~1~"));
+}
+
 TEST_F(ConverterDlgTest, ANewSourceKeepsTheDestinationTypeAndClearsTheRunsStatus) {
   Choose(WriteSource("a.plu", WriteImage(0, testing::NumberedRecords(3))));
   m_platform.selection[kCtlDestTypes] = DestIndexOf(13);

@@ -26,6 +26,8 @@ class FakeMainPlatform : public CMainDialogPlatform {
   void SetText(int control, const std::string& localText) override { texts[control] = localText; }
   void SetPath(int control, const std::string& utf8Path) override { texts[control] = utf8Path; }
   void EnableControl(int control, bool enabled) override { enabledState[control] = enabled; }
+  void SetChecked(int control, bool state) override { checked[control] = state; }
+  bool IsChecked(int control) override { return checked[control]; }
   void SetButtonIcon(int control, int icon) override { icons[control] = icon; }
   void ClearList(int list) override {
     lists[list].clear();
@@ -125,6 +127,7 @@ class FakeMainPlatform : public CMainDialogPlatform {
   std::deque<std::optional<std::string>> destinationAnswers;
   std::vector<std::string> questions;
   std::deque<bool> replaceAnswers;
+  std::map<int, bool> checked;
   std::vector<std::string> aboutEntries;
   std::vector<std::vector<std::string>> listChoices;
   std::vector<int> listCurrent;

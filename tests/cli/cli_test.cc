@@ -1655,6 +1655,8 @@ TEST_F(WorkbookCliTest, WorkbooksCalcSavedReadIntoTheExpectedRecords) {
       {"sheetjs.ods", same}, {"gnumeric.ods", same},
   };
   for (const auto& [name, expected] : cases) {
+    // Each a new file: replacing the one before would say what changed.
+    std::remove(Path("out.csv").c_str());
     const CliResult r = RunWithModule("SK", "convert -t 9 -o out.csv " + Book(name));
     ASSERT_EQ(r.status, 0) << name << ": " << r.err;
     // The row added holds an eleventh wrong check digit.
@@ -2325,6 +2327,8 @@ TEST_F(CliTest, UpdateAddsAndRemovesRecordsOnlyWhenAsked) {
       {"--add --delete-missing", {7, 42}, "1 changed, 2 removed, 1 added\n"},
   };
   for (const auto& c : cases) {
+    // Each a new file: replacing the one before is looked at first.
+    std::remove(Path("out.plu").c_str());
     const CliResult r = Run("update master.plu changes.csv -o out.plu " + c.options);
     ASSERT_EQ(r.status, 0) << c.options << ": " << r.err;
     std::vector<std::uint32_t> numbers;
@@ -2335,11 +2339,17 @@ TEST_F(CliTest, UpdateAddsAndRemovesRecordsOnlyWhenAsked) {
     EXPECT_TRUE(r.out.ends_with(c.summary)) << c.options << ": " << r.out;
   }
   // Not added, the record is named.
-  EXPECT_NE(Run("update master.plu changes.csv -o out.plu").err.find("record 2 (PLU 7, Novy)"),
+  EXPECT_NE(Run("update master.plu changes.csv -o named.plu").err.find("record 2 (PLU 7, Novy)"),
             std::string::npos);
+  // Removing most of the master replaced is looked at first, as convert does.
+  ASSERT_EQ(Run("update master.plu changes.csv -o master.plu --delete-missing").status, 11);
+  EXPECT_EQ(ReadFileBytes(Path("master.plu")), WriteImage(0, UpdateMaster()));
+  EXPECT_EQ(
+      Run("update master.plu changes.csv -o copy.plu --delete-missing -b --accept-changes").status,
+      0);
   // --fields takes only what it names.
-  ASSERT_EQ(Run("update master.plu changes.csv -o out.plu --fields price").status, 0);
-  EXPECT_EQ(NameOf(ReadImage(0, ReadFileBytes(Path("out.plu")))[1]), "Chlieb");
+  ASSERT_EQ(Run("update master.plu changes.csv -o price.plu --fields price").status, 0);
+  EXPECT_EQ(NameOf(ReadImage(0, ReadFileBytes(Path("price.plu")))[1]), "Chlieb");
 }
 
 TEST_F(CliTest, UpdateDryRunPrintsTheChangesAndWritesNothing) {
