@@ -2368,7 +2368,7 @@ TEST_F(CliTest, UpdateDryRunPrintsTheChangesAndWritesNothing) {
   EXPECT_EQ(ReadFileBytes(Path("master.csv")), image);
   // The master itself may be the destination.
   ASSERT_EQ(Run("update master.csv prices.csv -o master.csv").status, 0);
-  EXPECT_EQ(ReadImage(9, ReadFileBytes(Path("master.csv")))[1].price, 1350);
+  EXPECT_EQ(std::int64_t{ReadImage(9, ReadFileBytes(Path("master.csv")))[1].price}, 1350);
 }
 
 TEST_F(CliTest, UpdateRefusesKeysTwiceAndChangesItCannotApply) {
@@ -2467,7 +2467,8 @@ TEST_F(CliTest, MergeJoinsTwoEditsAndNamesTheirConflicts) {
         Run(std::string("merge base.csv ours.plu theirs.csv -o settled.csv ") + "--to 9 --prefer " +
             prefer);
     ASSERT_EQ(settled.status, 0) << settled.err;
-    EXPECT_EQ(ReadImage(9, ReadFileBytes(Path("settled.csv")))[0].price, price) << prefer;
+    EXPECT_EQ(std::int64_t{ReadImage(9, ReadFileBytes(Path("settled.csv")))[0].price}, price)
+        << prefer;
   }
 }
 

@@ -63,9 +63,9 @@ TEST_F(ApplyChangesTest, MatchedRecordsTakeOnlyTheFieldsAsked) {
   ASSERT_FALSE(outcome.Refused());
   ASSERT_EQ(outcome.records.size(), 3u);
   EXPECT_EQ(outcome.matched, 1u);
-  EXPECT_EQ(outcome.records[1].price, 1350);
+  EXPECT_EQ(std::int64_t{outcome.records[1].price}, 1350);
   EXPECT_EQ(NameOf(outcome.records[1]), "Chlieb");
-  EXPECT_EQ(outcome.records[1].stock, 7500);
+  EXPECT_EQ(std::int64_t{outcome.records[1].stock}, 7500);
   EXPECT_EQ(BarcodeOf(outcome.records[1]), "8590000000024");
   for (const std::size_t untouched : {0u, 2u}) {
     EXPECT_EQ(std::memcmp(&outcome.records[untouched], &master[untouched], sizeof(PLURecord)), 0);
@@ -81,10 +81,10 @@ TEST_F(ApplyChangesTest, BarCodesMatchWithoutTheirLeadingZeros) {
   request.fields = Members({"price"});
   const UpdateOutcome outcome = ApplyChanges(master, changes, request);
   ASSERT_FALSE(outcome.Refused());
-  EXPECT_EQ(outcome.records[0].price, 20);
+  EXPECT_EQ(std::int64_t{outcome.records[0].price}, 20);
   EXPECT_EQ(outcome.records[0].pluNumber, 1u);
   // A record without a bar code matches nothing, and the unknown code is not added.
-  EXPECT_EQ(outcome.records[2].price, 99);
+  EXPECT_EQ(std::int64_t{outcome.records[2].price}, 99);
   EXPECT_EQ(outcome.notAdded, std::vector<std::size_t>{1});
 }
 
@@ -159,9 +159,9 @@ TEST_F(MergeTablesTest, ChangesOfOneSideAreTaken) {
   const MergeOutcome outcome = Merge(ours, theirs);
   ASSERT_TRUE(outcome.conflicts.empty());
   ASSERT_EQ(outcome.records.size(), 3u);
-  EXPECT_EQ(outcome.records[0].price, 20);
-  EXPECT_EQ(outcome.records[1].stock, 5);
-  EXPECT_EQ(outcome.records[2].price, 95);
+  EXPECT_EQ(std::int64_t{outcome.records[0].price}, 20);
+  EXPECT_EQ(std::int64_t{outcome.records[1].stock}, 5);
+  EXPECT_EQ(std::int64_t{outcome.records[2].price}, 95);
   EXPECT_EQ(outcome.fieldsTaken, 1u);
 }
 
@@ -198,8 +198,8 @@ TEST_F(MergeTablesTest, FieldsChangedOnBothSidesConflictUnlessOneIsPreferred) {
     const MergeOutcome settled = Merge(ours, theirs);
     EXPECT_TRUE(settled.conflicts.empty());
     EXPECT_EQ(settled.settled, 1u);
-    EXPECT_EQ(settled.records[1].price, price);
-    EXPECT_EQ(settled.records[0].price, 16);
+    EXPECT_EQ(std::int64_t{settled.records[1].price}, price);
+    EXPECT_EQ(std::int64_t{settled.records[0].price}, 16);
   }
 }
 
@@ -226,7 +226,7 @@ TEST_F(MergeTablesTest, AMemberASideDoesNotCarryIsNoChange) {
   request.theirs.reset(IndexOfMember("stock"));
   const MergeOutcome outcome = Merge(ours, theirs);
   EXPECT_TRUE(outcome.conflicts.empty());
-  EXPECT_EQ(outcome.records[1].stock, 2000);
+  EXPECT_EQ(std::int64_t{outcome.records[1].stock}, 2000);
 }
 
 TEST_F(MergeTablesTest, AKeyTwiceInATableIsRefused) {
