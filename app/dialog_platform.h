@@ -45,6 +45,7 @@ enum MainControl : int {
   // titles), and the button that changes a column's match.
   kCtlColumns = 1106,
   kCtlColumnsButton = 1107,
+  kCtlApplyChanges = 1108,  // applies a table of changes to the source
 };
 
 // A table of UTF-8 cells for the platform to show.
@@ -98,6 +99,9 @@ class CMainDialogPlatform {
   // Whether to replace a file: a question with Replace and Cancel, Cancel the
   // default; true for Replace. UTF-8 texts.
   virtual bool AskToReplace(const std::string& utf8Text, const std::string& utf8Caption) = 0;
+  // Whether to write changes: a question with Apply and Cancel, Cancel the
+  // default; true for Apply. UTF-8 texts.
+  virtual bool AskToApply(const std::string& utf8Text, const std::string& utf8Caption) = 0;
   // A list of `choices` (UTF-8) with `current` selected; the index the user
   // chose, or nothing when the dialog was cancelled.
   virtual std::optional<int> ChooseFromList(const std::string& utf8Caption,
