@@ -6,8 +6,9 @@
 // in them stands for what the program puts there), 6100-6121 the titles of
 // the record's members, 6140-6155 the kinds of loss, 6160-6219 more newer
 // texts, 6220-6229 the reasons of a workbook, 6230-6239 the fields of a
-// source's own header, 6240-6259 why no type reads a file, 6360-6379 applying changes, 7000-7001
-// the record-count label. A module that does not supply an id gets the English text.
+// source's own header, 6240-6259 why no type reads a file, 7000-7001 the
+// record-count label. A module that does not supply an id gets the English
+// text.
 #ifndef TARVEX_TEXT_LOCALIZED_STRINGS_H_
 #define TARVEX_TEXT_LOCALIZED_STRINGS_H_
 
@@ -152,11 +153,11 @@ enum StringId : std::uint32_t {
   kStrApplyNotHeld = 6371,   // the fields, joined by ", "
   kStrApplyQuestion = 6372,  // the destination
   kStrApplyConfirm = 6373,
-  kStrApplyNothing = 6374,   // the source, the changes
-  kStrApplyNoKey = 6375,     // the file, kStrApplyByPlu or ..Barcode
-  kStrApplyKeyTwice = 6376,  // the file, two records, the key
-  kStrApplyNumberTaken = 6377,
-  kStrApplyRecord = 6378,  // a record by its place, from 1
+  kStrApplyNothing = 6374,      // the source, the changes
+  kStrApplyNoKey = 6375,        // the file, kStrApplyByPlu or kStrApplyByBarcode
+  kStrApplyKeyTwice = 6376,     // the file, two records, the key
+  kStrApplyNumberTaken = 6377,  // a record of the changes, its PLU number, the source's record
+  kStrApplyRecord = 6378,       // a record by its place, from 1
   kStrApplyAddNeedsPlu = 6379,
   kStrPlus = 7000,    // "PLUs"
   kStrOnePlu = 7001,  // "PLU"
