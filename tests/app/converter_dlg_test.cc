@@ -280,6 +280,8 @@ TEST_F(ConverterDlgTest, ApplyChangesRefusesKeysTwiceAndKeysNotHeld) {
   const std::string master = WriteSource("master.csv", image);
   WriteFileText(m_dir.Path("twice.csv"), "PLU;Price\n42;13.50\n42;1.00\n");
   WriteFileText(m_dir.Path("prices.csv"), "PLU;Price\n42;13.50\n");
+  WriteFileText(m_dir.Path("supplier.csv"), "EAN;Price\n8590000000099;1.00\n");
+  WriteFileText(m_dir.Path("taken.csv"), "PLU;EAN;Price\n42;8590000000099;1.00\n");
   Choose(master);
   m_platform.selection[kCtlDestTypes] = DestIndexOf(9);
   m_dialog.OnDestTypeChanged();
@@ -294,6 +296,11 @@ TEST_F(ConverterDlgTest, ApplyChangesRefusesKeysTwiceAndKeysNotHeld) {
       {"twice.csv", {0, 0}, ": record 1 (PLU 42) and record 2 (PLU 42) both have PLU number 42"},
       {"prices.csv", {1, 0}, " holds no bar code to match the records by"},
       {"prices.csv", {1, 1}, " holds no bar code to match the records by"},
+      {"supplier.csv", {1, 1}, " holds no PLU numbers for the records it would add"},
+      {"taken.csv",
+       {1, 1},
+       ": record 1 (PLU 42) would be added with PLU number 42, which record 2 (PLU 42, Chlieb) "
+       "of the source has"},
       {"prices.csv", {0, std::nullopt}, ""},
       {"prices.csv", {std::nullopt}, ""},
   };
