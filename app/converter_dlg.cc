@@ -755,7 +755,7 @@ void CConverterDlg::ApplyUpdate(const UpdateOutcome& outcome, const WholeRecords
   m_platform.ShowDetails(FormatText(TextUtf8(kStrApplyTitle), {nameB, nameA}),
                          PlatformTable{table.columns, table.rows, table.numeric},
                          TableDiffJson(diff, m_sourcePath, shownType, m_destPath, destType).dump(1),
-                         "compare");
+                         "apply");
   // A new file is written when the user says so; one that exists is
   // replaced as a conversion replaces it. The source itself may be the
   // destination: the run reads the image in memory.

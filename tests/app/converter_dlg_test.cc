@@ -210,6 +210,7 @@ TEST_F(ConverterDlgTest, ApplyChangesWritesTheUpdatedSourceIntoTheDestination) {
                                              " applied to master.plu");
       EXPECT_EQ(m_platform.lossTable.rows,
                 (std::vector<std::vector<std::string>>{{"42", "Price", "12.34", "13.50"}}));
+      EXPECT_EQ(m_platform.detailsHelp, "apply");
       // The source replaced is asked about as any destination that exists.
       ASSERT_EQ(m_platform.questions.size(), 1u);
       EXPECT_EQ(m_platform.questions[0], master + " exists already.\nDo you want to replace it?");
