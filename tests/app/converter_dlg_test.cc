@@ -274,6 +274,31 @@ TEST_F(ConverterDlgTest, ApplyChangesAsksBeforeANewFileAndAddsOnlyWhenAsked) {
   EXPECT_TRUE(m_platform.lossTable.rows.empty());
 }
 
+// A workbook master is updated as the CSV its sheet makes and written back
+// into the workbook.
+TEST_F(ConverterDlgTest, ApplyChangesUpdatesAWorkbookInPlace) {
+  Choose(WriteSource("items.csv", WriteImage(9, ApplyMaster())));
+  m_platform.selection[kCtlDestTypes] = DestIndexOf(20);
+  m_dialog.OnDestTypeChanged();
+  const std::string book = m_dialog.DestPath();
+  m_dialog.OnConvert();
+  ASSERT_TRUE(std::filesystem::exists(book)) << m_platform.runStatus;
+  Choose(book);
+  m_platform.destinationAnswers.push_back(book);
+  m_dialog.OnBrowseDestination();
+  WriteFileText(m_dir.Path("prices.csv"), "PLU;Price\n42;13.50\n");
+  m_platform.fileAnswers.push_back(m_dir.Path("prices.csv"));
+  m_platform.listAnswers = {0, 0};
+  m_platform.replaceAnswers = {true};
+  m_dialog.OnApplyChanges();
+  EXPECT_EQ(m_platform.runStatus, "3 PLUs converted to " + book);
+  Choose(book);
+  ASSERT_EQ(m_platform.preview.rows.size(), 3u);
+  EXPECT_EQ(m_platform.preview.rows[1][0], "42");
+  EXPECT_EQ(m_platform.preview.rows[1][3], "13.50");
+  EXPECT_EQ(m_platform.preview.rows[0][3], "0.15");
+}
+
 // Changes that cannot apply say why, naming the records, and write nothing;
 // a list cancelled ends the flow.
 TEST_F(ConverterDlgTest, ApplyChangesRefusesKeysTwiceAndKeysNotHeld) {
