@@ -14,6 +14,7 @@
 #include "engine/item_identity.h"
 #include "engine/job_preparation.h"
 #include "engine/path_names.h"
+#include "engine/plu_table.h"
 #include "engine/record_members.h"
 #include "engine/source_analysis.h"
 #include "engine/type_bids.h"
@@ -22,6 +23,7 @@
 #include "text/localized_strings.h"
 #include "text/loss_report_text.h"
 #include "text/record_table.h"
+#include "text/record_text.h"
 #include "text/source_fit_text.h"
 #include "text/table_diff.h"
 #include "text/text_encoding.h"
@@ -134,6 +136,7 @@ void CConverterDlg::OnInitDialog() {
   m_platform.EnableControl(kCtlConvert, false);
   m_platform.EnableControl(kCtlCompare, false);
   m_platform.EnableControl(kCtlCheck, false);
+  m_platform.EnableControl(kCtlApplyChanges, false);
   m_platform.EnableControl(kCtlSourceTypes, false);
   m_platform.EnableControl(kCtlDestTypes, false);
   m_statusLabel = Text(kStrStatus);
@@ -142,6 +145,7 @@ void CConverterDlg::OnInitDialog() {
   m_platform.SetText(kCtlLossDetails, Text(kStrDetailsButton));
   m_platform.SetText(kCtlCompare, Text(kStrCompareButton));
   m_platform.SetText(kCtlCheck, Text(kStrCheckButton));
+  m_platform.SetText(kCtlApplyChanges, Text(kStrApplyButton));
   m_platform.SetText(kCtlColumnsButton, Text(kStrColumnsButton));
   m_platform.EnableControl(kCtlColumnsButton, false);
   m_platform.SetText(kCtlMenu, Text(kStrMenuButton));
@@ -207,6 +211,7 @@ void CConverterDlg::AnalyseChosenSource(const CsvOptions& options, KeepDestinati
   // Only records a type reads can be compared: enabled with a type chosen.
   m_platform.EnableControl(kCtlCompare, false);
   m_platform.EnableControl(kCtlCheck, false);
+  m_platform.EnableControl(kCtlApplyChanges, false);
   m_file = AnalyseSourceFile(m_rules, m_sourcePath, options, -1,
                              m_columns.picks.empty() ? nullptr : &m_columns);
   // The CSV dialog shows what this file is read with (of a workbook only the
@@ -299,6 +304,7 @@ int CConverterDlg::FillSourceTypes() {
     m_platform.EnableControl(kCtlConvert, best >= 0);
     m_platform.EnableControl(kCtlCompare, best >= 0);
     m_platform.EnableControl(kCtlCheck, best >= 0);
+    m_platform.EnableControl(kCtlApplyChanges, best >= 0);
   } else {
     ClearSelection();
   }
@@ -345,6 +351,7 @@ void CConverterDlg::ClearSelection() {
   m_platform.EnableControl(kCtlConvert, false);
   m_platform.EnableControl(kCtlCompare, false);
   m_platform.EnableControl(kCtlCheck, false);
+  m_platform.EnableControl(kCtlApplyChanges, false);
   m_destPath.clear();
   UpdateData(false);
 }
@@ -392,6 +399,7 @@ void CConverterDlg::OnSourceTypeChanged() {
   m_platform.EnableControl(kCtlConvert, m_sourceSel >= 0);
   m_platform.EnableControl(kCtlCompare, m_sourceSel >= 0);
   m_platform.EnableControl(kCtlCheck, m_sourceSel >= 0);
+  m_platform.EnableControl(kCtlApplyChanges, m_sourceSel >= 0);
   UpdatePreview();
 }
 
@@ -601,41 +609,48 @@ void CConverterDlg::OnLossDetails() {
                          JsonText(LossReportJson(m_rules, m_report), 1), "details");
 }
 
-void CConverterDlg::OnCompare() {
-  if (m_runState != kIdle || m_sourceSel < 0 || m_sourceSel >= kListCapacity) return;
-  const int shownType = m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)];
-  if (shownType < 0) return;
-  const std::optional<std::string> chosen = m_platform.ChooseSourceFile();
-  if (!chosen) return;
-  // The other table is read as the type that fits it best, with the
-  // options its file shows.
-  CsvOptions fromFile = m_csvConfig.Options();
-  fromFile.given = 0;
-  const SourceFile other = AnalyseSourceFile(m_rules, *chosen, fromFile);
+std::optional<std::pair<SourceFile, int>> CConverterDlg::AnalyseOtherTable(
+    const std::string& path, const CsvOptions& options) {
+  SourceFile other = AnalyseSourceFile(m_rules, path, options);
   switch (other.analysis.status) {
     case SourceStatus::kImage: break;
-    case SourceStatus::kTooLong: ShowError(kStrSourceTooLong, true, *chosen); return;
+    case SourceStatus::kTooLong: ShowError(kStrSourceTooLong, true, path); return std::nullopt;
     case SourceStatus::kCannotOpen:
-      ShowError(kStrCannotOpenSource, true, *chosen + ": " + Reason(other.analysis.reason));
-      return;
+      ShowError(kStrCannotOpenSource, true, path + ": " + Reason(other.analysis.reason));
+      return std::nullopt;
     case SourceStatus::kEmpty: break;
-    default: ShowError(kStrBadSource, true, *chosen); return;
+    default: ShowError(kStrBadSource, true, path); return std::nullopt;
   }
   const SourceTypeMatch* best = other.analysis.Best();
   if (!best || best->confidence < kConfidentBid || !other.analysis.TiedBest().empty()) {
     // Why no type reads it, where that is known; else the types tie.
     const UnreadReason why = other.Unread(m_rules);
     ShowError(kStrBadSource, true,
-              *chosen + ": " +
+              path + ": " +
                   (why.kind == UnreadReason::kNone
                        ? TextUtf8(kStrNothingFitsToCompare)
                        : UnreadText(CTextSource::Country(m_rules), m_rules, other.analysis, why)));
-    return;
+    return std::nullopt;
   }
+  const int type = best->type;
+  return std::pair{std::move(other), type};
+}
+
+void CConverterDlg::OnCompare() {
+  if (m_runState != kIdle || m_sourceSel < 0 || m_sourceSel >= kListCapacity) return;
+  const int shownType = m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)];
+  if (shownType < 0) return;
+  const std::optional<std::string> chosen = m_platform.ChooseSourceFile();
+  if (!chosen) return;
+  CsvOptions fromFile = m_csvConfig.Options();
+  fromFile.given = 0;
+  const auto other = AnalyseOtherTable(*chosen, fromFile);
+  if (!other) return;
+  const auto& [otherFile, otherType] = *other;
   const int typeA = m_file.ReadingType(shownType);
   const DiffSource a{typeA, m_file.analysis.ImageFor(typeA), m_file.analysis.OptionsFor(typeA)};
-  const DiffSource b{best->type, other.analysis.ImageFor(best->type),
-                     other.analysis.OptionsFor(best->type)};
+  const DiffSource b{otherType, otherFile.analysis.ImageFor(otherType),
+                     otherFile.analysis.OptionsFor(otherType)};
   const TableDiff diff = DiffTables(m_rules, a, b, false);
 
   const std::string nameA(BaseName(m_sourcePath));
@@ -653,7 +668,7 @@ void CConverterDlg::OnCompare() {
   m_platform.ShowDetails(FormatText(TextUtf8(kStrDifferencesTitle), {nameA, nameB}),
                          PlatformTable{table.columns, table.rows, table.numeric},
                          TableDiffJson(diff, m_sourcePath, shownType, *chosen,
-                                       other.IsWorkbook() ? other.workbookType : best->type)
+                                       otherFile.IsWorkbook() ? otherFile.workbookType : otherType)
                              .dump(1),
                          "compare");
 }
@@ -724,6 +739,175 @@ void CConverterDlg::OnCheck() {
                          JsonText(LossReportJson(m_rules, m_report), 1), "details");
 }
 
+namespace {
+
+std::size_t MemberIndex(const RecordMember& member) {
+  return static_cast<std::size_t>(&member - RecordMembers().data());
+}
+
+}  // namespace
+
+std::optional<UpdateRequest> CConverterDlg::ChooseUpdate(const WholeRecords& master,
+                                                         const WholeRecords& changes) {
+  const auto both = [&](MatchBy by) {
+    const std::size_t key = MemberIndex(KeyMember(by));
+    return master.carried[key] && changes.carried[key];
+  };
+  // Bar codes are proposed where PLU numbers cannot match.
+  const int proposed = both(MatchBy::kPluNumber) || !both(MatchBy::kBarcode) ? 0 : 1;
+  const std::string caption = TextUtf8(kStrApplyCaption);
+  const std::optional<int> by =
+      m_platform.ChooseFromList(caption, TextUtf8(kStrApplyMatchQuestion),
+                                {TextUtf8(kStrApplyByPlu), TextUtf8(kStrApplyByBarcode)}, proposed);
+  if (!by || *by < 0 || *by > 1) return std::nullopt;
+  const std::optional<int> add =
+      m_platform.ChooseFromList(caption, TextUtf8(kStrApplyAddQuestion),
+                                {TextUtf8(kStrApplyLeaveOut), TextUtf8(kStrApplyAdd)}, 0);
+  if (!add || *add < 0 || *add > 1) return std::nullopt;
+  UpdateRequest request;
+  request.by = *by == 1 ? MatchBy::kBarcode : MatchBy::kPluNumber;
+  request.add = *add == 1;
+  return request;
+}
+
+bool CConverterDlg::RefuseUpdate(const UpdateOutcome& outcome, const UpdateRequest& request,
+                                 const WholeRecords& master, const WholeRecords& changes,
+                                 const std::string& changesPath) {
+  const auto name = [&](const WholeRecords& table, std::size_t place) {
+    const std::string label = RecordLabel(m_rules, table.records[place], table.carried);
+    const std::string record = FormatText(TextUtf8(kStrApplyRecord), {std::to_string(place + 1)});
+    return label.empty() ? record : record + " (" + label + ")";
+  };
+  const std::string keyName =
+      TextUtf8(request.by == MatchBy::kBarcode ? kStrApplyByBarcode : kStrApplyByPlu);
+  std::string why;
+  if (outcome.masterClash || outcome.changesClash) {
+    const bool inMaster = outcome.masterClash.has_value();
+    const KeyClash& clash = inMaster ? *outcome.masterClash : *outcome.changesClash;
+    const WholeRecords& table = inMaster ? master : changes;
+    why = FormatText(TextUtf8(kStrApplyKeyTwice),
+                     {inMaster ? m_sourcePath : changesPath, name(table, clash.first),
+                      name(table, clash.second), keyName, clash.key});
+  } else if (outcome.addedClash) {
+    why = changesPath + ": " +
+          FormatText(TextUtf8(kStrApplyNumberTaken),
+                     {name(changes, outcome.addedClash->first), outcome.addedClash->key,
+                      name(master, outcome.addedClash->second)});
+  } else {
+    return false;
+  }
+  m_platform.ShowMessage(why, WindowsTextToUtf8(m_rules, Text(kStrError)), true);
+  return true;
+}
+
+void CConverterDlg::OnApplyChanges() {
+  if (m_runState != kIdle || m_sourceSel < 0 || m_sourceSel >= kListCapacity || m_destSel < 0 ||
+      m_destSel >= kListCapacity) {
+    return;
+  }
+  UpdateData(true);
+  const int shownType = m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)];
+  const int destType = m_destTypeAt[static_cast<std::size_t>(m_destSel)];
+  if (shownType < 0 || destType < 0) return;
+  const std::optional<std::string> chosen = m_platform.ChooseSourceFile();
+  if (!chosen) return;
+  const int typeA = m_file.ReadingType(shownType);
+  const CsvOptions readA = m_file.analysis.OptionsFor(typeA);
+  // The changes count their amounts in the source's unit.
+  CsvOptions fromFile = m_csvConfig.Options();
+  fromFile.decimalCount = readA.decimalCount;
+  fromFile.given = CsvOptions::kDecimalsGiven;
+  const auto other = AnalyseOtherTable(*chosen, fromFile);
+  if (!other) return;
+  const auto& [changesFile, typeB] = *other;
+  bool stopped = false;
+  const WholeRecords master = ReadAnalysedTable(m_rules, m_file.analysis, typeA, nullptr, &stopped);
+  const WholeRecords changes =
+      ReadAnalysedTable(m_rules, changesFile.analysis, typeB, nullptr, &stopped);
+  std::optional<UpdateRequest> request = ChooseUpdate(master, changes);
+  if (!request) return;
+  const std::string error = WindowsTextToUtf8(m_rules, Text(kStrError));
+  const RecordMember& key = KeyMember(request->by);
+  if (!master.carried[MemberIndex(key)] || !changes.carried[MemberIndex(key)]) {
+    const std::string& lacking = master.carried[MemberIndex(key)] ? *chosen : m_sourcePath;
+    m_platform.ShowMessage(
+        FormatText(TextUtf8(kStrApplyNoKey),
+                   {lacking, TextUtf8(request->by == MatchBy::kBarcode ? kStrApplyByBarcode
+                                                                       : kStrApplyByPlu)}),
+        error, true);
+    return;
+  }
+  if (request->add && request->by == MatchBy::kBarcode &&
+      !changes.carried[MemberIndex(KeyMember(MatchBy::kPluNumber))]) {
+    m_platform.ShowMessage(FormatText(TextUtf8(kStrApplyAddNeedsPlu), {*chosen}), error, true);
+    return;
+  }
+  MemberSet notHeld;
+  request->fields = FieldsToUpdate(changes.carried, master.carried, request->by, &notHeld);
+  const UpdateOutcome outcome = ApplyChanges(master.records, changes.records, *request);
+  if (RefuseUpdate(outcome, *request, master, changes, *chosen)) return;
+  ApplyUpdate(outcome, master, changes, notHeld, *chosen, shownType, destType);
+}
+
+void CConverterDlg::ApplyUpdate(const UpdateOutcome& outcome, const WholeRecords& master,
+                                const WholeRecords& changes, const MemberSet& notHeld,
+                                const std::string& changesPath, int shownType, int destType) {
+  const int typeA = m_file.ReadingType(shownType);
+  const DiffSource before{typeA, m_file.analysis.ImageFor(typeA),
+                          m_file.analysis.OptionsFor(typeA)};
+  // Written as the source's type first, so that its records keep their
+  // bytes, then converted as any source is.
+  const int imageType = RewriteImageType(m_rules, typeA, destType);
+  const CsvOptions options = RewriteImageOptions(before.options);
+  LossReport start;
+  for (const WholeRecords* table : {&master, &changes}) {
+    start.events.insert(start.events.end(), table->readingEvents.begin(),
+                        table->readingEvents.end());
+  }
+  std::vector<std::uint8_t> image;
+  const Result encoded = imageType < 0 ? kResultUnsupported
+                                       : EncodeTable(m_rules, imageType, options, outcome.records,
+                                                     SourceLayoutOf(m_rules, typeA, before.image),
+                                                     &start.events, &image);
+  if (encoded != kResultDone) {
+    ShowError(ResultMessageId(encoded));
+    return;
+  }
+  const TableDiff diff = DiffTables(m_rules, before, DiffSource{imageType, image, options}, false);
+  const std::string nameA(BaseName(m_sourcePath));
+  const std::string nameB(BaseName(changesPath));
+  const CTextSource texts = CTextSource::Country(m_rules);
+  std::string summary =
+      diff.Same() ? FormatText(TextUtf8(kStrApplyNothing), {nameA, nameB})
+                  : FormatText(TextUtf8(kStrApplyCount), {WithThousands(diff.changed.size()),
+                                                          WithThousands(diff.onlyInB.size()),
+                                                          WithThousands(outcome.notAdded.size())});
+  if (notHeld.any()) {
+    std::string names;
+    for (std::size_t m = 0; m < RecordMembers().size(); ++m) {
+      if (notHeld[m]) names += (names.empty() ? "" : ", ") + texts.Member(RecordMembers()[m]);
+    }
+    summary += "; " + FormatText(TextUtf8(kStrApplyNotHeld), {names});
+  }
+  m_platform.SetRunStatus(summary, false);
+  if (diff.Same()) return;
+  const TextTable table = DiffTextTable(texts, diff, nameA, nameA + " + " + nameB);
+  m_platform.ShowDetails(FormatText(TextUtf8(kStrApplyTitle), {nameB, nameA}),
+                         PlatformTable{table.columns, table.rows, table.numeric},
+                         TableDiffJson(diff, m_sourcePath, shownType, m_destPath, destType).dump(1),
+                         "apply");
+  // A new file is written when the user says so; one that exists is
+  // replaced as a conversion replaces it. The source itself may be the
+  // destination: the run reads the image in memory.
+  const std::string caption = WindowsTextToUtf8(m_rules, m_rules.caption);
+  if (!IsRegularFile(m_destPath) &&
+      !m_platform.AskToApply(FormatText(TextUtf8(kStrApplyQuestion), {m_destPath}), caption)) {
+    return;
+  }
+  const SourceFile file = AnalyseSourceBytes(m_rules, image, options, imageType);
+  RunInto(file, std::string(), imageType, shownType, std::move(start));
+}
+
 void CConverterDlg::OnDestTypeChanged() {
   if (m_runState != kIdle) {
     // The run writes what was chosen when it started.
@@ -753,12 +937,17 @@ void CConverterDlg::OnBrowseDestination() {
 void CConverterDlg::OnConvert() {
   if (m_runState != kIdle) return;  // a second Convert during a run does nothing
   UpdateData(true);
+  const bool chosen = m_sourceSel >= 0 && m_sourceSel < kListCapacity;
+  const int sourceType = chosen ? m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)] : -1;
+  RunInto(m_file, m_sourcePath, sourceType, sourceType, LossReport{});
+}
+
+void CConverterDlg::RunInto(const SourceFile& file, const std::string& sourcePath, int sourceType,
+                            int shownType, LossReport start) {
   m_platform.SetButtonIcon(kCtlExit, kIconStop);
   m_runState = kRunning;
 
-  const bool chosen = m_sourceSel >= 0 && m_sourceSel < kListCapacity && m_destSel >= 0 &&
-                      m_destSel < kListCapacity;
-  const int sourceType = chosen ? m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)] : -1;
+  const bool chosen = sourceType >= 0 && m_destSel >= 0 && m_destSel < kListCapacity;
   const int destinationType = chosen ? m_destTypeAt[static_cast<std::size_t>(m_destSel)] : -1;
   // The options this file is read with, as the CSV dialog shows them; each
   // only where it means something for the types (engine/option_scope.h).
@@ -772,14 +961,14 @@ void CConverterDlg::OnConvert() {
   BackupChoice backup;
   if (m_keepBackup) backup.control = BackupControl::kNumbered;
   CGuardedTarget guard(CFileTarget::Disk(), m_destPath, &look, backup);
-  FormatJob format = PrepareFormatJob(m_rules, m_file, m_sourcePath, sourceType, destinationType,
+  FormatJob format = PrepareFormatJob(m_rules, file, sourcePath, sourceType, destinationType,
                                       m_destPath, options, &guard);
   PreparedJob& prepared = format.prepared;
   ConversionJob& job = prepared.job;
 
   ConversionOutcome outcome;
   outcome.result = kResultUnsupported;
-  m_report = LossReport{};
+  m_report = std::move(start);
   job.report = &m_report;
   bool refused = false;
   try {
@@ -795,10 +984,10 @@ void CConverterDlg::OnConvert() {
                               m_recordsPerClockLook);
       outcome = RunConversion(m_rules, job, progress);
       // The formats the user chose: a workbook, not the CSV type behind it.
-      m_report.sourceType = sourceType;
+      m_report.sourceType = shownType;
       m_report.destinationType = destinationType;
-      m_report.ignoredColumns = m_file.analysis.columns.IgnoredColumns();
-      for (const int member : m_file.analysis.columns.missing) {
+      m_report.ignoredColumns = file.analysis.columns.IgnoredColumns();
+      for (const int member : file.analysis.columns.missing) {
         m_report.notInSource.push_back(&RecordMembers()[static_cast<std::size_t>(member)]);
       }
     }

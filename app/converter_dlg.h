@@ -12,7 +12,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/csv_config_dlg.h"
@@ -21,6 +23,7 @@
 #include "engine/country_rules.h"
 #include "engine/loss_report.h"
 #include "engine/source_analysis.h"
+#include "engine/table_update.h"
 #include "text/replace_look.h"
 #include "workbook/format_job.h"
 
@@ -69,6 +72,12 @@ class CConverterDlg {
   // Reads the source with every check of a conversion into the chosen
   // destination type, writing nothing: what it found in the Details window.
   void OnCheck();
+  // Applies a table of changes the user chooses to the source, as
+  // `tarvex-cli update` does: records matched by PLU number or bar code,
+  // unmatched ones added or left out as the user chooses; the changes in
+  // the Details window, then written into the destination as a conversion
+  // writes.
+  void OnApplyChanges();
   // Changes which field a column of a titled source holds, as a
   // spreadsheet's import does: the column, then its field (or none).
   void OnColumns();
@@ -126,6 +135,29 @@ class CConverterDlg {
   // Whether the user lets the table `look` describes be replaced (or any
   // other existing file, when it was not compared).
   bool AskAboutReplacement(const ReplaceLook& look);
+  // Another table the user chose, read as the type that fits it best with
+  // the options its file shows (`options` as they are given): the file and
+  // that type, or nothing after saying why no type reads it.
+  std::optional<std::pair<SourceFile, int>> AnalyseOtherTable(const std::string& path,
+                                                              const CsvOptions& options);
+  // How the changes apply: the user's choices of key and of unmatched
+  // records; nothing when the user cancelled.
+  std::optional<UpdateRequest> ChooseUpdate(const WholeRecords& master,
+                                            const WholeRecords& changes);
+  // Says why the update cannot be done (the records named); false when it can.
+  bool RefuseUpdate(const UpdateOutcome& outcome, const UpdateRequest& request,
+                    const WholeRecords& master, const WholeRecords& changes,
+                    const std::string& changesPath);
+  // Writes the records of `outcome` as an image, shows what they change in
+  // the source and, when the user says so, converts them into the destination.
+  void ApplyUpdate(const UpdateOutcome& outcome, const WholeRecords& master,
+                   const WholeRecords& changes, const MemberSet& notHeld,
+                   const std::string& changesPath, int shownType, int destType);
+  // Converts `file` (from `sourcePath`, empty for an image in memory), read
+  // as `sourceType`, into the destination chosen; the report, starting
+  // with `start`, says `shownType` was read.
+  void RunInto(const SourceFile& file, const std::string& sourcePath, int sourceType, int shownType,
+               LossReport start);
   // in: controls to members; out: members to controls.
   void UpdateData(bool in);
   // `detail` (UTF-8): the file and the system's reason, on a second line.

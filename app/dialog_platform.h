@@ -48,6 +48,7 @@ enum MainControl : int {
   kCtlCheck = 1120,  // checks the source, and what converting it would lose, writing nothing
   // Beside the destination: keep a numbered backup of a file replaced.
   kCtlKeepBackup = 1108,
+  kCtlApplyChanges = 1121,  // applies a table of changes to the source
 };
 
 // A table of UTF-8 cells for the platform to show.
@@ -104,6 +105,9 @@ class CMainDialogPlatform {
   // Whether to replace a file: a question with Replace and Cancel, Cancel the
   // default; true for Replace. UTF-8 texts.
   virtual bool AskToReplace(const std::string& utf8Text, const std::string& utf8Caption) = 0;
+  // Whether to write changes: a question with Apply and Cancel, Cancel the
+  // default; true for Apply. UTF-8 texts.
+  virtual bool AskToApply(const std::string& utf8Text, const std::string& utf8Caption) = 0;
   // A list of `choices` (UTF-8) with `current` selected; the index the user
   // chose, or nothing when the dialog was cancelled.
   virtual std::optional<int> ChooseFromList(const std::string& utf8Caption,

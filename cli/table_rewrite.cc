@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/catalogue.h"
-#include "engine/padding.h"
 #include "engine/plu_table.h"
 #include "text/loss_report_text.h"
 #include "text/record_text.h"
@@ -20,20 +19,12 @@ int ReadTable(const CountryRules& rules, const std::string& path, int from,
                                            &table->side, missingMeans, &stop)) {
     return refused;
   }
-  const DiffSource& source = table->side.source;
-  table->carried = MembersCarried(SourceLayoutOf(rules, source.type, source.image));
-  for (const int member : table->side.file.analysis.columns.missing) {
-    table->carried.reset(static_cast<std::size_t>(member));
-  }
   bool stopped = false;
-  const std::span<const LossEvent> decoding = table->side.file.analysis.EventsFor(source.type);
-  table->readingEvents.assign(decoding.begin(), decoding.end());
-  table->records = ReadWholeTable(rules, source.type, source.image, source.options, &stop, &stopped,
-                                  &table->readingEvents);
-  // The padding a register image is filled up with is no item: no record
-  // matches it, and a padded destination pads again.
-  const std::uint32_t padding = PaddingStart(rules, source.type, source.image, source.options);
-  if (padding < table->records.size()) table->records.resize(padding);
+  WholeRecords read =
+      ReadAnalysedTable(rules, table->side.file.analysis, table->side.source.type, &stop, &stopped);
+  table->records = std::move(read.records);
+  table->carried = read.carried;
+  table->readingEvents = std::move(read.readingEvents);
   return kExitOk;
 }
 
@@ -47,21 +38,7 @@ CsvOptions WithDecimalsOf(const CsvOptions& csv, const WholeTable& table) {
 }
 
 std::string RecordName(const CountryRules& rules, const WholeTable& table, std::size_t place) {
-  const PLURecord& record = table.records[place];
-  // What the table holds to tell the record by: its PLU number and name,
-  // and its bar code when it has no PLU numbers.
-  std::string parts;
-  for (std::size_t m = 0; m < RecordMembers().size(); ++m) {
-    const RecordMember& member = RecordMembers()[m];
-    if (!table.carried[m]) continue;
-    if (member.rule == MemberRule::kPluNumber) {
-      parts += "PLU " + std::to_string(record.pluNumber);
-    } else if (HoldsValue(record, member) &&
-               (member.rule == MemberRule::kName ||
-                (member.rule == MemberRule::kBarcode && !table.carried[0]))) {
-      parts += (parts.empty() ? "" : ", ") + MemberTextUtf8(rules, record, member);
-    }
-  }
+  const std::string parts = RecordLabel(rules, table.records[place], table.carried);
   const std::string ordinal = "record " + std::to_string(place + 1);
   return parts.empty() ? ordinal : ordinal + " (" + parts + ")";
 }
@@ -75,24 +52,6 @@ int RefuseKeyClash(const CountryRules& rules, const WholeTable& table, const Key
   return kExitRefusedSource;
 }
 
-namespace {
-
-bool Writable(const CountryRules& rules, int type) {
-  const std::vector<int> types = WritableTypes(rules);
-  return std::find(types.begin(), types.end(), type) != types.end();
-}
-
-// The type the records are written as first: the master's, so that its
-// records keep their bytes; for a type that is only read, the destination's
-// (the CSV type for a workbook).
-int ImageType(const CountryRules& rules, int likeType, int to) {
-  if (Writable(rules, likeType)) return likeType;
-  const int type = IsWorkbookType(to) ? kCsvType : to;
-  return Writable(rules, type) ? type : -1;
-}
-
-}  // namespace
-
 int RewriteRecords(const CountryRules& rules, const WholeTable& like,
                    std::span<const PLURecord> records, std::span<const WholeTable* const> read,
                    const RewriteOptions& options, std::ostream& err, Rewritten* rewritten) {
@@ -102,15 +61,13 @@ int RewriteRecords(const CountryRules& rules, const WholeTable& like,
   }
   const DiffSource& source = like.side.source;
   rewritten->type =
-      ImageType(rules, source.type, options.to < 0 ? like.side.shownType : options.to);
+      RewriteImageType(rules, source.type, options.to < 0 ? like.side.shownType : options.to);
   if (rewritten->type < 0) {
     err << "tarvex-cli: " << like.path << ": type " << like.side.shownType
         << " can only be read; name the destination's type with --to\n";
     return kExitUsage;
   }
-  rewritten->options = source.options;
-  rewritten->options.encoding = TextEncoding::kCodePage;
-  rewritten->options.given = CsvOptions::kAllGiven;
+  rewritten->options = RewriteImageOptions(source.options);
   const Result result = EncodeTable(rules, rewritten->type, rewritten->options, records,
                                     SourceLayoutOf(rules, source.type, source.image),
                                     &rewritten->report.events, &rewritten->image);

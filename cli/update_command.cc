@@ -38,8 +38,7 @@ std::string Names(const MemberSet& members) {
 // changes). kExitOk, or the status after saying why.
 int ChooseFields(const UpdateOptions& options, const WholeTable& master, const WholeTable& changes,
                  MemberSet* fields, std::ostream& err) {
-  const RecordMember& key =
-      MemberWithRule(options.byBarcode ? MemberRule::kBarcode : MemberRule::kPluNumber);
+  const RecordMember& key = KeyMember(options.byBarcode ? MatchBy::kBarcode : MatchBy::kPluNumber);
   if (!changes.carried[IndexOf(key)] || !master.carried[IndexOf(key)]) {
     const WholeTable& lacking = changes.carried[IndexOf(key)] ? master : changes;
     err << "tarvex-cli: " << lacking.path << ": holds no " << key.name << " to match by"
@@ -47,16 +46,13 @@ int ChooseFields(const UpdateOptions& options, const WholeTable& master, const W
     return kExitRefusedSource;
   }
   if (options.fields.empty()) {
-    *fields = changes.carried;
-    fields->reset(IndexOf(key));
-    fields->reset(IndexOf(MemberWithRule(MemberRule::kPluNumber)));
-    fields->reset(IndexOf(MemberWithRule(MemberRule::kNameKind)));
-    const MemberSet notHeld = *fields & ~master.carried;
+    MemberSet notHeld;
+    *fields = FieldsToUpdate(changes.carried, master.carried,
+                             options.byBarcode ? MatchBy::kBarcode : MatchBy::kPluNumber, &notHeld);
     if (notHeld.any()) {
       err << "tarvex-cli: not applied, as the master's type does not hold them: " << Names(notHeld)
           << '\n';
     }
-    *fields &= master.carried;
     return kExitOk;
   }
   for (const std::string& name : options.fields) {

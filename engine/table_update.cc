@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/file_io.h"
+#include "engine/padding.h"
 #include "engine/plu_except.h"
 #include "engine/plu_table.h"
 
@@ -111,6 +112,39 @@ std::vector<PLURecord> ReadWholeTable(const CountryRules& rules, int type,
     records.push_back(record);
   }
   return records;
+}
+
+WholeRecords ReadAnalysedTable(const CountryRules& rules, const SourceAnalysis& source, int type,
+                               const std::atomic<bool>* stop, bool* stopped) {
+  WholeRecords table;
+  const std::span<const std::uint8_t> image = source.ImageFor(type);
+  const CsvOptions& options = source.OptionsFor(type);
+  table.carried = MembersCarried(SourceLayoutOf(rules, type, image));
+  for (const int member : source.columns.missing)
+    table.carried.reset(static_cast<std::size_t>(member));
+  const std::span<const LossEvent> decoding = source.EventsFor(type);
+  table.readingEvents.assign(decoding.begin(), decoding.end());
+  table.records = ReadWholeTable(rules, type, image, options, stop, stopped, &table.readingEvents);
+  const std::uint32_t padding = PaddingStart(rules, type, image, options);
+  if (padding < table.records.size()) table.records.resize(padding);
+  return table;
+}
+
+const RecordMember& KeyMember(MatchBy by) {
+  return MemberByRule(by == MatchBy::kBarcode ? MemberRule::kBarcode : MemberRule::kPluNumber);
+}
+
+MemberSet FieldsToUpdate(const MemberSet& changes, const MemberSet& master, MatchBy by,
+                         MemberSet* notHeld) {
+  const auto index = [](const RecordMember& member) {
+    return static_cast<std::size_t>(&member - RecordMembers().data());
+  };
+  MemberSet fields = changes;
+  fields.reset(index(KeyMember(by)));
+  fields.reset(index(MemberByRule(MemberRule::kPluNumber)));
+  fields.reset(index(MemberByRule(MemberRule::kNameKind)));
+  if (notHeld) *notHeld = fields & ~master;
+  return fields & master;
 }
 
 std::optional<KeyClash> FindKeyClash(std::span<const PLURecord> records, MatchBy by) {

@@ -22,6 +22,7 @@
 #include "engine/plu_record.h"
 #include "engine/record_members.h"
 #include "engine/result.h"
+#include "engine/source_analysis.h"
 
 namespace tarvex {
 
@@ -53,6 +54,30 @@ std::vector<PLURecord> ReadWholeTable(const CountryRules& rules, int type,
                                       std::span<const std::uint8_t> image,
                                       const CsvOptions& options, const std::atomic<bool>* stop,
                                       bool* stopped, std::vector<LossEvent>* events = nullptr);
+
+// A table read whole to be updated or merged: its records but the padding
+// a register image is filled up with (no record matches it, and a padded
+// destination pads again), the members it carries (of titled columns:
+// those a column holds), and what reading it did not take as written.
+struct WholeRecords {
+  std::vector<PLURecord> records;
+  MemberSet carried;
+  std::vector<LossEvent> readingEvents;
+};
+// Every record of the analysed `source` read as `type`; `stop` and
+// `stopped` as for ReadWholeTable.
+WholeRecords ReadAnalysedTable(const CountryRules& rules, const SourceAnalysis& source, int type,
+                               const std::atomic<bool>* stop, bool* stopped);
+
+// The member records are matched by.
+const RecordMember& KeyMember(MatchBy by);
+
+// The members a matched record takes unless the user names them: every one
+// the changes carry but the key, the PLU number (which only a field named
+// changes) and the name's character set, of those the master carries too;
+// those the master does not carry go into `notHeld` (when given).
+MemberSet FieldsToUpdate(const MemberSet& changes, const MemberSet& master, MatchBy by,
+                         MemberSet* notHeld = nullptr);
 
 // Two records of one table with the same key, by their place (from 0).
 struct KeyClash {

@@ -166,6 +166,27 @@ enum StringId : std::uint32_t {
   kStrBackupKept = 6311,  // "; the old file kept as %1"
   kStrBackupNotSaved = 6312,
 
+  // Applying a table of changes to the source.
+  kStrApplyButton = 6360,
+  kStrApplyTip = 6361,
+  kStrApplyCaption = 6362,
+  kStrApplyMatchQuestion = 6363,
+  kStrApplyByPlu = 6364,
+  kStrApplyByBarcode = 6365,
+  kStrApplyAddQuestion = 6366,
+  kStrApplyLeaveOut = 6367,
+  kStrApplyAdd = 6368,
+  kStrApplyTitle = 6369,     // "Changes: %1 applied to %2"
+  kStrApplyCount = 6370,     // "%1 changed, %2 added, %3 left out"
+  kStrApplyNotHeld = 6371,   // the fields, joined by ", "
+  kStrApplyQuestion = 6372,  // the destination
+  kStrApplyConfirm = 6373,
+  kStrApplyNothing = 6374,      // the source, the changes
+  kStrApplyNoKey = 6375,        // the file, kStrApplyByPlu or kStrApplyByBarcode
+  kStrApplyKeyTwice = 6376,     // the file, two records, the key
+  kStrApplyNumberTaken = 6377,  // a record of the changes, its PLU number, the source's record
+  kStrApplyRecord = 6378,       // a record by its place, from 1
+  kStrApplyAddNeedsPlu = 6379,
   kStrPlus = 7000,    // "PLUs"
   kStrOnePlu = 7001,  // "PLU"
 };

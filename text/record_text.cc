@@ -34,4 +34,21 @@ std::string MemberDisplay(const CountryRules& rules, const PLURecord& record,
   return std::to_string(value);
 }
 
+std::string RecordLabel(const CountryRules& rules, const PLURecord& record,
+                        const MemberSet& carried) {
+  std::string parts;
+  for (std::size_t m = 0; m < RecordMembers().size(); ++m) {
+    const RecordMember& member = RecordMembers()[m];
+    if (!carried[m]) continue;
+    if (member.rule == MemberRule::kPluNumber) {
+      parts += "PLU " + std::to_string(record.pluNumber);
+    } else if (HoldsValue(record, member) &&
+               (member.rule == MemberRule::kName ||
+                (member.rule == MemberRule::kBarcode && !carried[0]))) {
+      parts += (parts.empty() ? "" : ", ") + MemberTextUtf8(rules, record, member);
+    }
+  }
+  return parts;
+}
+
 }  // namespace tarvex

@@ -20,6 +20,12 @@ std::string MemberTextUtf8(const CountryRules& rules, const PLURecord& record,
 std::string MemberDisplay(const CountryRules& rules, const PLURecord& record,
                           const RecordMember& member, int priceDecimals);
 
+// What tells a record apart in a message: "PLU 12, Rozok", of the members
+// its table carries (`carried`), its bar code only when the table carries
+// no PLU numbers; empty when the table carries none of them.
+std::string RecordLabel(const CountryRules& rules, const PLURecord& record,
+                        const MemberSet& carried);
+
 }  // namespace tarvex
 
 #endif  // TARVEX_TEXT_RECORD_TEXT_H_

@@ -251,6 +251,28 @@ std::string MakeFormatOutputName(std::string_view path, int type, std::string_vi
   return MakeOutputNameForMask(path, FormatFileMask(type), sourcePath);
 }
 
+namespace {
+
+bool Writable(const CountryRules& rules, int type) {
+  const std::vector<int> types = WritableTypes(rules);
+  return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+}  // namespace
+
+int RewriteImageType(const CountryRules& rules, int readingType, int destinationType) {
+  if (Writable(rules, readingType)) return readingType;
+  const int type = IsWorkbookType(destinationType) ? kCsvType : destinationType;
+  return Writable(rules, type) ? type : -1;
+}
+
+CsvOptions RewriteImageOptions(const CsvOptions& read) {
+  CsvOptions options = read;
+  options.encoding = TextEncoding::kCodePage;
+  options.given = CsvOptions::kAllGiven;
+  return options;
+}
+
 FormatJob PrepareFormatJob(const CountryRules& rules, const SourceFile& source,
                            const std::string& sourcePath, int sourceType, int destinationType,
                            const std::string& destinationPath, const CsvOptions& options,

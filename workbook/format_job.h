@@ -84,6 +84,16 @@ std::string_view FormatFileMask(int type);
 // The destination proposed for `path` and any destination type.
 std::string MakeFormatOutputName(std::string_view path, int type, std::string_view sourcePath);
 
+// Records read from a table of `readingType` (an update's, a merge's) are
+// written as an image before they are converted into a destination of
+// `destinationType`: of the table's type when it is written, so that its
+// records keep their bytes; else of the destination's (the CSV type for a
+// workbook); -1 when neither is written.
+int RewriteImageType(const CountryRules& rules, int readingType, int destinationType);
+// The options such an image is written and read again with: those the
+// table was read with, every one given, the text in the code page.
+CsvOptions RewriteImageOptions(const CsvOptions& read);
+
 struct FormatJob {
   PreparedJob prepared;
   // The destination's target when it is a workbook; the job writes into it.

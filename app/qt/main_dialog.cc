@@ -79,6 +79,10 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   m_check = new QPushButton(tr("Check"), this);
   m_check->setAutoDefault(false);
   m_check->setToolTip(Text(kStrCheckTip));
+  // Beside it: the changes a table brings, before they go anywhere.
+  m_apply = new QPushButton(tr("Apply changes from..."), this);
+  m_apply->setAutoDefault(false);
+  m_apply->setToolTip(Text(kStrApplyTip));
   m_menu = new QPushButton(tr("Menu"), this);
   m_menu->setAutoDefault(false);
   m_menu->setToolTip(Text(kStrMenuTip));
@@ -158,7 +162,7 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   output->addWidget(m_keepBackup, 2, 0, 1, 2);
 
   auto* commands = new QVBoxLayout;
-  for (QPushButton* b : {m_help, m_config, m_convert, m_compare, m_check, m_exit}) {
+  for (QPushButton* b : {m_help, m_config, m_convert, m_compare, m_check, m_apply, m_exit}) {
     commands->addWidget(b);
   }
   commands->addStretch(1);
@@ -180,10 +184,10 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
 
   // The template's tab order, whatever the layouts made of the widgets' parents.
   // The record preview follows the source's type list.
-  QWidget* order[] = {m_help,        m_config,    m_convert,       m_compare,
-                      m_check,       m_exit,      m_browse,        m_sourcePath,
-                      m_sourceTypes, m_preview,   m_columnsButton, m_destPath,
-                      m_browseDest,  m_destTypes, m_keepBackup,    m_lossDetails};
+  QWidget* order[] = {m_help,       m_config,        m_convert,  m_compare,    m_check,
+                      m_apply,      m_exit,          m_browse,   m_sourcePath, m_sourceTypes,
+                      m_preview,    m_columnsButton, m_destPath, m_browseDest, m_destTypes,
+                      m_keepBackup, m_lossDetails};
   for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
   // Enter chooses a source file; it never converts or closes.
   m_browse->setDefault(true);
@@ -192,6 +196,7 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   connect(m_convert, &QPushButton::clicked, this, [this] { m_logic.OnConvert(); });
   connect(m_compare, &QPushButton::clicked, this, [this] { m_logic.OnCompare(); });
   connect(m_check, &QPushButton::clicked, this, [this] { m_logic.OnCheck(); });
+  connect(m_apply, &QPushButton::clicked, this, [this] { m_logic.OnApplyChanges(); });
   connect(m_columnsButton, &QPushButton::clicked, this, [this] { m_logic.OnColumns(); });
   connect(m_menu, &QPushButton::clicked, this,
           [this] { ShowContextMenu(m_menu->mapToGlobal(m_menu->rect().bottomLeft())); });
@@ -251,6 +256,7 @@ QWidget* CQtMainDialog::Control(int control) const {
     case kCtlConvert: return m_convert;
     case kCtlCompare: return m_compare;
     case kCtlCheck: return m_check;
+    case kCtlApplyChanges: return m_apply;
     case kCtlMenu: return m_menu;
     case kCtlLossDetails: return m_lossDetails;
     case kCtlBrowseSource: return m_browse;
@@ -429,28 +435,48 @@ std::optional<std::string> CQtMainDialog::ChooseDestinationFile(const std::strin
   return ToPath(path);
 }
 
-bool CQtMainDialog::AskToReplace(const std::string& utf8Text, const std::string& utf8Caption) {
-  if (!m_replaceAnswers.empty()) {
-    const bool yes = m_replaceAnswers.front();
-    m_replaceAnswers.pop_front();
-    return yes;
+namespace {
+
+// A question whose buttons say what they do: `yes`, and Cancel the default.
+bool AskWithButton(QWidget* parent, const std::string& utf8Text, const std::string& utf8Caption,
+                   const QString& yes, const QString& cancelText, std::deque<bool>& answers) {
+  if (!answers.empty()) {
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
   }
-  // The buttons say what they do.
   QMessageBox box(QMessageBox::Question, QString::fromStdString(utf8Caption),
-                  QString::fromStdString(utf8Text), QMessageBox::NoButton, this);
-  QPushButton* replace = box.addButton(Text(kStrReplaceButton), QMessageBox::AcceptRole);
+                  QString::fromStdString(utf8Text), QMessageBox::NoButton, parent);
+  QPushButton* accept = box.addButton(yes, QMessageBox::AcceptRole);
   QPushButton* cancel = box.addButton(QMessageBox::Cancel);
-  cancel->setText(Text(kStrCancel));
+  cancel->setText(cancelText);
   box.setDefaultButton(cancel);
   box.setEscapeButton(cancel);
   box.exec();
-  return box.clickedButton() == replace;
+  return box.clickedButton() == accept;
+}
+
+}  // namespace
+
+bool CQtMainDialog::AskToReplace(const std::string& utf8Text, const std::string& utf8Caption) {
+  return AskWithButton(this, utf8Text, utf8Caption, Text(kStrReplaceButton), Text(kStrCancel),
+                       m_replaceAnswers);
+}
+
+bool CQtMainDialog::AskToApply(const std::string& utf8Text, const std::string& utf8Caption) {
+  return AskWithButton(this, utf8Text, utf8Caption, Text(kStrApplyConfirm), Text(kStrCancel),
+                       m_applyAnswers);
 }
 
 std::optional<int> CQtMainDialog::ChooseFromList(const std::string& utf8Caption,
                                                  const std::string& utf8Label,
                                                  const std::vector<std::string>& choices,
                                                  int current) {
+  if (!m_listAnswers.empty()) {
+    const std::optional<int> answer = m_listAnswers.front();
+    m_listAnswers.pop_front();
+    return answer;
+  }
   QStringList items;
   for (const std::string& choice : choices) items << QString::fromStdString(choice);
   QInputDialog dialog(this);

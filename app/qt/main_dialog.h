@@ -84,6 +84,10 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
     m_destinationAnswers.push_back(std::move(answer));
   }
   void QueueReplaceAnswer(bool yes) { m_replaceAnswers.push_back(yes); }
+  bool AskToApply(const std::string& utf8Text, const std::string& utf8Caption) override;
+  void QueueApplyAnswer(bool yes) { m_applyAnswers.push_back(yes); }
+  // The next lists are answered with these choices (nothing: Cancel).
+  void QueueListAnswer(std::optional<int> answer) { m_listAnswers.push_back(answer); }
   std::optional<int> ChooseFromList(const std::string& utf8Caption, const std::string& utf8Label,
                                     const std::vector<std::string>& choices, int current) override;
   void AddAboutEntry(const std::string& localText) override;
@@ -130,6 +134,7 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   QPushButton* m_convert;
   QPushButton* m_compare;
   QPushButton* m_check;
+  QPushButton* m_apply;
   QPushButton* m_menu;  // the context menu, for those who do not look for one
   QPushButton* m_exit;
   QProgressBar* m_progress;
@@ -153,6 +158,8 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   std::deque<std::optional<std::string>> m_fileAnswers;
   std::deque<std::optional<std::string>> m_destinationAnswers;
   std::deque<bool> m_replaceAnswers;
+  std::deque<bool> m_applyAnswers;
+  std::deque<std::optional<int>> m_listAnswers;
   std::vector<ShownMessage>* m_messageLog = nullptr;
   std::function<bool()> m_csvRunner;
   std::function<void(QMenu&)> m_menuShown;

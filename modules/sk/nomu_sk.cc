@@ -228,6 +228,26 @@ constexpr Text kTexts[] = {
     {6310, "Ponecha\x9D z\xE1lohu"},  // Ponechať zálohu
     {6311, "; star\xFD s\xFA" "bor ponechan\xFD ako %1"},  // ; starý súbor ponechaný ako %1
     {6312, "Vo\xBE" "bu z\xE1loh sa nepodarilo ulo\x9Ei\x9D."},  // Voľbu záloh sa nepodarilo uložiť.
+    {6360, "Pou\x9Ei\x9D &zmeny z..."},  // Použiť &zmeny z...
+    {6361, "Pou\x9Eije to, \xE8o obsahuje tabu\xBEka zmien, na polo\x9Eky zdroja a zap\xED\x9A" "e ich do cie\xBE" "a"},  // Použije to, čo obsahuje tabuľka zmien, na položky zdroja a zapíše ich do cieľa
+    {6362, "Pou\x9Ei\x9D zmeny"},  // Použiť zmeny
+    {6363, "Polo\x9Eky zmien sp\xE1rova\x9D pod\xBE" "a:"},  // Položky zmien spárovať podľa:
+    {6364, "\xE8\xEDslo PLU"},  // číslo PLU
+    {6365, "\xE8iarov\xFD k\xF3" "d"},  // čiarový kód
+    {6366, "Polo\x9Eky zmien, ktor\xE9 nezodpovedaj\xFA \x9Eiadnej polo\x9Eke zdroja:"},  // Položky zmien, ktoré nezodpovedajú žiadnej položke zdroja:
+    {6367, "vynecha\x9D"},  // vynechať
+    {6368, "prida\x9D"},  // pridať
+    {6369, "Zmeny: %1 pou\x9Eit\xE9 na %2"},  // Zmeny: %1 použité na %2
+    {6370, "zmenen\xFD" "ch %1, pridan\xFD" "ch %2, vynechan\xFD" "ch %3"},  // zmenených %1, pridaných %2, vynechaných %3
+    {6371, "nepou\x9Eit\xE9, lebo typ zdroja ich neobsahuje: %1"},  // nepoužité, lebo typ zdroja ich neobsahuje: %1
+    {6372, "Zap\xEDsa\x9D zdroj s t\xFDmito zmenami do %1?"},  // Zapísať zdroj s týmito zmenami do %1?
+    {6373, "Pou\x9Ei\x9D"},  // Použiť
+    {6374, "Ni\xE8 sa nemen\xED: %1 u\x9E obsahuje to, \xE8o %2"},  // Nič sa nemení: %1 už obsahuje to, čo %2
+    {6375, "%1 neobsahuje %2, pod\xBE" "a ktor\xE9ho by sa polo\x9Eky sp\xE1rovali"},  // %1 neobsahuje %2, podľa ktorého by sa položky spárovali
+    {6376, "%1: %2 aj %3 m\xE1 %4 %5"},  // %1: %2 aj %3 má %4 %5
+    {6377, "%1 by sa pridal s \xE8\xEDslom PLU %2, ktor\xE9 u\x9E m\xE1 %3 zdroja"},  // %1 by sa pridal s číslom PLU %2, ktoré už má %3 zdroja
+    {6378, "z\xE1znam %1"},  // záznam %1
+    {6379, "%1 neobsahuje \xE8\xEDsla PLU pre polo\x9Eky, ktor\xE9 by pridal"},  // %1 neobsahuje čísla PLU pre položky, ktoré by pridal
     {7000, "polo\x9Eiek"},  // položiek
     {7001, "polo\x9Eka"},  // položka
 };

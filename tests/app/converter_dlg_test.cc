@@ -166,6 +166,197 @@ TEST_F(ConverterDlgTest, WorkbooksAreSourcesDestinationsAndCompared) {
   EXPECT_EQ(m_platform.detailsHelp, "compare");
 }
 
+// The master of the apply tests: two items with bar codes, one without.
+std::vector<PLURecord> ApplyMaster() {
+  return {MakeRecord(1, "Rozok", 15, 25000, "8590000000015"),
+          MakeRecord(42, "Chlieb", 1234, 7500, "8590000000022"),
+          MakeRecord(999, "Mlieko", 9999, 0, "")};
+}
+
+// Apply changes from...: the changes chosen, the key and what becomes of
+// unmatched records asked, the update's changes in the Details window, and
+// the result written into the destination as a conversion writes it. A
+// fixed and a text type, by PLU number and by bar code; the source itself
+// as the destination, replaced when the user says so.
+TEST_F(ConverterDlgTest, ApplyChangesWritesTheUpdatedSourceIntoTheDestination) {
+  WriteFileText(m_dir.Path("prices.csv"), "PLU;Price\n42;13.50\n7;2.00\n");
+  WriteFileText(m_dir.Path("supplier.csv"), "EAN;Price\n8590000000022;13.50\n");
+  std::vector<PLURecord> expected = ApplyMaster();
+  expected[1].price = 1350;
+  for (const int type : {0, 6}) {
+    for (const int by : {0, 1}) {
+      SCOPED_TRACE(std::to_string(type) + (by == 0 ? " by PLU number" : " by bar code"));
+      const std::string master = WriteSource("master.plu", WriteImage(type, ApplyMaster()));
+      Choose(master);
+      EXPECT_TRUE(m_platform.Enabled(kCtlApplyChanges));
+      m_platform.selection[kCtlDestTypes] = DestIndexOf(type);
+      m_dialog.OnDestTypeChanged();
+      m_platform.destinationAnswers.push_back(master);
+      m_dialog.OnBrowseDestination();
+      m_platform.questions.clear();
+      m_platform.listLabels.clear();
+      m_platform.fileAnswers.push_back(m_dir.Path(by == 0 ? "prices.csv" : "supplier.csv"));
+      m_platform.listAnswers = {by, 0};
+      m_platform.replaceAnswers = {true};
+      m_dialog.OnApplyChanges();
+      EXPECT_EQ(
+          m_platform.listLabels,
+          (std::vector<std::string>{"Match the records of the changes by:",
+                                    "Records of the changes that match no record of the source:"}));
+      EXPECT_EQ(m_platform.listChoices.back(),
+                (std::vector<std::string>{"leave them out", "add them"}));
+      EXPECT_EQ(m_platform.detailsTitle, std::string("Changes: ") +
+                                             (by == 0 ? "prices.csv" : "supplier.csv") +
+                                             " applied to master.plu");
+      EXPECT_EQ(m_platform.lossTable.rows,
+                (std::vector<std::vector<std::string>>{{"42", "Price", "12.34", "13.50"}}));
+      EXPECT_EQ(m_platform.detailsHelp, "apply");
+      // The source replaced is asked about as any destination that exists,
+      // saying what changes, and kept as a backup.
+      ASSERT_EQ(m_platform.questions.size(), 1u);
+      EXPECT_EQ(m_platform.questions[0],
+                master +
+                    " exists already: 0 items added, 0 removed, 1 changed: Price 1.\n"
+                    "Do you want to replace it?");
+      EXPECT_EQ(testing::ReadFileBytes(master), WriteImage(type, expected));
+      EXPECT_NE(
+          m_platform.runStatus.find(" PLUs converted to " + master + "; the old file kept as "),
+          std::string::npos)
+          << m_platform.runStatus;
+    }
+  }
+}
+
+// A destination that does not exist is written when the user says so;
+// records the source lacks are added only when asked; changes that change
+// nothing ask nothing.
+TEST_F(ConverterDlgTest, ApplyChangesAsksBeforeANewFileAndAddsOnlyWhenAsked) {
+  const std::string master = WriteSource("master.csv", WriteImage(9, ApplyMaster()));
+  WriteFileText(m_dir.Path("prices.csv"), "PLU;Price\n42;13.50\n7;2.00\n");
+  Choose(master);
+  m_platform.selection[kCtlDestTypes] = DestIndexOf(6);
+  m_dialog.OnDestTypeChanged();
+  const std::string dest = m_dialog.DestPath();
+  ASSERT_FALSE(std::filesystem::exists(dest));
+  struct Case {
+    int add;
+    bool apply;
+    const char* status;
+  };
+  for (const Case& c : {Case{0, false, "1 changed, 0 added, 1 left out"},
+                        Case{1, false, "1 changed, 1 added, 0 left out"}}) {
+    m_platform.fileAnswers.push_back(m_dir.Path("prices.csv"));
+    m_platform.listAnswers = {0, c.add};
+    m_platform.questions.clear();
+    m_dialog.OnApplyChanges();
+    EXPECT_EQ(m_platform.runStatus, c.status);
+    EXPECT_EQ(m_platform.questions,
+              std::vector<std::string>{"Write the source with these changes into " + dest + "?"});
+    EXPECT_FALSE(std::filesystem::exists(dest));
+  }
+  EXPECT_EQ(m_platform.lossTable.rows.size(), 2u);  // the price, and record 7 added
+  m_platform.fileAnswers.push_back(m_dir.Path("prices.csv"));
+  m_platform.listAnswers = {0, 1};
+  m_platform.applyAnswers = {true};
+  m_dialog.OnApplyChanges();
+  // In PLU order, as the source is.
+  const std::vector<PLURecord> written = testing::ReadImage(6, testing::ReadFileBytes(dest));
+  std::vector<std::uint32_t> numbers;
+  for (const PLURecord& record : written) numbers.push_back(record.pluNumber);
+  EXPECT_EQ(numbers, (std::vector<std::uint32_t>{1, 7, 42, 999}));
+  ASSERT_EQ(written.size(), 4u);
+  EXPECT_EQ(written[2].price, 1350);
+  EXPECT_EQ(m_platform.runStatus, "4 PLUs converted to " + dest);
+
+  // The source's own records: nothing to change, nothing asked.
+  m_platform.fileAnswers.push_back(master);
+  m_platform.listAnswers = {0, 0};
+  m_platform.questions.clear();
+  m_platform.lossTable = {};
+  m_dialog.OnApplyChanges();
+  EXPECT_EQ(m_platform.runStatus,
+            "Nothing to change: master.csv holds what master.csv holds already");
+  EXPECT_TRUE(m_platform.questions.empty());
+  EXPECT_TRUE(m_platform.lossTable.rows.empty());
+}
+
+// A workbook master is updated as the CSV its sheet makes and written back
+// into the workbook.
+TEST_F(ConverterDlgTest, ApplyChangesUpdatesAWorkbookInPlace) {
+  Choose(WriteSource("items.csv", WriteImage(9, ApplyMaster())));
+  m_platform.selection[kCtlDestTypes] = DestIndexOf(20);
+  m_dialog.OnDestTypeChanged();
+  const std::string book = m_dialog.DestPath();
+  m_dialog.OnConvert();
+  ASSERT_TRUE(std::filesystem::exists(book)) << m_platform.runStatus;
+  Choose(book);
+  m_platform.destinationAnswers.push_back(book);
+  m_dialog.OnBrowseDestination();
+  WriteFileText(m_dir.Path("prices.csv"), "PLU;Price\n42;13.50\n");
+  m_platform.fileAnswers.push_back(m_dir.Path("prices.csv"));
+  m_platform.listAnswers = {0, 0};
+  m_platform.replaceAnswers = {true};
+  m_dialog.OnApplyChanges();
+  EXPECT_EQ(m_platform.runStatus,
+            "3 PLUs converted to " + book + "; the old file kept as " + book + ".~1~");
+  Choose(book);
+  ASSERT_EQ(m_platform.preview.rows.size(), 3u);
+  EXPECT_EQ(m_platform.preview.rows[1][0], "42");
+  EXPECT_EQ(m_platform.preview.rows[1][3], "13.50");
+  EXPECT_EQ(m_platform.preview.rows[0][3], "0.15");
+}
+
+// Changes that cannot apply say why, naming the records, and write nothing;
+// a list cancelled ends the flow.
+TEST_F(ConverterDlgTest, ApplyChangesRefusesKeysTwiceAndKeysNotHeld) {
+  const std::vector<std::uint8_t> image = WriteImage(9, ApplyMaster());
+  const std::string master = WriteSource("master.csv", image);
+  WriteFileText(m_dir.Path("twice.csv"), "PLU;Price\n42;13.50\n42;1.00\n");
+  WriteFileText(m_dir.Path("prices.csv"), "PLU;Price\n42;13.50\n");
+  WriteFileText(m_dir.Path("supplier.csv"), "EAN;Price\n8590000000099;1.00\n");
+  WriteFileText(m_dir.Path("taken.csv"), "PLU;EAN;Price\n42;8590000000099;1.00\n");
+  Choose(master);
+  m_platform.selection[kCtlDestTypes] = DestIndexOf(9);
+  m_dialog.OnDestTypeChanged();
+  m_platform.destinationAnswers.push_back(master);
+  m_dialog.OnBrowseDestination();
+  struct Case {
+    const char* changes;
+    std::deque<std::optional<int>> answers;
+    std::string message;  // after the path of the changes; empty: none
+  };
+  const Case cases[] = {
+      {"twice.csv", {0, 0}, ": record 1 (PLU 42) and record 2 (PLU 42) both have PLU number 42"},
+      {"prices.csv", {1, 0}, " holds no bar code to match the records by"},
+      {"prices.csv", {1, 1}, " holds no bar code to match the records by"},
+      {"supplier.csv", {1, 1}, " holds no PLU numbers for the records it would add"},
+      {"taken.csv",
+       {1, 1},
+       ": record 1 (PLU 42) would be added with PLU number 42, which record 2 (PLU 42, Chlieb) "
+       "of the source has"},
+      {"prices.csv", {0, std::nullopt}, ""},
+      {"prices.csv", {std::nullopt}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.changes + c.message);
+    m_platform.messages.clear();
+    m_platform.detailsTitle.clear();
+    m_platform.fileAnswers.push_back(m_dir.Path(c.changes));
+    m_platform.listAnswers = c.answers;
+    m_platform.replaceAnswers = {true};
+    m_dialog.OnApplyChanges();
+    if (c.message.empty()) {
+      EXPECT_TRUE(m_platform.messages.empty());
+    } else {
+      ASSERT_EQ(m_platform.messages.size(), 1u);
+      EXPECT_EQ(m_platform.messages[0].text, m_dir.Path(c.changes) + c.message);
+      EXPECT_TRUE(m_platform.messages[0].errorIcon);
+    }
+    EXPECT_TRUE(m_platform.detailsTitle.empty());
+    EXPECT_EQ(testing::ReadFileBytes(master), image);
+  }
+}
+
 // An OrvikB file is read as type 19 alone; the export to type 17 is
 // preselected among every type that can be written, and its records are
 // previewed like any source's.

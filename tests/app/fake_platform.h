@@ -72,8 +72,16 @@ class FakeMainPlatform : public CMainDialogPlatform {
     replaceAnswers.pop_front();
     return yes;
   }
-  std::optional<int> ChooseFromList(const std::string&, const std::string&,
+  bool AskToApply(const std::string& utf8Text, const std::string&) override {
+    questions.push_back(utf8Text);
+    if (applyAnswers.empty()) return false;
+    const bool yes = applyAnswers.front();
+    applyAnswers.pop_front();
+    return yes;
+  }
+  std::optional<int> ChooseFromList(const std::string&, const std::string& utf8Label,
                                     const std::vector<std::string>& choices, int current) override {
+    listLabels.push_back(utf8Label);
     listChoices.push_back(choices);
     listCurrent.push_back(current);
     if (listAnswers.empty()) return listAnswer;
@@ -128,7 +136,9 @@ class FakeMainPlatform : public CMainDialogPlatform {
   std::vector<std::string> questions;
   std::deque<bool> replaceAnswers;
   std::map<int, bool> checked;
+  std::deque<bool> applyAnswers;
   std::vector<std::string> aboutEntries;
+  std::vector<std::string> listLabels;
   std::vector<std::vector<std::string>> listChoices;
   std::vector<int> listCurrent;
   std::optional<int> listAnswer;  // every list's answer, once listAnswers are used up

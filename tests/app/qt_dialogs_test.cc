@@ -49,6 +49,7 @@ class QtDialogsTest : public QObject {
 
  private slots:
   void mainDialogAnalysesAndConverts();
+  void mainDialogAppliesChanges();
   void escapeClosesTheIdleDialog();
   void theKeyboardReachesTheMenuAndThePreview();
   void theReplaceQuestionSaysWhatItsButtonsDo();
@@ -224,6 +225,47 @@ void QtDialogsTest::mainDialogAnalysesAndConverts() {
   QCOMPARE(dialog.Progress()->value(), 0);
   QVERIFY(std::filesystem::exists(dir.Path("items.new.csv")));
   QCOMPARE(testing::ReadFileText(dir.Path("items.new.csv")), testing::ReadFileText(source));
+}
+
+// Apply changes from... with the mouse: the button beside Compare with...,
+// its lists and question answered, the updated source written.
+void QtDialogsTest::mainDialogAppliesChanges() {
+  testing::TempDir dir;
+  const std::string source = dir.Path("items.csv");
+  testing::WriteFileBytes(source, testing::WriteImage(9, TwoRecords()));
+  std::vector<PLURecord> changed = TwoRecords();
+  changed[1].price = 250;
+  const std::string changes = dir.Path("changes.csv");
+  testing::WriteFileBytes(changes, testing::WriteImage(9, changed));
+
+  CCsvConfigDlg options;
+  CQtMainDialog dialog(BuiltinCountryRules(), options);
+  std::vector<ShownMessage> messages;
+  dialog.RecordMessagesInto(&messages);
+  PlatformTable details;
+  dialog.RecordLossDetailsInto(&details);
+  dialog.show();
+  QPushButton* apply = dialog.Button(kCtlApplyChanges);
+  QVERIFY(apply);
+  QCOMPARE(apply->text(), QString("A&pply changes from..."));
+  QVERIFY(!apply->isEnabled());
+  dialog.QueueSourceFileAnswer(source);
+  QTest::mouseClick(dialog.Button(kCtlBrowseSource), Qt::LeftButton);
+  QVERIFY(apply->isEnabled());
+  const std::string dest = dir.Path("updated.csv");
+  dialog.QueueDestinationFileAnswer(dest);
+  dialog.Logic().OnBrowseDestination();
+
+  dialog.QueueSourceFileAnswer(changes);
+  dialog.QueueListAnswer(0);  // by PLU number
+  dialog.QueueListAnswer(0);  // unmatched records left out
+  dialog.QueueApplyAnswer(true);
+  QTest::mouseClick(apply, Qt::LeftButton);
+  QVERIFY(messages.empty());
+  QCOMPARE(details.rows.size(), std::size_t{1});
+  QCOMPARE(details.rows[0][3], std::string("2.50"));
+  QVERIFY(std::filesystem::exists(dest));
+  QCOMPARE(dialog.RunStatus()->text(), QString::fromStdString("2 PLUs converted to " + dest));
 }
 
 void QtDialogsTest::helpIsUsableWhileTheDialogIsOpen() {
@@ -624,6 +666,31 @@ void QtDialogsTest::slovakShowsNoEnglishOfTheProgramsOwn() {
     main.QueueSourceFileAnswer(other);
     main.Logic().OnCompare();
     shown << ShownTexts(main);  // the comparison's summary
+    // Apply changes from...: its two lists taken as they stand, its
+    // question (the destination a new file) cancelled.
+    main.QueueDestinationFileAnswer(dir.Path("novy.csv"));
+    main.Logic().OnBrowseDestination();
+    int modals = 0;
+    QTimer answering;
+    answering.setInterval(10);
+    QObject::connect(&answering, &QTimer::timeout, [&shown, &modals] {
+      auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!modal) return;
+      ++modals;
+      shown << ShownTexts(*modal);
+      if (qobject_cast<QInputDialog*>(modal)) {
+        modal->accept();
+      } else {
+        modal->reject();
+      }
+    });
+    answering.start();
+    main.QueueSourceFileAnswer(other);
+    main.Logic().OnApplyChanges();
+    answering.stop();
+    QCOMPARE(modals, 3);
+    QVERIFY(!std::filesystem::exists(dir.Path("novy.csv")));
+    shown << ShownTexts(main);  // the update's summary
     {
       CQtLossDetailsDialog window(QString(), details, "{}", rules, QStringLiteral("compare"));
       shown << ShownTexts(window);
