@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <span>
+#include <system_error>
 
+#include "app/mnemonics.h"
 #include "engine/catalogue.h"
 #include "engine/column_titles.h"
 #include "engine/conversion_run.h"
@@ -117,6 +120,37 @@ std::string CConverterDlg::TypeName(int type) const {
   return Text(kStrTypeNameBase + static_cast<std::uint32_t>(type));
 }
 
+const std::vector<int>& CConverterDlg::TabOrder() {
+  static const std::vector<int> order = {
+      kCtlSourcePath, kCtlBrowseSource, kCtlSourceTypes, kCtlColumnsButton, kCtlPreview,
+      kCtlDestPath,   kCtlBrowseDest,   kCtlDestTypes,   kCtlHelp,          kCtlConfig,
+      kCtlConvert,    kCtlCompare,      kCtlExit,        kCtlMenu,          kCtlLossDetails};
+  return order;
+}
+
+void CConverterDlg::SetCaptions() {
+  // In the order their letters are given out: Convert and the two files first.
+  static constexpr std::pair<int, std::uint32_t> kCaptions[] = {
+      {kCtlConvert, kStrConvertTip},
+      {kCtlInputGroup, kStrInputFile},
+      {kCtlOutputGroup, kStrOutputFile},
+      {kCtlBrowseSource, kStrBrowseButton},
+      {kCtlBrowseDest, kStrSaveAsButton},
+      {kCtlConfig, kStrConfigTip},
+      {kCtlCompare, kStrCompareButton},
+      {kCtlColumnsButton, kStrColumnsButton},
+      {kCtlLossDetails, kStrDetailsButton},
+      {kCtlHelp, kStrHelpTip},
+      {kCtlExit, kStrExitTip},
+      {kCtlMenu, kStrMenuButton}};
+  std::vector<std::string> captions;
+  for (const auto& [control, id] : kCaptions) captions.push_back(Text(id));
+  AssignMnemonics(captions);
+  for (std::size_t i = 0; i < captions.size(); ++i) {
+    m_platform.SetText(kCaptions[i].first, captions[i]);
+  }
+}
+
 void CConverterDlg::OnInitDialog() {
   UpdateData(false);
   m_platform.SetText(kCtlWindow, m_rules.caption);
@@ -133,13 +167,9 @@ void CConverterDlg::OnInitDialog() {
   m_platform.EnableControl(kCtlSourceTypes, false);
   m_platform.EnableControl(kCtlDestTypes, false);
   m_statusLabel = Text(kStrStatus);
-  m_platform.SetText(kCtlInputGroup, Text(kStrInputFile));
-  m_platform.SetText(kCtlOutputGroup, Text(kStrOutputFile));
-  m_platform.SetText(kCtlLossDetails, Text(kStrDetailsButton));
-  m_platform.SetText(kCtlCompare, Text(kStrCompareButton));
-  m_platform.SetText(kCtlColumnsButton, Text(kStrColumnsButton));
+  SetCaptions();
+  m_platform.SetTabOrder(TabOrder());
   m_platform.EnableControl(kCtlColumnsButton, false);
-  m_platform.SetText(kCtlMenu, Text(kStrMenuButton));
   UpdateData(false);
 }
 
@@ -678,6 +708,68 @@ void CConverterDlg::OnConvert() {
   m_runState = kIdle;
   m_platform.SetProgressPosition(0);
   m_platform.PumpMessages();
+}
+
+bool CConverterDlg::CanConvert() const {
+  return m_runState == kIdle && m_sourceSel >= 0 && m_destSel >= 0 && !m_destPath.empty();
+}
+
+bool CConverterDlg::TakeTypedDestination(const std::string& typed) {
+  namespace fs = std::filesystem;
+  fs::path path(typed);
+  if (path.is_relative()) path = fs::path(m_sourcePath).parent_path() / path;
+  std::error_code error;
+  const fs::path folder = path.parent_path();
+  std::string why;
+  if (fs::is_directory(path, error)) {
+    why = std::make_error_code(std::errc::is_a_directory).message();
+  } else if (!folder.empty() && !fs::is_directory(folder, error)) {
+    why = folder.string() + ": " +
+          std::make_error_code(std::errc::no_such_file_or_directory).message();
+  }
+  if (!why.empty()) {
+    ShowError(kStrCannotOpenDestination, true, typed + ": " + why);
+    return false;
+  }
+  m_destPath = path.lexically_normal().string();
+  return true;
+}
+
+bool CConverterDlg::OnPathEdited(int control) {
+  if (m_runState != kIdle) {
+    UpdateData(false);
+    return false;
+  }
+  const std::string typed = m_platform.GetPath(control);
+  if (control == kCtlSourcePath) {
+    if (typed == m_sourcePath) return true;
+    if (typed.empty()) {
+      UpdateData(false);
+      return false;
+    }
+    OpenSource(typed);
+    return true;
+  }
+  if (control != kCtlDestPath || typed == m_destPath) return true;
+  // A destination follows a source's type: before one, and for an empty
+  // field, the path stays the proposed one.
+  const bool taken = !typed.empty() && m_destSel >= 0 && TakeTypedDestination(typed);
+  UpdateData(false);
+  return taken;
+}
+
+void CConverterDlg::OnEnter(int control) {
+  if (m_runState != kIdle) return;
+  if (control == kCtlSourcePath) {
+    OnPathEdited(control);
+    return;
+  }
+  if (control == kCtlDestPath && !OnPathEdited(control)) return;
+  if (CanConvert()) {
+    OnConvert();
+  } else if (m_sourcePath.empty()) {
+    OnBrowseSource();
+  }
 }
 
 void CConverterDlg::OnExitOrStop() {

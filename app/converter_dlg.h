@@ -46,6 +46,18 @@ class CConverterDlg {
   // argument, a dropped file).
   void OpenSource(const std::string& path);
   void OnConvert();
+  // A path typed or pasted into its field, when the field is left: a source
+  // is analysed as if chosen, a destination checked as a chosen one (a
+  // relative one is taken beside the source). False when it was refused
+  // and the field shows the path before.
+  bool OnPathEdited(int control);
+  // Enter in `control`: a path field takes its path; then, with a
+  // destination set, the conversion runs (Enter in the source's field only
+  // analyses it); with nothing chosen yet, the Open dialog comes.
+  void OnEnter(int control);
+  // The controls in the order Tab visits them: reading order, the command
+  // column after the groups.
+  static const std::vector<int>& TabOrder();
   void OnExitOrStop();  // Exit button, Esc, closing the window
   void OnConfig();
   void OnHelp();
@@ -117,6 +129,12 @@ class CConverterDlg {
   void UpdateData(bool in);
   // `detail` (UTF-8): the file and the system's reason, on a second line.
   void ShowError(std::uint32_t message, bool errorIcon = true, const std::string& detail = {});
+  // The captions of the groups and buttons, each with a mnemonic of its own.
+  void SetCaptions();
+  // Whether Convert would run: a source type and a destination are chosen.
+  bool CanConvert() const;
+  // A typed destination: taken when its folder exists and it is no folder.
+  bool TakeTypedDestination(const std::string& typed);
 
   std::string Text(std::uint32_t id) const;
   // The text of `id` as UTF-8, for texts shown beside paths.

@@ -72,6 +72,10 @@ class CMainDialogPlatform {
   virtual void SetText(int control, const std::string& localText) = 0;
   // A path, or the columns line (kCtlColumns), in UTF-8.
   virtual void SetPath(int control, const std::string& utf8Path) = 0;
+  // What the user typed or pasted into a path field (UTF-8).
+  virtual std::string GetPath(int control) = 0;
+  // The order Tab moves through `controls` in (each one stop).
+  virtual void SetTabOrder(const std::vector<int>& controls) = 0;
   virtual void EnableControl(int control, bool enabled) = 0;
   virtual void SetButtonIcon(int control, int icon) = 0;
 

@@ -183,6 +183,8 @@ constexpr StringEntry kStrings[] = {
      "their count)"},
     {6250, "type %1 \"%2\": %3 records of %4 bytes, but their count says %5"},
     {6251, "a damaged OrvikB file: its header does not fit the records after it"},
+    {6330, "&Browse..."},
+    {6331, "&Save as..."},
     {7000, "PLUs"},
     {7001, "PLU"},
 };

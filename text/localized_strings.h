@@ -138,6 +138,8 @@ enum StringId : std::uint32_t {
   kStrNoSuchSizeWithCount = 6249,  // the same for records followed by their count
   kStrCountDiffers = 6250,         // "... %3 records of %4 bytes, but their count says %5"
   kStrDamagedOrvikB = 6251,
+  kStrBrowseButton = 6330,  // chooses the source file
+  kStrSaveAsButton = 6331,  // chooses the destination file
   kStrPlus = 7000,    // "PLUs"
   kStrOnePlu = 7001,  // "PLU"
 };

@@ -48,9 +48,10 @@ QPushButton* IconButton(QWidget* parent, const char* name, const QString& tip) {
   return button;
 }
 
+// Typed or pasted into as well as filled by the file dialogs.
 QLineEdit* PathField(QWidget* parent) {
   auto* edit = new QLineEdit(parent);
-  edit->setReadOnly(true);
+  edit->setClearButtonEnabled(false);
   return edit;
 }
 
@@ -101,8 +102,9 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   m_preview->verticalHeader()->setVisible(false);
   // Rows as tall as the font needs, so that a large font shows as many.
   m_preview->verticalHeader()->setDefaultSectionSize(m_preview->fontMetrics().lineSpacing() + 6);
-  // Reached with Tab, and scrolled with the keys, like every other control.
+  // One stop of the Tab order; the arrow keys move within it.
   m_preview->setFocusPolicy(Qt::StrongFocus);
+  m_preview->setTabKeyNavigation(false);
   m_runStatus = new QLabel(this);
   m_runStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
   m_lossDetails = new QPushButton(tr("Details..."), this);
@@ -118,9 +120,10 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   // right, source and destination groups on the left, status, progress and
   // the run's outcome below), with the record preview taking any extra room.
   const DialogUnits du(*this);
+  // Icon and caption (its mnemonic underlined), as high as the template's buttons.
   const QSize buttonSize(du.X(21), du.Y(19));
   for (QPushButton* b : {m_help, m_config, m_convert, m_exit, m_browse, m_browseDest}) {
-    b->setFixedSize(buttonSize);
+    b->setMinimumHeight(buttonSize.height());
     b->setIconSize(buttonSize - QSize(8, 8));
     b->setAutoDefault(false);
   }
@@ -169,15 +172,9 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   grid->setRowStretch(0, 1);
   grid->setSizeConstraint(QLayout::SetMinimumSize);
 
-  // The template's tab order, whatever the layouts made of the widgets' parents.
-  // The record preview follows the source's type list.
-  QWidget* order[] = {m_help,     m_config,     m_convert,     m_compare,    m_exit,
-                      m_browse,   m_sourcePath, m_sourceTypes, m_preview,    m_columnsButton,
-                      m_destPath, m_browseDest, m_destTypes,   m_lossDetails};
-  for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
-  // Enter chooses a source file; it never converts or closes.
-  m_browse->setDefault(true);
-  m_browse->setAutoDefault(true);
+  // Enter in a path field takes the path (keyPressEvent serves the others).
+  m_sourcePath->installEventFilter(this);
+  m_destPath->installEventFilter(this);
 
   connect(m_convert, &QPushButton::clicked, this, [this] { m_logic.OnConvert(); });
   connect(m_compare, &QPushButton::clicked, this, [this] { m_logic.OnCompare(); });
@@ -192,6 +189,10 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   connect(m_destTypes, &QComboBox::activated, this, [this] { m_logic.OnDestTypeChanged(); });
   connect(m_sourceTypes, &QComboBox::activated, this, [this] { m_logic.OnSourceTypeChanged(); });
   connect(m_lossDetails, &QPushButton::clicked, this, [this] { m_logic.OnLossDetails(); });
+  connect(m_sourcePath, &QLineEdit::editingFinished, this,
+          [this] { m_logic.OnPathEdited(kCtlSourcePath); });
+  connect(m_destPath, &QLineEdit::editingFinished, this,
+          [this] { m_logic.OnPathEdited(kCtlDestPath); });
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
   connect(f1, &QShortcut::activated, this, [this] { m_logic.OnHelp(); });
   // Shift+F10 opens the context menu, as the Menu key does.
@@ -230,7 +231,64 @@ void CQtMainDialog::dropEvent(QDropEvent* event) {
   m_logic.OpenSource(ToPath(path));
 }
 
-CQtMainDialog::~CQtMainDialog() = default;
+CQtMainDialog::~CQtMainDialog() {
+  // The fields outlive the logic while the window's children are deleted:
+  // losing the focus then must not reach it.
+  for (QLineEdit* edit : {m_sourcePath, m_destPath}) {
+    edit->removeEventFilter(this);
+    disconnect(edit, nullptr, this, nullptr);
+  }
+}
+
+namespace {
+
+bool IsEnter(const QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<const QKeyEvent*>(event)->key();
+  return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace
+
+bool CQtMainDialog::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == m_sourcePath || watched == m_destPath) && IsEnter(event)) {
+    m_logic.OnEnter(watched == m_sourcePath ? kCtlSourcePath : kCtlDestPath);
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void CQtMainDialog::keyPressEvent(QKeyEvent* event) {
+  if (!IsEnter(event)) {
+    QDialog::keyPressEvent(event);
+    return;
+  }
+  // A button with the focus does what it says; elsewhere Enter is the logic's.
+  if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+    if (button->isEnabled()) button->click();
+    return;
+  }
+  int control = -1;
+  for (const int c : CConverterDlg::TabOrder()) {
+    if (Control(c) == focusWidget()) control = c;
+  }
+  m_logic.OnEnter(control);
+}
+
+void CQtMainDialog::SetTabOrder(const std::vector<int>& controls) {
+  QWidget* before = nullptr;
+  for (const int control : controls) {
+    QWidget* widget = Control(control);
+    if (!widget) continue;
+    if (before) QWidget::setTabOrder(before, widget);
+    before = widget;
+  }
+}
+
+std::string CQtMainDialog::GetPath(int control) {
+  const QLineEdit* edit = PathEdit(control);
+  return edit ? ToPath(edit->text()) : std::string();
+}
 
 QWidget* CQtMainDialog::Control(int control) const {
   switch (control) {
@@ -254,6 +312,7 @@ QWidget* CQtMainDialog::Control(int control) const {
     case kCtlStatusLabel: return m_status;
     case kCtlColumns: return m_columnsLine;
     case kCtlColumnsButton: return m_columnsButton;
+    case kCtlPreview: return m_preview;
     default: return nullptr;
   }
 }
@@ -308,6 +367,8 @@ void CQtMainDialog::SetPath(int control, const std::string& utf8Path) {
 
 void CQtMainDialog::EnableControl(int control, bool enabled) {
   if (QWidget* widget = Control(control)) widget->setEnabled(enabled);
+  // Enter converts once Convert can run: it is shown as the default button.
+  if (control == kCtlConvert) m_convert->setDefault(enabled);
 }
 
 void CQtMainDialog::SetButtonIcon(int control, int icon) {

@@ -61,6 +61,8 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   // CMainDialogPlatform
   void SetText(int control, const std::string& localText) override;
   void SetPath(int control, const std::string& utf8Path) override;
+  std::string GetPath(int control) override;
+  void SetTabOrder(const std::vector<int>& controls) override;
   void EnableControl(int control, bool enabled) override;
   void SetButtonIcon(int control, int icon) override;
   void ClearList(int list) override;
@@ -103,6 +105,8 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
 
  protected:
   void reject() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void ShowContextMenu(const QPoint& where);

@@ -47,7 +47,7 @@ constexpr Text kTexts[] = {
     {6000, "OK"},  // OK
     {6001, "Storno"},  // Storno
     {6002, "Vlastnosti"},  // Vlastnosti
-    {6010, "&O programe Tarvex..."},  // &O programe Tarvex...
+    {6010, "&O programe Tarveks..."},  // &O programe Tarveks...
     {6011, "O programe..."},  // O programe...
     {6012, "Univer\xE1lny Tarveks"},  // Univerálny Tarveks
     {6020, "Stav konverzie:"},  // Stav konverzie:
@@ -202,6 +202,8 @@ constexpr Text kTexts[] = {
     {6249, "%1 bajtov, ve\xBEkos\x9D, ktor\xFA nem\xE1 \x9Eiadny typ; najbli\x9E\x9Aie: typ %2 \"%3\", %4 bajtov (%5 x %6 bajtov a ich po\xE8" "et)"},  // %1 bajtov, veľkosť, ktorú nemá žiadny typ; najbližšie: typ %2 "%3", %4 bajtov (%5 x %6 bajtov a ich počet)
     {6250, "typ %1 \"%2\": %3 z\xE1znamov po %4 bajtov, ale ich po\xE8" "et ud\xE1va %5"},  // typ %1 "%2": %3 záznamov po %4 bajtov, ale ich počet udáva %5
     {6251, "po\x9Akoden\xFD s\xFA" "bor OrvikB: hlavi\xE8ka nezodpoved\xE1 z\xE1znamom za \xF2ou"},  // poškodený súbor OrvikB: hlavička nezodpovedá záznamom za ňou
+    {6330, "&Preh\xBE" "ad\xE1va\x9D..."},  // &Prehľadávať...
+    {6331, "Ulo\x9Ei\x9D &ako..."},  // Uložiť &ako...
     {7000, "polo\x9Eiek"},  // položiek
     {7001, "polo\x9Eka"},  // položka
 };

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/mnemonics.h"
 #include "engine/catalogue.h"
+#include "modules/loader/module_binding.h"
 #include "tests/app/fake_platform.h"
 #include "tests/support/plu_fixtures.h"
 #include "tests/support/temp_dir.h"
@@ -62,8 +64,8 @@ class ConverterDlgTest : public ::testing::Test {
 TEST_F(ConverterDlgTest, StartsWithNothingChosen) {
   EXPECT_EQ(m_platform.texts[kCtlWindow], "Tarvex ver.2.00 EN");
   EXPECT_EQ(m_platform.texts[kCtlStatusLabel], "Conversion Status:");
-  EXPECT_EQ(m_platform.texts[kCtlInputGroup], "Input File:");
-  EXPECT_EQ(m_platform.texts[kCtlOutputGroup], "Output File:");
+  EXPECT_EQ(m_platform.texts[kCtlInputGroup], "&Input File:");
+  EXPECT_EQ(m_platform.texts[kCtlOutputGroup], "&Output File:");
   EXPECT_EQ(m_platform.aboutEntries, std::vector<std::string>{"&About Tarvex..."});
   EXPECT_EQ(m_platform.icons[kCtlExit], kIconExit);
   EXPECT_EQ(m_platform.icons[kCtlConvert], kIconConvert);
@@ -75,6 +77,108 @@ TEST_F(ConverterDlgTest, StartsWithNothingChosen) {
   EXPECT_FALSE(m_platform.Enabled(kCtlDestTypes));
   EXPECT_TRUE(m_platform.lists[kCtlSourceTypes].empty());
   EXPECT_EQ(m_dialog.DestPath(), "");
+}
+
+TEST(MnemonicsTest, OwnMarksStayAndTheOthersGetFreeLetters) {
+  struct Case {
+    std::vector<std::string> in, out;
+  };
+  const Case cases[] = {
+      {{"Convert", "CSV options", "Compare with...", "Columns..."},
+       {"&Convert", "CSV &options", "Compare &with...", "Co&lumns..."}},
+      // A translator's mark wins over the first letter; a taken one is moved.
+      {{"Save", "&Send", "&Sort"}, {"S&ave", "&Send", "S&ort"}},
+      // "&&" is an ampersand; a caption without a free letter stays unmarked.
+      {{"A && B", "a", "b", "ab"}, {"&A && B", "a", "&b", "ab"}},
+      // Letters of the code page beyond ASCII are never taken.
+      {{"È"
+        "o",
+        "o"},
+       {"È"
+        "&o",
+        "o"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> captions = c.in;
+    AssignMnemonics(captions);
+    EXPECT_EQ(captions, c.out);
+  }
+}
+
+// The main dialog's captions, in the module's language: each has a letter of its own.
+void ExpectUniqueMnemonics(const CountryRules& rules) {
+  FakeMainPlatform platform;
+  CCsvConfigDlg options(rules);
+  CConverterDlg dialog(platform, rules, options);
+  dialog.OnInitDialog();
+  std::vector<char> letters;
+  for (const int control :
+       {kCtlInputGroup, kCtlOutputGroup, kCtlBrowseSource, kCtlBrowseDest, kCtlHelp, kCtlConfig,
+        kCtlConvert, kCtlCompare, kCtlExit, kCtlMenu, kCtlColumnsButton, kCtlLossDetails}) {
+    const char letter = MnemonicOf(platform.texts[control]);
+    EXPECT_NE(letter, '\0') << rules.caption << ": " << platform.texts[control];
+    EXPECT_EQ(std::count(letters.begin(), letters.end(), letter), 0)
+        << rules.caption << ": " << platform.texts[control];
+    letters.push_back(letter);
+  }
+}
+
+TEST_F(ConverterDlgTest, EveryCaptionHasAMnemonicOfItsOwnInEveryLanguage) {
+  ExpectUniqueMnemonics(BuiltinCountryRules());
+  std::filesystem::create_directory(m_dir.Path("sk"));
+  std::filesystem::copy_file(std::string(TARVEX_MODULE_DIR) + "/nomu_SK.dll",
+                             m_dir.Path("sk/nomu_SK.dll"));
+  const CountryRules slovak = LoadCountryModule(m_dir.Path("sk"));
+  ASSERT_EQ(slovak.caption, "Tarveks ver.2.00 SK");
+  ExpectUniqueMnemonics(slovak);
+}
+
+TEST_F(ConverterDlgTest, TabGoesInReadingOrderTheCommandsAfterTheGroups) {
+  EXPECT_EQ(m_platform.tabOrder,
+            (std::vector<int>{kCtlSourcePath, kCtlBrowseSource, kCtlSourceTypes, kCtlColumnsButton,
+                              kCtlPreview, kCtlDestPath, kCtlBrowseDest, kCtlDestTypes, kCtlHelp,
+                              kCtlConfig, kCtlConvert, kCtlCompare, kCtlExit, kCtlMenu,
+                              kCtlLossDetails}));
+}
+
+TEST_F(ConverterDlgTest, TypedPathsAreTakenAsChosenOnes) {
+  const std::string source =
+      WriteSource("items.csv", WriteImage(9, {MakeRecord(1, "A", 100, 0, "")}));
+  // Enter with nothing chosen opens the Open dialog.
+  m_dialog.OnEnter(kCtlPreview);
+  EXPECT_EQ(m_platform.fileDialogs, 1);
+  // A source typed is analysed as if chosen; Enter there converts nothing.
+  m_platform.texts[kCtlSourcePath] = source;
+  m_dialog.OnEnter(kCtlSourcePath);
+  ASSERT_GE(m_dialog.SourceSel(), 0);
+  EXPECT_EQ(m_platform.preview.rows.size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(m_dialog.DestPath()));
+  // Destinations that cannot be: a folder, a missing folder; the field shows
+  // the proposal again.
+  const std::string proposed = m_dialog.DestPath();
+  for (const std::string& bad : {m_dir.path().string(), m_dir.Path("none/out.csv")}) {
+    m_platform.texts[kCtlDestPath] = bad;
+    EXPECT_FALSE(m_dialog.OnPathEdited(kCtlDestPath)) << bad;
+    EXPECT_EQ(m_dialog.DestPath(), proposed);
+    EXPECT_EQ(m_platform.texts[kCtlDestPath], proposed);
+    ASSERT_FALSE(m_platform.messages.empty());
+    EXPECT_NE(m_platform.messages.back().text.find(bad), std::string::npos);
+  }
+  const std::size_t refusals = m_platform.messages.size();
+  // A relative name is beside the source; Enter converts into it.
+  m_platform.texts[kCtlDestPath] = "typed.csv";
+  m_dialog.OnEnter(kCtlDestPath);
+  EXPECT_EQ(m_dialog.DestPath(), m_dir.Path("typed.csv"));
+  EXPECT_EQ(m_platform.messages.size(), refusals);
+  EXPECT_TRUE(std::filesystem::exists(m_dir.Path("typed.csv")));
+  // Enter elsewhere converts as well, once a destination is set.
+  std::filesystem::remove(m_dir.Path("typed.csv"));
+  m_dialog.OnEnter(kCtlDestTypes);
+  EXPECT_TRUE(std::filesystem::exists(m_dir.Path("typed.csv")));
+  // An emptied source field keeps the file chosen.
+  m_platform.texts[kCtlSourcePath] = "";
+  EXPECT_FALSE(m_dialog.OnPathEdited(kCtlSourcePath));
+  EXPECT_EQ(m_platform.texts[kCtlSourcePath], source);
 }
 
 int EmptyAboutText(void*, std::uint32_t id, char* buffer, std::int32_t) {

@@ -25,6 +25,8 @@ class FakeMainPlatform : public CMainDialogPlatform {
  public:
   void SetText(int control, const std::string& localText) override { texts[control] = localText; }
   void SetPath(int control, const std::string& utf8Path) override { texts[control] = utf8Path; }
+  std::string GetPath(int control) override { return texts[control]; }
+  void SetTabOrder(const std::vector<int>& controls) override { tabOrder = controls; }
   void EnableControl(int control, bool enabled) override { enabledState[control] = enabled; }
   void SetButtonIcon(int control, int icon) override { icons[control] = icon; }
   void ClearList(int list) override {
@@ -110,6 +112,7 @@ class FakeMainPlatform : public CMainDialogPlatform {
   std::string detailsTitle;
   std::string detailsHelp;
   std::map<int, std::string> texts;
+  std::vector<int> tabOrder;
   std::map<int, bool> enabledState;
   std::map<int, int> icons;
   std::map<int, std::vector<std::string>> lists;

@@ -51,6 +51,7 @@ class QtDialogsTest : public QObject {
   void mainDialogAnalysesAndConverts();
   void escapeClosesTheIdleDialog();
   void theKeyboardReachesTheMenuAndThePreview();
+  void tabLeavesThePreviewAndEnterConverts();
   void theReplaceQuestionSaysWhatItsButtonsDo();
   void helpIsUsableWhileTheDialogIsOpen();
   void aDroppedFileIsChosenAsTheSource();
@@ -197,7 +198,8 @@ void QtDialogsTest::mainDialogAnalysesAndConverts() {
   dialog.show();
   QCOMPARE(dialog.windowTitle(), QString("Tarvex ver.2.00 EN"));
   QVERIFY(!dialog.Button(kCtlConvert)->isEnabled());
-  QVERIFY(dialog.Button(kCtlBrowseSource)->isDefault());
+  // Enter converts once a destination is set: Convert is the default then.
+  QVERIFY(!dialog.Button(kCtlConvert)->isDefault());
 
   dialog.QueueSourceFileAnswer(source);
   QTest::mouseClick(dialog.Button(kCtlBrowseSource), Qt::LeftButton);
@@ -362,18 +364,62 @@ void QtDialogsTest::theKeyboardReachesTheMenuAndThePreview() {
   entries.clear();
   QPushButton* menuButton = nullptr;
   for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
-    if (button->text() == "Menu") menuButton = button;
+    if (button->text().remove('&') == "Menu") menuButton = button;
   }
   QVERIFY(menuButton != nullptr);
   QTest::mouseClick(menuButton, Qt::LeftButton);
   QCOMPARE(entries, (QStringList{"Manual", "Country module...", "&About Tarvex..."}));
-  // The record preview takes part in the Tab order, its rows as tall as the font.
+  // The record preview's rows are as tall as the font.
   auto* preview = dialog.findChild<QTableWidget*>();
   QVERIFY(preview != nullptr);
-  QVERIFY(preview->focusPolicy() & Qt::TabFocus);
-  QCOMPARE(dialog.findChildren<QComboBox*>().front()->nextInFocusChain(),
-           static_cast<QWidget*>(preview));
   QVERIFY(preview->verticalHeader()->defaultSectionSize() >= preview->fontMetrics().lineSpacing());
+  static_cast<QDialog&>(dialog).reject();
+}
+
+void QtDialogsTest::tabLeavesThePreviewAndEnterConverts() {
+  testing::TempDir dir;
+  const std::string source = dir.Path("items.csv");
+  testing::WriteFileBytes(source, testing::WriteImage(9, TwoRecords()));
+  CCsvConfigDlg options;
+  CQtMainDialog dialog(BuiltinCountryRules(), options);
+  std::vector<ShownMessage> messages;
+  dialog.RecordMessagesInto(&messages);
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  dialog.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&dialog));
+  // Tab starts top left: the source's path, typed and taken with Enter.
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog.PathEdit(kCtlSourcePath)));
+  QTest::keyClicks(dialog.PathEdit(kCtlSourcePath), QString::fromStdString(source));
+  QTest::keyClick(dialog.PathEdit(kCtlSourcePath), Qt::Key_Return);
+  QCOMPARE(dialog.List(kCtlSourceTypes)->count(), 4);
+  QVERIFY(dialog.Preview()->rowCount() == 2);
+  QVERIFY(dialog.Button(kCtlConvert)->isDefault());
+  // The preview is one stop: the arrows move within it, Tab and Shift+Tab leave it.
+  dialog.Preview()->setFocus();
+  dialog.Preview()->setCurrentCell(0, 0);
+  QTest::keyClick(dialog.Preview(), Qt::Key_Right);
+  QCOMPARE(dialog.Preview()->currentColumn(), 1);
+  QTest::keyClick(dialog.Preview(), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog.PathEdit(kCtlDestPath)));
+  QTest::keyClick(dialog.PathEdit(kCtlDestPath), Qt::Key_Backtab);
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog.Preview()));
+  QTest::keyClick(dialog.Preview(), Qt::Key_Backtab);
+  QVERIFY(QApplication::focusWidget() != dialog.Preview());
+  // A destination typed over the proposed one, and Enter converts into it.
+  const std::string typed = dir.Path("typed.csv");
+  dialog.PathEdit(kCtlDestPath)->setFocus();
+  dialog.PathEdit(kCtlDestPath)->selectAll();
+  QTest::keyClicks(dialog.PathEdit(kCtlDestPath), "typed.csv");
+  QTest::keyClick(dialog.PathEdit(kCtlDestPath), Qt::Key_Return);
+  QVERIFY2(messages.empty(), messages.empty() ? "" : qPrintable(messages.front().text));
+  QVERIFY(std::filesystem::exists(typed));
+  // Enter on a focused button presses that button.
+  int optionDialogs = 0;
+  dialog.SetCsvDialogRunner([&optionDialogs] { return ++optionDialogs, false; });
+  dialog.Button(kCtlConfig)->setFocus();
+  QTest::keyClick(dialog.Button(kCtlConfig), Qt::Key_Return);
+  QCOMPARE(optionDialogs, 1);
   static_cast<QDialog&>(dialog).reject();
 }
 
@@ -516,7 +562,9 @@ void QtDialogsTest::slovakModuleTextsShowTheirLetters() {
   main.QueueSourceFileAnswer(source);
   main.Logic().OnBrowseSource();
   QStringList buttons;
-  for (const QPushButton* button : main.findChildren<QPushButton*>()) buttons << button->text();
+  for (const QPushButton* button : main.findChildren<QPushButton*>()) {
+    buttons << button->text().remove('&');
+  }
   for (const char* text : {"Porovnať s...", "Ponuka", "Podrobnosti..."}) {
     QVERIFY2(buttons.contains(QString::fromUtf8(text)), qPrintable(buttons.join(", ")));
   }
