@@ -550,11 +550,18 @@ void CConverterDlg::ShowRunStatus(const ConversionOutcome& outcome) {
   m_platform.SetRunStatus(text, losses > 0);
 }
 
+std::string CConverterDlg::PluLimitText(const ConversionOutcome& outcome, int type) const {
+  return FormatText(TextUtf8(outcome.recordsLeft == 1 ? kStrPluLimitOne : kStrPluLimitDetail),
+                    {std::to_string(outcome.pluBeyondLimit), WithThousands(outcome.pluLimit),
+                     std::to_string(type), WithThousands(outcome.recordsLeft)});
+}
+
 void CConverterDlg::OnLossDetails() {
   const TextTable table = LossTable(m_rules, m_report, m_reportDecimals);
   m_platform.ShowDetails(TextUtf8(kStrLossesTitle),
                          PlatformTable{table.columns, table.rows, table.numeric},
-                         JsonText(LossReportJson(m_rules, m_report), 1), "details");
+                         JsonText(LossReportJson(m_rules, m_report), 1), "details",
+                         m_reportDestination + ".report.json");
 }
 
 void CConverterDlg::OnCompare() {
@@ -611,7 +618,7 @@ void CConverterDlg::OnCompare() {
                          TableDiffJson(diff, m_sourcePath, shownType, *chosen,
                                        other.IsWorkbook() ? other.workbookType : best->type)
                              .dump(1),
-                         "compare");
+                         "compare", m_sourcePath + ".compare.json");
 }
 
 void CConverterDlg::OnDestTypeChanged() {
@@ -652,6 +659,7 @@ void CConverterDlg::OnConvert() {
   }
   m_platform.SetButtonIcon(kCtlExit, kIconStop);
   m_runState = kRunning;
+  m_platform.SetProgressPosition(0);
 
   const bool chosen = m_sourceSel >= 0 && m_sourceSel < kListCapacity && m_destSel >= 0 &&
                       m_destSel < kListCapacity;
@@ -661,6 +669,7 @@ void CConverterDlg::OnConvert() {
   // only where it means something for the types (engine/option_scope.h).
   const CsvOptions options = m_csvConfig.ShownOptions();
   m_reportDecimals = options.DecimalCount();
+  m_reportDestination = m_destPath;
   FormatJob format = PrepareFormatJob(m_rules, m_file, m_sourcePath, sourceType, destinationType,
                                       m_destPath, options);
   PreparedJob& prepared = format.prepared;
@@ -698,7 +707,8 @@ void CConverterDlg::OnConvert() {
   if (!refused) {
     if (const std::uint32_t message = ResultMessageId(outcome.result)) {
       ShowError(message, ResultShowsErrorIcon(outcome.result),
-                outcome.failurePath.empty()
+                outcome.result == kResultMaxPlu ? PluLimitText(outcome, destinationType)
+                : outcome.failurePath.empty()
                     ? std::string()
                     : outcome.failurePath + ": " + Reason(outcome.failureReason));
     }
@@ -706,7 +716,7 @@ void CConverterDlg::OnConvert() {
   }
   m_platform.SetButtonIcon(kCtlExit, kIconExit);
   m_runState = kIdle;
-  m_platform.SetProgressPosition(0);
+  // The bar shows how far the run came until the next one starts.
   m_platform.PumpMessages();
 }
 

@@ -125,6 +125,9 @@ class CConverterDlg {
   void ShowColumns();
   // The line under the progress bar after a run that ended with `result`.
   void ShowRunStatus(const ConversionOutcome& outcome);
+  // The PLU number over the limit of destination `type`, the limit and the
+  // records not written (UTF-8), for the message's second line.
+  std::string PluLimitText(const ConversionOutcome& outcome, int type) const;
   // in: controls to members; out: members to controls.
   void UpdateData(bool in);
   // `detail` (UTF-8): the file and the system's reason, on a second line.
@@ -156,11 +159,12 @@ class CConverterDlg {
   std::string m_destPath;
   std::string m_sourcePath;
   std::string m_statusLabel;
-  std::string m_statusHint;  // what the status line adds about the chosen file
-  std::string m_unreadText;  // why no type reads the chosen file (UTF-8), or empty
-  ColumnChoice m_columns;    // the columns the user matched by hand, for this file only
-  LossReport m_report;       // of the last run
-  int m_reportDecimals = 2;  // the decimals the last run wrote amounts with
+  std::string m_statusHint;         // what the status line adds about the chosen file
+  std::string m_unreadText;         // why no type reads the chosen file (UTF-8), or empty
+  ColumnChoice m_columns;           // the columns the user matched by hand, for this file only
+  LossReport m_report;              // of the last run
+  int m_reportDecimals = 2;         // the decimals the last run wrote amounts with
+  std::string m_reportDestination;  // the file the last run wrote
   Clock m_clock = [] { return std::chrono::steady_clock::now(); };
   std::uint32_t m_recordsPerClockLook = kRecordsPerClockLook;
   std::string m_moduleDirectory;

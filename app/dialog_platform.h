@@ -123,9 +123,11 @@ class CMainDialogPlatform {
   virtual void SetRunStatus(const std::string& utf8Text, bool lossDetails) = 0;
   // A window titled `utf8Title` with `table` (the loss events of a run, or
   // the differences of two tables), sortable and copyable, that can save
-  // `json` to a file the user chooses; F1 opens the manual at `helpSection`.
+  // `json` to a file the user chooses (the save dialog proposes
+  // `jsonProposal`); F1 opens the manual at `helpSection`.
   virtual void ShowDetails(const std::string& utf8Title, const PlatformTable& table,
-                           const std::string& json, const std::string& helpSection) = 0;
+                           const std::string& json, const std::string& helpSection,
+                           const std::string& jsonProposal) = 0;
 };
 
 // Controls of the CSV options dialog (template 135).

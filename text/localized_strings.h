@@ -140,6 +140,8 @@ enum StringId : std::uint32_t {
   kStrDamagedOrvikB = 6251,
   kStrBrowseButton = 6330,  // chooses the source file
   kStrSaveAsButton = 6331,  // chooses the destination file
+  kStrPluLimitDetail = 6332,  // "PLU %1 is above %2, the largest type %3 holds: %4 records ..."
+  kStrPluLimitOne = 6333,     // the same with one record left
   kStrPlus = 7000,    // "PLUs"
   kStrOnePlu = 7001,  // "PLU"
 };

@@ -347,13 +347,14 @@ void CQtMainDialog::SetRunStatus(const std::string& utf8Text, bool lossDetails) 
 }
 
 void CQtMainDialog::ShowDetails(const std::string& utf8Title, const PlatformTable& table,
-                                const std::string& json, const std::string& helpSection) {
+                                const std::string& json, const std::string& helpSection,
+                                const std::string& jsonProposal) {
   if (m_lossLog) {
     *m_lossLog = table;
     return;
   }
   CQtLossDetailsDialog dialog(QString::fromStdString(utf8Title), table, json, m_logic.Rules(),
-                              QString::fromStdString(helpSection), this);
+                              QString::fromStdString(helpSection), FromPath(jsonProposal), this);
   dialog.exec();
 }
 

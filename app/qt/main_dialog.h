@@ -93,7 +93,8 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   void ShowPreview(const PlatformTable& table) override;
   void SetRunStatus(const std::string& utf8Text, bool lossDetails) override;
   void ShowDetails(const std::string& utf8Title, const PlatformTable& table,
-                   const std::string& json, const std::string& helpSection) override;
+                   const std::string& json, const std::string& helpSection,
+                   const std::string& jsonProposal) override;
 
   QTableWidget* Preview() const { return m_preview; }
   QLabel* ColumnsLine() const { return m_columnsLine; }

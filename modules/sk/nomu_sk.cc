@@ -101,12 +101,12 @@ constexpr Text kTexts[] = {
     {6077, "\x9Eiadny typ mu nesed\xED dos\x9D dobre na porovnanie"},  // žiadny typ mu nesedí dosť dobre na porovnanie
     {6078, "Zo\x9Ait Office Open XML (XLSX)"},  // Zošit Office Open XML (XLSX)
     {6079, "Tabu\xBEkov\xFD dokument OpenDocument (ODS)"},  // Tabuľkový dokument OpenDocument (ODS)
-    {6080, "z\xE1znam"},  // záznam
+    {6080, "Z\xE1znam"},  // Záznam
     {6081, "PLU"},  // PLU
-    {6082, "pole"},  // pole
-    {6083, "druh"},  // druh
-    {6084, "pred"},  // pred
-    {6085, "po"},  // po
+    {6082, "Pole"},  // Pole
+    {6083, "Druh"},  // Druh
+    {6084, "Pred"},  // Pred
+    {6085, "Po"},  // Po
     {6086, "riadok"},  // riadok
     {6087, "typ %1 ho neobsahuje"},  // typ %1 ho neobsahuje
     {6088, "hodn\xF4t: %1"},  // hodnôt: %1
@@ -204,6 +204,8 @@ constexpr Text kTexts[] = {
     {6251, "po\x9Akoden\xFD s\xFA" "bor OrvikB: hlavi\xE8ka nezodpoved\xE1 z\xE1znamom za \xF2ou"},  // poškodený súbor OrvikB: hlavička nezodpovedá záznamom za ňou
     {6330, "&Preh\xBE" "ad\xE1va\x9D..."},  // &Prehľadávať...
     {6331, "Ulo\x9Ei\x9D &ako..."},  // Uložiť &ako...
+    {6332, "PLU %1 je nad %2, najv\xE4\xE8\x9A\xEDm \xE8\xEDslom PLU, ktor\xE9 typ %3 pojme: %4 z\xE1znamov od neho sa nezap\xEDsalo, tie pred n\xEDm \xE1no."},  // PLU %1 je nad %2, najväčším číslom PLU, ktoré typ %3 pojme: %4 záznamov od neho sa nezapísalo, tie pred ním áno.
+    {6333, "PLU %1 je nad %2, najv\xE4\xE8\x9A\xEDm \xE8\xEDslom PLU, ktor\xE9 typ %3 pojme: tento z\xE1znam (posledn\xFD) sa nezap\xEDsal, tie pred n\xEDm \xE1no."},  // PLU %1 je nad %2, najväčším číslom PLU, ktoré typ %3 pojme: tento záznam (posledný) sa nezapísal, tie pred ním áno.
     {7000, "polo\x9Eiek"},  // položiek
     {7001, "polo\x9Eka"},  // položka
 };

@@ -344,6 +344,10 @@ TEST_F(ConverterDlgTest, OrvikBFieldsWithoutAMemberAreInTheLossTable) {
       {"", "", "field 14 of the header (id 6, type code 3, size 1)",
        "not read: no member of the record stands for it", "2 values", ""}};
   EXPECT_EQ(m_platform.lossTable.rows, rows);
+  // Headed as the preview is; the report is proposed beside the destination.
+  EXPECT_EQ(m_platform.lossTable.columns,
+            (std::vector<std::string>{"Record", "PLU", "Field", "Kind", "Before", "After"}));
+  EXPECT_EQ(m_platform.detailsProposal, m_dir.Path("b.csv") + ".report.json");
 }
 
 TEST_F(ConverterDlgTest, UnrecognisedFileDisablesEverything) {
@@ -482,7 +486,7 @@ TEST_F(ConverterDlgTest, ConvertRunsAndReturnsToIdle) {
   m_dialog.OnConvert();
   EXPECT_TRUE(m_platform.messages.empty());
   EXPECT_EQ(m_platform.progressMaximum, 3);
-  EXPECT_EQ(m_platform.progressPositions, (std::vector<int>{1, 2, 3, 0}));
+  EXPECT_EQ(m_platform.progressPositions, (std::vector<int>{0, 1, 2, 3}));
   EXPECT_EQ(stopIconsSeen, 3);
   EXPECT_EQ(m_platform.icons[kCtlExit], kIconExit);
   EXPECT_EQ(m_dialog.RunStateValue(), CConverterDlg::kIdle);
@@ -494,7 +498,7 @@ TEST_F(ConverterDlgTest, ProgressIsShownAtMostEverySixteenMilliseconds) {
   m_tick = 5;  // records come every 5 ms
   m_dialog.OnConvert();
   // Every fourth record, the last one at the end, then the bar goes back to 0.
-  EXPECT_EQ(m_platform.progressPositions, (std::vector<int>{4, 8, 10, 0}));
+  EXPECT_EQ(m_platform.progressPositions, (std::vector<int>{0, 4, 8, 10}));
 }
 
 TEST_F(ConverterDlgTest, TheClockIsLookedAtEveryFewRecords) {
@@ -502,7 +506,7 @@ TEST_F(ConverterDlgTest, TheClockIsLookedAtEveryFewRecords) {
   m_dialog.SetRecordsPerClockLook(CConverterDlg::kRecordsPerClockLook);
   m_dialog.OnConvert();
   // 20 ms pass per look, one look per 32 records; the end shows the rest.
-  EXPECT_EQ(m_platform.progressPositions, (std::vector<int>{32, 64, 96, 100, 0}));
+  EXPECT_EQ(m_platform.progressPositions, (std::vector<int>{0, 32, 64, 96, 100}));
   EXPECT_EQ(m_dialog.RunStateValue(), CConverterDlg::kIdle);
 }
 
@@ -530,7 +534,7 @@ TEST_F(ConverterDlgTest, CommandsDuringARun) {
   EXPECT_EQ(m_platform.selection[kCtlDestTypes], 0);
   EXPECT_EQ(m_dialog.DestPath(), proposal);
   EXPECT_TRUE(m_platform.messages.empty());  // a stop shows nothing
-  EXPECT_EQ(m_platform.progressPositions, (std::vector<int>{1, 2, 0}));
+  EXPECT_EQ(m_platform.progressPositions, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(m_platform.icons[kCtlExit], kIconExit);
   // The stopped destination was finalized: padded to its size class.
   EXPECT_EQ(testing::ReadFileBytes(proposal).size(), 63000u);
@@ -548,11 +552,15 @@ TEST_F(ConverterDlgTest, FailedRunsShowTheirMessage) {
   Choose(WriteSource("high.csv", WriteImage(9, records)));
   m_dialog.OnConvert();
   ASSERT_EQ(m_platform.messages.size(), 1u);
+  // The second line names the PLU, the limit and the records not written.
   EXPECT_EQ(m_platform.messages[0].text,
-            "Maximal PLU count for selected destination type reached.");
+            "Maximal PLU count for selected destination type reached.\n"
+            "PLU 1001 is above 1,000, the largest PLU number type 0 holds: 2 records from it on "
+            "were not written, those before it were.");
   EXPECT_EQ(m_platform.messages[0].caption, "Error");
   EXPECT_FALSE(m_platform.messages[0].errorIcon);
-  EXPECT_EQ(m_platform.progressPositions.back(), 0);
+  // The bar stays where the run ended.
+  EXPECT_EQ(m_platform.progressPositions.back(), 1);
   EXPECT_EQ(m_platform.icons[kCtlExit], kIconExit);
 
   std::filesystem::create_directory(m_dir.Path("blocked.plu"));  // the proposal is a folder

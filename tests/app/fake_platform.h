@@ -97,8 +97,10 @@ class FakeMainPlatform : public CMainDialogPlatform {
     detailsShown = lossDetails;
   }
   void ShowDetails(const std::string& utf8Title, const PlatformTable& table,
-                   const std::string& json, const std::string& helpSection) override {
+                   const std::string& json, const std::string& helpSection,
+                   const std::string& jsonProposal) override {
     detailsTitle = utf8Title;
+    detailsProposal = jsonProposal;
     detailsHelp = helpSection;
     lossTable = table;
     lossJson = json;
@@ -111,6 +113,7 @@ class FakeMainPlatform : public CMainDialogPlatform {
 
   std::string detailsTitle;
   std::string detailsHelp;
+  std::string detailsProposal;
   std::map<int, std::string> texts;
   std::vector<int> tabOrder;
   std::map<int, bool> enabledState;

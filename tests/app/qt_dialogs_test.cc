@@ -223,7 +223,8 @@ void QtDialogsTest::mainDialogAnalysesAndConverts() {
 
   QTest::mouseClick(dialog.Button(kCtlConvert), Qt::LeftButton);
   QVERIFY(messages.empty());
-  QCOMPARE(dialog.Progress()->value(), 0);
+  // Full after the run, until the next one starts.
+  QCOMPARE(dialog.Progress()->value(), dialog.Progress()->maximum());
   QVERIFY(std::filesystem::exists(dir.Path("items.new.csv")));
   QCOMPARE(testing::ReadFileText(dir.Path("items.new.csv")), testing::ReadFileText(source));
 }
