@@ -414,6 +414,7 @@ void CConverterDlg::OnSourceTypeChanged() {
 }
 
 void CConverterDlg::UpdatePreview() {
+  m_platform.SetText(kCtlPreviewCount, std::string());
   if (m_sourceSel < 0 || m_sourceSel >= kListCapacity ||
       m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)] < 0) {
     m_platform.ShowPreview(PlatformTable{});
@@ -430,6 +431,16 @@ void CConverterDlg::UpdatePreview() {
     if (member != members.end()) column = CTextSource::Country(m_rules).Member(*member);
   }
   m_platform.ShowPreview(PlatformTable{table.columns, table.rows, table.numeric});
+  for (const SourceTypeMatch& match : m_file.ShownMatches()) {
+    if (match.type != m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)]) continue;
+    if (match.records > 0 && static_cast<std::size_t>(match.records) > table.rows.size()) {
+      m_platform.SetText(kCtlPreviewCount,
+                         FormatText(Text(kStrPreviewCount),
+                                    {WithThousands(table.rows.size()),
+                                     WithThousands(static_cast<std::uint64_t>(match.records))}));
+    }
+    break;
+  }
 }
 
 namespace {
@@ -804,7 +815,20 @@ void CConverterDlg::OnHelp() { m_platform.OpenHelp(); }
 
 void CConverterDlg::OnAbout() { m_platform.RunAboutDialog(); }
 
+std::string CConverterDlg::CountryName(const std::string& letters) const {
+  static constexpr std::pair<const char*, std::uint32_t> kNames[] = {{"GR", kStrCountryGR},
+                                                                     {"MK", kStrCountryMK},
+                                                                     {"PL", kStrCountryPL},
+                                                                     {"RO", kStrCountryRO},
+                                                                     {"SK", kStrCountrySK}};
+  for (const auto& [code, id] : kNames) {
+    if (letters == code) return TextUtf8(id) + " (" + letters + ")";
+  }
+  return letters;
+}
+
 void CConverterDlg::OnChooseCountry() {
+  if (m_runState != kIdle) return;
   const std::vector<std::string> countries = InstalledCountries(m_moduleDirectory);
   std::string problem;
   const std::string current = ReadCountrySetting(m_settingPath, &problem);
@@ -812,18 +836,23 @@ void CConverterDlg::OnChooseCountry() {
   int selected = 0;
   for (const std::string& country : countries) {
     if (country == current) selected = static_cast<int>(choices.size());
-    choices.push_back(country);
+    choices.push_back(CountryName(country));
   }
   const std::optional<int> choice = m_platform.ChooseFromList(
       TextUtf8(kStrCountryEntry), TextUtf8(kStrCountryQuestion), choices, selected);
   if (!choice || *choice < 0 || static_cast<std::size_t>(*choice) >= choices.size()) return;
   const std::string country =
-      *choice == 0 ? std::string() : choices[static_cast<std::size_t>(*choice)];
+      *choice == 0 ? std::string() : countries[static_cast<std::size_t>(*choice - 1)];
   if (const std::string failure = WriteCountrySetting(m_settingPath, country); !failure.empty()) {
     m_platform.ShowMessage(TextUtf8(kStrCountryNotSaved) + "\n" + failure,
                            WindowsTextToUtf8(m_rules, m_rules.caption), true);
     return;
   }
+  // A module is never unloaded while the program runs: the program starts
+  // again in its place, with the same source chosen.
+  const std::string bound = m_rules.IsModuleBound() ? CountryLetters(m_rules.code) : std::string();
+  if (country == bound) return;
+  m_platform.Restart(m_sourcePath);
   m_platform.ShowMessage(country.empty() ? TextUtf8(kStrNoCountryNextStart)
                                          : FormatText(TextUtf8(kStrCountryNextStart), {country}),
                          WindowsTextToUtf8(m_rules, m_rules.caption), false);

@@ -62,7 +62,8 @@ class CConverterDlg {
   void OnConfig();
   void OnHelp();
   void OnAbout();
-  // The country whose installed module the program uses from its next start.
+  // The country whose installed module the program uses: it starts again
+  // with it at once, the source still chosen.
   void OnChooseCountry();
   // Test seam: where the installed modules and the setting are.
   void SetCountryPlaces(std::string moduleDirectory, std::string settingPath) {
@@ -143,6 +144,8 @@ class CConverterDlg {
   // The text of `id` as UTF-8, for texts shown beside paths.
   std::string TextUtf8(std::uint32_t id) const;
   std::string TypeName(int type) const;
+  // A country's name and letters, "Slovakia (SK)", in the module's language (UTF-8).
+  std::string CountryName(const std::string& letters) const;
   // Why a file cannot be used, in the module's words where they are the program's (UTF-8).
   std::string Reason(const std::string& reason) const;
 

@@ -45,6 +45,8 @@ enum MainControl : int {
   // titles), and the button that changes a column's match.
   kCtlColumns = 1106,
   kCtlColumnsButton = 1107,
+  // Under the preview: how many of the source's records it shows, when not all.
+  kCtlPreviewCount = 1120,
 };
 
 // A table of UTF-8 cells for the platform to show.
@@ -117,6 +119,10 @@ class CMainDialogPlatform {
   virtual void OpenHelp() = 0;
   // Closes the dialog, ending the program.
   virtual void EndDialog() = 0;
+  // Starts the program again in its place with `utf8Source` chosen (when
+  // not empty), so that a new country module is bound; returns only when
+  // that failed.
+  virtual void Restart(const std::string& utf8Source) = 0;
   // Shows `table` as the preview of the chosen source (an empty one clears it).
   virtual void ShowPreview(const PlatformTable& table) = 0;
   // Says how the last run ended (UTF-8); `lossDetails` shows the Details button.

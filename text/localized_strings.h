@@ -142,6 +142,15 @@ enum StringId : std::uint32_t {
   kStrSaveAsButton = 6331,  // chooses the destination file
   kStrPluLimitDetail = 6332,  // "PLU %1 is above %2, the largest type %3 holds: %4 records ..."
   kStrPluLimitOne = 6333,     // the same with one record left
+  kStrAboutModule = 6334,     // "Country module: %1 (%2)"
+  kStrAboutNoModule = 6335,
+  kStrAboutLicence = 6336,
+  kStrPreviewCount = 6337,    // "%1 of %2 records shown"
+  kStrCountryGR = 6340,       // the countries of the modules, by name
+  kStrCountryMK = 6341,
+  kStrCountryPL = 6342,
+  kStrCountryRO = 6343,
+  kStrCountrySK = 6344,
   kStrPlus = 7000,    // "PLUs"
   kStrOnePlu = 7001,  // "PLU"
 };

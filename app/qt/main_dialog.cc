@@ -1,11 +1,14 @@
 #include "app/qt/main_dialog.h"
 
+#include <unistd.h>
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -105,6 +108,8 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   // One stop of the Tab order; the arrow keys move within it.
   m_preview->setFocusPolicy(Qt::StrongFocus);
   m_preview->setTabKeyNavigation(false);
+  m_previewCount = new QLabel(this);
+  m_previewCount->hide();
   m_runStatus = new QLabel(this);
   m_runStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
   m_lossDetails = new QPushButton(tr("Details..."), this);
@@ -147,6 +152,7 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   columns->addWidget(m_columnsButton, 0, Qt::AlignTop);
   input->addLayout(columns, 2, 0, 1, 2);
   input->addWidget(m_preview, 3, 0, 1, 2);
+  input->addWidget(m_previewCount, 4, 0, 1, 2);
   input->setRowStretch(3, 1);
   auto* output = new QGridLayout(m_outputGroup);
   output->addWidget(m_destPath, 0, 0);
@@ -313,6 +319,7 @@ QWidget* CQtMainDialog::Control(int control) const {
     case kCtlColumns: return m_columnsLine;
     case kCtlColumnsButton: return m_columnsButton;
     case kCtlPreview: return m_preview;
+    case kCtlPreviewCount: return m_previewCount;
     default: return nullptr;
   }
 }
@@ -333,6 +340,7 @@ void CQtMainDialog::SetText(int control, const std::string& localText) {
     group->setTitle(text);
   } else if (auto* label = qobject_cast<QLabel*>(Control(control))) {
     label->setText(text);
+    if (control == kCtlPreviewCount) label->setVisible(!text.isEmpty());
   } else if (auto* button = qobject_cast<QPushButton*>(Control(control))) {
     button->setText(text);
   }
@@ -538,6 +546,20 @@ void CQtMainDialog::OpenHelp() { ShowHelp(m_logic.Rules()); }
 void CQtMainDialog::EndDialog() {
   m_ending = true;
   QDialog::reject();
+}
+
+void CQtMainDialog::Restart(const std::string& utf8Source) {
+  if (m_restarter) {
+    m_restarter(utf8Source);
+    return;
+  }
+  // The program replaces itself: the module bound now is never unloaded.
+  const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
+  std::vector<char*> argv{const_cast<char*>(program.constData())};
+  std::string source = utf8Source;
+  if (!source.empty()) argv.push_back(source.data());
+  argv.push_back(nullptr);
+  ::execv(program.constData(), argv.data());
 }
 
 void CQtMainDialog::reject() { m_logic.OnExitOrStop(); }

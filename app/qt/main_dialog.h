@@ -90,6 +90,11 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   void RunAboutDialog() override;
   void OpenHelp() override;
   void EndDialog() override;
+  void Restart(const std::string& utf8Source) override;
+  // Test seam: a restart calls this instead of starting the program again.
+  void SetRestarter(std::function<void(const std::string&)> restarter) {
+    m_restarter = std::move(restarter);
+  }
   void ShowPreview(const PlatformTable& table) override;
   void SetRunStatus(const std::string& utf8Text, bool lossDetails) override;
   void ShowDetails(const std::string& utf8Title, const PlatformTable& table,
@@ -146,6 +151,7 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   QTableWidget* m_preview;
   QLabel* m_columnsLine;  // what each column of a titled source holds
   QPushButton* m_columnsButton;
+  QLabel* m_previewCount;  // "20 of 18,000 records shown"
   QLabel* m_runStatus;
   QPushButton* m_lossDetails;
   PlatformTable* m_lossLog = nullptr;
@@ -156,6 +162,7 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   std::vector<ShownMessage>* m_messageLog = nullptr;
   std::function<bool()> m_csvRunner;
   std::function<void(QMenu&)> m_menuShown;
+  std::function<void(const std::string&)> m_restarter;
 };
 
 }  // namespace tarvex

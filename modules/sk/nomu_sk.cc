@@ -206,6 +206,15 @@ constexpr Text kTexts[] = {
     {6331, "Ulo\x9Ei\x9D &ako..."},  // Uložiť &ako...
     {6332, "PLU %1 je nad %2, najv\xE4\xE8\x9A\xEDm \xE8\xEDslom PLU, ktor\xE9 typ %3 pojme: %4 z\xE1znamov od neho sa nezap\xEDsalo, tie pred n\xEDm \xE1no."},  // PLU %1 je nad %2, najväčším číslom PLU, ktoré typ %3 pojme: %4 záznamov od neho sa nezapísalo, tie pred ním áno.
     {6333, "PLU %1 je nad %2, najv\xE4\xE8\x9A\xEDm \xE8\xEDslom PLU, ktor\xE9 typ %3 pojme: tento z\xE1znam (posledn\xFD) sa nezap\xEDsal, tie pred n\xEDm \xE1no."},  // PLU %1 je nad %2, najväčším číslom PLU, ktoré typ %3 pojme: tento záznam (posledný) sa nezapísal, tie pred ním áno.
+    {6334, "Modul krajiny: %1 (%2)"},  // Modul krajiny: %1 (%2)
+    {6335, "Bez modulu krajiny: vlastn\xE9 pravidl\xE1 programu"},  // Bez modulu krajiny: vlastné pravidlá programu
+    {6336, "V\x9A" "etky pr\xE1va vyhraden\xE9: licencia na kop\xEDrovanie, \xFApravy ani \x9A\xEDrenie programu Tarvex zatia\xBE nebola udelen\xE1."},  // Všetky práva vyhradené: licencia na kopírovanie, úpravy ani šírenie programu Tarvex zatiaľ nebola udelená.
+    {6337, "Zobrazen\xE9 z\xE1znamy: %1 z %2"},  // Zobrazené záznamy: %1 z %2
+    {6340, "Gr\xE9" "cko"},  // Grécko
+    {6341, "Severn\xE9 Maced\xF3nsko"},  // Severné Macedónsko
+    {6342, "Po\xBEsko"},  // Poľsko
+    {6343, "Rumunsko"},  // Rumunsko
+    {6344, "Slovensko"},  // Slovensko
     {7000, "polo\x9Eiek"},  // položiek
     {7001, "polo\x9Eka"},  // položka
 };

@@ -586,6 +586,11 @@ TEST_F(ConverterDlgTest, ThePreviewShowsTheChosenTypesFirstRecords) {
   EXPECT_EQ(m_platform.preview.columns[3], "Price");
   EXPECT_EQ(m_platform.preview.rows[2][1], "Item 3");
   EXPECT_EQ(m_platform.preview.rows[2][3], "3.00");  // price
+  // It says that it shows a part of the file; a file shown whole says nothing.
+  EXPECT_EQ(m_platform.texts[kCtlPreviewCount], "20 of 30 records shown");
+  Choose(WriteSource("few.csv", WriteImage(9, testing::NumberedRecords(3))));
+  EXPECT_EQ(m_platform.texts[kCtlPreviewCount], "");
+  Choose(m_dir.Path("items.csv"));
 
   // Read as TxtPlexa the same file shows garbage before anything is written.
   const PlatformTable csv = m_platform.preview;
@@ -804,7 +809,7 @@ TEST_F(ConverterDlgTest, HelpConfigAndAboutReachTheirDialogs) {
   EXPECT_EQ(m_platform.aboutDialogs, 2);
 }
 
-TEST_F(ConverterDlgTest, TheCountryChosenIsKeptForTheNextStart) {
+TEST_F(ConverterDlgTest, TheCountryChosenAppliesAtOnce) {
   const std::string modules = m_dir.Path("modules");
   const std::string setting = m_dir.Path("config/tarvex/country");
   std::filesystem::create_directory(modules);
@@ -812,28 +817,36 @@ TEST_F(ConverterDlgTest, TheCountryChosenIsKeptForTheNextStart) {
     WriteFileText(modules + "/" + name, "");
   }
   m_dialog.SetCountryPlaces(modules, setting);
+  const std::string source = WriteSource("items.csv", WriteImage(9, testing::NumberedRecords(2)));
+  Choose(source);
 
-  // Cancelled: nothing is written.
+  // Cancelled: nothing is written. The countries by name.
   m_dialog.OnChooseCountry();
   ASSERT_EQ(m_platform.listChoices.size(), 1u);
   EXPECT_EQ(m_platform.listChoices[0],
-            (std::vector<std::string>{"None: the built-in rules", "PL", "SK"}));
+            (std::vector<std::string>{"None: the built-in rules", "Poland (PL)", "Slovakia (SK)"}));
   EXPECT_EQ(m_platform.listCurrent[0], 0);
   EXPECT_FALSE(std::filesystem::exists(setting));
   EXPECT_TRUE(m_platform.messages.empty());
+  EXPECT_TRUE(m_platform.restarts.empty());
 
+  // Chosen: saved, and the program starts again with the source chosen.
   m_platform.listAnswer = 2;
   m_dialog.OnChooseCountry();
   EXPECT_EQ(ReadFileText(setting), "SK\n");
   EXPECT_EQ(m_platform.listCurrent.back(), 0);
+  EXPECT_EQ(m_platform.restarts, std::vector<std::string>{source});
+  // Had the start failed, the next start takes it.
   ASSERT_EQ(m_platform.messages.size(), 1u);
   EXPECT_EQ(m_platform.messages[0].text, "From its next start Tarvex uses the module of SK.");
 
-  // The current choice is preselected; None clears it.
+  // The current choice is preselected; None clears it, and the built-in
+  // rules in use are already none: no new start.
   m_platform.listAnswer = 0;
   m_dialog.OnChooseCountry();
   EXPECT_EQ(m_platform.listCurrent.back(), 2);
   EXPECT_EQ(ReadFileText(setting), "");
+  EXPECT_EQ(m_platform.restarts.size(), 1u);
 
   // A setting that cannot be written says where and why.
   WriteFileText(m_dir.Path("blocked"), "");

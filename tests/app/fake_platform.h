@@ -91,6 +91,7 @@ class FakeMainPlatform : public CMainDialogPlatform {
   void RunAboutDialog() override { ++aboutDialogs; }
   void OpenHelp() override { ++helpRequests; }
   void EndDialog() override { ++ended; }
+  void Restart(const std::string& utf8Source) override { restarts.push_back(utf8Source); }
   void ShowPreview(const PlatformTable& table) override { preview = table; }
   void SetRunStatus(const std::string& utf8Text, bool lossDetails) override {
     runStatus = utf8Text;
@@ -142,6 +143,7 @@ class FakeMainPlatform : public CMainDialogPlatform {
   int aboutDialogs = 0;
   int helpRequests = 0;
   int ended = 0;
+  std::vector<std::string> restarts;  // the sources each restart would choose
   PlatformTable preview;
   std::string runStatus;
   bool detailsShown = false;

@@ -542,6 +542,9 @@ void QtDialogsTest::aboutBoxShowsItsTexts() {
   QCOMPARE(about.Subtitle()->text(), QString("Universal Tarvex"));
   QCOMPARE(about.Version()->text(), QString("ver. 2.00"));
   QCOMPARE(about.OkButton()->text(), QString("OK"));
+  // It names the module in use (none) and the terms of use.
+  QCOMPARE(about.Module()->text(), QString("No country module: the program's own rules"));
+  QVERIFY(about.Licence()->text().startsWith("All rights reserved"));
 }
 
 void QtDialogsTest::slovakModuleTextsShowTheirLetters() {
@@ -555,6 +558,7 @@ void QtDialogsTest::slovakModuleTextsShowTheirLetters() {
   QCOMPARE(dialog.IgnoreBox()->text(), QString::fromUtf8("Ignoruj desatinnú čiarku"));
   CQtAboutDialog about(rules);
   QCOMPARE(about.Subtitle()->text(), QString::fromUtf8("Univerálny Tarveks"));
+  QCOMPARE(about.Module()->text(), QString::fromUtf8("Modul krajiny: SK (Tarveks ver.2.00 SK)"));
 
   // The main dialog's newer texts and the preview's titles, in Slovak.
   const std::string source = dir.Path("tovar.csv");
