@@ -191,6 +191,8 @@ constexpr StringEntry kStrings[] = {
     {6335, "No country module: the program's own rules"},
     {6336, "All rights reserved: no licence to copy, modify or distribute Tarvex has been granted yet."},
     {6337, "%1 of %2 records shown"},
+    {6338, "&Find:"},
+    {6339, "Not found"},
     {6340, "Greece"},
     {6341, "North Macedonia"},
     {6342, "Poland"},

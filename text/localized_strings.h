@@ -146,6 +146,8 @@ enum StringId : std::uint32_t {
   kStrAboutNoModule = 6335,
   kStrAboutLicence = 6336,
   kStrPreviewCount = 6337,    // "%1 of %2 records shown"
+  kStrFindLabel = 6338,       // the help window's find bar
+  kStrNotFound = 6339,
   kStrCountryGR = 6340,       // the countries of the modules, by name
   kStrCountryMK = 6341,
   kStrCountryPL = 6342,

@@ -215,6 +215,8 @@ constexpr Text kTexts[] = {
     {6342, "Po\xBEsko"},  // Poľsko
     {6343, "Rumunsko"},  // Rumunsko
     {6344, "Slovensko"},  // Slovensko
+    {6338, "&H\xBE" "ada\x9D:"},  // &Hľadať:
+    {6339, "Nen\xE1jden\xE9"},  // Nenájdené
     {7000, "polo\x9Eiek"},  // položiek
     {7001, "polo\x9Eka"},  // položka
 };

@@ -25,6 +25,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableWidget>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QTranslator>
 #include <QtTest>
@@ -257,6 +258,30 @@ void QtDialogsTest::helpIsUsableWhileTheDialogIsOpen() {
         }
         QVERIFY2(closes, qPrintable(keys.toString()));
       }
+      // Ctrl+F finds in the pages: as one types, then the next place with Enter.
+      auto* field = help->findChild<QLineEdit*>(QStringLiteral("find"));
+      auto* pages = help->findChild<QTextBrowser*>();
+      QVERIFY(field != nullptr && pages != nullptr);
+      QVERIFY(!field->isVisibleTo(help));
+      for (QShortcut* shortcut : help->findChildren<QShortcut*>()) {
+        if (shortcut->key() == QKeySequence(QKeySequence::Find)) emit shortcut->activated();
+      }
+      QVERIFY(field->isVisibleTo(help));
+      QTest::keyClicks(field, "csv");
+      QCOMPARE(pages->textCursor().selectedText().toLower(), QString("csv"));
+      const int first = pages->textCursor().selectionStart();
+      QTest::keyClick(field, Qt::Key_Return);
+      QVERIFY(pages->textCursor().selectionStart() != first);
+      QCOMPARE(pages->textCursor().selectedText().toLower(), QString("csv"));
+      field->clear();
+      QTest::keyClicks(field, "qqxqq");
+      QVERIFY(pages->textCursor().selectedText().isEmpty() ||
+              pages->textCursor().selectedText().toLower() != "qqxqq");
+      bool saysNotFound = false;
+      for (const QLabel* label : help->findChildren<QLabel*>()) {
+        saysNotFound = saysNotFound || label->text() == "Not found";
+      }
+      QVERIFY(saysNotFound);
       help->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close)->click();
     }
     dialogStillOpen = dialog.isVisible();
