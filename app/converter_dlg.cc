@@ -7,6 +7,7 @@
 #include <span>
 #include <system_error>
 
+#include "app/code_page_hint.h"
 #include "app/mnemonics.h"
 #include "engine/catalogue.h"
 #include "engine/column_titles.h"
@@ -183,7 +184,7 @@ void CConverterDlg::UpdateData(bool in) {
   m_platform.SetListSelection(kCtlDestTypes, m_destSel);
   m_platform.SetPath(kCtlSourcePath, m_sourcePath);
   m_platform.SetPath(kCtlDestPath, m_destPath);
-  m_platform.SetText(kCtlStatusLabel, m_statusLabel + m_statusHint);
+  m_platform.SetText(kCtlStatusLabel, m_statusLabel + m_statusHint + m_codePageHint);
 }
 
 void CConverterDlg::ShowError(std::uint32_t message, bool errorIcon, const std::string& detail) {
@@ -397,7 +398,7 @@ void CConverterDlg::ShowSourceHint() {
     }
   }
   if (!m_unreadText.empty()) m_statusHint += "  " + Utf8ToWindowsText(m_rules, m_unreadText);
-  m_platform.SetText(kCtlStatusLabel, m_statusLabel + m_statusHint);
+  m_platform.SetText(kCtlStatusLabel, m_statusLabel + m_statusHint + m_codePageHint);
 }
 
 void CConverterDlg::OnSourceTypeChanged() {
@@ -415,9 +416,11 @@ void CConverterDlg::OnSourceTypeChanged() {
 
 void CConverterDlg::UpdatePreview() {
   m_platform.SetText(kCtlPreviewCount, std::string());
+  m_codePageHint.clear();
   if (m_sourceSel < 0 || m_sourceSel >= kListCapacity ||
       m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)] < 0) {
     m_platform.ShowPreview(PlatformTable{});
+    UpdateData(false);
     return;
   }
   const int type = m_file.ReadingType(m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)]);
@@ -431,6 +434,7 @@ void CConverterDlg::UpdatePreview() {
     if (member != members.end()) column = CTextSource::Country(m_rules).Member(*member);
   }
   m_platform.ShowPreview(PlatformTable{table.columns, table.rows, table.numeric});
+  ShowCodePageHint(table);
   for (const SourceTypeMatch& match : m_file.ShownMatches()) {
     if (match.type != m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)]) continue;
     if (match.records > 0 && static_cast<std::size_t>(match.records) > table.rows.size()) {
@@ -441,6 +445,27 @@ void CConverterDlg::UpdatePreview() {
     }
     break;
   }
+}
+
+void CConverterDlg::ShowCodePageHint(const TextTable& preview) {
+  std::vector<std::string> names;
+  for (const std::vector<std::string>& row : preview.rows) {
+    for (std::size_t c = 0; c < row.size() && c < preview.numeric.size(); ++c) {
+      if (!preview.numeric[c]) names.push_back(Utf8ToWindowsText(m_rules, row[c]));
+    }
+  }
+  const CodePageFit fit = FitNames(names, ModuleTextCodePage(m_rules));
+  if (!fit.codePage.empty()) {
+    std::string modules;
+    for (std::size_t i = 0; i < fit.modules.size(); ++i) {
+      modules += (i == 0 ? "" : i + 1 == fit.modules.size() ? Text(kStrOr) : ", ") + fit.modules[i];
+    }
+    const std::string region = Text(CodePageRegionId(fit.codePage));
+    m_codePageHint =
+        "  " + (modules.empty() ? FormatText(Text(kStrNamesLookNoModule), {region, fit.codePage})
+                                : FormatText(Text(kStrNamesLook), {region, fit.codePage, modules}));
+  }
+  UpdateData(false);
 }
 
 namespace {

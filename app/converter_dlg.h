@@ -21,6 +21,7 @@
 #include "engine/country_rules.h"
 #include "engine/loss_report.h"
 #include "engine/source_analysis.h"
+#include "text/record_table.h"
 #include "workbook/format_job.h"
 
 namespace tarvex {
@@ -122,6 +123,9 @@ class CConverterDlg {
   // types that fit equally well, why no type reads it.
   void ShowSourceHint();
   void UpdatePreview();
+  // The status line names the modules whose code page the preview's names
+  // look written in, when it is not the one in use.
+  void ShowCodePageHint(const TextTable& preview);
   // The line above the preview: which field each column of the file holds.
   void ShowColumns();
   // The line under the progress bar after a run that ended with `result`.
@@ -163,6 +167,7 @@ class CConverterDlg {
   std::string m_sourcePath;
   std::string m_statusLabel;
   std::string m_statusHint;         // what the status line adds about the chosen file
+  std::string m_codePageHint;       // what it adds about the names\' code page
   std::string m_unreadText;         // why no type reads the chosen file (UTF-8), or empty
   ColumnChoice m_columns;           // the columns the user matched by hand, for this file only
   LossReport m_report;              // of the last run

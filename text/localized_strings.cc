@@ -185,11 +185,16 @@ constexpr StringEntry kStrings[] = {
     {6251, "a damaged OrvikB file: its header does not fit the records after it"},
     {6330, "&Browse..."},
     {6331, "&Save as..."},
-    {6332, "PLU %1 is above %2, the largest PLU number type %3 holds: %4 records from it on were not written, those before it were."},
-    {6333, "PLU %1 is above %2, the largest PLU number type %3 holds: that record (the last) was not written, those before it were."},
+    {6332,
+     "PLU %1 is above %2, the largest PLU number type %3 holds: %4 records from it on were not "
+     "written, those before it were."},
+    {6333,
+     "PLU %1 is above %2, the largest PLU number type %3 holds: that record (the last) was not "
+     "written, those before it were."},
     {6334, "Country module: %1 (%2)"},
     {6335, "No country module: the program's own rules"},
-    {6336, "All rights reserved: no licence to copy, modify or distribute Tarvex has been granted yet."},
+    {6336,
+     "All rights reserved: no licence to copy, modify or distribute Tarvex has been granted yet."},
     {6337, "%1 of %2 records shown"},
     {6338, "&Find:"},
     {6339, "Not found"},
@@ -198,13 +203,22 @@ constexpr StringEntry kStrings[] = {
     {6342, "Poland"},
     {6343, "Romania"},
     {6344, "Slovakia"},
+    {6345, "Names look %1 (%2): choose the %3 module"},
+    {6346, "Names look %1 (%2): choose no country module"},
+    {6347, " or "},
+    {6350, "Central European"},
+    {6351, "Cyrillic"},
+    {6352, "Western European"},
+    {6353, "Greek"},
     {7000, "PLUs"},
     {7001, "PLU"},
 };
 
 // The lookup below halves the table: an id out of order would be a text never found.
 static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
-                             [](const StringEntry& a, const StringEntry& b) { return a.id < b.id; }),
+                             [](const StringEntry& a, const StringEntry& b) {
+                               return a.id < b.id;
+                             }),
               "string ids in ascending order");
 
 }  // namespace
@@ -231,6 +245,15 @@ std::string_view ProgramString(std::uint32_t id) {
 std::string LoadLocalizedString(const CountryRules& rules, std::uint32_t id) {
   if (std::optional<std::string> text = ModuleString(rules, id)) return *std::move(text);
   return std::string(ProgramString(id));
+}
+
+std::uint32_t CodePageRegionId(const std::string& codePage) {
+  for (const int number : {1250, 1251, 1252, 1253}) {
+    if (codePage == "CP" + std::to_string(number)) {
+      return kStrCodePageRegionBase + static_cast<std::uint32_t>(number - 1250);
+    }
+  }
+  return 0;
 }
 
 std::uint32_t ResultMessageId(int result) {

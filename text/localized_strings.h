@@ -138,17 +138,21 @@ enum StringId : std::uint32_t {
   kStrNoSuchSizeWithCount = 6249,  // the same for records followed by their count
   kStrCountDiffers = 6250,         // "... %3 records of %4 bytes, but their count says %5"
   kStrDamagedOrvikB = 6251,
-  kStrBrowseButton = 6330,  // chooses the source file
-  kStrSaveAsButton = 6331,  // chooses the destination file
+  kStrBrowseButton = 6330,    // chooses the source file
+  kStrSaveAsButton = 6331,    // chooses the destination file
   kStrPluLimitDetail = 6332,  // "PLU %1 is above %2, the largest type %3 holds: %4 records ..."
   kStrPluLimitOne = 6333,     // the same with one record left
   kStrAboutModule = 6334,     // "Country module: %1 (%2)"
   kStrAboutNoModule = 6335,
   kStrAboutLicence = 6336,
-  kStrPreviewCount = 6337,    // "%1 of %2 records shown"
-  kStrFindLabel = 6338,       // the help window's find bar
+  kStrPreviewCount = 6337,  // "%1 of %2 records shown"
+  kStrFindLabel = 6338,     // the help window's find bar
   kStrNotFound = 6339,
-  kStrCountryGR = 6340,       // the countries of the modules, by name
+  kStrNamesLook = 6345,           // "Names look %1 (%2): choose the %3 module"
+  kStrNamesLookNoModule = 6346,   // the same, read without a module
+  kStrOr = 6347,                  // " or ", between the last two of a list
+  kStrCodePageRegionBase = 6350,  // + the region of a code page: 1250, 1251, 1252, 1253
+  kStrCountryGR = 6340,           // the countries of the modules, by name
   kStrCountryMK = 6341,
   kStrCountryPL = 6342,
   kStrCountryRO = 6343,
@@ -199,6 +203,10 @@ std::string_view ProgramString(std::uint32_t id);
 // texts are in its Windows code page (see text_encoding.h); the program's
 // own are ASCII.
 std::string LoadLocalizedString(const CountryRules& rules, std::uint32_t id);
+
+// The string id of the name of the region of Windows code page `codePage`
+// ("CP1250": "Central European"); 0 for one without a name.
+std::uint32_t CodePageRegionId(const std::string& codePage);
 
 // The string id of the message a run's result shows, or 0 for none (codes 0 and 1).
 std::uint32_t ResultMessageId(int result);

@@ -210,13 +210,20 @@ constexpr Text kTexts[] = {
     {6335, "Bez modulu krajiny: vlastn\xE9 pravidl\xE1 programu"},  // Bez modulu krajiny: vlastné pravidlá programu
     {6336, "V\x9A" "etky pr\xE1va vyhraden\xE9: licencia na kop\xEDrovanie, \xFApravy ani \x9A\xEDrenie programu Tarvex zatia\xBE nebola udelen\xE1."},  // Všetky práva vyhradené: licencia na kopírovanie, úpravy ani šírenie programu Tarvex zatiaľ nebola udelená.
     {6337, "Zobrazen\xE9 z\xE1znamy: %1 z %2"},  // Zobrazené záznamy: %1 z %2
+    {6338, "&H\xBE" "ada\x9D:"},  // &Hľadať:
+    {6339, "Nen\xE1jden\xE9"},  // Nenájdené
     {6340, "Gr\xE9" "cko"},  // Grécko
     {6341, "Severn\xE9 Maced\xF3nsko"},  // Severné Macedónsko
     {6342, "Po\xBEsko"},  // Poľsko
     {6343, "Rumunsko"},  // Rumunsko
     {6344, "Slovensko"},  // Slovensko
-    {6338, "&H\xBE" "ada\x9D:"},  // &Hľadať:
-    {6339, "Nen\xE1jden\xE9"},  // Nenájdené
+    {6345, "N\xE1zvy vyzeraj\xFA ako %1 (%2): vyberte modul %3"},  // Názvy vyzerajú ako %1 (%2): vyberte modul %3
+    {6346, "N\xE1zvy vyzeraj\xFA ako %1 (%2): nevyberajte \x9Eiadny modul krajiny"},  // Názvy vyzerajú ako %1 (%2): nevyberajte žiadny modul krajiny
+    {6347, " alebo "},  //  alebo 
+    {6350, "stredoeur\xF3pske"},  // stredoeurópske
+    {6351, "cyrilika"},  // cyrilika
+    {6352, "z\xE1padoeur\xF3pske"},  // západoeurópske
+    {6353, "gr\xE9" "cke"},  // grécke
     {7000, "polo\x9Eiek"},  // položiek
     {7001, "polo\x9Eka"},  // položka
 };

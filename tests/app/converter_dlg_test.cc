@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/code_page_hint.h"
 #include "app/mnemonics.h"
 #include "engine/catalogue.h"
 #include "modules/loader/module_binding.h"
@@ -131,6 +132,51 @@ TEST_F(ConverterDlgTest, EveryCaptionHasAMnemonicOfItsOwnInEveryLanguage) {
   const CountryRules slovak = LoadCountryModule(m_dir.Path("sk"));
   ASSERT_EQ(slovak.caption, "Tarveks ver.2.00 SK");
   ExpectUniqueMnemonics(slovak);
+}
+
+TEST(CodePageHintTest, NamesFitTheCodePageTheyWereWrittenIn) {
+  struct Case {
+    std::vector<std::string> names;  // bytes
+    std::string bound, fits;
+    std::vector<std::string> modules;
+  };
+  const Case cases[] = {
+      // Polish in CP1250 read as CP1252: "P¹czek", "£osoœ wêdzony".
+      {{"P\xB9"
+        "czek",
+        "\xA3oso\x9C w\xEA"
+        "dzony"},
+       "CP1252",
+       "CP1250",
+       {"SK", "PL", "RO"}},
+      // Letters in both (Slovak "Rožok" is the same bytes): nothing to say.
+      {{"Ro\x9Eok", "Caf\xE9"}, "CP1252", "", {}},
+      {{"Item 1", ""}, "CP1252", "", {}},
+      // Cyrillic "чай" read as Central European: "÷ŕé".
+      {{"\xF7\xE0\xE9"}, "CP1250", "CP1251", {"MK"}},
+      // A French town under a Central European module: no module reads it.
+      {{"L'Ha\xFF-les-Roses"}, "CP1250", "CP1252", {}},
+  };
+  for (const Case& c : cases) {
+    const CodePageFit fit = FitNames(c.names, c.bound);
+    EXPECT_EQ(fit.codePage, c.fits) << c.names[0];
+    EXPECT_EQ(fit.modules, c.modules) << c.names[0];
+  }
+}
+
+TEST_F(ConverterDlgTest, NamesInAnotherCodePageNameTheModulesThatReadThem) {
+  Choose(WriteSource("pl.csv", WriteImage(9, {MakeRecord(1,
+                                                         "P\xB9"
+                                                         "czek",
+                                                         100, 0, ""),
+                                              MakeRecord(2, "\xA3oso\x9C", 200, 0, "")})));
+  EXPECT_NE(m_platform.texts[kCtlStatusLabel].find(
+                "Names look Central European (CP1250): choose the SK, PL or RO module"),
+            std::string::npos)
+      << m_platform.texts[kCtlStatusLabel];
+  // A file that reads well says nothing of it.
+  Choose(WriteSource("en.csv", WriteImage(9, testing::NumberedRecords(2))));
+  EXPECT_EQ(m_platform.texts[kCtlStatusLabel].find("Names look"), std::string::npos);
 }
 
 TEST_F(ConverterDlgTest, TabGoesInReadingOrderTheCommandsAfterTheGroups) {
