@@ -199,8 +199,13 @@ void CConverterDlg::OnBrowseSource() {
   // The run reads the source image: it is not replaced while a run is active.
   if (m_runState != kIdle) return;
   UpdateData(true);
-  const std::optional<std::string> chosen = m_platform.ChooseSourceFile();
+  const std::optional<std::string> chosen =
+      m_platform.ChooseSourceFile(ReadFolderSetting(FolderSettingPath(m_settingPath)));
   if (!chosen) return;
+  // The next Open dialog starts where this one ended; a setting that cannot
+  // be kept costs only that.
+  const std::string folder = std::filesystem::path(*chosen).parent_path().string();
+  if (!folder.empty()) WriteFolderSetting(FolderSettingPath(m_settingPath), folder);
   OpenSource(*chosen);
 }
 
@@ -604,7 +609,8 @@ void CConverterDlg::OnCompare() {
   if (m_runState != kIdle || m_sourceSel < 0 || m_sourceSel >= kListCapacity) return;
   const int shownType = m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)];
   if (shownType < 0) return;
-  const std::optional<std::string> chosen = m_platform.ChooseSourceFile();
+  const std::optional<std::string> chosen =
+      m_platform.ChooseSourceFile(std::filesystem::path(m_sourcePath).parent_path().string());
   if (!chosen) return;
   // The other table is read as the type that fits it best, with the
   // options its file shows.

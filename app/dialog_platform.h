@@ -95,8 +95,9 @@ class CMainDialogPlatform {
   // Text and caption are UTF-8: a message may name a file.
   virtual void ShowMessage(const std::string& utf8Text, const std::string& utf8Caption,
                            bool errorIcon) = 0;
-  // The full path the user chose, or nothing when the dialog was cancelled.
-  virtual std::optional<std::string> ChooseSourceFile() = 0;
+  // The full path the user chose, or nothing when the dialog was cancelled;
+  // the dialog opens in `startFolder` (empty: where the toolkit likes).
+  virtual std::optional<std::string> ChooseSourceFile(const std::string& startFolder) = 0;
   // A save dialog starting at `proposal`, offering the files of `mask`
   // ("*.csv") or that fixed name; the path chosen, or nothing.
   virtual std::optional<std::string> ChooseDestinationFile(const std::string& proposal,

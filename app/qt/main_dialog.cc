@@ -428,7 +428,7 @@ void CQtMainDialog::ShowMessage(const std::string& utf8Text, const std::string& 
   box.exec();
 }
 
-std::optional<std::string> CQtMainDialog::ChooseSourceFile() {
+std::optional<std::string> CQtMainDialog::ChooseSourceFile(const std::string& startFolder) {
   if (!m_fileAnswers.empty()) {
     std::optional<std::string> answer = std::move(m_fileAnswers.front());
     m_fileAnswers.pop_front();
@@ -447,7 +447,7 @@ std::optional<std::string> CQtMainDialog::ChooseSourceFile() {
   }
   const QString filter =
       Text(kStrPluTablesFilter).arg(masks.join(' ')) + ";;" + Text(kStrAllFilesFilter);
-  const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+  const QString path = QFileDialog::getOpenFileName(this, QString(), FromPath(startFolder), filter);
   if (path.isEmpty()) return std::nullopt;
   return ToPath(path);
 }

@@ -74,7 +74,7 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   void PumpMessages() override;
   void ShowMessage(const std::string& utf8Text, const std::string& utf8Caption,
                    bool errorIcon) override;
-  std::optional<std::string> ChooseSourceFile() override;
+  std::optional<std::string> ChooseSourceFile(const std::string& startFolder) override;
   std::optional<std::string> ChooseDestinationFile(const std::string& proposal,
                                                    const std::string& mask) override;
   bool AskToReplace(const std::string& utf8Text, const std::string& utf8Caption) override;

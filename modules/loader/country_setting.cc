@@ -26,7 +26,7 @@ std::string Absolute(const char* value) {
 // Makes `folder` and its parents as needed (private to the user, as
 // configuration folders are). False with errno set when it cannot.
 bool MakeFolders(const std::string& folder) {
-  for (std::size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
+  for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     const std::string part = folder.substr(0, slash);
     if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
     if (slash == std::string::npos) return true;
@@ -73,14 +73,10 @@ std::string ReadCountrySetting(const std::string& path, std::string* problem) {
   return {};
 }
 
-std::string WriteCountrySetting(const std::string& path, const std::string& country) {
-  if (path.empty()) return "no folder for settings (HOME is not set)";
-  std::string text;
-  if (!country.empty()) {
-    const std::optional<std::string> letters = NormalizeCountry(country);
-    if (!letters) return "\"" + country + "\" is not a two-letter country";
-    text = *letters + "\n";
-  }
+namespace {
+
+// Replaces the file at `path` with `text` whole, making its folders.
+std::string WriteSettingFile(const std::string& path, const std::string& text) {
   const std::string folder = path.substr(0, path.rfind('/'));
   if (!MakeFolders(folder)) return folder + ": " + SystemReason(errno);
   std::string reason;
@@ -91,6 +87,46 @@ std::string WriteCountrySetting(const std::string& path, const std::string& coun
     return path + ": " + output->Reason();
   }
   return {};
+}
+
+}  // namespace
+
+std::string WriteCountrySetting(const std::string& path, const std::string& country) {
+  if (path.empty()) return "no folder for settings (HOME is not set)";
+  std::string text;
+  if (!country.empty()) {
+    const std::optional<std::string> letters = NormalizeCountry(country);
+    if (!letters) return "\"" + country + "\" is not a two-letter country";
+    text = *letters + "\n";
+  }
+  return WriteSettingFile(path, text);
+}
+
+std::string FolderSettingPath(const std::string& countrySettingPath) {
+  const std::size_t slash = countrySettingPath.rfind('/');
+  if (slash == std::string::npos) return {};
+  return countrySettingPath.substr(0, slash + 1) + "open-folder";
+}
+
+std::string ReadFolderSetting(const std::string& path) {
+  if (path.empty()) return {};
+  const std::unique_ptr<CInputFile> file = CInputFile::Open(path, nullptr);
+  constexpr std::size_t kMaxFolder = 4096;
+  if (!file || file->Length() > kMaxFolder + 1) return {};
+  std::string text(kMaxFolder + 1, '\0');
+  text.resize(file->Read(text.data(), text.size()));
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  struct stat info;
+  if (text.empty() || text[0] != '/' || text.find('\n') != std::string::npos ||
+      ::stat(text.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    return {};
+  }
+  return text;
+}
+
+std::string WriteFolderSetting(const std::string& path, const std::string& folder) {
+  if (path.empty()) return "no folder for settings (HOME is not set)";
+  return WriteSettingFile(path, folder + "\n");
 }
 
 }  // namespace tarvex

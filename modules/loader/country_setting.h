@@ -22,6 +22,15 @@ std::string ReadCountrySetting(const std::string& path, std::string* problem = n
 // not be written, or "".
 std::string WriteCountrySetting(const std::string& path, const std::string& country);
 
+// The desktop program's last folder of a source, kept beside the country
+// setting at `countrySettingPath` in a file of its own ("open-folder": the
+// folder's path and a line end); empty without a settings folder.
+std::string FolderSettingPath(const std::string& countrySettingPath);
+// The folder kept there, or empty (no file, or one that is no folder's path).
+std::string ReadFolderSetting(const std::string& path);
+// Keeps `folder`; returns why it could not, or "".
+std::string WriteFolderSetting(const std::string& path, const std::string& folder);
+
 }  // namespace tarvex
 
 #endif  // TARVEX_MODULES_LOADER_COUNTRY_SETTING_H_

@@ -34,6 +34,8 @@ class ConverterDlgTest : public ::testing::Test {
     // record: every record is shown.
     m_dialog.SetClock([this] { return m_now += std::chrono::milliseconds(m_tick); });
     m_dialog.SetRecordsPerClockLook(1);
+    // The settings of the test's own, never the user's.
+    m_dialog.SetCountryPlaces(m_dir.Path("modules"), m_dir.Path("config/tarvex/country"));
     m_dialog.OnInitDialog();
   }
 
@@ -177,6 +179,25 @@ TEST_F(ConverterDlgTest, NamesInAnotherCodePageNameTheModulesThatReadThem) {
   // A file that reads well says nothing of it.
   Choose(WriteSource("en.csv", WriteImage(9, testing::NumberedRecords(2))));
   EXPECT_EQ(m_platform.texts[kCtlStatusLabel].find("Names look"), std::string::npos);
+}
+
+TEST_F(ConverterDlgTest, TheOpenDialogStartsInTheLastSourcesFolder) {
+  std::filesystem::create_directory(m_dir.Path("shop"));
+  const std::string source = m_dir.Path("shop/items.csv");
+  WriteFileBytes(source, WriteImage(9, testing::NumberedRecords(2)));
+  Choose(source);
+  EXPECT_EQ(ReadFileText(m_dir.Path("config/tarvex/open-folder")), m_dir.Path("shop") + "\n");
+  // Kept across starts: another dialog reads it.
+  FakeMainPlatform platform;
+  CConverterDlg next(platform, BuiltinCountryRules(), m_options);
+  next.SetCountryPlaces(m_dir.Path("modules"), m_dir.Path("config/tarvex/country"));
+  next.OnBrowseSource();
+  EXPECT_EQ(platform.startFolders, std::vector<std::string>{m_dir.Path("shop")});
+  // A folder gone since is not offered; the country setting beside it stays whole.
+  std::filesystem::remove_all(m_dir.Path("shop"));
+  next.OnBrowseSource();
+  EXPECT_EQ(platform.startFolders.back(), "");
+  EXPECT_FALSE(std::filesystem::exists(m_dir.Path("config/tarvex/country")));
 }
 
 TEST_F(ConverterDlgTest, TabGoesInReadingOrderTheCommandsAfterTheGroups) {

@@ -50,8 +50,9 @@ class FakeMainPlatform : public CMainDialogPlatform {
                    bool errorIcon) override {
     messages.push_back({utf8Text, utf8Caption, errorIcon});
   }
-  std::optional<std::string> ChooseSourceFile() override {
+  std::optional<std::string> ChooseSourceFile(const std::string& startFolder) override {
     ++fileDialogs;
+    startFolders.push_back(startFolder);
     if (fileAnswers.empty()) return std::nullopt;
     std::optional<std::string> answer = fileAnswers.front();
     fileAnswers.pop_front();
@@ -128,6 +129,7 @@ class FakeMainPlatform : public CMainDialogPlatform {
   std::vector<Message> messages;
   std::deque<std::optional<std::string>> fileAnswers;
   int fileDialogs = 0;
+  std::vector<std::string> startFolders;                         // where each Open dialog started
   std::vector<std::pair<std::string, std::string>> saveDialogs;  // proposal, mask
   std::deque<std::optional<std::string>> destinationAnswers;
   std::vector<std::string> questions;

@@ -49,6 +49,11 @@ class QtDialogsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The settings the dialogs keep go to a folder of the tests' own.
+  void initTestCase() {
+    m_config = std::make_unique<testing::TempDir>();
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(m_config->path().string()));
+  }
   void mainDialogAnalysesAndConverts();
   void escapeClosesTheIdleDialog();
   void theKeyboardReachesTheMenuAndThePreview();
@@ -63,6 +68,9 @@ class QtDialogsTest : public QObject {
   void slovakModuleTextsShowTheirLetters();
   void everyTextFitsInEveryLanguage();
   void slovakShowsNoEnglishOfTheProgramsOwn();
+
+ private:
+  std::unique_ptr<testing::TempDir> m_config;
 };
 
 namespace {
