@@ -804,6 +804,7 @@ TEST_F(ConverterDlgTest, AFilesOptionsStayWithThatFile) {
   FakeMainPlatform freshPlatform;
   CCsvConfigDlg freshOptions;
   CConverterDlg fresh(freshPlatform, BuiltinCountryRules(), freshOptions);
+  fresh.SetCountryPlaces(m_dir.Path("modules"), m_dir.Path("config/tarvex/country"));
   fresh.OnInitDialog();
   const SourceSeen expected = SeeSource(freshPlatform, fresh, image, m_dir.Path("fresh.csv"));
   ASSERT_GE(expected.preview.size(), 2u);
