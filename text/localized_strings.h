@@ -151,6 +151,13 @@ enum StringId : std::uint32_t {
   kStrNamesLook = 6345,           // "Names look %1 (%2): choose the %3 module"
   kStrNamesLookNoModule = 6346,   // the same, read without a module
   kStrOr = 6347,                  // " or ", between the last two of a list
+  kStrWhyColumn = 6348,           // the loss table's column that says why
+  kStrLossFieldColumn = 6349,     // its field column, headed as the preview's columns are
+  kStrWhyKeepsCharacters = 6354,  // "type %1 keeps %2 characters"
+  kStrWhyNoNegative = 6355,       // "type %1 keeps no negative numbers"
+  kStrWhyAtMost = 6356,           // "type %1 holds %2 at most"
+  kStrWhyAtLeast = 6357,          // "type %1 holds %2 at least"
+  kStrWhyFewerDecimals = 6358,    // "type %1 keeps fewer decimals"
   kStrCodePageRegionBase = 6350,  // + the region of a code page: 1250, 1251, 1252, 1253
   kStrCountryGR = 6340,           // the countries of the modules, by name
   kStrCountryMK = 6341,

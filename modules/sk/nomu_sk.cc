@@ -103,7 +103,7 @@ constexpr Text kTexts[] = {
     {6079, "Tabu\xBEkov\xFD dokument OpenDocument (ODS)"},  // Tabuľkový dokument OpenDocument (ODS)
     {6080, "Z\xE1znam"},  // Záznam
     {6081, "PLU"},  // PLU
-    {6082, "Pole"},  // Pole
+    {6082, "pole"},  // pole
     {6083, "Druh"},  // Druh
     {6084, "Pred"},  // Pred
     {6085, "Po"},  // Po
@@ -220,10 +220,17 @@ constexpr Text kTexts[] = {
     {6345, "N\xE1zvy vyzeraj\xFA ako %1 (%2): vyberte modul %3"},  // Názvy vyzerajú ako %1 (%2): vyberte modul %3
     {6346, "N\xE1zvy vyzeraj\xFA ako %1 (%2): nevyberajte \x9Eiadny modul krajiny"},  // Názvy vyzerajú ako %1 (%2): nevyberajte žiadny modul krajiny
     {6347, " alebo "},  //  alebo 
+    {6348, "Pre\xE8o"},  // Prečo
+    {6349, "Pole"},  // Pole
     {6350, "stredoeur\xF3pske"},  // stredoeurópske
     {6351, "cyrilika"},  // cyrilika
     {6352, "z\xE1padoeur\xF3pske"},  // západoeurópske
     {6353, "gr\xE9" "cke"},  // grécke
+    {6354, "typ %1 pojme %2 znakov"},  // typ %1 pojme %2 znakov
+    {6355, "typ %1 nepojme z\xE1porn\xE9 \xE8\xEDsla"},  // typ %1 nepojme záporné čísla
+    {6356, "typ %1 pojme najviac %2"},  // typ %1 pojme najviac %2
+    {6357, "typ %1 pojme najmenej %2"},  // typ %1 pojme najmenej %2
+    {6358, "typ %1 pojme menej desatinn\xFD" "ch miest"},  // typ %1 pojme menej desatinných miest
     {7000, "polo\x9Eiek"},  // položiek
     {7001, "polo\x9Eka"},  // položka
 };

@@ -409,11 +409,11 @@ TEST_F(ConverterDlgTest, OrvikBFieldsWithoutAMemberAreInTheLossTable) {
   m_dialog.OnLossDetails();
   const std::vector<std::vector<std::string>> rows = {
       {"", "", "field 14 of the header (id 6, type code 3, size 1)",
-       "not read: no member of the record stands for it", "2 values", ""}};
+       "not read: no member of the record stands for it", "2 values", "", ""}};
   EXPECT_EQ(m_platform.lossTable.rows, rows);
   // Headed as the preview is; the report is proposed beside the destination.
   EXPECT_EQ(m_platform.lossTable.columns,
-            (std::vector<std::string>{"Record", "PLU", "Field", "Kind", "Before", "After"}));
+            (std::vector<std::string>{"Record", "PLU", "Field", "Kind", "Before", "After", "Why"}));
   EXPECT_EQ(m_platform.detailsProposal, m_dir.Path("b.csv") + ".report.json");
 }
 
@@ -691,7 +691,7 @@ TEST_F(ConverterDlgTest, TheStatusLineSaysWhatTheRunDidAndWhatItLost) {
   ASSERT_EQ(m_platform.lossTable.rows.size(), 1u);
   EXPECT_EQ(m_platform.lossTable.rows[0],
             (std::vector<std::string>{"1", "5", "Name", "cut", "A name of thirty characters...",
-                                      "A name of thirty cha"}));
+                                      "A name of thirty cha", "type 13 keeps 20 characters"}));
   EXPECT_EQ(m_platform.detailsHelp, "details");
   EXPECT_NE(m_platform.lossJson.find("\"kind\": \"cut\""), std::string::npos);
 }
