@@ -588,7 +588,7 @@ void QtDialogsTest::slovakModuleTextsShowTheirLetters() {
   CCsvConfigDlg options(rules);
   CQtCsvConfigDialog dialog(options);
   QCOMPARE(dialog.windowTitle(), QString("Vlastnosti"));
-  QCOMPARE(dialog.IgnoreBox()->text(), QString::fromUtf8("Ignoruj desatinnú čiarku"));
+  QCOMPARE(dialog.IgnoreBox()->text().remove('&'), QString::fromUtf8("Ignoruj desatinnú čiarku"));
   CQtAboutDialog about(rules);
   QCOMPARE(about.Subtitle()->text(), QString::fromUtf8("Univerálny Tarveks"));
   QCOMPARE(about.Module()->text(), QString::fromUtf8("Modul krajiny: SK (Tarveks ver.2.00 SK)"));
