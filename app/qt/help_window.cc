@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "app/manual.h"
+#include "app/mnemonics.h"
 #include "app/qt/qt_text.h"
 #include "text/localized_strings.h"
 
@@ -99,7 +100,10 @@ QWidget* ShowHelp(const CountryRules& rules, const QString& section) {
     pages = new QTextBrowser(window);
     pages->setOpenExternalLinks(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, window);
-    buttons->button(QDialogButtonBox::Close)->setText(QString::fromStdString(texts(kStrClose)));
+    // The find bar's label and the button each with a letter of their own.
+    std::vector<std::string> captions = {texts(kStrFindLabel), texts(kStrClose)};
+    AssignMnemonics(captions);
+    buttons->button(QDialogButtonBox::Close)->setText(QString::fromStdString(captions[1]));
     QObject::connect(buttons, &QDialogButtonBox::rejected, window, &QWidget::close);
     auto* layout = new QVBoxLayout(window);
     layout->addWidget(pages);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <map>
 
+#include "app/mnemonics.h"
 #include "app/qt/help_window.h"
 
 namespace tarvex {
@@ -73,8 +74,13 @@ CQtLossDetailsDialog::CQtLossDetailsDialog(const QString& title, const PlatformT
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   const CTextSource texts = CTextSource::Country(rules);
   const auto text = [&texts](std::uint32_t id) { return QString::fromStdString(texts(id)); };
-  buttons->button(QDialogButtonBox::Close)->setText(text(kStrClose));
-  QPushButton* save = buttons->addButton(text(kStrSaveAsJson), QDialogButtonBox::ActionRole);
+  // Each button with a letter of its own for Alt (the texts are UTF-8: only
+  // ASCII letters are taken).
+  std::vector<std::string> captions = {texts(kStrSaveAsJson), texts(kStrClose)};
+  AssignMnemonics(captions);
+  buttons->button(QDialogButtonBox::Close)->setText(QString::fromStdString(captions[1]));
+  QPushButton* save =
+      buttons->addButton(QString::fromStdString(captions[0]), QDialogButtonBox::ActionRole);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(save, &QPushButton::clicked, this,
           [this, jsonProposal, title = text(kStrSaveAsJsonTitle),
