@@ -58,6 +58,7 @@ class QtDialogsTest : public QObject {
   void escapeClosesTheIdleDialog();
   void theKeyboardReachesTheMenuAndThePreview();
   void tabLeavesThePreviewAndEnterConverts();
+  void aCountryChosenStartsTheProgramAgain();
   void theReplaceQuestionSaysWhatItsButtonsDo();
   void helpIsUsableWhileTheDialogIsOpen();
   void aDroppedFileIsChosenAsTheSource();
@@ -455,6 +456,36 @@ void QtDialogsTest::tabLeavesThePreviewAndEnterConverts() {
   QTest::keyClick(dialog.Button(kCtlConfig), Qt::Key_Return);
   QCOMPARE(optionDialogs, 1);
   static_cast<QDialog&>(dialog).reject();
+}
+
+void QtDialogsTest::aCountryChosenStartsTheProgramAgain() {
+  testing::TempDir dir;
+  std::filesystem::create_directory(dir.Path("modules"));
+  std::filesystem::copy_file(std::string(TARVEX_MODULE_DIR) + "/nomu_SK.dll",
+                             dir.Path("modules/nomu_SK.dll"));
+  const std::string source = dir.Path("items.csv");
+  testing::WriteFileBytes(source, testing::WriteImage(9, TwoRecords()));
+  CCsvConfigDlg options;
+  CQtMainDialog dialog(BuiltinCountryRules(), options);
+  std::vector<ShownMessage> messages;
+  dialog.RecordMessagesInto(&messages);
+  std::vector<std::string> restarts;
+  dialog.SetRestarter([&restarts](const std::string& s) { restarts.push_back(s); });
+  dialog.Logic().SetCountryPlaces(dir.Path("modules"), dir.Path("config/tarvex/country"));
+  dialog.QueueSourceFileAnswer(source);
+  dialog.Logic().OnBrowseSource();
+  QStringList entries;
+  QTimer::singleShot(0, &dialog, [&entries] {
+    auto* list = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    if (!list) return;
+    entries = list->comboBoxItems();
+    list->setTextValue(entries.value(1));
+    list->accept();
+  });
+  dialog.Logic().OnChooseCountry();
+  QCOMPARE(entries, (QStringList{"None: the built-in rules", "Slovakia (SK)"}));
+  QCOMPARE(testing::ReadFileText(dir.Path("config/tarvex/country")), std::string("SK\n"));
+  QCOMPARE(restarts, std::vector<std::string>{source});
 }
 
 void QtDialogsTest::theReplaceQuestionSaysWhatItsButtonsDo() {
