@@ -3,8 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <span>
+#include <system_error>
 
+#include "app/code_page_hint.h"
+#include "app/mnemonics.h"
 #include "engine/backup.h"
 #include "engine/catalogue.h"
 #include "engine/column_titles.h"
@@ -122,6 +126,41 @@ std::string CConverterDlg::TypeName(int type) const {
   return Text(kStrTypeNameBase + static_cast<std::uint32_t>(type));
 }
 
+const std::vector<int>& CConverterDlg::TabOrder() {
+  static const std::vector<int> order = {
+      kCtlSourcePath, kCtlBrowseSource, kCtlSourceTypes, kCtlColumnsButton, kCtlPreview,
+      kCtlDestPath,   kCtlBrowseDest,   kCtlDestTypes,   kCtlKeepBackup,    kCtlHelp,
+      kCtlConfig,     kCtlConvert,      kCtlCompare,     kCtlCheck,         kCtlApplyChanges,
+      kCtlExit,       kCtlMenu,         kCtlLossDetails};
+  return order;
+}
+
+void CConverterDlg::SetCaptions() {
+  // In the order their letters are given out: Convert and the two files first.
+  static constexpr std::pair<int, std::uint32_t> kCaptions[] = {
+      {kCtlConvert, kStrConvertTip},
+      {kCtlInputGroup, kStrInputFile},
+      {kCtlOutputGroup, kStrOutputFile},
+      {kCtlBrowseSource, kStrBrowseButton},
+      {kCtlBrowseDest, kStrSaveAsButton},
+      {kCtlConfig, kStrConfigTip},
+      {kCtlCompare, kStrCompareButton},
+      {kCtlCheck, kStrCheckButton},
+      {kCtlApplyChanges, kStrApplyButton},
+      {kCtlKeepBackup, kStrKeepBackup},
+      {kCtlColumnsButton, kStrColumnsButton},
+      {kCtlLossDetails, kStrDetailsButton},
+      {kCtlHelp, kStrHelpTip},
+      {kCtlExit, kStrExitTip},
+      {kCtlMenu, kStrMenuButton}};
+  std::vector<std::string> captions;
+  for (const auto& [control, id] : kCaptions) captions.push_back(Text(id));
+  AssignMnemonics(captions);
+  for (std::size_t i = 0; i < captions.size(); ++i) {
+    m_platform.SetText(kCaptions[i].first, captions[i]);
+  }
+}
+
 void CConverterDlg::OnInitDialog() {
   UpdateData(false);
   m_platform.SetText(kCtlWindow, m_rules.caption);
@@ -140,16 +179,9 @@ void CConverterDlg::OnInitDialog() {
   m_platform.EnableControl(kCtlSourceTypes, false);
   m_platform.EnableControl(kCtlDestTypes, false);
   m_statusLabel = Text(kStrStatus);
-  m_platform.SetText(kCtlInputGroup, Text(kStrInputFile));
-  m_platform.SetText(kCtlOutputGroup, Text(kStrOutputFile));
-  m_platform.SetText(kCtlLossDetails, Text(kStrDetailsButton));
-  m_platform.SetText(kCtlCompare, Text(kStrCompareButton));
-  m_platform.SetText(kCtlCheck, Text(kStrCheckButton));
-  m_platform.SetText(kCtlApplyChanges, Text(kStrApplyButton));
-  m_platform.SetText(kCtlColumnsButton, Text(kStrColumnsButton));
+  SetCaptions();
+  m_platform.SetTabOrder(TabOrder());
   m_platform.EnableControl(kCtlColumnsButton, false);
-  m_platform.SetText(kCtlMenu, Text(kStrMenuButton));
-  m_platform.SetText(kCtlKeepBackup, Text(kStrKeepBackup));
   m_keepBackup = ReadBackupSetting(m_settingPath);
   m_platform.SetChecked(kCtlKeepBackup, m_keepBackup);
   UpdateData(false);
@@ -165,7 +197,7 @@ void CConverterDlg::UpdateData(bool in) {
   m_platform.SetListSelection(kCtlDestTypes, m_destSel);
   m_platform.SetPath(kCtlSourcePath, m_sourcePath);
   m_platform.SetPath(kCtlDestPath, m_destPath);
-  m_platform.SetText(kCtlStatusLabel, m_statusLabel + m_statusHint);
+  m_platform.SetText(kCtlStatusLabel, m_statusLabel + m_statusHint + m_codePageHint);
 }
 
 void CConverterDlg::ShowError(std::uint32_t message, bool errorIcon, const std::string& detail) {
@@ -180,8 +212,13 @@ void CConverterDlg::OnBrowseSource() {
   // The run reads the source image: it is not replaced while a run is active.
   if (m_runState != kIdle) return;
   UpdateData(true);
-  const std::optional<std::string> chosen = m_platform.ChooseSourceFile();
+  const std::optional<std::string> chosen =
+      m_platform.ChooseSourceFile(ReadFolderSetting(FolderSettingPath(m_settingPath)));
   if (!chosen) return;
+  // The next Open dialog starts where this one ended; a setting that cannot
+  // be kept costs only that.
+  const std::string folder = std::filesystem::path(*chosen).parent_path().string();
+  if (!folder.empty()) WriteFolderSetting(FolderSettingPath(m_settingPath), folder);
   OpenSource(*chosen);
 }
 
@@ -385,7 +422,7 @@ void CConverterDlg::ShowSourceHint() {
     }
   }
   if (!m_unreadText.empty()) m_statusHint += "  " + Utf8ToWindowsText(m_rules, m_unreadText);
-  m_platform.SetText(kCtlStatusLabel, m_statusLabel + m_statusHint);
+  m_platform.SetText(kCtlStatusLabel, m_statusLabel + m_statusHint + m_codePageHint);
 }
 
 void CConverterDlg::OnSourceTypeChanged() {
@@ -426,9 +463,12 @@ void MarkIdentityEvents(const std::vector<LossEvent>& events, const CTextSource&
 }  // namespace
 
 void CConverterDlg::UpdatePreview() {
+  m_platform.SetText(kCtlPreviewCount, std::string());
+  m_codePageHint.clear();
   if (m_sourceSel < 0 || m_sourceSel >= kListCapacity ||
       m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)] < 0) {
     m_platform.ShowPreview(PlatformTable{});
+    UpdateData(false);
     return;
   }
   const int type = m_file.ReadingType(m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)]);
@@ -445,6 +485,38 @@ void CConverterDlg::UpdatePreview() {
                                         m_file.analysis.OptionsFor(type)),
                      CTextSource::Country(m_rules), table);
   m_platform.ShowPreview(PlatformTable{table.columns, table.rows, table.numeric});
+  ShowCodePageHint(table);
+  for (const SourceTypeMatch& match : m_file.ShownMatches()) {
+    if (match.type != m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)]) continue;
+    if (match.records > 0 && static_cast<std::size_t>(match.records) > table.rows.size()) {
+      m_platform.SetText(kCtlPreviewCount,
+                         FormatText(Text(kStrPreviewCount),
+                                    {WithThousands(table.rows.size()),
+                                     WithThousands(static_cast<std::uint64_t>(match.records))}));
+    }
+    break;
+  }
+}
+
+void CConverterDlg::ShowCodePageHint(const TextTable& preview) {
+  std::vector<std::string> names;
+  for (const std::vector<std::string>& row : preview.rows) {
+    for (std::size_t c = 0; c < row.size() && c < preview.numeric.size(); ++c) {
+      if (!preview.numeric[c]) names.push_back(Utf8ToWindowsText(m_rules, row[c]));
+    }
+  }
+  const CodePageFit fit = FitNames(names, ModuleTextCodePage(m_rules));
+  if (!fit.codePage.empty()) {
+    std::string modules;
+    for (std::size_t i = 0; i < fit.modules.size(); ++i) {
+      modules += (i == 0 ? "" : i + 1 == fit.modules.size() ? Text(kStrOr) : ", ") + fit.modules[i];
+    }
+    const std::string region = Text(CodePageRegionId(fit.codePage));
+    m_codePageHint =
+        "  " + (modules.empty() ? FormatText(Text(kStrNamesLookNoModule), {region, fit.codePage})
+                                : FormatText(Text(kStrNamesLook), {region, fit.codePage, modules}));
+  }
+  UpdateData(false);
 }
 
 namespace {
@@ -602,11 +674,18 @@ std::string CConverterDlg::LossCounts() const {
   return text;
 }
 
+std::string CConverterDlg::PluLimitText(const ConversionOutcome& outcome, int type) const {
+  return FormatText(TextUtf8(outcome.recordsLeft == 1 ? kStrPluLimitOne : kStrPluLimitDetail),
+                    {std::to_string(outcome.pluBeyondLimit), WithThousands(outcome.pluLimit),
+                     std::to_string(type), WithThousands(outcome.recordsLeft)});
+}
+
 void CConverterDlg::OnLossDetails() {
   const TextTable table = LossTable(m_rules, m_report, m_reportDecimals);
   m_platform.ShowDetails(TextUtf8(kStrLossesTitle),
                          PlatformTable{table.columns, table.rows, table.numeric},
-                         JsonText(LossReportJson(m_rules, m_report), 1), "details");
+                         JsonText(LossReportJson(m_rules, m_report), 1), "details",
+                         m_reportDestination + ".report.json");
 }
 
 std::optional<std::pair<SourceFile, int>> CConverterDlg::AnalyseOtherTable(
@@ -640,7 +719,8 @@ void CConverterDlg::OnCompare() {
   if (m_runState != kIdle || m_sourceSel < 0 || m_sourceSel >= kListCapacity) return;
   const int shownType = m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)];
   if (shownType < 0) return;
-  const std::optional<std::string> chosen = m_platform.ChooseSourceFile();
+  const std::optional<std::string> chosen =
+      m_platform.ChooseSourceFile(std::filesystem::path(m_sourcePath).parent_path().string());
   if (!chosen) return;
   CsvOptions fromFile = m_csvConfig.Options();
   fromFile.given = 0;
@@ -670,7 +750,7 @@ void CConverterDlg::OnCompare() {
                          TableDiffJson(diff, m_sourcePath, shownType, *chosen,
                                        otherFile.IsWorkbook() ? otherFile.workbookType : otherType)
                              .dump(1),
-                         "compare");
+                         "compare", m_sourcePath + ".compare.json");
 }
 
 void CConverterDlg::OnCheck() {
@@ -736,7 +816,8 @@ void CConverterDlg::OnCheck() {
   const TextTable table = LossTable(m_rules, m_report, m_reportDecimals);
   m_platform.ShowDetails(FormatText(TextUtf8(kStrCheckTitle), {name}),
                          PlatformTable{table.columns, table.rows, table.numeric},
-                         JsonText(LossReportJson(m_rules, m_report), 1), "details");
+                         JsonText(LossReportJson(m_rules, m_report), 1), "details",
+                         m_sourcePath + ".check.json");
 }
 
 namespace {
@@ -809,7 +890,8 @@ void CConverterDlg::OnApplyChanges() {
   const int shownType = m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)];
   const int destType = m_destTypeAt[static_cast<std::size_t>(m_destSel)];
   if (shownType < 0 || destType < 0) return;
-  const std::optional<std::string> chosen = m_platform.ChooseSourceFile();
+  const std::optional<std::string> chosen =
+      m_platform.ChooseSourceFile(std::filesystem::path(m_sourcePath).parent_path().string());
   if (!chosen) return;
   const int typeA = m_file.ReadingType(shownType);
   const CsvOptions readA = m_file.analysis.OptionsFor(typeA);
@@ -895,7 +977,7 @@ void CConverterDlg::ApplyUpdate(const UpdateOutcome& outcome, const WholeRecords
   m_platform.ShowDetails(FormatText(TextUtf8(kStrApplyTitle), {nameB, nameA}),
                          PlatformTable{table.columns, table.rows, table.numeric},
                          TableDiffJson(diff, m_sourcePath, shownType, m_destPath, destType).dump(1),
-                         "apply");
+                         "apply", m_sourcePath + ".changes.json");
   // A new file is written when the user says so; one that exists is
   // replaced as a conversion replaces it. The source itself may be the
   // destination: the run reads the image in memory.
@@ -946,6 +1028,7 @@ void CConverterDlg::RunInto(const SourceFile& file, const std::string& sourcePat
                             int shownType, LossReport start) {
   m_platform.SetButtonIcon(kCtlExit, kIconStop);
   m_runState = kRunning;
+  m_platform.SetProgressPosition(0);
 
   const bool chosen = sourceType >= 0 && m_destSel >= 0 && m_destSel < kListCapacity;
   const int destinationType = chosen ? m_destTypeAt[static_cast<std::size_t>(m_destSel)] : -1;
@@ -961,6 +1044,7 @@ void CConverterDlg::RunInto(const SourceFile& file, const std::string& sourcePat
   BackupChoice backup;
   if (m_keepBackup) backup.control = BackupControl::kNumbered;
   CGuardedTarget guard(CFileTarget::Disk(), m_destPath, &look, backup);
+  m_reportDestination = m_destPath;
   FormatJob format = PrepareFormatJob(m_rules, file, sourcePath, sourceType, destinationType,
                                       m_destPath, options, &guard);
   PreparedJob& prepared = format.prepared;
@@ -999,7 +1083,8 @@ void CConverterDlg::RunInto(const SourceFile& file, const std::string& sourcePat
   if (!refused && !guard.Refused()) {
     if (const std::uint32_t message = ResultMessageId(outcome.result)) {
       ShowError(message, ResultShowsErrorIcon(outcome.result),
-                outcome.failurePath.empty()
+                outcome.result == kResultMaxPlu ? PluLimitText(outcome, destinationType)
+                : outcome.failurePath.empty()
                     ? std::string()
                     : outcome.failurePath + ": " + Reason(outcome.failureReason));
     }
@@ -1007,8 +1092,70 @@ void CConverterDlg::RunInto(const SourceFile& file, const std::string& sourcePat
   }
   m_platform.SetButtonIcon(kCtlExit, kIconExit);
   m_runState = kIdle;
-  m_platform.SetProgressPosition(0);
+  // The bar shows how far the run came until the next one starts.
   m_platform.PumpMessages();
+}
+
+bool CConverterDlg::CanConvert() const {
+  return m_runState == kIdle && m_sourceSel >= 0 && m_destSel >= 0 && !m_destPath.empty();
+}
+
+bool CConverterDlg::TakeTypedDestination(const std::string& typed) {
+  namespace fs = std::filesystem;
+  fs::path path(typed);
+  if (path.is_relative()) path = fs::path(m_sourcePath).parent_path() / path;
+  std::error_code error;
+  const fs::path folder = path.parent_path();
+  std::string why;
+  if (fs::is_directory(path, error)) {
+    why = std::make_error_code(std::errc::is_a_directory).message();
+  } else if (!folder.empty() && !fs::is_directory(folder, error)) {
+    why = folder.string() + ": " +
+          std::make_error_code(std::errc::no_such_file_or_directory).message();
+  }
+  if (!why.empty()) {
+    ShowError(kStrCannotOpenDestination, true, typed + ": " + why);
+    return false;
+  }
+  m_destPath = path.lexically_normal().string();
+  return true;
+}
+
+bool CConverterDlg::OnPathEdited(int control) {
+  if (m_runState != kIdle) {
+    UpdateData(false);
+    return false;
+  }
+  const std::string typed = m_platform.GetPath(control);
+  if (control == kCtlSourcePath) {
+    if (typed == m_sourcePath) return true;
+    if (typed.empty()) {
+      UpdateData(false);
+      return false;
+    }
+    OpenSource(typed);
+    return true;
+  }
+  if (control != kCtlDestPath || typed == m_destPath) return true;
+  // A destination follows a source's type: before one, and for an empty
+  // field, the path stays the proposed one.
+  const bool taken = !typed.empty() && m_destSel >= 0 && TakeTypedDestination(typed);
+  UpdateData(false);
+  return taken;
+}
+
+void CConverterDlg::OnEnter(int control) {
+  if (m_runState != kIdle) return;
+  if (control == kCtlSourcePath) {
+    OnPathEdited(control);
+    return;
+  }
+  if (control == kCtlDestPath && !OnPathEdited(control)) return;
+  if (CanConvert()) {
+    OnConvert();
+  } else if (m_sourcePath.empty()) {
+    OnBrowseSource();
+  }
 }
 
 void CConverterDlg::OnExitOrStop() {
@@ -1033,7 +1180,20 @@ void CConverterDlg::OnHelp() { m_platform.OpenHelp(); }
 
 void CConverterDlg::OnAbout() { m_platform.RunAboutDialog(); }
 
+std::string CConverterDlg::CountryName(const std::string& letters) const {
+  static constexpr std::pair<const char*, std::uint32_t> kNames[] = {{"GR", kStrCountryGR},
+                                                                     {"MK", kStrCountryMK},
+                                                                     {"PL", kStrCountryPL},
+                                                                     {"RO", kStrCountryRO},
+                                                                     {"SK", kStrCountrySK}};
+  for (const auto& [code, id] : kNames) {
+    if (letters == code) return TextUtf8(id) + " (" + letters + ")";
+  }
+  return letters;
+}
+
 void CConverterDlg::OnChooseCountry() {
+  if (m_runState != kIdle) return;
   const std::vector<std::string> countries = InstalledCountries(m_moduleDirectory);
   std::string problem;
   const std::string current = ReadCountrySetting(m_settingPath, &problem);
@@ -1041,18 +1201,23 @@ void CConverterDlg::OnChooseCountry() {
   int selected = 0;
   for (const std::string& country : countries) {
     if (country == current) selected = static_cast<int>(choices.size());
-    choices.push_back(country);
+    choices.push_back(CountryName(country));
   }
   const std::optional<int> choice = m_platform.ChooseFromList(
       TextUtf8(kStrCountryEntry), TextUtf8(kStrCountryQuestion), choices, selected);
   if (!choice || *choice < 0 || static_cast<std::size_t>(*choice) >= choices.size()) return;
   const std::string country =
-      *choice == 0 ? std::string() : choices[static_cast<std::size_t>(*choice)];
+      *choice == 0 ? std::string() : countries[static_cast<std::size_t>(*choice - 1)];
   if (const std::string failure = WriteCountrySetting(m_settingPath, country); !failure.empty()) {
     m_platform.ShowMessage(TextUtf8(kStrCountryNotSaved) + "\n" + failure,
                            WindowsTextToUtf8(m_rules, m_rules.caption), true);
     return;
   }
+  // A module is never unloaded while the program runs: the program starts
+  // again in its place, with the same source chosen.
+  const std::string bound = m_rules.IsModuleBound() ? CountryLetters(m_rules.code) : std::string();
+  if (country == bound) return;
+  m_platform.Restart(m_sourcePath);
   m_platform.ShowMessage(country.empty() ? TextUtf8(kStrNoCountryNextStart)
                                          : FormatText(TextUtf8(kStrCountryNextStart), {country}),
                          WindowsTextToUtf8(m_rules, m_rules.caption), false);

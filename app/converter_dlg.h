@@ -24,6 +24,7 @@
 #include "engine/loss_report.h"
 #include "engine/source_analysis.h"
 #include "engine/table_update.h"
+#include "text/record_table.h"
 #include "text/replace_look.h"
 #include "workbook/format_job.h"
 
@@ -50,11 +51,24 @@ class CConverterDlg {
   // argument, a dropped file).
   void OpenSource(const std::string& path);
   void OnConvert();
+  // A path typed or pasted into its field, when the field is left: a source
+  // is analysed as if chosen, a destination checked as a chosen one (a
+  // relative one is taken beside the source). False when it was refused
+  // and the field shows the path before.
+  bool OnPathEdited(int control);
+  // Enter in `control`: a path field takes its path; then, with a
+  // destination set, the conversion runs (Enter in the source's field only
+  // analyses it); with nothing chosen yet, the Open dialog comes.
+  void OnEnter(int control);
+  // The controls in the order Tab visits them: reading order, the command
+  // column after the groups.
+  static const std::vector<int>& TabOrder();
   void OnExitOrStop();  // Exit button, Esc, closing the window
   void OnConfig();
   void OnHelp();
   void OnAbout();
-  // The country whose installed module the program uses from its next start.
+  // The country whose installed module the program uses: it starts again
+  // with it at once, the source still chosen.
   void OnChooseCountry();
   // Test seam: where the installed modules and the setting are.
   void SetCountryPlaces(std::string moduleDirectory, std::string settingPath) {
@@ -124,6 +138,9 @@ class CConverterDlg {
   // types that fit equally well, why no type reads it.
   void ShowSourceHint();
   void UpdatePreview();
+  // The status line names the modules whose code page the preview's names
+  // look written in, when it is not the one in use.
+  void ShowCodePageHint(const TextTable& preview);
   // The line above the preview: which field each column of the file holds.
   void ShowColumns();
   // The line under the progress bar after a run that ended with `result`.
@@ -158,15 +175,26 @@ class CConverterDlg {
   // with `start`, says `shownType` was read.
   void RunInto(const SourceFile& file, const std::string& sourcePath, int sourceType, int shownType,
                LossReport start);
+  // The PLU number over the limit of destination `type`, the limit and the
+  // records not written (UTF-8), for the message's second line.
+  std::string PluLimitText(const ConversionOutcome& outcome, int type) const;
   // in: controls to members; out: members to controls.
   void UpdateData(bool in);
   // `detail` (UTF-8): the file and the system's reason, on a second line.
   void ShowError(std::uint32_t message, bool errorIcon = true, const std::string& detail = {});
+  // The captions of the groups and buttons, each with a mnemonic of its own.
+  void SetCaptions();
+  // Whether Convert would run: a source type and a destination are chosen.
+  bool CanConvert() const;
+  // A typed destination: taken when its folder exists and it is no folder.
+  bool TakeTypedDestination(const std::string& typed);
 
   std::string Text(std::uint32_t id) const;
   // The text of `id` as UTF-8, for texts shown beside paths.
   std::string TextUtf8(std::uint32_t id) const;
   std::string TypeName(int type) const;
+  // A country's name and letters, "Slovakia (SK)", in the module's language (UTF-8).
+  std::string CountryName(const std::string& letters) const;
   // Why a file cannot be used, in the module's words where they are the program's (UTF-8).
   std::string Reason(const std::string& reason) const;
 
@@ -183,11 +211,13 @@ class CConverterDlg {
   std::string m_destPath;
   std::string m_sourcePath;
   std::string m_statusLabel;
-  std::string m_statusHint;  // what the status line adds about the chosen file
-  std::string m_unreadText;  // why no type reads the chosen file (UTF-8), or empty
-  ColumnChoice m_columns;    // the columns the user matched by hand, for this file only
-  LossReport m_report;       // of the last run
-  int m_reportDecimals = 2;  // the decimals the last run wrote amounts with
+  std::string m_statusHint;         // what the status line adds about the chosen file
+  std::string m_codePageHint;       // what it adds about the names\' code page
+  std::string m_unreadText;         // why no type reads the chosen file (UTF-8), or empty
+  ColumnChoice m_columns;           // the columns the user matched by hand, for this file only
+  LossReport m_report;              // of the last run
+  int m_reportDecimals = 2;         // the decimals the last run wrote amounts with
+  std::string m_reportDestination;  // the file the last run wrote
   Clock m_clock = [] { return std::chrono::steady_clock::now(); };
   std::uint32_t m_recordsPerClockLook = kRecordsPerClockLook;
   std::string m_moduleDirectory;

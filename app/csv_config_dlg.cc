@@ -1,5 +1,9 @@
 #include "app/csv_config_dlg.h"
 
+#include <string>
+#include <vector>
+
+#include "app/mnemonics.h"
 #include "text/localized_strings.h"
 
 namespace tarvex {
@@ -27,9 +31,35 @@ constexpr ControlText kTexts[] = {
 void CCsvConfigDlg::OnInitDialog(CCsvDialogPlatform& dialog) {
   m_opened = Exchanged();
   DoDataExchange(dialog, false);
-  for (const ControlText& t : kTexts)
-    dialog.SetText(t.control, LoadLocalizedString(m_rules, t.string));
-  dialog.SetText(kCsvUtf8, "UTF-8");
+  // Every caption but the title and the frame round them all with a letter
+  // of its own for Alt: the buttons first, then the groups' titles while
+  // letters are left.
+  const auto isGroup = [](int control) {
+    return control == kCsvItemGroup || control == kCsvStringGroup || control == kCsvDecimalGroup ||
+           control == kCsvEncodingGroup;
+  };
+  std::vector<int> controls;
+  std::vector<std::string> captions;
+  for (const bool groups : {false, true}) {
+    for (const ControlText& t : kTexts) {
+      if (t.control == kCsvWindow || t.control == kCsvFrame || isGroup(t.control) != groups) {
+        continue;
+      }
+      controls.push_back(t.control);
+      captions.push_back(LoadLocalizedString(m_rules, t.string));
+    }
+    if (!groups) {
+      controls.push_back(kCsvUtf8);
+      captions.emplace_back("UTF-8");
+    }
+  }
+  for (const int control : {kCsvWindow, kCsvFrame}) {
+    for (const ControlText& t : kTexts) {
+      if (t.control == control) dialog.SetText(control, LoadLocalizedString(m_rules, t.string));
+    }
+  }
+  AssignMnemonics(captions);
+  for (std::size_t i = 0; i < controls.size(); ++i) dialog.SetText(controls[i], captions[i]);
   DoDataExchange(dialog, false);
 }
 

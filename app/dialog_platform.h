@@ -49,6 +49,8 @@ enum MainControl : int {
   // Beside the destination: keep a numbered backup of a file replaced.
   kCtlKeepBackup = 1108,
   kCtlApplyChanges = 1121,  // applies a table of changes to the source
+  // Under the preview: how many of the source's records it shows, when not all.
+  kCtlPreviewCount = 1122,
 };
 
 // A table of UTF-8 cells for the platform to show.
@@ -76,6 +78,10 @@ class CMainDialogPlatform {
   virtual void SetText(int control, const std::string& localText) = 0;
   // A path, or the columns line (kCtlColumns), in UTF-8.
   virtual void SetPath(int control, const std::string& utf8Path) = 0;
+  // What the user typed or pasted into a path field (UTF-8).
+  virtual std::string GetPath(int control) = 0;
+  // The order Tab moves through `controls` in (each one stop).
+  virtual void SetTabOrder(const std::vector<int>& controls) = 0;
   virtual void EnableControl(int control, bool enabled) = 0;
   // A check box's state.
   virtual void SetChecked(int control, bool checked) = 0;
@@ -96,8 +102,9 @@ class CMainDialogPlatform {
   // Text and caption are UTF-8: a message may name a file.
   virtual void ShowMessage(const std::string& utf8Text, const std::string& utf8Caption,
                            bool errorIcon) = 0;
-  // The full path the user chose, or nothing when the dialog was cancelled.
-  virtual std::optional<std::string> ChooseSourceFile() = 0;
+  // The full path the user chose, or nothing when the dialog was cancelled;
+  // the dialog opens in `startFolder` (empty: where the toolkit likes).
+  virtual std::optional<std::string> ChooseSourceFile(const std::string& startFolder) = 0;
   // A save dialog starting at `proposal`, offering the files of `mask`
   // ("*.csv") or that fixed name; the path chosen, or nothing.
   virtual std::optional<std::string> ChooseDestinationFile(const std::string& proposal,
@@ -123,15 +130,21 @@ class CMainDialogPlatform {
   virtual void OpenHelp() = 0;
   // Closes the dialog, ending the program.
   virtual void EndDialog() = 0;
+  // Starts the program again in its place with `utf8Source` chosen (when
+  // not empty), so that a new country module is bound; returns only when
+  // that failed.
+  virtual void Restart(const std::string& utf8Source) = 0;
   // Shows `table` as the preview of the chosen source (an empty one clears it).
   virtual void ShowPreview(const PlatformTable& table) = 0;
   // Says how the last run ended (UTF-8); `lossDetails` shows the Details button.
   virtual void SetRunStatus(const std::string& utf8Text, bool lossDetails) = 0;
   // A window titled `utf8Title` with `table` (the loss events of a run, or
   // the differences of two tables), sortable and copyable, that can save
-  // `json` to a file the user chooses; F1 opens the manual at `helpSection`.
+  // `json` to a file the user chooses (the save dialog proposes
+  // `jsonProposal`); F1 opens the manual at `helpSection`.
   virtual void ShowDetails(const std::string& utf8Title, const PlatformTable& table,
-                           const std::string& json, const std::string& helpSection) = 0;
+                           const std::string& json, const std::string& helpSection,
+                           const std::string& jsonProposal) = 0;
 };
 
 // Controls of the CSV options dialog (template 135).

@@ -38,6 +38,8 @@ printf '%s\r\n' \
   '5;Jablká kg;1.35;0;0;1;1;1;1;1;1;8;2;0;8590000000055;18.500' |
   iconv -f UTF-8 -t CP1250 >"$shop/tovar.csv"
 cd "$repo"
+# What the dialog keeps (its last folder) stays in the throw-away home.
+export XDG_CONFIG_HOME="$home/.config"
 xvfb-run -a -s "-screen 0 1024x768x24" build/tests/app_screenshot "$shop/items.csv" \
   docs/main-dialog.png 5
 xvfb-run -a -s "-screen 0 1024x768x24" build/tests/app_screenshot "$shop/tovar.csv" \

@@ -107,12 +107,12 @@ constexpr StringEntry kStrings[] = {
     {6075, "%1 decimals"},
     {6076, "decimal separator used"},
     {6077, "no type fits it well enough to be compared"},
-    {6080, "record"},
+    {6080, "Record"},
     {6081, "PLU"},
     {6082, "field"},
-    {6083, "kind"},
-    {6084, "before"},
-    {6085, "after"},
+    {6083, "Kind"},
+    {6084, "Before"},
+    {6085, "After"},
     {6086, "line"},
     {6087, "not carried by type %1"},
     {6088, "%1 values"},
@@ -212,6 +212,40 @@ constexpr StringEntry kStrings[] = {
     {6310, "Keep a backup"},
     {6311, "; the old file kept as %1"},
     {6312, "The choice of backups could not be saved."},
+    {6330, "&Browse..."},
+    {6331, "&Save as..."},
+    {6332,
+     "PLU %1 is above %2, the largest PLU number type %3 holds: %4 records from it on were not "
+     "written, those before it were."},
+    {6333,
+     "PLU %1 is above %2, the largest PLU number type %3 holds: that record (the last) was not "
+     "written, those before it were."},
+    {6334, "Country module: %1 (%2)"},
+    {6335, "No country module: the program's own rules"},
+    {6336,
+     "All rights reserved: no licence to copy, modify or distribute Tarvex has been granted yet."},
+    {6337, "%1 of %2 records shown"},
+    {6338, "&Find:"},
+    {6339, "Not found"},
+    {6340, "Greece"},
+    {6341, "North Macedonia"},
+    {6342, "Poland"},
+    {6343, "Romania"},
+    {6344, "Slovakia"},
+    {6345, "Names look %1 (%2): choose the %3 module"},
+    {6346, "Names look %1 (%2): choose no country module"},
+    {6347, " or "},
+    {6348, "Why"},
+    {6349, "Field"},
+    {6350, "Central European"},
+    {6351, "Cyrillic"},
+    {6352, "Western European"},
+    {6353, "Greek"},
+    {6354, "type %1 keeps %2 characters"},
+    {6355, "type %1 keeps no negative numbers"},
+    {6356, "type %1 holds %2 at most"},
+    {6357, "type %1 holds %2 at least"},
+    {6358, "type %1 keeps fewer decimals"},
     {6360, "A&pply changes from..."},
     {6361, "Applies what a table of changes holds to the source's records, into the destination"},
     {6362, "Apply changes"},
@@ -267,6 +301,15 @@ std::string_view ProgramString(std::uint32_t id) {
 std::string LoadLocalizedString(const CountryRules& rules, std::uint32_t id) {
   if (std::optional<std::string> text = ModuleString(rules, id)) return *std::move(text);
   return std::string(ProgramString(id));
+}
+
+std::uint32_t CodePageRegionId(const std::string& codePage) {
+  for (const int number : {1250, 1251, 1252, 1253}) {
+    if (codePage == "CP" + std::to_string(number)) {
+      return kStrCodePageRegionBase + static_cast<std::uint32_t>(number - 1250);
+    }
+  }
+  return 0;
 }
 
 std::uint32_t ResultMessageId(int result) {

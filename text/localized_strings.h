@@ -187,6 +187,32 @@ enum StringId : std::uint32_t {
   kStrApplyNumberTaken = 6377,  // a record of the changes, its PLU number, the source's record
   kStrApplyRecord = 6378,       // a record by its place, from 1
   kStrApplyAddNeedsPlu = 6379,
+  kStrBrowseButton = 6330,    // chooses the source file
+  kStrSaveAsButton = 6331,    // chooses the destination file
+  kStrPluLimitDetail = 6332,  // "PLU %1 is above %2, the largest type %3 holds: %4 records ..."
+  kStrPluLimitOne = 6333,     // the same with one record left
+  kStrAboutModule = 6334,     // "Country module: %1 (%2)"
+  kStrAboutNoModule = 6335,
+  kStrAboutLicence = 6336,
+  kStrPreviewCount = 6337,  // "%1 of %2 records shown"
+  kStrFindLabel = 6338,     // the help window's find bar
+  kStrNotFound = 6339,
+  kStrNamesLook = 6345,           // "Names look %1 (%2): choose the %3 module"
+  kStrNamesLookNoModule = 6346,   // the same, read without a module
+  kStrOr = 6347,                  // " or ", between the last two of a list
+  kStrWhyColumn = 6348,           // the loss table's column that says why
+  kStrLossFieldColumn = 6349,     // its field column, headed as the preview's columns are
+  kStrWhyKeepsCharacters = 6354,  // "type %1 keeps %2 characters"
+  kStrWhyNoNegative = 6355,       // "type %1 keeps no negative numbers"
+  kStrWhyAtMost = 6356,           // "type %1 holds %2 at most"
+  kStrWhyAtLeast = 6357,          // "type %1 holds %2 at least"
+  kStrWhyFewerDecimals = 6358,    // "type %1 keeps fewer decimals"
+  kStrCodePageRegionBase = 6350,  // + the region of a code page: 1250, 1251, 1252, 1253
+  kStrCountryGR = 6340,           // the countries of the modules, by name
+  kStrCountryMK = 6341,
+  kStrCountryPL = 6342,
+  kStrCountryRO = 6343,
+  kStrCountrySK = 6344,
   kStrPlus = 7000,    // "PLUs"
   kStrOnePlu = 7001,  // "PLU"
 };
@@ -233,6 +259,10 @@ std::string_view ProgramString(std::uint32_t id);
 // texts are in its Windows code page (see text_encoding.h); the program's
 // own are ASCII.
 std::string LoadLocalizedString(const CountryRules& rules, std::uint32_t id);
+
+// The string id of the name of the region of Windows code page `codePage`
+// ("CP1250": "Central European"); 0 for one without a name.
+std::uint32_t CodePageRegionId(const std::string& codePage);
 
 // The string id of the message a run's result shows, or 0 for none (codes 0 and 1).
 std::uint32_t ResultMessageId(int result);

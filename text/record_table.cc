@@ -1,5 +1,8 @@
 #include "text/record_table.h"
 
+#include <cstdlib>
+
+#include "engine/catalogue.h"
 #include "engine/plu_table.h"
 #include "engine/record_members.h"
 #include "text/loss_report_text.h"
@@ -32,12 +35,57 @@ TextTable RecordPreview(const CountryRules& rules, int type, std::span<const std
   return table;
 }
 
+namespace {
+
+// The width of the text field that writes `member` in the destination's layout, or 0.
+unsigned TextWidth(const std::vector<ProtocolEntry>& layout, const RecordMember& member) {
+  for (const ProtocolEntry& entry : layout) {
+    if (entry.kind == kKindEnd) break;
+    for (const std::int8_t id : member.ids) {
+      if (id != 0 && id == entry.fieldId) return entry.width;
+    }
+  }
+  return 0;
+}
+
+// Why the destination changed a value, as far as its shown texts tell:
+// a text cut at its field's width, a negative number kept as none, a
+// number held to its field's range, decimals the field does not keep.
+std::string WhyChanged(const CTextSource& texts, const std::vector<ProtocolEntry>& layout, int type,
+                       const LossEvent& event, const std::string& before,
+                       const std::string& after) {
+  const std::string typeText = std::to_string(type);
+  if (event.kind == LossEvent::kCut) {
+    const unsigned width = TextWidth(layout, *event.member);
+    return width == 0
+               ? std::string()
+               : FormatText(texts(kStrWhyKeepsCharacters), {typeText, std::to_string(width)});
+  }
+  if (event.kind != LossEvent::kChanged || event.member->kind == MemberKind::kText) return {};
+  char* end = nullptr;
+  const double was = std::strtod(before.c_str(), &end);
+  if (end == before.c_str()) return {};
+  const double is = std::strtod(after.c_str(), &end);
+  if (end == after.c_str()) return {};
+  if (was < 0 && is >= 0) return FormatText(texts(kStrWhyNoNegative), {typeText});
+  if (is < was) return FormatText(texts(kStrWhyAtMost), {typeText, after});
+  if (is > was) return FormatText(texts(kStrWhyAtLeast), {typeText, after});
+  return FormatText(texts(kStrWhyFewerDecimals), {typeText});
+}
+
+}  // namespace
+
 TextTable LossTable(const CountryRules& rules, const LossReport& report, int priceDecimals) {
   const CTextSource texts = CTextSource::Country(rules);
+  const std::vector<ProtocolEntry> layout =
+      report.destinationType >= 0 && report.destinationType < kConversionTypeCount
+          ? LayoutOf(rules, report.destinationType)
+          : std::vector<ProtocolEntry>{};
   TextTable table;
-  table.columns = {texts(kStrRecordColumn), texts(kStrPluColumn),    texts(kStrFieldColumn),
-                   texts(kStrKindColumn),   texts(kStrBeforeColumn), texts(kStrAfterColumn)};
-  table.numeric = {true, true, false, false, false, false};
+  table.columns = {texts(kStrRecordColumn), texts(kStrPluColumn),    texts(kStrLossFieldColumn),
+                   texts(kStrKindColumn),   texts(kStrBeforeColumn), texts(kStrAfterColumn),
+                   texts(kStrWhyColumn)};
+  table.numeric = {true, true, false, false, false, false, false};
   const std::string wholeLine = texts(kStrWholeLine);
   for (const LossEvent& event : report.events) {
     std::vector<std::string>& row = table.rows.emplace_back();
@@ -54,21 +102,23 @@ TextTable LossTable(const CountryRules& rules, const LossReport& report, int pri
     } else if (event.member) {
       row.push_back(MemberDisplay(rules, event.before, *event.member, priceDecimals));
       row.push_back(MemberDisplay(rules, event.after, *event.member, priceDecimals));
+      row.push_back(WhyChanged(texts, layout, report.destinationType, event, row[4], row[5]));
     } else {
       row.push_back(EventLineUtf8(rules, event));
       row.push_back(LossDetailText(texts, event.detail));
     }
+    row.resize(table.columns.size());
   }
   for (const DroppedMember& d : report.dropped) {
     table.rows.push_back(
         {"", "", texts.Member(*d.member),
          FormatText(texts(kStrNotCarried), {std::to_string(report.destinationType)}),
-         FormatText(texts(kStrValues), {WithThousands(d.values)}), ""});
+         FormatText(texts(kStrValues), {WithThousands(d.values)}), "", ""});
   }
   for (const OrvikBUnreadField& f : report.unreadFields) {
     table.rows.push_back({"", "", UnreadFieldText(texts, f.field),
                           UnreadWhyText(texts, f.field.why),
-                          FormatText(texts(kStrValues), {WithThousands(f.values)}), ""});
+                          FormatText(texts(kStrValues), {WithThousands(f.values)}), "", ""});
   }
   return table;
 }

@@ -12,7 +12,9 @@
 #include "app/qt/help_window.h"
 #include "app/qt/icons.h"
 #include "app/qt/qt_text.h"
+#include "modules/loader/module_binding.h"
 #include "text/localized_strings.h"
+#include "text/text_encoding.h"
 
 namespace tarvex {
 namespace {
@@ -28,6 +30,9 @@ CQtAboutDialog::CQtAboutDialog(const CountryRules& rules, QWidget* parent) : QDi
   m_logo = new QLabel(this);
   m_subtitle = new QLabel(this);
   m_version = new QLabel(QStringLiteral("ver. 2.00"), this);
+  m_module = new QLabel(this);
+  m_licence = new QLabel(this);
+  m_licence->setWordWrap(true);
   m_ok = new QPushButton(this);
 
   // Laid out by Qt so that the texts fit: the logo beside the subtitle and
@@ -38,6 +43,9 @@ CQtAboutDialog::CQtAboutDialog(const CountryRules& rules, QWidget* parent) : QDi
   auto* texts = new QVBoxLayout;
   texts->addWidget(m_subtitle);
   texts->addWidget(m_version);
+  texts->addSpacing(fontMetrics().height() / 2);
+  texts->addWidget(m_module);
+  texts->addWidget(m_licence);
   auto* top = new QHBoxLayout;
   top->addWidget(m_logo, 0, Qt::AlignTop);
   top->addLayout(texts, 1);
@@ -54,6 +62,14 @@ CQtAboutDialog::CQtAboutDialog(const CountryRules& rules, QWidget* parent) : QDi
   m_subtitle->setText(FromLocal(rules, LoadLocalizedString(rules, kStrSubtitle)));
   setWindowTitle(FromLocal(rules, LoadLocalizedString(rules, kStrAboutCaption)));
   m_ok->setText(FromLocal(rules, LoadLocalizedString(rules, kStrOk)));
+  // Which module the program runs with, and on what terms.
+  const CTextSource words = CTextSource::Country(rules);
+  m_module->setText(QString::fromStdString(
+      rules.IsModuleBound()
+          ? FormatText(words(kStrAboutModule),
+                       {CountryLetters(rules.code), WindowsTextToUtf8(rules, rules.caption)})
+          : words(kStrAboutNoModule)));
+  m_licence->setText(QString::fromStdString(words(kStrAboutLicence)));
   // Wide enough for its title beside the title bar's buttons: a small box
   // would cut a longer translation of it.
   const int titleRoom = fontMetrics().horizontalAdvance(windowTitle()) + 8 * fontMetrics().height();

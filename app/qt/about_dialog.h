@@ -19,12 +19,16 @@ class CQtAboutDialog : public QDialog {
 
   QLabel* Subtitle() const { return m_subtitle; }
   QLabel* Version() const { return m_version; }
+  QLabel* Module() const { return m_module; }
+  QLabel* Licence() const { return m_licence; }
   QPushButton* OkButton() const { return m_ok; }
 
  private:
   QLabel* m_logo;
   QLabel* m_subtitle;
   QLabel* m_version;
+  QLabel* m_module;  // the country module bound, or none
+  QLabel* m_licence;
   QPushButton* m_ok;
 };
 

@@ -8,11 +8,15 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 
+#include "app/mnemonics.h"
 #include "app/qt/help_window.h"
 
 namespace tarvex {
@@ -57,7 +61,8 @@ void FillTable(QTableWidget& widget, const PlatformTable& table) {
 
 CQtLossDetailsDialog::CQtLossDetailsDialog(const QString& title, const PlatformTable& table,
                                            std::string json, const CountryRules& rules,
-                                           const QString& helpSection, QWidget* parent)
+                                           const QString& helpSection, const QString& jsonProposal,
+                                           QWidget* parent)
     : QDialog(parent), m_table(new QTableWidget(this)), m_json(std::move(json)) {
   setWindowTitle(title);
   FillTable(*m_table, table);
@@ -69,14 +74,19 @@ CQtLossDetailsDialog::CQtLossDetailsDialog(const QString& title, const PlatformT
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   const CTextSource texts = CTextSource::Country(rules);
   const auto text = [&texts](std::uint32_t id) { return QString::fromStdString(texts(id)); };
-  buttons->button(QDialogButtonBox::Close)->setText(text(kStrClose));
-  QPushButton* save = buttons->addButton(text(kStrSaveAsJson), QDialogButtonBox::ActionRole);
+  // Each button with a letter of its own for Alt (the texts are UTF-8: only
+  // ASCII letters are taken).
+  std::vector<std::string> captions = {texts(kStrSaveAsJson), texts(kStrClose)};
+  AssignMnemonics(captions);
+  buttons->button(QDialogButtonBox::Close)->setText(QString::fromStdString(captions[1]));
+  QPushButton* save =
+      buttons->addButton(QString::fromStdString(captions[0]), QDialogButtonBox::ActionRole);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(save, &QPushButton::clicked, this,
-          [this, title = text(kStrSaveAsJsonTitle),
+          [this, jsonProposal, title = text(kStrSaveAsJsonTitle),
            filter = text(kStrJsonFilesFilter) + ";;" + text(kStrAllFilesFilter),
            failed = text(kStrReportNotWritten)] {
-            const QString path = QFileDialog::getSaveFileName(this, title, "report.json", filter);
+            const QString path = QFileDialog::getSaveFileName(this, title, jsonProposal, filter);
             if (!path.isEmpty() && !SaveReport(path)) {
               QMessageBox::critical(this, windowTitle(), failed.arg(path));
             }
@@ -89,7 +99,13 @@ CQtLossDetailsDialog::CQtLossDetailsDialog(const QString& title, const PlatformT
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(m_table);
   layout->addWidget(buttons);
-  resize(720, 360);
+  // Wide enough for every column as its contents need, within the screen.
+  int width = 2 * m_table->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+              layout->contentsMargins().left() + layout->contentsMargins().right();
+  for (int c = 0; c < m_table->columnCount(); ++c) width += m_table->columnWidth(c);
+  const QScreen* shown = screen();
+  const int room = shown ? shown->availableGeometry().width() * 9 / 10 : width;
+  resize(std::clamp(width, 720, std::max(720, room)), 360);
 }
 
 void CQtLossDetailsDialog::CopySelection() const {

@@ -25,6 +25,7 @@ class CQtLossDetailsDialog : public QDialog {
   // manual at `helpSection`.
   CQtLossDetailsDialog(const QString& title, const PlatformTable& table, std::string json,
                        const CountryRules& rules, const QString& helpSection,
+                       const QString& jsonProposal = QStringLiteral("report.json"),
                        QWidget* parent = nullptr);
 
   QTableWidget* Table() const { return m_table; }

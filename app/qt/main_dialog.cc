@@ -1,5 +1,7 @@
 #include "app/qt/main_dialog.h"
 
+#include <unistd.h>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -7,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -49,9 +52,10 @@ QPushButton* IconButton(QWidget* parent, const char* name, const QString& tip) {
   return button;
 }
 
+// Typed or pasted into as well as filled by the file dialogs.
 QLineEdit* PathField(QWidget* parent) {
   auto* edit = new QLineEdit(parent);
-  edit->setReadOnly(true);
+  edit->setClearButtonEnabled(false);
   return edit;
 }
 
@@ -111,8 +115,11 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   m_preview->verticalHeader()->setVisible(false);
   // Rows as tall as the font needs, so that a large font shows as many.
   m_preview->verticalHeader()->setDefaultSectionSize(m_preview->fontMetrics().lineSpacing() + 6);
-  // Reached with Tab, and scrolled with the keys, like every other control.
+  // One stop of the Tab order; the arrow keys move within it.
   m_preview->setFocusPolicy(Qt::StrongFocus);
+  m_preview->setTabKeyNavigation(false);
+  m_previewCount = new QLabel(this);
+  m_previewCount->hide();
   m_runStatus = new QLabel(this);
   m_runStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
   m_lossDetails = new QPushButton(tr("Details..."), this);
@@ -128,9 +135,10 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   // right, source and destination groups on the left, status, progress and
   // the run's outcome below), with the record preview taking any extra room.
   const DialogUnits du(*this);
+  // Icon and caption (its mnemonic underlined), as high as the template's buttons.
   const QSize buttonSize(du.X(21), du.Y(19));
   for (QPushButton* b : {m_help, m_config, m_convert, m_exit, m_browse, m_browseDest}) {
-    b->setFixedSize(buttonSize);
+    b->setMinimumHeight(buttonSize.height());
     b->setIconSize(buttonSize - QSize(8, 8));
     b->setAutoDefault(false);
   }
@@ -154,6 +162,7 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   columns->addWidget(m_columnsButton, 0, Qt::AlignTop);
   input->addLayout(columns, 2, 0, 1, 2);
   input->addWidget(m_preview, 3, 0, 1, 2);
+  input->addWidget(m_previewCount, 4, 0, 1, 2);
   input->setRowStretch(3, 1);
   auto* output = new QGridLayout(m_outputGroup);
   output->addWidget(m_destPath, 0, 0);
@@ -182,16 +191,9 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   grid->setRowStretch(0, 1);
   grid->setSizeConstraint(QLayout::SetMinimumSize);
 
-  // The template's tab order, whatever the layouts made of the widgets' parents.
-  // The record preview follows the source's type list.
-  QWidget* order[] = {m_help,       m_config,        m_convert,  m_compare,    m_check,
-                      m_apply,      m_exit,          m_browse,   m_sourcePath, m_sourceTypes,
-                      m_preview,    m_columnsButton, m_destPath, m_browseDest, m_destTypes,
-                      m_keepBackup, m_lossDetails};
-  for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
-  // Enter chooses a source file; it never converts or closes.
-  m_browse->setDefault(true);
-  m_browse->setAutoDefault(true);
+  // Enter in a path field takes the path (keyPressEvent serves the others).
+  m_sourcePath->installEventFilter(this);
+  m_destPath->installEventFilter(this);
 
   connect(m_convert, &QPushButton::clicked, this, [this] { m_logic.OnConvert(); });
   connect(m_compare, &QPushButton::clicked, this, [this] { m_logic.OnCompare(); });
@@ -209,6 +211,10 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   connect(m_sourceTypes, &QComboBox::activated, this, [this] { m_logic.OnSourceTypeChanged(); });
   connect(m_lossDetails, &QPushButton::clicked, this, [this] { m_logic.OnLossDetails(); });
   connect(m_keepBackup, &QCheckBox::toggled, this, [this] { m_logic.OnKeepBackupChanged(); });
+  connect(m_sourcePath, &QLineEdit::editingFinished, this,
+          [this] { m_logic.OnPathEdited(kCtlSourcePath); });
+  connect(m_destPath, &QLineEdit::editingFinished, this,
+          [this] { m_logic.OnPathEdited(kCtlDestPath); });
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
   connect(f1, &QShortcut::activated, this, [this] { m_logic.OnHelp(); });
   // Shift+F10 opens the context menu, as the Menu key does.
@@ -247,7 +253,64 @@ void CQtMainDialog::dropEvent(QDropEvent* event) {
   m_logic.OpenSource(ToPath(path));
 }
 
-CQtMainDialog::~CQtMainDialog() = default;
+CQtMainDialog::~CQtMainDialog() {
+  // The fields outlive the logic while the window's children are deleted:
+  // losing the focus then must not reach it.
+  for (QLineEdit* edit : {m_sourcePath, m_destPath}) {
+    edit->removeEventFilter(this);
+    disconnect(edit, nullptr, this, nullptr);
+  }
+}
+
+namespace {
+
+bool IsEnter(const QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<const QKeyEvent*>(event)->key();
+  return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace
+
+bool CQtMainDialog::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == m_sourcePath || watched == m_destPath) && IsEnter(event)) {
+    m_logic.OnEnter(watched == m_sourcePath ? kCtlSourcePath : kCtlDestPath);
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void CQtMainDialog::keyPressEvent(QKeyEvent* event) {
+  if (!IsEnter(event)) {
+    QDialog::keyPressEvent(event);
+    return;
+  }
+  // A button with the focus does what it says; elsewhere Enter is the logic's.
+  if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+    if (button->isEnabled()) button->click();
+    return;
+  }
+  int control = -1;
+  for (const int c : CConverterDlg::TabOrder()) {
+    if (Control(c) == focusWidget()) control = c;
+  }
+  m_logic.OnEnter(control);
+}
+
+void CQtMainDialog::SetTabOrder(const std::vector<int>& controls) {
+  QWidget* before = nullptr;
+  for (const int control : controls) {
+    QWidget* widget = Control(control);
+    if (!widget) continue;
+    if (before) QWidget::setTabOrder(before, widget);
+    before = widget;
+  }
+}
+
+std::string CQtMainDialog::GetPath(int control) {
+  const QLineEdit* edit = PathEdit(control);
+  return edit ? ToPath(edit->text()) : std::string();
+}
 
 QWidget* CQtMainDialog::Control(int control) const {
   switch (control) {
@@ -274,6 +337,8 @@ QWidget* CQtMainDialog::Control(int control) const {
     case kCtlColumns: return m_columnsLine;
     case kCtlColumnsButton: return m_columnsButton;
     case kCtlKeepBackup: return m_keepBackup;
+    case kCtlPreview: return m_preview;
+    case kCtlPreviewCount: return m_previewCount;
     default: return nullptr;
   }
 }
@@ -294,6 +359,7 @@ void CQtMainDialog::SetText(int control, const std::string& localText) {
     group->setTitle(text);
   } else if (auto* label = qobject_cast<QLabel*>(Control(control))) {
     label->setText(text);
+    if (control == kCtlPreviewCount) label->setVisible(!text.isEmpty());
   } else if (auto* button = qobject_cast<QPushButton*>(Control(control))) {
     button->setText(text);
   } else if (auto* box = qobject_cast<QCheckBox*>(Control(control))) {
@@ -310,13 +376,14 @@ void CQtMainDialog::SetRunStatus(const std::string& utf8Text, bool lossDetails) 
 }
 
 void CQtMainDialog::ShowDetails(const std::string& utf8Title, const PlatformTable& table,
-                                const std::string& json, const std::string& helpSection) {
+                                const std::string& json, const std::string& helpSection,
+                                const std::string& jsonProposal) {
   if (m_lossLog) {
     *m_lossLog = table;
     return;
   }
   CQtLossDetailsDialog dialog(QString::fromStdString(utf8Title), table, json, m_logic.Rules(),
-                              QString::fromStdString(helpSection), this);
+                              QString::fromStdString(helpSection), FromPath(jsonProposal), this);
   dialog.exec();
 }
 
@@ -330,6 +397,8 @@ void CQtMainDialog::SetPath(int control, const std::string& utf8Path) {
 
 void CQtMainDialog::EnableControl(int control, bool enabled) {
   if (QWidget* widget = Control(control)) widget->setEnabled(enabled);
+  // Enter converts once Convert can run: it is shown as the default button.
+  if (control == kCtlConvert) m_convert->setDefault(enabled);
 }
 
 void CQtMainDialog::SetChecked(int control, bool checked) {
@@ -393,7 +462,7 @@ void CQtMainDialog::ShowMessage(const std::string& utf8Text, const std::string& 
   box.exec();
 }
 
-std::optional<std::string> CQtMainDialog::ChooseSourceFile() {
+std::optional<std::string> CQtMainDialog::ChooseSourceFile(const std::string& startFolder) {
   if (!m_fileAnswers.empty()) {
     std::optional<std::string> answer = std::move(m_fileAnswers.front());
     m_fileAnswers.pop_front();
@@ -412,7 +481,7 @@ std::optional<std::string> CQtMainDialog::ChooseSourceFile() {
   }
   const QString filter =
       Text(kStrPluTablesFilter).arg(masks.join(' ')) + ";;" + Text(kStrAllFilesFilter);
-  const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), filter);
+  const QString path = QFileDialog::getOpenFileName(this, QString(), FromPath(startFolder), filter);
   if (path.isEmpty()) return std::nullopt;
   return ToPath(path);
 }
@@ -531,6 +600,20 @@ void CQtMainDialog::OpenHelp() { ShowHelp(m_logic.Rules()); }
 void CQtMainDialog::EndDialog() {
   m_ending = true;
   QDialog::reject();
+}
+
+void CQtMainDialog::Restart(const std::string& utf8Source) {
+  if (m_restarter) {
+    m_restarter(utf8Source);
+    return;
+  }
+  // The program replaces itself: the module bound now is never unloaded.
+  const QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
+  std::vector<char*> argv{const_cast<char*>(program.constData())};
+  std::string source = utf8Source;
+  if (!source.empty()) argv.push_back(source.data());
+  argv.push_back(nullptr);
+  ::execv(program.constData(), argv.data());
 }
 
 void CQtMainDialog::reject() { m_logic.OnExitOrStop(); }

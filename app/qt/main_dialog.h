@@ -62,6 +62,8 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   // CMainDialogPlatform
   void SetText(int control, const std::string& localText) override;
   void SetPath(int control, const std::string& utf8Path) override;
+  std::string GetPath(int control) override;
+  void SetTabOrder(const std::vector<int>& controls) override;
   void EnableControl(int control, bool enabled) override;
   void SetChecked(int control, bool checked) override;
   bool IsChecked(int control) override;
@@ -75,7 +77,7 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   void PumpMessages() override;
   void ShowMessage(const std::string& utf8Text, const std::string& utf8Caption,
                    bool errorIcon) override;
-  std::optional<std::string> ChooseSourceFile() override;
+  std::optional<std::string> ChooseSourceFile(const std::string& startFolder) override;
   std::optional<std::string> ChooseDestinationFile(const std::string& proposal,
                                                    const std::string& mask) override;
   bool AskToReplace(const std::string& utf8Text, const std::string& utf8Caption) override;
@@ -95,10 +97,16 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   void RunAboutDialog() override;
   void OpenHelp() override;
   void EndDialog() override;
+  void Restart(const std::string& utf8Source) override;
+  // Test seam: a restart calls this instead of starting the program again.
+  void SetRestarter(std::function<void(const std::string&)> restarter) {
+    m_restarter = std::move(restarter);
+  }
   void ShowPreview(const PlatformTable& table) override;
   void SetRunStatus(const std::string& utf8Text, bool lossDetails) override;
   void ShowDetails(const std::string& utf8Title, const PlatformTable& table,
-                   const std::string& json, const std::string& helpSection) override;
+                   const std::string& json, const std::string& helpSection,
+                   const std::string& jsonProposal) override;
 
   QTableWidget* Preview() const { return m_preview; }
   QLabel* ColumnsLine() const { return m_columnsLine; }
@@ -110,6 +118,8 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
 
  protected:
   void reject() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void ShowContextMenu(const QPoint& where);
@@ -151,6 +161,7 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   QTableWidget* m_preview;
   QLabel* m_columnsLine;  // what each column of a titled source holds
   QPushButton* m_columnsButton;
+  QLabel* m_previewCount;  // "20 of 18,000 records shown"
   QLabel* m_runStatus;
   QPushButton* m_lossDetails;
   PlatformTable* m_lossLog = nullptr;
@@ -163,6 +174,7 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
   std::vector<ShownMessage>* m_messageLog = nullptr;
   std::function<bool()> m_csvRunner;
   std::function<void(QMenu&)> m_menuShown;
+  std::function<void(const std::string&)> m_restarter;
 };
 
 }  // namespace tarvex

@@ -27,7 +27,7 @@ std::string Absolute(const char* value) {
 // Makes `folder` and its parents as needed (private to the user, as
 // configuration folders are). False with errno set when it cannot.
 bool MakeFolders(const std::string& folder) {
-  for (std::size_t slash = folder.find('/', 1); ; slash = folder.find('/', slash + 1)) {
+  for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     const std::string part = folder.substr(0, slash);
     if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
     if (slash == std::string::npos) return true;
@@ -121,6 +121,33 @@ std::string WriteBackupSetting(const std::string& countryPath, bool keep) {
   if (countryPath.empty()) return "no folder for settings (HOME is not set)";
   return WriteSettingFile(BackupSettingPath(countryPath),
                           std::string(keep ? kNumberedBackup : kNoBackup) + "\n");
+}
+
+std::string FolderSettingPath(const std::string& countrySettingPath) {
+  const std::size_t slash = countrySettingPath.rfind('/');
+  if (slash == std::string::npos) return {};
+  return countrySettingPath.substr(0, slash + 1) + "open-folder";
+}
+
+std::string ReadFolderSetting(const std::string& path) {
+  if (path.empty()) return {};
+  const std::unique_ptr<CInputFile> file = CInputFile::Open(path, nullptr);
+  constexpr std::size_t kMaxFolder = 4096;
+  if (!file || file->Length() > kMaxFolder + 1) return {};
+  std::string text(kMaxFolder + 1, '\0');
+  text.resize(file->Read(text.data(), text.size()));
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  struct stat info;
+  if (text.empty() || text[0] != '/' || text.find('\n') != std::string::npos ||
+      ::stat(text.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    return {};
+  }
+  return text;
+}
+
+std::string WriteFolderSetting(const std::string& path, const std::string& folder) {
+  if (path.empty()) return "no folder for settings (HOME is not set)";
+  return WriteSettingFile(path, folder + "\n");
 }
 
 }  // namespace tarvex

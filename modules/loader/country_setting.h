@@ -28,6 +28,14 @@ std::string WriteCountrySetting(const std::string& path, const std::string& coun
 bool ReadBackupSetting(const std::string& countryPath);
 // Chooses it, as WriteCountrySetting writes; returns why it could not, or "".
 std::string WriteBackupSetting(const std::string& countryPath, bool keep);
+// The desktop program's last folder of a source, kept beside the country
+// setting at `countrySettingPath` in a file of its own ("open-folder": the
+// folder's path and a line end); empty without a settings folder.
+std::string FolderSettingPath(const std::string& countrySettingPath);
+// The folder kept there, or empty (no file, or one that is no folder's path).
+std::string ReadFolderSetting(const std::string& path);
+// Keeps `folder`; returns why it could not, or "".
+std::string WriteFolderSetting(const std::string& path, const std::string& folder);
 
 }  // namespace tarvex
 

@@ -47,7 +47,7 @@ constexpr Text kTexts[] = {
     {6000, "OK"},  // OK
     {6001, "Storno"},  // Storno
     {6002, "Vlastnosti"},  // Vlastnosti
-    {6010, "&O programe Tarvex..."},  // &O programe Tarvex...
+    {6010, "&O programe Tarveks..."},  // &O programe Tarveks...
     {6011, "O programe..."},  // O programe...
     {6012, "Univer\xE1lny Tarveks"},  // Univerálny Tarveks
     {6020, "Stav konverzie:"},  // Stav konverzie:
@@ -101,12 +101,12 @@ constexpr Text kTexts[] = {
     {6077, "\x9Eiadny typ mu nesed\xED dos\x9D dobre na porovnanie"},  // žiadny typ mu nesedí dosť dobre na porovnanie
     {6078, "Zo\x9Ait Office Open XML (XLSX)"},  // Zošit Office Open XML (XLSX)
     {6079, "Tabu\xBEkov\xFD dokument OpenDocument (ODS)"},  // Tabuľkový dokument OpenDocument (ODS)
-    {6080, "z\xE1znam"},  // záznam
+    {6080, "Z\xE1znam"},  // Záznam
     {6081, "PLU"},  // PLU
     {6082, "pole"},  // pole
-    {6083, "druh"},  // druh
-    {6084, "pred"},  // pred
-    {6085, "po"},  // po
+    {6083, "Druh"},  // Druh
+    {6084, "Pred"},  // Pred
+    {6085, "Po"},  // Po
     {6086, "riadok"},  // riadok
     {6087, "typ %1 ho neobsahuje"},  // typ %1 ho neobsahuje
     {6088, "hodn\xF4t: %1"},  // hodnôt: %1
@@ -228,6 +228,35 @@ constexpr Text kTexts[] = {
     {6310, "Ponecha\x9D z\xE1lohu"},  // Ponechať zálohu
     {6311, "; star\xFD s\xFA" "bor ponechan\xFD ako %1"},  // ; starý súbor ponechaný ako %1
     {6312, "Vo\xBE" "bu z\xE1loh sa nepodarilo ulo\x9Ei\x9D."},  // Voľbu záloh sa nepodarilo uložiť.
+    {6330, "&Preh\xBE" "ad\xE1va\x9D..."},  // &Prehľadávať...
+    {6331, "Ulo\x9Ei\x9D &ako..."},  // Uložiť &ako...
+    {6332, "PLU %1 je nad %2, najv\xE4\xE8\x9A\xEDm \xE8\xEDslom PLU, ktor\xE9 typ %3 pojme: %4 z\xE1znamov od neho sa nezap\xEDsalo, tie pred n\xEDm \xE1no."},  // PLU %1 je nad %2, najväčším číslom PLU, ktoré typ %3 pojme: %4 záznamov od neho sa nezapísalo, tie pred ním áno.
+    {6333, "PLU %1 je nad %2, najv\xE4\xE8\x9A\xEDm \xE8\xEDslom PLU, ktor\xE9 typ %3 pojme: tento z\xE1znam (posledn\xFD) sa nezap\xEDsal, tie pred n\xEDm \xE1no."},  // PLU %1 je nad %2, najväčším číslom PLU, ktoré typ %3 pojme: tento záznam (posledný) sa nezapísal, tie pred ním áno.
+    {6334, "Modul krajiny: %1 (%2)"},  // Modul krajiny: %1 (%2)
+    {6335, "Bez modulu krajiny: vlastn\xE9 pravidl\xE1 programu"},  // Bez modulu krajiny: vlastné pravidlá programu
+    {6336, "V\x9A" "etky pr\xE1va vyhraden\xE9: licencia na kop\xEDrovanie, \xFApravy ani \x9A\xEDrenie programu Tarvex zatia\xBE nebola udelen\xE1."},  // Všetky práva vyhradené: licencia na kopírovanie, úpravy ani šírenie programu Tarvex zatiaľ nebola udelená.
+    {6337, "Zobrazen\xE9 z\xE1znamy: %1 z %2"},  // Zobrazené záznamy: %1 z %2
+    {6338, "&H\xBE" "ada\x9D:"},  // &Hľadať:
+    {6339, "Nen\xE1jden\xE9"},  // Nenájdené
+    {6340, "Gr\xE9" "cko"},  // Grécko
+    {6341, "Severn\xE9 Maced\xF3nsko"},  // Severné Macedónsko
+    {6342, "Po\xBEsko"},  // Poľsko
+    {6343, "Rumunsko"},  // Rumunsko
+    {6344, "Slovensko"},  // Slovensko
+    {6345, "N\xE1zvy vyzeraj\xFA ako %1 (%2): vyberte modul %3"},  // Názvy vyzerajú ako %1 (%2): vyberte modul %3
+    {6346, "N\xE1zvy vyzeraj\xFA ako %1 (%2): nevyberajte \x9Eiadny modul krajiny"},  // Názvy vyzerajú ako %1 (%2): nevyberajte žiadny modul krajiny
+    {6347, " alebo "},  //  alebo 
+    {6348, "Pre\xE8o"},  // Prečo
+    {6349, "Pole"},  // Pole
+    {6350, "stredoeur\xF3pske"},  // stredoeurópske
+    {6351, "cyrilika"},  // cyrilika
+    {6352, "z\xE1padoeur\xF3pske"},  // západoeurópske
+    {6353, "gr\xE9" "cke"},  // grécke
+    {6354, "typ %1 pojme %2 znakov"},  // typ %1 pojme %2 znakov
+    {6355, "typ %1 nepojme z\xE1porn\xE9 \xE8\xEDsla"},  // typ %1 nepojme záporné čísla
+    {6356, "typ %1 pojme najviac %2"},  // typ %1 pojme najviac %2
+    {6357, "typ %1 pojme najmenej %2"},  // typ %1 pojme najmenej %2
+    {6358, "typ %1 pojme menej desatinn\xFD" "ch miest"},  // typ %1 pojme menej desatinných miest
     {6360, "Pou\x9Ei\x9D &zmeny z..."},  // Použiť &zmeny z...
     {6361, "Pou\x9Eije to, \xE8o obsahuje tabu\xBEka zmien, na polo\x9Eky zdroja a zap\xED\x9A" "e ich do cie\xBE" "a"},  // Použije to, čo obsahuje tabuľka zmien, na položky zdroja a zapíše ich do cieľa
     {6362, "Pou\x9Ei\x9D zmeny"},  // Použiť zmeny

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/code_page_hint.h"
+#include "app/mnemonics.h"
 #include "engine/catalogue.h"
+#include "modules/loader/module_binding.h"
 #include "tests/app/fake_platform.h"
 #include "tests/support/plu_fixtures.h"
 #include "tests/support/temp_dir.h"
@@ -31,6 +34,8 @@ class ConverterDlgTest : public ::testing::Test {
     // record: every record is shown.
     m_dialog.SetClock([this] { return m_now += std::chrono::milliseconds(m_tick); });
     m_dialog.SetRecordsPerClockLook(1);
+    // The settings of the test's own, never the user's.
+    m_dialog.SetCountryPlaces(m_dir.Path("modules"), m_dir.Path("config/tarvex/country"));
     m_dialog.OnInitDialog();
   }
 
@@ -62,8 +67,8 @@ class ConverterDlgTest : public ::testing::Test {
 TEST_F(ConverterDlgTest, StartsWithNothingChosen) {
   EXPECT_EQ(m_platform.texts[kCtlWindow], "Tarvex ver.2.00 EN");
   EXPECT_EQ(m_platform.texts[kCtlStatusLabel], "Conversion Status:");
-  EXPECT_EQ(m_platform.texts[kCtlInputGroup], "Input File:");
-  EXPECT_EQ(m_platform.texts[kCtlOutputGroup], "Output File:");
+  EXPECT_EQ(m_platform.texts[kCtlInputGroup], "&Input File:");
+  EXPECT_EQ(m_platform.texts[kCtlOutputGroup], "&Output File:");
   EXPECT_EQ(m_platform.aboutEntries, std::vector<std::string>{"&About Tarvex..."});
   EXPECT_EQ(m_platform.icons[kCtlExit], kIconExit);
   EXPECT_EQ(m_platform.icons[kCtlConvert], kIconConvert);
@@ -75,6 +80,172 @@ TEST_F(ConverterDlgTest, StartsWithNothingChosen) {
   EXPECT_FALSE(m_platform.Enabled(kCtlDestTypes));
   EXPECT_TRUE(m_platform.lists[kCtlSourceTypes].empty());
   EXPECT_EQ(m_dialog.DestPath(), "");
+}
+
+TEST(MnemonicsTest, OwnMarksStayAndTheOthersGetFreeLetters) {
+  struct Case {
+    std::vector<std::string> in, out;
+  };
+  const Case cases[] = {
+      {{"Convert", "CSV options", "Compare with...", "Columns..."},
+       {"&Convert", "CSV &options", "Compare &with...", "Co&lumns..."}},
+      // A translator's mark wins over the first letter; a taken one is moved.
+      {{"Save", "&Send", "&Sort"}, {"S&ave", "&Send", "S&ort"}},
+      // "&&" is an ampersand; a caption without a free letter stays unmarked.
+      {{"A && B", "a", "b", "ab"}, {"&A && B", "a", "&b", "ab"}},
+      // Letters of the code page beyond ASCII are never taken.
+      {{"È"
+        "o",
+        "o"},
+       {"È"
+        "&o",
+        "o"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> captions = c.in;
+    AssignMnemonics(captions);
+    EXPECT_EQ(captions, c.out);
+  }
+}
+
+// The main dialog's captions, in the module's language: each has a letter of its own.
+void ExpectUniqueMnemonics(const CountryRules& rules) {
+  FakeMainPlatform platform;
+  CCsvConfigDlg options(rules);
+  CConverterDlg dialog(platform, rules, options);
+  dialog.OnInitDialog();
+  std::vector<char> letters;
+  for (const int control :
+       {kCtlInputGroup, kCtlOutputGroup, kCtlBrowseSource, kCtlBrowseDest, kCtlHelp, kCtlConfig,
+        kCtlConvert, kCtlCompare, kCtlExit, kCtlMenu, kCtlColumnsButton, kCtlLossDetails}) {
+    const char letter = MnemonicOf(platform.texts[control]);
+    EXPECT_NE(letter, '\0') << rules.caption << ": " << platform.texts[control];
+    EXPECT_EQ(std::count(letters.begin(), letters.end(), letter), 0)
+        << rules.caption << ": " << platform.texts[control];
+    letters.push_back(letter);
+  }
+}
+
+TEST_F(ConverterDlgTest, EveryCaptionHasAMnemonicOfItsOwnInEveryLanguage) {
+  ExpectUniqueMnemonics(BuiltinCountryRules());
+  std::filesystem::create_directory(m_dir.Path("sk"));
+  std::filesystem::copy_file(std::string(TARVEX_MODULE_DIR) + "/nomu_SK.dll",
+                             m_dir.Path("sk/nomu_SK.dll"));
+  const CountryRules slovak = LoadCountryModule(m_dir.Path("sk"));
+  ASSERT_EQ(slovak.caption, "Tarveks ver.2.00 SK");
+  ExpectUniqueMnemonics(slovak);
+}
+
+TEST(CodePageHintTest, NamesFitTheCodePageTheyWereWrittenIn) {
+  struct Case {
+    std::vector<std::string> names;  // bytes
+    std::string bound, fits;
+    std::vector<std::string> modules;
+  };
+  const Case cases[] = {
+      // Polish in CP1250 read as CP1252: "P¹czek", "£osoœ wêdzony".
+      {{"P\xB9"
+        "czek",
+        "\xA3oso\x9C w\xEA"
+        "dzony"},
+       "CP1252",
+       "CP1250",
+       {"SK", "PL", "RO"}},
+      // Letters in both (Slovak "Rožok" is the same bytes): nothing to say.
+      {{"Ro\x9Eok", "Caf\xE9"}, "CP1252", "", {}},
+      {{"Item 1", ""}, "CP1252", "", {}},
+      // Cyrillic "чай" read as Central European: "÷ŕé".
+      {{"\xF7\xE0\xE9"}, "CP1250", "CP1251", {"MK"}},
+      // A French town under a Central European module: no module reads it.
+      {{"L'Ha\xFF-les-Roses"}, "CP1250", "CP1252", {}},
+  };
+  for (const Case& c : cases) {
+    const CodePageFit fit = FitNames(c.names, c.bound);
+    EXPECT_EQ(fit.codePage, c.fits) << c.names[0];
+    EXPECT_EQ(fit.modules, c.modules) << c.names[0];
+  }
+}
+
+TEST_F(ConverterDlgTest, NamesInAnotherCodePageNameTheModulesThatReadThem) {
+  Choose(WriteSource("pl.csv", WriteImage(9, {MakeRecord(1,
+                                                         "P\xB9"
+                                                         "czek",
+                                                         100, 0, ""),
+                                              MakeRecord(2, "\xA3oso\x9C", 200, 0, "")})));
+  EXPECT_NE(m_platform.texts[kCtlStatusLabel].find(
+                "Names look Central European (CP1250): choose the SK, PL or RO module"),
+            std::string::npos)
+      << m_platform.texts[kCtlStatusLabel];
+  // A file that reads well says nothing of it.
+  Choose(WriteSource("en.csv", WriteImage(9, testing::NumberedRecords(2))));
+  EXPECT_EQ(m_platform.texts[kCtlStatusLabel].find("Names look"), std::string::npos);
+}
+
+TEST_F(ConverterDlgTest, TheOpenDialogStartsInTheLastSourcesFolder) {
+  std::filesystem::create_directory(m_dir.Path("shop"));
+  const std::string source = m_dir.Path("shop/items.csv");
+  WriteFileBytes(source, WriteImage(9, testing::NumberedRecords(2)));
+  Choose(source);
+  EXPECT_EQ(ReadFileText(m_dir.Path("config/tarvex/open-folder")), m_dir.Path("shop") + "\n");
+  // Kept across starts: another dialog reads it.
+  FakeMainPlatform platform;
+  CConverterDlg next(platform, BuiltinCountryRules(), m_options);
+  next.SetCountryPlaces(m_dir.Path("modules"), m_dir.Path("config/tarvex/country"));
+  next.OnBrowseSource();
+  EXPECT_EQ(platform.startFolders, std::vector<std::string>{m_dir.Path("shop")});
+  // A folder gone since is not offered; the country setting beside it stays whole.
+  std::filesystem::remove_all(m_dir.Path("shop"));
+  next.OnBrowseSource();
+  EXPECT_EQ(platform.startFolders.back(), "");
+  EXPECT_FALSE(std::filesystem::exists(m_dir.Path("config/tarvex/country")));
+}
+
+TEST_F(ConverterDlgTest, TabGoesInReadingOrderTheCommandsAfterTheGroups) {
+  EXPECT_EQ(m_platform.tabOrder,
+            (std::vector<int>{kCtlSourcePath, kCtlBrowseSource, kCtlSourceTypes, kCtlColumnsButton,
+                              kCtlPreview, kCtlDestPath, kCtlBrowseDest, kCtlDestTypes,
+                              kCtlKeepBackup, kCtlHelp, kCtlConfig, kCtlConvert, kCtlCompare,
+                              kCtlCheck, kCtlApplyChanges, kCtlExit, kCtlMenu, kCtlLossDetails}));
+}
+
+TEST_F(ConverterDlgTest, TypedPathsAreTakenAsChosenOnes) {
+  const std::string source =
+      WriteSource("items.csv", WriteImage(9, {MakeRecord(1, "A", 100, 0, "")}));
+  // Enter with nothing chosen opens the Open dialog.
+  m_dialog.OnEnter(kCtlPreview);
+  EXPECT_EQ(m_platform.fileDialogs, 1);
+  // A source typed is analysed as if chosen; Enter there converts nothing.
+  m_platform.texts[kCtlSourcePath] = source;
+  m_dialog.OnEnter(kCtlSourcePath);
+  ASSERT_GE(m_dialog.SourceSel(), 0);
+  EXPECT_EQ(m_platform.preview.rows.size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(m_dialog.DestPath()));
+  // Destinations that cannot be: a folder, a missing folder; the field shows
+  // the proposal again.
+  const std::string proposed = m_dialog.DestPath();
+  for (const std::string& bad : {m_dir.path().string(), m_dir.Path("none/out.csv")}) {
+    m_platform.texts[kCtlDestPath] = bad;
+    EXPECT_FALSE(m_dialog.OnPathEdited(kCtlDestPath)) << bad;
+    EXPECT_EQ(m_dialog.DestPath(), proposed);
+    EXPECT_EQ(m_platform.texts[kCtlDestPath], proposed);
+    ASSERT_FALSE(m_platform.messages.empty());
+    EXPECT_NE(m_platform.messages.back().text.find(bad), std::string::npos);
+  }
+  const std::size_t refusals = m_platform.messages.size();
+  // A relative name is beside the source; Enter converts into it.
+  m_platform.texts[kCtlDestPath] = "typed.csv";
+  m_dialog.OnEnter(kCtlDestPath);
+  EXPECT_EQ(m_dialog.DestPath(), m_dir.Path("typed.csv"));
+  EXPECT_EQ(m_platform.messages.size(), refusals);
+  EXPECT_TRUE(std::filesystem::exists(m_dir.Path("typed.csv")));
+  // Enter elsewhere converts as well, once a destination is set.
+  std::filesystem::remove(m_dir.Path("typed.csv"));
+  m_dialog.OnEnter(kCtlDestTypes);
+  EXPECT_TRUE(std::filesystem::exists(m_dir.Path("typed.csv")));
+  // An emptied source field keeps the file chosen.
+  m_platform.texts[kCtlSourcePath] = "";
+  EXPECT_FALSE(m_dialog.OnPathEdited(kCtlSourcePath));
+  EXPECT_EQ(m_platform.texts[kCtlSourcePath], source);
 }
 
 int EmptyAboutText(void*, std::uint32_t id, char* buffer, std::int32_t) {
@@ -429,8 +600,12 @@ TEST_F(ConverterDlgTest, OrvikBFieldsWithoutAMemberAreInTheLossTable) {
   m_dialog.OnLossDetails();
   const std::vector<std::vector<std::string>> rows = {
       {"", "", "field 14 of the header (id 6, type code 3, size 1)",
-       "not read: no member of the record stands for it", "2 values", ""}};
+       "not read: no member of the record stands for it", "2 values", "", ""}};
   EXPECT_EQ(m_platform.lossTable.rows, rows);
+  // Headed as the preview is; the report is proposed beside the destination.
+  EXPECT_EQ(m_platform.lossTable.columns,
+            (std::vector<std::string>{"Record", "PLU", "Field", "Kind", "Before", "After", "Why"}));
+  EXPECT_EQ(m_platform.detailsProposal, m_dir.Path("b.csv") + ".report.json");
 }
 
 TEST_F(ConverterDlgTest, UnrecognisedFileDisablesEverything) {
@@ -569,7 +744,7 @@ TEST_F(ConverterDlgTest, ConvertRunsAndReturnsToIdle) {
   m_dialog.OnConvert();
   EXPECT_TRUE(m_platform.messages.empty());
   EXPECT_EQ(m_platform.progressMaximum, 3);
-  EXPECT_EQ(m_platform.progressPositions, (std::vector<int>{1, 2, 3, 0}));
+  EXPECT_EQ(m_platform.progressPositions, (std::vector<int>{0, 1, 2, 3}));
   EXPECT_EQ(stopIconsSeen, 3);
   EXPECT_EQ(m_platform.icons[kCtlExit], kIconExit);
   EXPECT_EQ(m_dialog.RunStateValue(), CConverterDlg::kIdle);
@@ -581,7 +756,7 @@ TEST_F(ConverterDlgTest, ProgressIsShownAtMostEverySixteenMilliseconds) {
   m_tick = 5;  // records come every 5 ms
   m_dialog.OnConvert();
   // Every fourth record, the last one at the end, then the bar goes back to 0.
-  EXPECT_EQ(m_platform.progressPositions, (std::vector<int>{4, 8, 10, 0}));
+  EXPECT_EQ(m_platform.progressPositions, (std::vector<int>{0, 4, 8, 10}));
 }
 
 TEST_F(ConverterDlgTest, TheClockIsLookedAtEveryFewRecords) {
@@ -589,7 +764,7 @@ TEST_F(ConverterDlgTest, TheClockIsLookedAtEveryFewRecords) {
   m_dialog.SetRecordsPerClockLook(CConverterDlg::kRecordsPerClockLook);
   m_dialog.OnConvert();
   // 20 ms pass per look, one look per 32 records; the end shows the rest.
-  EXPECT_EQ(m_platform.progressPositions, (std::vector<int>{32, 64, 96, 100, 0}));
+  EXPECT_EQ(m_platform.progressPositions, (std::vector<int>{0, 32, 64, 96, 100}));
   EXPECT_EQ(m_dialog.RunStateValue(), CConverterDlg::kIdle);
 }
 
@@ -617,7 +792,7 @@ TEST_F(ConverterDlgTest, CommandsDuringARun) {
   EXPECT_EQ(m_platform.selection[kCtlDestTypes], 0);
   EXPECT_EQ(m_dialog.DestPath(), proposal);
   EXPECT_TRUE(m_platform.messages.empty());  // a stop shows nothing
-  EXPECT_EQ(m_platform.progressPositions, (std::vector<int>{1, 2, 0}));
+  EXPECT_EQ(m_platform.progressPositions, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(m_platform.icons[kCtlExit], kIconExit);
   // The stopped destination was finalized: padded to its size class.
   EXPECT_EQ(testing::ReadFileBytes(proposal).size(), 63000u);
@@ -635,11 +810,15 @@ TEST_F(ConverterDlgTest, FailedRunsShowTheirMessage) {
   Choose(WriteSource("high.csv", WriteImage(9, records)));
   m_dialog.OnConvert();
   ASSERT_EQ(m_platform.messages.size(), 1u);
+  // The second line names the PLU, the limit and the records not written.
   EXPECT_EQ(m_platform.messages[0].text,
-            "Maximal PLU count for selected destination type reached.");
+            "Maximal PLU count for selected destination type reached.\n"
+            "PLU 1001 is above 1,000, the largest PLU number type 0 holds: 2 records from it on "
+            "were not written, those before it were.");
   EXPECT_EQ(m_platform.messages[0].caption, "Error");
   EXPECT_FALSE(m_platform.messages[0].errorIcon);
-  EXPECT_EQ(m_platform.progressPositions.back(), 0);
+  // The bar stays where the run ended.
+  EXPECT_EQ(m_platform.progressPositions.back(), 1);
   EXPECT_EQ(m_platform.icons[kCtlExit], kIconExit);
 
   std::filesystem::create_directory(m_dir.Path("blocked.plu"));  // the proposal is a folder
@@ -665,6 +844,11 @@ TEST_F(ConverterDlgTest, ThePreviewShowsTheChosenTypesFirstRecords) {
   EXPECT_EQ(m_platform.preview.columns[3], "Price");
   EXPECT_EQ(m_platform.preview.rows[2][1], "Item 3");
   EXPECT_EQ(m_platform.preview.rows[2][3], "3.00");  // price
+  // It says that it shows a part of the file; a file shown whole says nothing.
+  EXPECT_EQ(m_platform.texts[kCtlPreviewCount], "20 of 30 records shown");
+  Choose(WriteSource("few.csv", WriteImage(9, testing::NumberedRecords(3))));
+  EXPECT_EQ(m_platform.texts[kCtlPreviewCount], "");
+  Choose(m_dir.Path("items.csv"));
 
   // Read as TxtPlexa the same file shows garbage before anything is written.
   const PlatformTable csv = m_platform.preview;
@@ -698,7 +882,7 @@ TEST_F(ConverterDlgTest, TheStatusLineSaysWhatTheRunDidAndWhatItLost) {
   ASSERT_EQ(m_platform.lossTable.rows.size(), 1u);
   EXPECT_EQ(m_platform.lossTable.rows[0],
             (std::vector<std::string>{"1", "5", "Name", "cut", "A name of thirty characters...",
-                                      "A name of thirty cha"}));
+                                      "A name of thirty cha", "type 13 keeps 20 characters"}));
   EXPECT_EQ(m_platform.detailsHelp, "details");
   EXPECT_NE(m_platform.lossJson.find("\"kind\": \"cut\""), std::string::npos);
 }
@@ -811,6 +995,7 @@ TEST_F(ConverterDlgTest, AFilesOptionsStayWithThatFile) {
   FakeMainPlatform freshPlatform;
   CCsvConfigDlg freshOptions;
   CConverterDlg fresh(freshPlatform, BuiltinCountryRules(), freshOptions);
+  fresh.SetCountryPlaces(m_dir.Path("modules"), m_dir.Path("config/tarvex/country"));
   fresh.OnInitDialog();
   const SourceSeen expected = SeeSource(freshPlatform, fresh, image, m_dir.Path("fresh.csv"));
   ASSERT_GE(expected.preview.size(), 2u);
@@ -883,7 +1068,7 @@ TEST_F(ConverterDlgTest, HelpConfigAndAboutReachTheirDialogs) {
   EXPECT_EQ(m_platform.aboutDialogs, 2);
 }
 
-TEST_F(ConverterDlgTest, TheCountryChosenIsKeptForTheNextStart) {
+TEST_F(ConverterDlgTest, TheCountryChosenAppliesAtOnce) {
   const std::string modules = m_dir.Path("modules");
   const std::string setting = m_dir.Path("config/tarvex/country");
   std::filesystem::create_directory(modules);
@@ -891,28 +1076,36 @@ TEST_F(ConverterDlgTest, TheCountryChosenIsKeptForTheNextStart) {
     WriteFileText(modules + "/" + name, "");
   }
   m_dialog.SetCountryPlaces(modules, setting);
+  const std::string source = WriteSource("items.csv", WriteImage(9, testing::NumberedRecords(2)));
+  Choose(source);
 
-  // Cancelled: nothing is written.
+  // Cancelled: nothing is written. The countries by name.
   m_dialog.OnChooseCountry();
   ASSERT_EQ(m_platform.listChoices.size(), 1u);
   EXPECT_EQ(m_platform.listChoices[0],
-            (std::vector<std::string>{"None: the built-in rules", "PL", "SK"}));
+            (std::vector<std::string>{"None: the built-in rules", "Poland (PL)", "Slovakia (SK)"}));
   EXPECT_EQ(m_platform.listCurrent[0], 0);
   EXPECT_FALSE(std::filesystem::exists(setting));
   EXPECT_TRUE(m_platform.messages.empty());
+  EXPECT_TRUE(m_platform.restarts.empty());
 
+  // Chosen: saved, and the program starts again with the source chosen.
   m_platform.listAnswer = 2;
   m_dialog.OnChooseCountry();
   EXPECT_EQ(ReadFileText(setting), "SK\n");
   EXPECT_EQ(m_platform.listCurrent.back(), 0);
+  EXPECT_EQ(m_platform.restarts, std::vector<std::string>{source});
+  // Had the start failed, the next start takes it.
   ASSERT_EQ(m_platform.messages.size(), 1u);
   EXPECT_EQ(m_platform.messages[0].text, "From its next start Tarvex uses the module of SK.");
 
-  // The current choice is preselected; None clears it.
+  // The current choice is preselected; None clears it, and the built-in
+  // rules in use are already none: no new start.
   m_platform.listAnswer = 0;
   m_dialog.OnChooseCountry();
   EXPECT_EQ(m_platform.listCurrent.back(), 2);
   EXPECT_EQ(ReadFileText(setting), "");
+  EXPECT_EQ(m_platform.restarts.size(), 1u);
 
   // A setting that cannot be written says where and why.
   WriteFileText(m_dir.Path("blocked"), "");
@@ -1154,7 +1347,7 @@ TEST_F(ConverterDlgTest, DuplicatesAndCheckDigitsAreMarkedCheckedAndCounted) {
   EXPECT_EQ(m_platform.preview.rows[1].back(), "check digit");
   EXPECT_EQ(m_platform.preview.rows[2].back(), "duplicate PLU number");
   EXPECT_TRUE(m_platform.Enabled(kCtlCheck));
-  EXPECT_EQ(m_platform.texts[kCtlCheck], "Check");
+  EXPECT_EQ(m_platform.texts[kCtlCheck], "C&heck");
 
   // Into CSV nothing more is lost; into type 13 the long name is cut too.
   m_platform.selection[kCtlDestTypes] = DestIndexOf(9);
@@ -1167,10 +1360,10 @@ TEST_F(ConverterDlgTest, DuplicatesAndCheckDigitsAreMarkedCheckedAndCounted) {
   ASSERT_EQ(m_platform.lossTable.rows.size(), 2u);
   EXPECT_EQ(m_platform.lossTable.rows[0],
             (std::vector<std::string>{"2", "2", "Bar code", "check digit", "05901234123458",
-                                      "EAN-13: check digit 7 expected"}));
-  EXPECT_EQ(
-      m_platform.lossTable.rows[1],
-      (std::vector<std::string>{"3", "1", "PLU", "duplicate PLU number", "1", "also record 1"}));
+                                      "EAN-13: check digit 7 expected", ""}));
+  EXPECT_EQ(m_platform.lossTable.rows[1],
+            (std::vector<std::string>{"3", "1", "PLU", "duplicate PLU number", "1", "also record 1",
+                                      ""}));
   m_platform.selection[kCtlDestTypes] = DestIndexOf(13);
   m_dialog.OnDestTypeChanged();
   m_dialog.OnCheck();

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "app/mnemonics.h"
 #include "tests/app/fake_platform.h"
 
 namespace tarvex {
@@ -23,9 +27,21 @@ TEST(CsvConfigDlgTest, StartsWithTheDefaults) {
   EXPECT_EQ(options.GetLineEnd(), 13);
   EXPECT_TRUE(options.IgnoresDecimalSeparator());
   EXPECT_EQ(dialog.texts[kCsvWindow], "Propertis");
-  EXPECT_EQ(dialog.texts[kCsvCancel], "Storno");
-  EXPECT_EQ(dialog.texts[kCsvIgnoreSeparator], "Ignore decimal separator");
   EXPECT_EQ(dialog.texts[kCsvFrame], "CSV file configuration");
+  // Every button has a letter of its own for Alt, the groups' titles where one is left.
+  EXPECT_EQ(dialog.texts[kCsvCancel], "&Storno");
+  EXPECT_EQ(dialog.texts[kCsvIgnoreSeparator], "&Ignore decimal separator");
+  std::vector<char> letters;
+  for (const auto& [control, text] : dialog.texts) {
+    if (control == kCsvWindow || control == kCsvFrame) continue;
+    const char letter = MnemonicOf(text);
+    const bool group = control == kCsvItemGroup || control == kCsvStringGroup ||
+                       control == kCsvDecimalGroup || control == kCsvEncodingGroup;
+    if (group && letter == '\0') continue;
+    EXPECT_NE(letter, '\0') << text;
+    EXPECT_EQ(std::count(letters.begin(), letters.end(), letter), 0) << text;
+    letters.push_back(letter);
+  }
 }
 
 TEST(CsvConfigDlgTest, OkStoresEveryChoice) {

@@ -25,6 +25,8 @@ class FakeMainPlatform : public CMainDialogPlatform {
  public:
   void SetText(int control, const std::string& localText) override { texts[control] = localText; }
   void SetPath(int control, const std::string& utf8Path) override { texts[control] = utf8Path; }
+  std::string GetPath(int control) override { return texts[control]; }
+  void SetTabOrder(const std::vector<int>& controls) override { tabOrder = controls; }
   void EnableControl(int control, bool enabled) override { enabledState[control] = enabled; }
   void SetChecked(int control, bool state) override { checked[control] = state; }
   bool IsChecked(int control) override { return checked[control]; }
@@ -50,8 +52,9 @@ class FakeMainPlatform : public CMainDialogPlatform {
                    bool errorIcon) override {
     messages.push_back({utf8Text, utf8Caption, errorIcon});
   }
-  std::optional<std::string> ChooseSourceFile() override {
+  std::optional<std::string> ChooseSourceFile(const std::string& startFolder) override {
     ++fileDialogs;
+    startFolders.push_back(startFolder);
     if (fileAnswers.empty()) return std::nullopt;
     std::optional<std::string> answer = fileAnswers.front();
     fileAnswers.pop_front();
@@ -99,14 +102,17 @@ class FakeMainPlatform : public CMainDialogPlatform {
   void RunAboutDialog() override { ++aboutDialogs; }
   void OpenHelp() override { ++helpRequests; }
   void EndDialog() override { ++ended; }
+  void Restart(const std::string& utf8Source) override { restarts.push_back(utf8Source); }
   void ShowPreview(const PlatformTable& table) override { preview = table; }
   void SetRunStatus(const std::string& utf8Text, bool lossDetails) override {
     runStatus = utf8Text;
     detailsShown = lossDetails;
   }
   void ShowDetails(const std::string& utf8Title, const PlatformTable& table,
-                   const std::string& json, const std::string& helpSection) override {
+                   const std::string& json, const std::string& helpSection,
+                   const std::string& jsonProposal) override {
     detailsTitle = utf8Title;
+    detailsProposal = jsonProposal;
     detailsHelp = helpSection;
     lossTable = table;
     lossJson = json;
@@ -119,7 +125,9 @@ class FakeMainPlatform : public CMainDialogPlatform {
 
   std::string detailsTitle;
   std::string detailsHelp;
+  std::string detailsProposal;
   std::map<int, std::string> texts;
+  std::vector<int> tabOrder;
   std::map<int, bool> enabledState;
   std::map<int, int> icons;
   std::map<int, std::vector<std::string>> lists;
@@ -131,6 +139,7 @@ class FakeMainPlatform : public CMainDialogPlatform {
   std::vector<Message> messages;
   std::deque<std::optional<std::string>> fileAnswers;
   int fileDialogs = 0;
+  std::vector<std::string> startFolders;                         // where each Open dialog started
   std::vector<std::pair<std::string, std::string>> saveDialogs;  // proposal, mask
   std::deque<std::optional<std::string>> destinationAnswers;
   std::vector<std::string> questions;
@@ -149,6 +158,7 @@ class FakeMainPlatform : public CMainDialogPlatform {
   int aboutDialogs = 0;
   int helpRequests = 0;
   int ended = 0;
+  std::vector<std::string> restarts;  // the sources each restart would choose
   PlatformTable preview;
   std::string runStatus;
   bool detailsShown = false;

@@ -25,6 +25,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTableWidget>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QTranslator>
 #include <QtTest>
@@ -48,10 +49,17 @@ class QtDialogsTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The settings the dialogs keep go to a folder of the tests' own.
+  void initTestCase() {
+    m_config = std::make_unique<testing::TempDir>();
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(m_config->path().string()));
+  }
   void mainDialogAnalysesAndConverts();
   void mainDialogAppliesChanges();
   void escapeClosesTheIdleDialog();
   void theKeyboardReachesTheMenuAndThePreview();
+  void tabLeavesThePreviewAndEnterConverts();
+  void aCountryChosenStartsTheProgramAgain();
   void theReplaceQuestionSaysWhatItsButtonsDo();
   void helpIsUsableWhileTheDialogIsOpen();
   void aDroppedFileIsChosenAsTheSource();
@@ -62,6 +70,9 @@ class QtDialogsTest : public QObject {
   void slovakModuleTextsShowTheirLetters();
   void everyTextFitsInEveryLanguage();
   void slovakShowsNoEnglishOfTheProgramsOwn();
+
+ private:
+  std::unique_ptr<testing::TempDir> m_config;
 };
 
 namespace {
@@ -198,7 +209,8 @@ void QtDialogsTest::mainDialogAnalysesAndConverts() {
   dialog.show();
   QCOMPARE(dialog.windowTitle(), QString("Tarvex ver.2.00 EN"));
   QVERIFY(!dialog.Button(kCtlConvert)->isEnabled());
-  QVERIFY(dialog.Button(kCtlBrowseSource)->isDefault());
+  // Enter converts once a destination is set: Convert is the default then.
+  QVERIFY(!dialog.Button(kCtlConvert)->isDefault());
 
   dialog.QueueSourceFileAnswer(source);
   QTest::mouseClick(dialog.Button(kCtlBrowseSource), Qt::LeftButton);
@@ -222,7 +234,8 @@ void QtDialogsTest::mainDialogAnalysesAndConverts() {
 
   QTest::mouseClick(dialog.Button(kCtlConvert), Qt::LeftButton);
   QVERIFY(messages.empty());
-  QCOMPARE(dialog.Progress()->value(), 0);
+  // Full after the run, until the next one starts.
+  QCOMPARE(dialog.Progress()->value(), dialog.Progress()->maximum());
   QVERIFY(std::filesystem::exists(dir.Path("items.new.csv")));
   QCOMPARE(testing::ReadFileText(dir.Path("items.new.csv")), testing::ReadFileText(source));
 }
@@ -296,6 +309,30 @@ void QtDialogsTest::helpIsUsableWhileTheDialogIsOpen() {
         }
         QVERIFY2(closes, qPrintable(keys.toString()));
       }
+      // Ctrl+F finds in the pages: as one types, then the next place with Enter.
+      auto* field = help->findChild<QLineEdit*>(QStringLiteral("find"));
+      auto* pages = help->findChild<QTextBrowser*>();
+      QVERIFY(field != nullptr && pages != nullptr);
+      QVERIFY(!field->isVisibleTo(help));
+      for (QShortcut* shortcut : help->findChildren<QShortcut*>()) {
+        if (shortcut->key() == QKeySequence(QKeySequence::Find)) emit shortcut->activated();
+      }
+      QVERIFY(field->isVisibleTo(help));
+      QTest::keyClicks(field, "csv");
+      QCOMPARE(pages->textCursor().selectedText().toLower(), QString("csv"));
+      const int first = pages->textCursor().selectionStart();
+      QTest::keyClick(field, Qt::Key_Return);
+      QVERIFY(pages->textCursor().selectionStart() != first);
+      QCOMPARE(pages->textCursor().selectedText().toLower(), QString("csv"));
+      field->clear();
+      QTest::keyClicks(field, "qqxqq");
+      QVERIFY(pages->textCursor().selectedText().isEmpty() ||
+              pages->textCursor().selectedText().toLower() != "qqxqq");
+      bool saysNotFound = false;
+      for (const QLabel* label : help->findChildren<QLabel*>()) {
+        saysNotFound = saysNotFound || label->text() == "Not found";
+      }
+      QVERIFY(saysNotFound);
       help->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close)->click();
     }
     dialogStillOpen = dialog.isVisible();
@@ -404,19 +441,93 @@ void QtDialogsTest::theKeyboardReachesTheMenuAndThePreview() {
   entries.clear();
   QPushButton* menuButton = nullptr;
   for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
-    if (button->text() == "Menu") menuButton = button;
+    if (button->text().remove('&') == "Menu") menuButton = button;
   }
   QVERIFY(menuButton != nullptr);
   QTest::mouseClick(menuButton, Qt::LeftButton);
   QCOMPARE(entries, (QStringList{"Manual", "Country module...", "&About Tarvex..."}));
-  // The record preview takes part in the Tab order, its rows as tall as the font.
+  // The record preview's rows are as tall as the font.
   auto* preview = dialog.findChild<QTableWidget*>();
   QVERIFY(preview != nullptr);
-  QVERIFY(preview->focusPolicy() & Qt::TabFocus);
-  QCOMPARE(dialog.findChildren<QComboBox*>().front()->nextInFocusChain(),
-           static_cast<QWidget*>(preview));
   QVERIFY(preview->verticalHeader()->defaultSectionSize() >= preview->fontMetrics().lineSpacing());
   static_cast<QDialog&>(dialog).reject();
+}
+
+void QtDialogsTest::tabLeavesThePreviewAndEnterConverts() {
+  testing::TempDir dir;
+  const std::string source = dir.Path("items.csv");
+  testing::WriteFileBytes(source, testing::WriteImage(9, TwoRecords()));
+  CCsvConfigDlg options;
+  CQtMainDialog dialog(BuiltinCountryRules(), options);
+  std::vector<ShownMessage> messages;
+  dialog.RecordMessagesInto(&messages);
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  dialog.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&dialog));
+  // Tab starts top left: the source's path, typed and taken with Enter.
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog.PathEdit(kCtlSourcePath)));
+  QTest::keyClicks(dialog.PathEdit(kCtlSourcePath), QString::fromStdString(source));
+  QTest::keyClick(dialog.PathEdit(kCtlSourcePath), Qt::Key_Return);
+  QCOMPARE(dialog.List(kCtlSourceTypes)->count(), 4);
+  QVERIFY(dialog.Preview()->rowCount() == 2);
+  QVERIFY(dialog.Button(kCtlConvert)->isDefault());
+  // The preview is one stop: the arrows move within it, Tab and Shift+Tab leave it.
+  dialog.Preview()->setFocus();
+  dialog.Preview()->setCurrentCell(0, 0);
+  QTest::keyClick(dialog.Preview(), Qt::Key_Right);
+  QCOMPARE(dialog.Preview()->currentColumn(), 1);
+  QTest::keyClick(dialog.Preview(), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog.PathEdit(kCtlDestPath)));
+  QTest::keyClick(dialog.PathEdit(kCtlDestPath), Qt::Key_Backtab);
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(dialog.Preview()));
+  QTest::keyClick(dialog.Preview(), Qt::Key_Backtab);
+  QVERIFY(QApplication::focusWidget() != dialog.Preview());
+  // A destination typed over the proposed one, and Enter converts into it.
+  const std::string typed = dir.Path("typed.csv");
+  dialog.PathEdit(kCtlDestPath)->setFocus();
+  dialog.PathEdit(kCtlDestPath)->selectAll();
+  QTest::keyClicks(dialog.PathEdit(kCtlDestPath), "typed.csv");
+  QTest::keyClick(dialog.PathEdit(kCtlDestPath), Qt::Key_Return);
+  QVERIFY2(messages.empty(), messages.empty() ? "" : qPrintable(messages.front().text));
+  QVERIFY(std::filesystem::exists(typed));
+  // Enter on a focused button presses that button.
+  int optionDialogs = 0;
+  dialog.SetCsvDialogRunner([&optionDialogs] { return ++optionDialogs, false; });
+  dialog.Button(kCtlConfig)->setFocus();
+  QTest::keyClick(dialog.Button(kCtlConfig), Qt::Key_Return);
+  QCOMPARE(optionDialogs, 1);
+  static_cast<QDialog&>(dialog).reject();
+}
+
+void QtDialogsTest::aCountryChosenStartsTheProgramAgain() {
+  testing::TempDir dir;
+  std::filesystem::create_directory(dir.Path("modules"));
+  std::filesystem::copy_file(std::string(TARVEX_MODULE_DIR) + "/nomu_SK.dll",
+                             dir.Path("modules/nomu_SK.dll"));
+  const std::string source = dir.Path("items.csv");
+  testing::WriteFileBytes(source, testing::WriteImage(9, TwoRecords()));
+  CCsvConfigDlg options;
+  CQtMainDialog dialog(BuiltinCountryRules(), options);
+  std::vector<ShownMessage> messages;
+  dialog.RecordMessagesInto(&messages);
+  std::vector<std::string> restarts;
+  dialog.SetRestarter([&restarts](const std::string& s) { restarts.push_back(s); });
+  dialog.Logic().SetCountryPlaces(dir.Path("modules"), dir.Path("config/tarvex/country"));
+  dialog.QueueSourceFileAnswer(source);
+  dialog.Logic().OnBrowseSource();
+  QStringList entries;
+  QTimer::singleShot(0, &dialog, [&entries] {
+    auto* list = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    if (!list) return;
+    entries = list->comboBoxItems();
+    list->setTextValue(entries.value(1));
+    list->accept();
+  });
+  dialog.Logic().OnChooseCountry();
+  QCOMPARE(entries, (QStringList{"None: the built-in rules", "Slovakia (SK)"}));
+  QCOMPARE(testing::ReadFileText(dir.Path("config/tarvex/country")), std::string("SK\n"));
+  QCOMPARE(restarts, std::vector<std::string>{source});
 }
 
 void QtDialogsTest::theReplaceQuestionSaysWhatItsButtonsDo() {
@@ -537,6 +648,9 @@ void QtDialogsTest::aboutBoxShowsItsTexts() {
   QCOMPARE(about.Subtitle()->text(), QString("Universal Tarvex"));
   QCOMPARE(about.Version()->text(), QString("ver. 2.00"));
   QCOMPARE(about.OkButton()->text(), QString("OK"));
+  // It names the module in use (none) and the terms of use.
+  QCOMPARE(about.Module()->text(), QString("No country module: the program's own rules"));
+  QVERIFY(about.Licence()->text().startsWith("All rights reserved"));
 }
 
 void QtDialogsTest::slovakModuleTextsShowTheirLetters() {
@@ -547,9 +661,10 @@ void QtDialogsTest::slovakModuleTextsShowTheirLetters() {
   CCsvConfigDlg options(rules);
   CQtCsvConfigDialog dialog(options);
   QCOMPARE(dialog.windowTitle(), QString("Vlastnosti"));
-  QCOMPARE(dialog.IgnoreBox()->text(), QString::fromUtf8("Ignoruj desatinnú čiarku"));
+  QCOMPARE(dialog.IgnoreBox()->text().remove('&'), QString::fromUtf8("Ignoruj desatinnú čiarku"));
   CQtAboutDialog about(rules);
   QCOMPARE(about.Subtitle()->text(), QString::fromUtf8("Univerálny Tarveks"));
+  QCOMPARE(about.Module()->text(), QString::fromUtf8("Modul krajiny: SK (Tarveks ver.2.00 SK)"));
 
   // The main dialog's newer texts and the preview's titles, in Slovak.
   const std::string source = dir.Path("tovar.csv");
@@ -558,7 +673,9 @@ void QtDialogsTest::slovakModuleTextsShowTheirLetters() {
   main.QueueSourceFileAnswer(source);
   main.Logic().OnBrowseSource();
   QStringList buttons;
-  for (const QPushButton* button : main.findChildren<QPushButton*>()) buttons << button->text();
+  for (const QPushButton* button : main.findChildren<QPushButton*>()) {
+    buttons << button->text().remove('&');
+  }
   for (const char* text : {"Porovnať s...", "Ponuka", "Podrobnosti..."}) {
     QVERIFY2(buttons.contains(QString::fromUtf8(text)), qPrintable(buttons.join(", ")));
   }

@@ -389,7 +389,7 @@ constexpr SlovakText kSlovakTexts[] = {
     {6000, "OK"},
     {6001, "Storno"},
     {6002, "Vlastnosti"},
-    {6010, "&O programe Tarvex..."},
+    {6010, "&O programe Tarveks..."},
     {6011, "O programe..."},
     {6012, "Univerálny Tarveks"},
     {6020, "Stav konverzie:"},

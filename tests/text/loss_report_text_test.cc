@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "engine/record_members.h"
@@ -54,6 +55,43 @@ TEST(LossReportTextTest, SourceBytesAreShownInTheEncodingTheyWereReadIn) {
     EXPECT_EQ(table.rows[i][4], cases[i].shown);
     EXPECT_EQ(EventLineUtf8(rules, report.events[i]), cases[i].shown);
   }
+}
+
+// Each row of a run's changes says why the destination changed the value,
+// in the destination type's terms.
+TEST(LossReportTextTest, LossRowsSayWhy) {
+  const CountryRules& rules = BuiltinCountryRules();
+  LossReport report;
+  report.destinationType = 13;
+  const auto add = [&](LossEvent::Kind kind, int field, std::int64_t before, std::int64_t after) {
+    LossEvent& event = report.events.emplace_back();
+    event.record = 1;
+    event.kind = kind;
+    event.member = MemberOfField(field);
+    if (field == kFieldStock) {
+      event.before.stock = before;
+      event.after.stock = after;
+    } else {
+      event.before.price = before;
+      event.after.price = after;
+    }
+    return &event;
+  };
+  add(LossEvent::kChanged, kFieldStock, -3250, 0);
+  add(LossEvent::kChanged, kFieldPrice, 12345678, 999999);
+  add(LossEvent::kChanged, kFieldPrice, 1, 5);
+  add(LossEvent::kChanged, kFieldPrice, 100, 100);
+  LossEvent* cut = add(LossEvent::kCut, kFieldName, 0, 0);
+  std::memcpy(cut->before.name, "A name of thirty characters...", 31);
+  std::memcpy(cut->after.name, "A name of thirty cha", 21);
+  report.Tally(0);
+  const TextTable table = LossTable(rules, report, 2);
+  ASSERT_EQ(table.columns.back(), "Why");
+  const std::vector<std::string> why = {
+      "type 13 keeps no negative numbers", "type 13 holds 9999.99 at most",
+      "type 13 holds 0.05 at least", "type 13 keeps fewer decimals", "type 13 keeps 20 characters"};
+  ASSERT_EQ(table.rows.size(), why.size());
+  for (std::size_t i = 0; i < why.size(); ++i) EXPECT_EQ(table.rows[i].back(), why[i]) << i;
 }
 
 }  // namespace

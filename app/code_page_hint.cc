@@ -1,0 +1,114 @@
+#include "app/code_page_hint.h"
+
+#include <cstdint>
+
+#include "engine/code_page.h"
+
+namespace tarvex {
+namespace {
+
+// The Windows code pages of the names, and the modules that read them
+// (the built-in rules: CP1252).
+struct CodePageModules {
+  const char* codePage;
+  std::vector<std::string> modules;
+};
+const std::vector<CodePageModules>& Candidates() {
+  static const std::vector<CodePageModules> candidates = {
+      {"CP1252", {}},
+      {"CP1250", {"SK", "PL", "RO"}},
+      {"CP1251", {"MK"}},
+      {"CP1253", {"GR"}},
+  };
+  return candidates;
+}
+
+enum class Script { kNone, kLatin, kGreek, kCyrillic };
+
+// The script of code point `c` when it is a letter.
+Script ScriptOf(std::uint32_t c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return Script::kLatin;
+  if (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) return Script::kLatin;
+  if (c >= 0x386 && c <= 0x3CE && c != 0x387) return Script::kGreek;
+  if (c >= 0x400 && c <= 0x4FF && !(c >= 0x482 && c <= 0x489)) return Script::kCyrillic;
+  return Script::kNone;
+}
+
+// The code points of UTF-8 `text`.
+std::vector<std::uint32_t> CodePoints(const std::string& text) {
+  std::vector<std::uint32_t> points;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    std::uint32_t c = length == 1 ? b : b & (0x3F >> (length - 1));
+    for (int k = 1; k < length && i + k < text.size(); ++k) {
+      c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    }
+    points.push_back(c);
+    i += static_cast<std::size_t>(length);
+  }
+  return points;
+}
+
+bool IsWordByte(unsigned char b) {
+  return b >= 0x80 || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+}
+
+// Whether `word` (ASCII letters and bytes beyond ASCII) reads as letters of
+// one script in `codePage`.
+bool WordFits(const std::string& word, const char* codePage) {
+  CTextConverter converter("UTF-8", codePage, "\xEF\xBF\xBD");
+  std::string utf8;
+  converter.Convert(word, utf8);
+  Script script = Script::kNone;
+  for (const std::uint32_t c : CodePoints(utf8)) {
+    const Script s = ScriptOf(c);
+    if (s == Script::kNone || (script != Script::kNone && s != script)) return false;
+    script = s;
+  }
+  return true;
+}
+
+// The words of `names` with a byte beyond ASCII: only they can tell code pages apart.
+std::vector<std::string> TellingWords(const std::vector<std::string>& names) {
+  std::vector<std::string> words;
+  for (const std::string& name : names) {
+    std::string word;
+    bool telling = false;
+    for (std::size_t i = 0; i <= name.size(); ++i) {
+      const auto b = i < name.size() ? static_cast<unsigned char>(name[i]) : 0;
+      if (i < name.size() && IsWordByte(b)) {
+        word += static_cast<char>(b);
+        telling = telling || b >= 0x80;
+        continue;
+      }
+      if (telling) words.push_back(word);
+      word.clear();
+      telling = false;
+    }
+  }
+  return words;
+}
+
+bool AllFit(const std::vector<std::string>& words, const char* codePage) {
+  for (const std::string& word : words) {
+    if (!WordFits(word, codePage)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+CodePageFit FitNames(const std::vector<std::string>& names, const std::string& boundCodePage) {
+  const std::vector<std::string> words = TellingWords(names);
+  if (words.empty() || AllFit(words, boundCodePage.c_str())) return {};
+  for (const CodePageModules& candidate : Candidates()) {
+    if (candidate.codePage == boundCodePage) continue;
+    if (!AllFit(words, candidate.codePage)) continue;
+    // Bytes in the bound code page, read as the other one's.
+    return {candidate.codePage, candidate.modules};
+  }
+  return {};
+}
+
+}  // namespace tarvex
