@@ -35,19 +35,19 @@ mkdir -p "$out"
 python3 - "$work/items.csv" <<'EOF'
 import sys
 rows = [
-    (1, "Rožok", "0.15", 0, 0, 1, 0, 1, 1, 1, 0, 8, 2, 0, "8590000000017", "25.000"),
-    (2, "Chlieb tmavý", "12.30", 1, 0, 0, 1, 0, 2, 3, 1, 5, 1, 0, "8590000000024", "7.500"),
-    (3, "Mlieko polotučné 1L", "5.00", 0, 1, 1, 1, 1, 8, 8, 3, 1, 6, 0, "8594001234567", "-3.250"),
+    (1, "Rožok", "0.15", 0, 0, 1, 0, 1, 1, 1, 0, 8, 2, 0, "8590000000015", "25.000"),
+    (2, "Chlieb tmavý", "12.30", 1, 0, 0, 1, 0, 2, 3, 1, 5, 1, 0, "8590000000022", "7.500"),
+    (3, "Mlieko polotučné 1L", "5.00", 0, 1, 1, 1, 1, 8, 8, 3, 1, 6, 0, "8594001234561", "-3.250"),
     (4, 'Víno "Frankovka"', "6.49", 0, 0, 1, 0, 0, 1, 2, 0, 8, 0, 0, "96385074", "12.000"),
-    (5, "Syr, údený", "3.10", 1, 1, 0, 0, 1, 3, 4, 2, 3, 3, 0, "400638133393", "4.125"),
-    (6, "Żubrówka 0,5l", "14.90", 0, 0, 1, 1, 0, 1, 5, 0, 8, 4, 0, "5900343000113", "30.000"),
-    (7, "Łosoś wędzony", "9.99", 0, 1, 1, 0, 1, 4, 6, 1, 2, 5, 0, "15901234123457", "2.500"),
+    (5, "Syr, údený", "3.10", 1, 1, 0, 0, 1, 3, 4, 2, 3, 3, 0, "400638133390", "4.125"),
+    (6, "Żubrówka 0,5l", "14.90", 0, 0, 1, 1, 0, 1, 5, 0, 8, 4, 0, "5900343000116", "30.000"),
+    (7, "Łosoś wędzony", "9.99", 0, 1, 1, 0, 1, 4, 6, 1, 2, 5, 0, "15901234123454", "2.500"),
     (8, "Pączek", "0.80", 1, 0, 0, 0, 0, 1, 7, 0, 8, 1, 0, "2000000000008", "0.000"),
-    (9, "Káva 250g", "4.20", 0, 0, 1, 0, 0, 1, 1, 0, 8, 2, 0, "8586000000013", "100.000"),
-    (10, "Čokoláda horká", "1.00", 0, 0, 1, 0, 0, 1, 1, 0, 8, 2, 0, "8593893000012", "48.000"),
+    (9, "Káva 250g", "4.20", 0, 0, 1, 0, 0, 1, 1, 0, 8, 2, 0, "8586000000018", "100.000"),
+    (10, "Čokoláda horká", "1.00", 0, 0, 1, 0, 0, 1, 1, 0, 8, 2, 0, "8593893000018", "48.000"),
     (11, "Jablká", "1.29", 0, 0, 1, 1, 1, 2, 2, 0, 8, 1, 0, "00000000000000", "35.750"),
-    (12, "Šampón 400 ml", "3.50", 0, 0, 1, 0, 0, 1, 3, 0, 8, 2, 0, "8590000123456", "12.000"),
-    (15153, "Pivo 10° 0,5l", "0.75", 0, 0, 1, 0, 0, 1, 1, 0, 8, 2, 0, "8594003840113", "240.000"),
+    (12, "Šampón 400 ml", "3.50", 0, 0, 1, 0, 0, 1, 3, 0, 8, 2, 0, "8590000123455", "12.000"),
+    (15153, "Pivo 10° 0,5l", "0.75", 0, 0, 1, 0, 0, 1, 1, 0, 8, 2, 0, "8594003840111", "240.000"),
 ]
 with open(sys.argv[1], "wb") as f:
     for r in rows:
@@ -83,6 +83,11 @@ calc calc-en-comma 1033 "44,34,33,1,,1033,false,true,true"
 calc calc-en-quote-all 1033 "59,34,33,1,,1033,true,true,true"
 calc calc-sk 1051 "59,34,33,1,,1051,false,true,true"
 calc calc-pl-utf8 1045 "59,34,76,1,,1045,false,true,true"
+# edit: the Polish locale reads the price "3.10" as 10 March of the year Calc
+# runs in; that year is pinned, so the fixture is the same whenever it is made.
+sed -i -E 's#;(10/03)/20[0-9]{2};#;\1/2026;#' "$out/calc-pl-utf8.csv"
+grep -q ';10/03/2026;' "$out/calc-pl-utf8.csv" ||
+  { echo "make-spreadsheet-fixtures: Calc no longer reads 3.10 as a date in Polish" >&2; exit 1; }
 calc calc-en-utf16 1033 "59,34,65535,1,,1033,false,true,true"
 # Saved in Windows-1252, which lacks some of the names' letters: Calc
 # writes '?' for them, and the tests expect each such name reported.
@@ -121,7 +126,7 @@ lines = open(sys.argv[1], "rb").read().split(b"\n")
 items = lines[1].split(b";")
 items[2] = b"13,5"
 lines[1] = b";".join(items)
-lines.insert(-1, "20;Nový tovar;4;0;0;1;0;0;1;1;0;8;2;0;8590000000208;10\r".encode("cp1250"))
+lines.insert(-1, "20;Nový tovar;4;0;0;1;0;0;1;1;0;8;2;0;8590000000206;10\r".encode("cp1250"))
 open(sys.argv[2], "wb").write(b"\n".join(lines))
 EOF
 # edit: bar codes as a spreadsheet shows long numbers in a narrow column.

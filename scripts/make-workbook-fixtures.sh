@@ -52,7 +52,7 @@ for book in tarvex.xlsx tarvex.ods; do
     --convert-to "csv:Text - txt - csv (StarCalc):59,34,76,1,,1033,false,true,true" \
     --outdir "$work/shown-$book" "$out/$book" >/dev/null 2>&1
   shown=$(sed -n 2p "$work/shown-$book"/*.csv)
-  [ "$shown" = "1;Rožok;0.15;0;0;1;0;1;1;1;0;8;2;0;08590000000017;25.000" ] || {
+  [ "$shown" = "1;Rožok;0.15;0;0;1;0;1;1;1;0;8;2;0;08590000000015;25.000" ] || {
     echo "make-workbook-fixtures: Calc shows $book's first item as: $shown" >&2
     exit 1
   }
@@ -100,7 +100,7 @@ for row, price in prices:
 cursor = sheet.createCursor()
 cursor.gotoEndOfUsedArea(False)
 row = cursor.RangeAddress.EndRow + 1
-item = [20, "Nový tovar", 4, 0, 0, 1, 0, 0, 1, 1, 0, 8, 2, 0, "8590000000208", 10]
+item = [20, "Nový tovar", 4, 0, 0, 1, 0, 0, 1, 1, 0, 8, 2, 0, "8590000000206", 10]
 for column, value in enumerate(item):
     cell = sheet.getCellByPosition(column, row)
     if isinstance(value, str):
@@ -181,10 +181,16 @@ ssconvert "$work/partial-sk.xlsx" "$csv/gnumeric-partial-sk.csv" 2>/dev/null
 # The whole way with 18,000 items (PLU 20 is left free for the one added).
 python3 - "$work/big.csv" <<'PY'
 import sys
+
+def ean13(plu):  # 859000000000 + plu and its check digit, so --strict takes it back
+    body = str(859000000000 + plu)
+    total = sum(int(d) * (3 if i % 2 else 1) for i, d in enumerate(body))
+    return body + str(-total % 10)
+
 with open(sys.argv[1], "w", encoding="cp1250", newline="") as f:
     for plu in [p for p in range(1, 18001) if p != 20]:
         f.write(f"{plu};Tovar {plu};{plu % 500 + 1}.{plu % 100:02d};0;0;1;0;1;1;1;0;8;2;0;"
-                f"{8590000000000 + plu:014d};{plu % 50}.500\r\n")
+                f"0{ean13(plu)};{plu % 50}.500\r\n")
 PY
 "$cli" --country SK convert -t 13 -o "$work/register.dat" "$work/big.csv"
 "$cli" --country SK convert -t xlsx -o "$work/big.xlsx" "$work/register.dat"

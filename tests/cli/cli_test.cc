@@ -1350,11 +1350,6 @@ TEST_F(CliTest, CheckFindsWithoutWriting) {
 // and no CSV option.
 class SpreadsheetTest : public CliTest {
  protected:
-  // Ten of the master's thirteen bar codes claim EAN-13, UPC-A or GTIN-14
-  // with a wrong check digit: every save of it reports them, and nothing else.
-  static constexpr const char* kMasterCheckDigits =
-      "tarvex-cli: lost: barcode check digit in 10 records (PLU 1, 2, 3, ...), first: EAN-13: "
-      "check digit 5 expected\n";
   static std::string Fixture(const std::string& name) {
     return std::string(TARVEX_SPREADSHEET_DIR) + "/" + name;
   }
@@ -1371,8 +1366,7 @@ class SpreadsheetTest : public CliTest {
 // Where the information survived, the records are the master's: trailing
 // zeros dropped, texts quoted (doubled quotes), UTF-8 with and without a
 // byte order mark, UTF-16, comma-separated with quoted items, empty columns
-// and rows, via XLSX and ODS. Nothing is lost: the master's own wrong check
-// digits are all that is reported.
+// and rows, via XLSX and ODS. Nothing is lost, so --strict converts too.
 TEST_F(SpreadsheetTest, SavedCopiesConvertIntoTheMastersRecords) {
   const std::vector<std::uint8_t> register13 = Master(13);
   const std::vector<std::uint8_t> csv = Master(9);
@@ -1381,13 +1375,14 @@ TEST_F(SpreadsheetTest, SavedCopiesConvertIntoTheMastersRecords) {
         "calc-en-comma.csv", "calc-en-quote-all.csv", "calc-sk.csv", "calc-via-xlsx.csv",
         "calc-via-ods.csv", "calc-trailing.csv"}) {
     SCOPED_TRACE(name);
-    const CliResult r =
-        RunWithModule("SK", std::string("convert -t 13 -o out.plu '") + Fixture(name) + "'");
+    const CliResult r = RunWithModule(
+        "SK", std::string("convert --strict -t 13 -o out.plu '") + Fixture(name) + "'");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, kMasterCheckDigits);
+    EXPECT_EQ(r.err, "");
     EXPECT_EQ(testing::ReadFileBytes(Path("out.plu")), register13);
     ASSERT_EQ(
-        RunWithModule("SK", std::string("convert -t 9 -o out.csv '") + Fixture(name) + "'").status,
+        RunWithModule("SK", std::string("convert --strict -t 9 -o out.csv '") + Fixture(name) + "'")
+            .status,
         0);
     EXPECT_EQ(testing::ReadFileBytes(Path("out.csv")), csv);
   }
@@ -1411,8 +1406,8 @@ TEST_F(SpreadsheetTest, APartialSheetUpdatesOnlyWhatItChanged) {
   for (const int type : {9, 13}) {
     const std::vector<std::uint8_t> master = Master(type);
     const std::string name = "master." + std::to_string(type);
-    const CliResult same =
-        RunWithModule("SK", "update " + name + " '" + Fixture("calc-partial.csv") + "' -o out");
+    const CliResult same = RunWithModule(
+        "SK", "update " + name + " '" + Fixture("calc-partial.csv") + "' -o out --strict");
     ASSERT_EQ(same.status, 0) << type << ": " << same.err;
     EXPECT_EQ(same.out, "0 changed, 0 removed, 0 added\n") << type;
     EXPECT_EQ(ReadFileBytes(Path("out")), master) << type;
@@ -1437,14 +1432,15 @@ TEST_F(SpreadsheetTest, GnumericSavesConvertIntoTheMastersRecords) {
         "gnumeric-shown-utf8.csv", "gnumeric-shown-cp1250.csv"}) {
     SCOPED_TRACE(name);
     for (const std::string options : {"", "--decimals 2 "}) {
-      const CliResult r =
-          RunWithModule("SK", "convert " + options + "-t 13 -o out.plu '" + Fixture(name) + "'");
+      const CliResult r = RunWithModule(
+          "SK", "convert --strict " + options + "-t 13 -o out.plu '" + Fixture(name) + "'");
       ASSERT_EQ(r.status, 0) << r.err;
-      EXPECT_EQ(r.err, kMasterCheckDigits);
+      EXPECT_EQ(r.err, "");
       EXPECT_EQ(testing::ReadFileBytes(Path("out.plu")), register13);
     }
     ASSERT_EQ(
-        RunWithModule("SK", std::string("convert -t 9 -o out.csv '") + Fixture(name) + "'").status,
+        RunWithModule("SK", std::string("convert --strict -t 9 -o out.csv '") + Fixture(name) + "'")
+            .status,
         0);
     EXPECT_EQ(testing::ReadFileBytes(Path("out.csv")), csv);
   }
@@ -1485,7 +1481,9 @@ TEST_F(SpreadsheetTest, ACellOfTwoLinesIsOneName) {
   EXPECT_EQ(read[8]["name"], "Káva\n250g");
   EXPECT_EQ(read[9]["pluNumber"], 10);
   ASSERT_EQ(
-      RunWithModule("SK", "convert --string-separator quotes -t 9 -o q.csv " + fixture).status, 0);
+      RunWithModule("SK", "convert --strict --string-separator quotes -t 9 -o q.csv " + fixture)
+          .status,
+      0);
   const nlohmann::json back = nlohmann::json::parse(RunWithModule("SK", "show --json q.csv").out);
   ASSERT_EQ(back.size(), read.size());
   for (std::size_t i = 0; i < read.size(); ++i) EXPECT_EQ(back[i]["name"], read[i]["name"]);
@@ -1647,7 +1645,7 @@ TEST_F(WorkbookCliTest, WorkbooksCalcSavedReadIntoTheExpectedRecords) {
   const std::size_t price = edited.find("12.30");
   ASSERT_NE(price, std::string::npos);
   edited.replace(price, 5, "13.50");
-  edited += "20;Nov\xFD tovar;4.00;0;0;1;0;0;1;1;0;8;2;0;08590000000208;10.000\r\n";
+  edited += "20;Nov\xFD tovar;4.00;0;0;1;0;0;1;1;0;8;2;0;08590000000206;10.000\r\n";
   const std::string same(master.begin(), master.end());
   const std::pair<const char*, const std::string&> cases[] = {
       {"tarvex.xlsx", same}, {"tarvex.ods", same},         {"calc-en.xlsx", same},
@@ -1657,12 +1655,9 @@ TEST_F(WorkbookCliTest, WorkbooksCalcSavedReadIntoTheExpectedRecords) {
   for (const auto& [name, expected] : cases) {
     // Each a new file: replacing the one before would say what changed.
     std::remove(Path("out.csv").c_str());
-    const CliResult r = RunWithModule("SK", "convert -t 9 -o out.csv " + Book(name));
+    const CliResult r = RunWithModule("SK", "convert --strict -t 9 -o out.csv " + Book(name));
     ASSERT_EQ(r.status, 0) << name << ": " << r.err;
-    // The row added holds an eleventh wrong check digit.
-    std::string said = kMasterCheckDigits;
-    if (&expected == &edited) said.replace(said.find("10 records"), 2, "11");
-    EXPECT_EQ(r.err, said) << name;
+    EXPECT_EQ(r.err, "") << name;
     EXPECT_EQ(ReadFileText(Path("out.csv")), expected) << name;
   }
 }
@@ -1764,10 +1759,11 @@ TEST_F(WorkbookCliTest, TitledColumnsAreReadInAnyOrder) {
        {"spreadsheet/calc-titled.csv", "spreadsheet/gnumeric-titled.csv",
         "spreadsheet/calc-moved.csv", "workbook/calc-moved.ods", "workbook/gnumeric-moved.xlsx"}) {
     SCOPED_TRACE(name);
-    const CliResult r = RunWithModule(
-        "SK", "convert -t 9 -o out.csv '" + std::string(TARVEX_WORKBOOK_DIR) + "/../" + name + "'");
+    const CliResult r =
+        RunWithModule("SK", "convert --strict -t 9 -o out.csv '" +
+                                std::string(TARVEX_WORKBOOK_DIR) + "/../" + name + "'");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, kMasterCheckDigits);
+    EXPECT_EQ(r.err, "");
     EXPECT_EQ(ReadFileBytes(Path("out.csv")), master);
   }
 }
@@ -1785,13 +1781,12 @@ TEST_F(WorkbookCliTest, MissingColumnsAreDefaultsAndExtraOnesIgnored) {
        {"spreadsheet/gnumeric-missing.csv", "workbook/calc-missing.xlsx"}) {
     SCOPED_TRACE(name);
     const CliResult r =
-        RunWithModule("SK", "convert -t 9 --report report.json -o out.csv '" +
+        RunWithModule("SK", "convert --strict -t 9 --report report.json -o out.csv '" +
                                 std::string(TARVEX_WORKBOOK_DIR) + "/../" + name + "'");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err,
               "tarvex-cli: ignored columns: Note\n"
-              "tarvex-cli: not in the source: department, vatLevel: defaults\n" +
-                  std::string(kMasterCheckDigits));
+              "tarvex-cli: not in the source: department, vatLevel: defaults\n");
     EXPECT_EQ(Lines(ReadFileText(Path("out.csv"))), expected);
     const nlohmann::json report = nlohmann::json::parse(ReadFileText(Path("report.json")));
     EXPECT_EQ(report["ignoredColumns"], nlohmann::json::array({"Note"}));

@@ -71,10 +71,7 @@ TEST_F(ReplaceTest, AGermanSpreadsheetsSaveDoesNotReplaceItsMaster) {
   const std::vector<std::uint8_t> master = ReadFileBytes(Path("items.csv"));
   Result r = Cli("convert -b -t 9 -o items.csv " + Fixture("calc-de.csv"));
   EXPECT_EQ(r.status, 11);
-  // The fixtures' master holds ten bar codes with wrong check digits, as typed.
   EXPECT_EQ(r.err,
-            "tarvex-cli: lost: barcode check digit in 10 records (PLU 1, 2, 3, ...), first: "
-            "EAN-13: check digit 5 expected\n"
             "tarvex-cli: items.csv: 0 items added, 0 removed, 12 changed: stock 12\n"
             "tarvex-cli: items.csv was not replaced: stock 1000x in 12 of 13 items: a spreadsheet "
             "that reads '.' as a thousands separator? (--accept-changes replaces it all the "
