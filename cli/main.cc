@@ -216,6 +216,25 @@ void WorkbookKeywordAsId(std::string& text) {
   if (const int type = tarvex::WorkbookTypeOfKeyword(text); type >= 0) text = std::to_string(type);
 }
 
+// Why the conversion type `type` is no destination under `rules`: it is
+// only read, the bound module does not support it where the program itself
+// would, or it is neither read nor written.
+std::string WhyNoDestination(const tarvex::CountryRules& rules, int type) {
+  const std::string name = "type " + std::to_string(type);
+  auto supported = [type](const tarvex::CountryRules& r) {
+    return tarvex::SupportedConversion(r, type, tarvex::kAsSource) ||
+           tarvex::SupportedConversion(r, type, tarvex::kAsDestination);
+  };
+  if (tarvex::SupportedConversion(rules, type, tarvex::kAsSource) ||
+      tarvex::ExportTypeOf(type) >= 0) {
+    return name + " can only be read";
+  }
+  if (rules.code != 0 && supported(tarvex::CountryRules{})) {
+    return name + " is not supported under " + tarvex::CountryLetters(rules.code);
+  }
+  return name + " can be neither read nor written";
+}
+
 // A type id that can be written, said with the types that can when it is not.
 CLI::Validator DestinationTypeCheck(const tarvex::CountryRules& rules) {
   const std::vector<int> types = DestinationTypes(rules);
@@ -225,14 +244,18 @@ CLI::Validator DestinationTypeCheck(const tarvex::CountryRules& rules) {
     if (tarvex::IsWorkbookType(type))
       list += " (" + std::string(tarvex::WorkbookKeyword(type)) + ")";
   }
+  std::vector<std::string> why(tarvex::kConversionTypeCount);
+  for (int type = 0; type < tarvex::kConversionTypeCount; ++type) {
+    why[static_cast<std::size_t>(type)] = WhyNoDestination(rules, type);
+  }
   return CLI::Validator(
-      [types, list](std::string& text) -> std::string {
+      [types, list, why](std::string& text) -> std::string {
         WorkbookKeywordAsId(text);
         const std::optional<long long> id = WholeNumber(text);
         if (id && std::find(types.begin(), types.end(), *id) != types.end()) return {};
         const std::string what = !id ? "\"" + text + "\" is no type id"
                                  : *id >= 0 && *id < tarvex::kConversionTypeCount
-                                     ? "type " + text + " can only be read"
+                                     ? why[static_cast<std::size_t>(*id)]
                                      : "there is no type " + text;
         return what + "; the types that can be written: " + list + " (tarvex-cli types)";
       },

@@ -261,6 +261,8 @@ TEST_F(CliTest, UsageErrorsSayWhatIsAccepted) {
   };
   const Case cases[] = {
       {"convert -t 2 items.csv", "tarvex-cli: --to: type 2 can only be read; " + writable},
+      {"convert -t 10 items.csv",
+       "tarvex-cli: --to: type 10 can be neither read nor written; " + writable},
       {"convert -t 22 items.csv", "tarvex-cli: --to: there is no type 22; " + writable},
       {"convert -t xls items.csv", "tarvex-cli: --to: \"xls\" is no type id; " + writable},
       {"convert -t abc items.csv", "tarvex-cli: --to: \"abc\" is no type id; " + writable},
@@ -277,6 +279,11 @@ TEST_F(CliTest, UsageErrorsSayWhatIsAccepted) {
     EXPECT_EQ(r.out, "") << c.arguments;
   }
   EXPECT_FALSE(Exists("out"));
+
+  // A type the bound module drops is said to be its choice.
+  const CliResult gr = RunWithModule("GR", "convert -t 0 items.csv");
+  EXPECT_EQ(gr.status, 64);
+  EXPECT_EQ(gr.err.rfind("tarvex-cli: --to: type 0 is not supported under GR; ", 0), 0u) << gr.err;
 
   // A country is chosen only where its module is installed.
   const CliResult country = Run("country set FR");
