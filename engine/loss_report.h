@@ -38,7 +38,6 @@ struct LossDetail {
     kNotInCodePage,  // {1} characters not in the code page {2}
     kByteOrderMark,  // a UTF-8 byte order mark, read as code page {1}
     kLooksLikeUtf8,  // the file looks like UTF-8, read as code page {1}
-    kNonTextByte,    // byte 0x{1}, which no file of type {2} holds
     kLostLetters,    // {1} '?' where letters belong
   };
   What what = kNone;

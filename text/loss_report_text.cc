@@ -52,8 +52,6 @@ std::string LossDetailText(const CTextSource& texts, const LossDetail& detail) {
           {value(0), value(1)});
     case LossDetail::kByteOrderMark: return FormatText(texts(kStrDetailByteOrderMark), {value(0)});
     case LossDetail::kLooksLikeUtf8: return FormatText(texts(kStrDetailLooksLikeUtf8), {value(0)});
-    case LossDetail::kNonTextByte:
-      return FormatText(texts(kStrDetailNonTextByte), {value(0), value(1)});
     case LossDetail::kLostLetters:
       return FormatText(texts(value(0) == "1" ? kStrDetailOneLostLetter : kStrDetailLostLetters),
                         {value(0)});
