@@ -34,7 +34,7 @@ struct ConvertOptions {
   int jobs = 0;                      // a batch's conversions at once; 0: one per core
   CsvOptions csv;
   bool outputEncodingGiven = false;  // --output-encoding, which `csv.given` does not mark
-  ColumnChoice columns;  // --columns
+  ColumnChoice columns;              // --columns
   bool verbose = false;
   std::string reportPath;     // --report: the loss report as JSON; - for standard output
   bool strict = false;        // --strict: any loss refuses the conversion
@@ -50,14 +50,18 @@ bool FlushStandardOutput(std::string* reason);
 int ListTypes(const CountryRules& rules, bool json, std::ostream& out);
 // detect's exit status when no type reads the file (its reason on stderr).
 inline constexpr int kExitNoTypeReads = 1;
+// The types that read a source, one line each, the best bid's marked `*`
+// in a fifth column; `terminal` (standard output is one) heads and aligns them.
 int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOptions& csv,
-                const ColumnChoice& columns, bool json, std::ostream& out, std::ostream& err);
+                const ColumnChoice& columns, bool json, bool terminal, std::ostream& out,
+                std::ostream& err);
 // `stop` is set (for example by SIGINT) to end the run between records.
 struct ShowOptions {
   int from = -1;   // -1: the type with the best bid
   int limit = -1;  // -1: all records for JSON, 20 for the table
   bool json = false;
-  bool all = false;  // padding records listed in the table too
+  bool all = false;       // padding records listed in the table too
+  std::size_t width = 0;  // the terminal's, which the table is wrapped to; 0: none
   std::string source;
   CsvOptions csv;
   ColumnChoice columns;  // --columns

@@ -2,12 +2,12 @@
 # conversion types with their names.
 _tarvex_cli_types() {
   tarvex-cli types 2>/dev/null | cut -f1
-  echo xlsx ods
+  echo csv xlsx ods
 }
 # The ids --to takes: the types that can be written, and the workbooks.
 _tarvex_cli_writable_types() {
   tarvex-cli types 2>/dev/null | awk -F'\t' '$4 == "write" { print $1 }'
-  echo xlsx ods
+  echo csv xlsx ods
 }
 
 _tarvex_cli() {

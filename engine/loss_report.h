@@ -114,6 +114,7 @@ struct LossReport {
   std::uint32_t recordsRead = 0;
   std::uint32_t recordsWritten = 0;
   std::uint32_t paddingRecords = 0;
+  int priceDecimals = 2;  // the run's, which the records' prices have
   // A run appends its events here; Tally counts them into `groups` and
   // keeps the first kMaxKeptEvents, in record order.
   std::vector<LossEvent> events;
