@@ -1622,6 +1622,19 @@ TEST_F(WorkbookCliTest, TheDecimalsASourceShowsAreThoseItIsWrittenWith) {
 
 // Into each workbook and back, by keyword and by id, through standard
 // output too; a workbook is known by its content whatever its name.
+// A bar code that needs quotes keeps the zero padding of its field in a
+// quoted CSV and in workbook cells alike.
+TEST_F(WorkbookCliTest, AQuotedBarCodeIsPaddedLikeAnyOther) {
+  WriteFileText(Path("items.csv"), "1;n;1.00;0;0;0;0;0;1;1;0;1;0;0;\"12;3\";2.000\r\n");
+  ASSERT_EQ(Run("convert --from 9 --to 9 --string-separator quotes -o q.csv items.csv").status, 0);
+  EXPECT_EQ(ReadFileText(Path("q.csv")),
+            "1;n;1.00;0;0;0;0;0;1;1;0;1;0;0;\"000000000012;3\";2.000\r\n");
+  for (const std::string to : {"xlsx", "ods"}) {
+    ASSERT_EQ(Run("convert --from 9 --to " + to + " -o q." + to + " items.csv").status, 0) << to;
+    EXPECT_EQ(Document(Run("show --json q." + to).out)[0]["barcode"], "000000000012;3") << to;
+  }
+}
+
 TEST_F(WorkbookCliTest, TablesGoIntoWorkbooksAndBack) {
   WriteCsv("items.csv", 3);
   ASSERT_EQ(Run("convert -t 9 -o direct.csv items.csv").status, 0);
