@@ -7,6 +7,7 @@
 #include "cli/command_support.h"
 #include "engine/conversion_run.h"
 #include "engine/file_io.h"
+#include "text/json_output.h"
 #include "text/localized_strings.h"
 #include "text/loss_report_text.h"
 #include "text/record_table.h"
@@ -148,7 +149,7 @@ int CheckTables(const CountryRules& rules, const CheckOptions& options,
       PrintCheck(rules, path, check, out);
     }
   }
-  if (options.json) out << Dump(json) << '\n';
+  if (options.json) out << Dump(JsonDocument({{"files", std::move(json)}})) << '\n';
   return worst;
 }
 

@@ -56,16 +56,19 @@ bool FlushStandardOutput(std::string* reason);
 int ListTypes(const CountryRules& rules, bool json, std::ostream& out);
 // detect's exit status when no type reads the file (its reason on stderr).
 inline constexpr int kExitNoTypeReads = 1;
-// The reading of a workbook ends when `stop` is set.
+// The types that read a source, one line each, the best bid's marked `*`
+// in a fifth column; `terminal` (standard output is one) heads and aligns
+// them. The reading of a workbook ends when `stop` is set.
 int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOptions& csv,
-                const ColumnChoice& columns, bool json, const std::atomic<bool>& stop,
-                std::ostream& out, std::ostream& err);
+                const ColumnChoice& columns, bool json, bool terminal,
+                const std::atomic<bool>& stop, std::ostream& out, std::ostream& err);
 // `stop` is set (for example by SIGINT) to end the run between records.
 struct ShowOptions {
   int from = -1;   // -1: the type with the best bid
   int limit = -1;  // -1: all records for JSON, 20 for the table
   bool json = false;
-  bool all = false;  // padding records listed in the table too
+  bool all = false;       // padding records listed in the table too
+  std::size_t width = 0;  // the terminal's, which the table is wrapped to; 0: none
   std::string source;
   CsvOptions csv;
   ColumnChoice columns;  // --columns

@@ -1,8 +1,14 @@
 #include "cli/command_support.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <vector>
 
@@ -261,25 +267,59 @@ int RefuseOptionsNotTaken(const CountryRules& rules, const CsvOptions& csv,
   return status;
 }
 
-void PrintAligned(const TextTable& table, bool numericTitlesRight, std::ostream& out) {
-  std::vector<std::size_t> widths(table.columns.size(), 0);
-  for (std::size_t c = 0; c < table.columns.size(); ++c) {
+void PrintAligned(const TextTable& table, bool numericTitlesRight, std::ostream& out,
+                  std::size_t width) {
+  const std::size_t count = table.columns.size();
+  std::vector<std::size_t> widths(count, 0);
+  for (std::size_t c = 0; c < count; ++c) {
     widths[c] = DisplayWidth(table.columns[c]);
     for (const auto& row : table.rows) widths[c] = std::max(widths[c], DisplayWidth(row[c]));
   }
+  std::vector<std::size_t> block;  // the columns printed together
   auto print = [&](const std::vector<std::string>& cells, bool title) {
     std::string line;
-    for (std::size_t c = 0; c < cells.size(); ++c) {
+    for (std::size_t i = 0; i < block.size(); ++i) {
+      const std::size_t c = block[i];
       const std::string pad(widths[c] - DisplayWidth(cells[c]), ' ');
-      if (c) line += "  ";
+      if (i) line += "  ";
       const bool right = table.numeric[c] && (!title || numericTitlesRight);
       line += right ? pad + cells[c] : cells[c] + pad;
     }
     while (!line.empty() && line.back() == ' ') line.pop_back();
     out << line << '\n';
   };
-  print(table.columns, true);
-  for (const auto& row : table.rows) print(row, false);
+  for (std::size_t from = 0; from < count;) {
+    block.clear();
+    std::size_t used = 0;
+    if (from > 0) {
+      out << '\n';
+      block.push_back(0);
+      used = widths[0];
+    }
+    // Each block takes one column more at least, however wide.
+    do {
+      used += (block.empty() ? 0 : 2) + widths[from];
+      block.push_back(from++);
+    } while (from < count && (width == 0 || used + 2 + widths[from] <= width));
+    print(table.columns, true);
+    for (const auto& row : table.rows) print(row, false);
+  }
+}
+
+std::size_t TerminalWidth() {
+  if (const char* columns = std::getenv("COLUMNS")) {
+    std::size_t value = 0;
+    const char* const end = columns + std::strlen(columns);
+    if (const auto [stop, error] = std::from_chars(columns, end, value);
+        error == std::errc() && stop == end && value > 0) {
+      return value;
+    }
+  }
+  winsize size{};
+  if (::isatty(STDOUT_FILENO) == 1 && ::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) {
+    return size.ws_col;
+  }
+  return 0;
 }
 
 bool FlushStandardOutput(std::string* reason) {

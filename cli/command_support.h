@@ -114,8 +114,16 @@ int PrepareTableSide(const CountryRules& rules, const std::string& path, int fro
                      const std::atomic<bool>* stop = nullptr);
 
 // `table` as aligned columns two spaces apart, numbers to the right (their
-// titles too with `numericTitlesRight`), trailing spaces dropped.
-void PrintAligned(const TextTable& table, bool numericTitlesRight, std::ostream& out);
+// titles too with `numericTitlesRight`), trailing spaces dropped. With a
+// `width` (a terminal's) a table wider than it is printed in blocks of the
+// columns that fit, one under the other after an empty line, each block
+// beginning with the first column again; 0 prints every column in one.
+void PrintAligned(const TextTable& table, bool numericTitlesRight, std::ostream& out,
+                  std::size_t width = 0);
+
+// The width of the terminal standard output is, or 0 when it is none: the
+// COLUMNS variable where set, as GNU tools take it, else the terminal's own.
+std::size_t TerminalWidth();
 
 // Writes `report` as JSON to `path` (- for standard output), by the same
 // rules as every other output; says so on `err` and returns false when it

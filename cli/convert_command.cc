@@ -18,6 +18,7 @@
 #include "engine/job_preparation.h"
 #include "engine/orvikb_format.h"
 #include "engine/path_names.h"
+#include "text/json_output.h"
 #include "text/localized_strings.h"
 #include "text/loss_report_text.h"
 #include "workbook/format_job.h"
@@ -479,7 +480,8 @@ int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
       << ", " << failed + notStarted << " not; " << WithThousands(progress.recordsDone.load())
       << " records read\n";
   if (options.reportPath.empty()) return worst;
-  return WithReport(worst, WriteReport(options.reportPath, reports, err));
+  return WithReport(
+      worst, WriteReport(options.reportPath, JsonDocument({{"files", std::move(reports)}}), err));
 }
 
 }  // namespace tarvex::cli

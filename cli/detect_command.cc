@@ -5,6 +5,7 @@
 #include "cli/cli_commands.h"
 #include "cli/command_support.h"
 #include "engine/type_bids.h"
+#include "text/json_output.h"
 #include "text/loss_report_text.h"
 
 namespace tarvex::cli {
@@ -22,8 +23,8 @@ std::vector<std::string> FoundOptionTexts(const std::vector<FoundOption>& found)
 }  // namespace
 
 int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOptions& csv,
-                const ColumnChoice& columns, bool json, const std::atomic<bool>& stop,
-                std::ostream& out, std::ostream& err) {
+                const ColumnChoice& columns, bool json, bool terminal,
+                const std::atomic<bool>& stop, std::ostream& out, std::ostream& err) {
   const SourceFile file = AnalyseNamedSource(rules, path, csv, -1, columns, &stop);
   const SourceAnalysis& source = file.analysis;
   if (const std::uint32_t refusal = RefusalOf(source.status)) {
@@ -57,11 +58,22 @@ int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOpt
       if (&m == best) entry["best"] = true;
       list.push_back(std::move(entry));
     }
-    out << Dump(list) << '\n';
+    out << Dump(JsonDocument({{"types", std::move(list)}})) << '\n';
+  } else if (terminal) {
+    TextTable table;
+    table.columns = {"Type", "Records", "Name", "Confidence", "Best"};
+    table.numeric = {true, true, false, true, false};
+    for (const SourceTypeMatch& m : matches) {
+      table.rows.push_back({std::to_string(m.type), WithThousands(m.records),
+                            TypeName(rules, m.type), std::to_string(m.confidence),
+                            &m == best ? "*" : ""});
+    }
+    PrintAligned(table, true, out);
   } else {
+    // Four columns a script reads; the best bid's line has a fifth.
     for (const SourceTypeMatch& m : matches) {
       out << m.type << '\t' << m.records << '\t' << TypeName(rules, m.type) << '\t' << m.confidence
-          << '\n';
+          << (&m == best ? "\t*" : "") << '\n';
     }
   }
   SayLooksSeparated(source, err);

@@ -5,6 +5,7 @@
 
 #include "cli/cli_commands.h"
 #include "cli/command_support.h"
+#include "text/json_output.h"
 #include "text/localized_strings.h"
 #include "text/table_diff.h"
 
@@ -45,7 +46,8 @@ int CompareTables(const CountryRules& rules, const DiffOptions& options,
   }
 
   if (options.json) {
-    out << Dump(TableDiffJson(diff, options.a, a.shownType, options.b, b.shownType)) << '\n';
+    out << Dump(JsonDocument(TableDiffJson(diff, options.a, a.shownType, options.b, b.shownType)))
+        << '\n';
     return diff.Same() ? kExitOk : kExitDifferent;
   }
   if (diff.Same()) return kExitOk;

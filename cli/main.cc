@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "cli/cli_commands.h"
+#include "cli/command_support.h"
 #include "engine/catalogue.h"
 #include "engine/conversion_run.h"
 #include "engine/path_names.h"
@@ -213,9 +214,32 @@ std::optional<long long> WholeNumber(const std::string& text) {
   return value;
 }
 
-// A workbook's keyword ("xlsx", "ods") as its type id; any other text as it is.
-void WorkbookKeywordAsId(std::string& text) {
-  if (const int type = tarvex::WorkbookTypeOfKeyword(text); type >= 0) text = std::to_string(type);
+// A type's keyword ("csv", "xlsx", "ods") as its id; any other text as it is.
+void TypeKeywordAsId(std::string& text) {
+  if (tarvex::EqualIgnoringCase(text, tarvex::kCsvKeyword)) {
+    text = std::to_string(tarvex::kCsvType);
+  } else if (const int type = tarvex::WorkbookTypeOfKeyword(text); type >= 0) {
+    text = std::to_string(type);
+  }
+}
+
+// Why the conversion type `type` is no destination under `rules`: it is
+// only read, the bound module does not support it where the program itself
+// would, or it is neither read nor written.
+std::string WhyNoDestination(const tarvex::CountryRules& rules, int type) {
+  const std::string name = "type " + std::to_string(type);
+  auto supported = [type](const tarvex::CountryRules& r) {
+    return tarvex::SupportedConversion(r, type, tarvex::kAsSource) ||
+           tarvex::SupportedConversion(r, type, tarvex::kAsDestination);
+  };
+  if (tarvex::SupportedConversion(rules, type, tarvex::kAsSource) ||
+      tarvex::ExportTypeOf(type) >= 0) {
+    return name + " can only be read";
+  }
+  if (rules.code != 0 && supported(tarvex::CountryRules{})) {
+    return name + " is not supported under " + tarvex::CountryLetters(rules.code);
+  }
+  return name + " can be neither read nor written";
 }
 
 // A type id that can be written, said with the types that can when it is not.
@@ -224,17 +248,22 @@ CLI::Validator DestinationTypeCheck(const tarvex::CountryRules& rules) {
   std::string list;
   for (const int type : types) {
     list += (list.empty() ? "" : ", ") + std::to_string(type);
+    if (type == tarvex::kCsvType) list += " (" + std::string(tarvex::kCsvKeyword) + ")";
     if (tarvex::IsWorkbookType(type))
       list += " (" + std::string(tarvex::WorkbookKeyword(type)) + ")";
   }
+  std::vector<std::string> why(tarvex::kConversionTypeCount);
+  for (int type = 0; type < tarvex::kConversionTypeCount; ++type) {
+    why[static_cast<std::size_t>(type)] = WhyNoDestination(rules, type);
+  }
   return CLI::Validator(
-      [types, list](std::string& text) -> std::string {
-        WorkbookKeywordAsId(text);
+      [types, list, why](std::string& text) -> std::string {
+        TypeKeywordAsId(text);
         const std::optional<long long> id = WholeNumber(text);
         if (id && std::find(types.begin(), types.end(), *id) != types.end()) return {};
         const std::string what = !id ? "\"" + text + "\" is no type id"
                                  : *id >= 0 && *id < tarvex::kConversionTypeCount
-                                     ? "type " + text + " can only be read"
+                                     ? why[static_cast<std::size_t>(*id)]
                                      : "there is no type " + text;
         return what + "; the types that can be written: " + list + " (tarvex-cli types)";
       },
@@ -285,11 +314,11 @@ void AddReplaceOptions(CLI::App& command, tarvex::cli::ReplaceOptions& replace) 
 }
 
 void AddFromOption(CLI::App& command, int& from, const std::string& names = "-f,--from",
-                   const std::string& what = "Source type id, or xlsx or ods") {
+                   const std::string& what = "Source type id, or csv, xlsx or ods") {
   command.add_option(names, from, what + " (default: the type that fits the file best)")
       ->transform(CLI::Validator(
           [](std::string& text) {
-            WorkbookKeywordAsId(text);
+            TypeKeywordAsId(text);
             return std::string();
           },
           "", ""))
@@ -465,12 +494,12 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
 
   bool json = false;
   auto* types = app.add_subcommand("types", "List the conversion types");
-  types->add_flag("--json", json, "Print a JSON array");
+  types->add_flag("--json", json, "Print the types as JSON");
 
   tarvex::CsvOptions csv;
   std::string detectPath;
   auto* detect = app.add_subcommand("detect", "List the types that recognise a source file");
-  detect->add_flag("--json", json, "Print a JSON array");
+  detect->add_flag("--json", json, "Print the types as JSON");
   AddCsvOptions(*detect, csv);
   tarvex::ColumnChoice detectColumns;
   AddColumnsOption(*detect, rules, detectColumns);
@@ -484,7 +513,7 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
                    "Records to print (default: 20 in the table, all in JSON)")
       ->check(AtLeast(0, "needs a whole number of records, 0 or more"))
       ->type_name("K");
-  showCommand->add_flag("--json", show.json, "Print a JSON array of the records");
+  showCommand->add_flag("--json", show.json, "Print the records as JSON");
   showCommand->add_flag("--all", show.all,
                         "List the padding records of register images in the table too, marked");
   AddCsvOptions(*showCommand, show.csv);
@@ -494,7 +523,7 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
   tarvex::cli::ConvertOptions convert;
   auto* convertCommand = app.add_subcommand("convert", "Convert a PLU table");
   AddFromOption(*convertCommand, convert.from);
-  convertCommand->add_option("-t,--to", convert.to, "Destination type id, or xlsx or ods")
+  convertCommand->add_option("-t,--to", convert.to, "Destination type id, or csv, xlsx or ods")
       ->required()
       ->transform(DestinationTypeCheck(rules))
       ->type_name("M");
@@ -532,8 +561,8 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
   tarvex::cli::DiffOptions diff;
   auto* diffCommand = app.add_subcommand(
       "diff", "Compare two tables record by record (exit status 0: the same, 1: they differ)");
-  AddFromOption(*diffCommand, diff.fromA, "--from-a", "Type id of A, or xlsx or ods");
-  AddFromOption(*diffCommand, diff.fromB, "--from-b", "Type id of B, or xlsx or ods");
+  AddFromOption(*diffCommand, diff.fromA, "--from-a", "Type id of A, or csv, xlsx or ods");
+  AddFromOption(*diffCommand, diff.fromB, "--from-b", "Type id of B, or csv, xlsx or ods");
   diffCommand->add_flag("--all", diff.all, "Compare the padding records of register images too");
   diffCommand->add_flag("--json", diff.json, "Print the differences as JSON");
   AddCsvOptions(*diffCommand, diff.csv);
@@ -588,9 +617,11 @@ int Main(const tarvex::CountryRules& rules, const tarvex::cli::CountryStatus& co
   if (types->parsed()) {
     status = tarvex::cli::ListTypes(rules, json, std::cout);
   } else if (detect->parsed()) {
-    status = tarvex::cli::DetectTypes(rules, detectPath, csv, detectColumns, json, g_stopRequested,
-                                      std::cout, std::cerr);
+    status = tarvex::cli::DetectTypes(rules, detectPath, csv, detectColumns, json,
+                                      ::isatty(STDOUT_FILENO) == 1, g_stopRequested, std::cout,
+                                      std::cerr);
   } else if (showCommand->parsed()) {
+    show.width = tarvex::cli::TerminalWidth();
     status = tarvex::cli::ShowRecords(rules, show, g_stopRequested, std::cout, std::cerr);
   } else if (diffCommand->parsed()) {
     status = tarvex::cli::CompareTables(rules, diff, g_stopRequested, std::cout, std::cerr);

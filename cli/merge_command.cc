@@ -8,6 +8,7 @@
 #include "cli/command_support.h"
 #include "cli/table_rewrite.h"
 #include "engine/table_update.h"
+#include "text/json_output.h"
 #include "text/localized_strings.h"
 #include "text/record_text.h"
 
@@ -43,7 +44,7 @@ void PrintConflicts(const CountryRules& rules, const MergeOptions& options,
       }
       list.push_back(std::move(entry));
     }
-    out << Dump({{"merged", false}, {"conflicts", std::move(list)}}) << '\n';
+    out << Dump(JsonDocument({{"merged", false}, {"conflicts", std::move(list)}})) << '\n';
     return;
   }
   const CTextSource texts = CTextSource::Program();
@@ -71,12 +72,12 @@ std::string Count(std::size_t n, const std::string& one, const std::string& many
 
 void PrintMerged(const MergeOptions& options, const MergeOutcome& outcome, std::ostream& out) {
   if (options.json) {
-    out << Dump({{"merged", true},
-                 {"fieldsTaken", outcome.fieldsTaken},
-                 {"added", outcome.added},
-                 {"removed", outcome.removed},
-                 {"conflictsSettled", outcome.settled},
-                 {"conflicts", nlohmann::ordered_json::array()}})
+    out << Dump(JsonDocument({{"merged", true},
+                              {"fieldsTaken", outcome.fieldsTaken},
+                              {"added", outcome.added},
+                              {"removed", outcome.removed},
+                              {"conflictsSettled", outcome.settled},
+                              {"conflicts", nlohmann::ordered_json::array()}}))
         << '\n';
     return;
   }

@@ -5,6 +5,7 @@
 #include "cli/command_support.h"
 #include "engine/padding.h"
 #include "engine/plu_table.h"
+#include "text/json_output.h"
 #include "text/localized_strings.h"
 #include "text/record_table.h"
 #include "text/record_text.h"
@@ -47,27 +48,19 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options,
     auto table = CPLUTable::OpenSource(rules, from, source.ImageFor(from),
                                        TextOptions::ForSource(source.OptionsFor(from)));
     PLURecord record{};
-    out << '[';
+    const int priceDecimals = source.OptionsFor(from).DecimalCount();
+    out << JsonDocumentOpening() << "\"records\":[";
     for (std::size_t shown = 0;
          (limit < 0 || shown < static_cast<std::size_t>(limit)) &&
          !stop.load(std::memory_order_relaxed) && table->ReadRecord(record) == kRecordMoved;
          ++shown) {
-      nlohmann::ordered_json object;
-      for (const RecordMember& member : RecordMembers()) {
-        switch (member.kind) {
-          case MemberKind::kText:
-            object[member.name] = MemberTextUtf8(rules, record, member);
-            break;
-          case MemberKind::kReal: object[member.name] = RealOf(record, member); break;
-          case MemberKind::kInteger: object[member.name] = IntegerOf(record, member); break;
-        }
-      }
+      nlohmann::ordered_json object = RecordJson(rules, record, priceDecimals);
       if (shown >= padding) object["padding"] = true;
       if (shown > 0) out << ',';
       out << Dump(object);
       if (!out) break;
     }
-    out << "]\n";
+    out << "]}\n";
     return kExitOk;
   }
 
@@ -87,7 +80,7 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options,
     err << "tarvex-cli: " << WithThousands(records - padding)
         << " padding records left out (--all lists them)\n";
   }
-  PrintAligned(table, false, out);
+  PrintAligned(table, false, out, options.width);
   return kExitOk;
 }
 

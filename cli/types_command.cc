@@ -4,6 +4,7 @@
 #include "cli/cli_commands.h"
 #include "cli/command_support.h"
 #include "engine/catalogue.h"
+#include "text/json_output.h"
 #include "workbook/workbook_format.h"
 
 namespace tarvex::cli {
@@ -14,7 +15,12 @@ int ListTypes(const CountryRules& rules, bool json, std::ostream& out) {
     // A type with an export of its own (OrvikB) is read too: into any
     // writable type, and exported into that one.
     const bool readable = SupportedConversion(rules, type, kAsSource) || ExportTypeOf(type) >= 0;
-    const bool writable = SupportedConversion(rules, type, kAsDestination);
+    // The export of an OrvikB file (17) is written from that source only.
+    int exportOf = -1;
+    for (int other = 0; other < kConversionTypeCount; ++other) {
+      if (ExportTypeOf(other) == type) exportOf = other;
+    }
+    const bool writable = SupportedConversion(rules, type, kAsDestination) || exportOf >= 0;
     const std::string mask(DefaultFileMask(type));
     if (json) {
       nlohmann::ordered_json entry = {{"type", type},
@@ -23,10 +29,15 @@ int ListTypes(const CountryRules& rules, bool json, std::ostream& out) {
                                       {"writable", writable},
                                       {"mask", mask}};
       if (ExportTypeOf(type) >= 0) entry["exportTo"] = ExportTypeOf(type);
+      if (exportOf >= 0) entry["exportOf"] = exportOf;
+      if (type == kCsvType) entry["keyword"] = kCsvKeyword;
       list.push_back(std::move(entry));
     } else {
+      const std::string written = exportOf >= 0 ? "write from " + std::to_string(exportOf)
+                                  : writable    ? "write"
+                                                : "-";
       out << type << '\t' << TypeName(rules, type) << '\t' << (readable ? "read" : "-") << '\t'
-          << (writable ? "write" : "-") << '\t' << mask << '\n';
+          << written << '\t' << mask << '\n';
     }
   }
   // The workbooks, read and written by the program itself.
@@ -43,7 +54,7 @@ int ListTypes(const CountryRules& rules, bool json, std::ostream& out) {
       out << type << '\t' << TypeName(rules, type) << "\tread\twrite\t" << mask << '\n';
     }
   }
-  if (json) out << Dump(list) << '\n';
+  if (json) out << Dump(JsonDocument({{"types", std::move(list)}})) << '\n';
   return kExitOk;
 }
 

@@ -7,6 +7,7 @@
 #include "cli/command_support.h"
 #include "cli/table_rewrite.h"
 #include "engine/table_update.h"
+#include "text/json_output.h"
 #include "text/localized_strings.h"
 #include "text/table_diff.h"
 
@@ -100,7 +101,8 @@ void PrintChanges(const CountryRules& rules, const UpdateOptions& options, const
   const TableDiff diff = DiffTables(rules, master.side.source, updated.Source(), false, &stop);
   const std::string after = options.dryRun ? "(not written)" : options.destination;
   if (options.json) {
-    out << Dump(TableDiffJson(diff, options.master, master.side.shownType, after, to)) << '\n';
+    out << Dump(JsonDocument(TableDiffJson(diff, options.master, master.side.shownType, after, to)))
+        << '\n';
     return;
   }
   if (!diff.Same()) {

@@ -4,12 +4,12 @@
 # The ids --from takes: the types that can be read, and the workbooks.
 _tarvex_cli_readable_types() {
   tarvex-cli types 2>/dev/null | awk -F'\t' '$3 != "-" { print $1 }'
-  echo xlsx ods
+  echo csv xlsx ods
 }
 # The ids --to takes: the types that can be written, and the workbooks.
 _tarvex_cli_writable_types() {
   tarvex-cli types 2>/dev/null | awk -F'\t' '$4 != "-" { print $1 }'
-  echo xlsx ods
+  echo csv xlsx ods
 }
 
 _tarvex_cli() {

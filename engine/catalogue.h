@@ -59,8 +59,10 @@ struct ConversionTypeInfo {
 
 // The OrvikB file and the CSV it is exported to.
 inline constexpr int kOrvikBType = 19;
-// The CSV type, whose items may be quoted as spreadsheets quote them.
+// The CSV type, whose items may be quoted as spreadsheets quote them; named
+// on the command line by its keyword as well as by its id.
 inline constexpr int kCsvType = 9;
+inline constexpr std::string_view kCsvKeyword = "csv";
 inline constexpr int kOrvikBExportType = 17;
 
 // Returns the built-in facts of `type`, or null outside 0-19.

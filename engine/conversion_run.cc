@@ -96,6 +96,7 @@ class LossWatch {
     if (!m_report) return;
     m_report->sourceType = job.sourceType;
     m_report->destinationType = job.destinationType;
+    m_report->priceDecimals = job.options.DecimalCount();
     sourceLayout = SourceLayoutOf(rules, job.sourceType, job.sourceImage);
     if (job.sourceType == kOrvikBType)
       m_report->unreadFields = OrvikBFieldsNotRead(job.sourceImage);

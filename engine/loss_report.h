@@ -38,7 +38,6 @@ struct LossDetail {
     kNotInCodePage,  // {1} characters not in the code page {2}
     kByteOrderMark,  // a UTF-8 byte order mark, read as code page {1}
     kLooksLikeUtf8,  // the file looks like UTF-8, read as code page {1}
-    kNonTextByte,    // byte 0x{1}, which no file of type {2} holds
     kLostLetters,    // {1} '?' where letters belong
     kAlsoRecord,     // also record {1}
     kAlsoRecordPlu,  // also record {1}, PLU {2}
@@ -122,6 +121,7 @@ struct LossReport {
   std::uint32_t recordsRead = 0;
   std::uint32_t recordsWritten = 0;
   std::uint32_t paddingRecords = 0;
+  int priceDecimals = 2;  // the run's, which the records' prices have
   // A run appends its events here; Tally counts them into `groups` and
   // keeps the first kMaxKeptEvents, in record order.
   std::vector<LossEvent> events;

@@ -316,6 +316,7 @@ Result CPLUTable::WriteRecord(const PLURecord& record) {
     m_codec->ClearInexact();
   }
   if (WriteFields(m_plan, context, outgoing) != 0) return kResultMaxPlu;
+  bool spaced = false;
   if (m_plan.ended) {
     if (m_plan.endWidth != 0) m_position = m_plan.endWidth;
     if (m_toUtf8) {
@@ -332,7 +333,14 @@ Result CPLUTable::WriteRecord(const PLURecord& record) {
         return kResultWriteError;
       }
     } else {
-      if (m_textLines && m_readBack && !m_padding) NoteNonTextByte(record, outgoing);
+      // A byte no text line holds (0xFF, a no-break space in the DOS code
+      // pages) would make a file the type's test refuses, this program's
+      // included: it is written as a space, the nearest character such a
+      // file holds, and the read-back reports the change.
+      if (m_textLines) {
+        spaced = SpaceNonTextBytes(std::span(m_recordBuffer.get(),
+                                             static_cast<std::size_t>(m_position))) > 0;
+      }
       if (!m_file->Write(m_recordBuffer.get(), static_cast<std::size_t>(m_position))) {
         return kResultWriteError;
       }
@@ -343,30 +351,12 @@ Result CPLUTable::WriteRecord(const PLURecord& record) {
     m_readBack->Check(
         m_plan, std::span(m_protocol.get(), static_cast<std::size_t>(m_entryCount)),
         TransferContext{*m_codec, &position, m_recordsDone, m_decimalCount, m_rules.charMap},
-        m_codec->Inexact(), record, outgoing, notes, m_recordsDone + 1);
+        m_codec->Inexact() || spaced, record, outgoing, notes, m_recordsDone + 1);
   }
   ++m_recordCount;
   ++m_recordsDone;
   if (m_writtenPlus && !m_padding) m_writtenPlus->push_back(record.pluNumber);
   return kRecordMoved;
-}
-
-void CPLUTable::NoteNonTextByte(const PLURecord& record, const PLURecord& outgoing) {
-  // A text holding such a byte (0xFF, a no-break space in the DOS code
-  // pages) makes a file the type's test refuses, this program included.
-  const int byte = FirstNonTextByte(std::string_view(
-      reinterpret_cast<const char*>(m_recordBuffer.get()), static_cast<std::size_t>(m_position)));
-  if (byte < 0) return;
-  const RecordMember* holder = MemberOfField(kFieldName);
-  for (const RecordMember& member : RecordMembers()) {
-    if (member.kind == MemberKind::kText &&
-        TextOf(outgoing, member).find(static_cast<char>(byte)) != std::string_view::npos) {
-      holder = &member;
-      break;
-    }
-  }
-  m_readBack->NonTextByte(record, *holder, static_cast<std::uint8_t>(byte), m_type,
-                          m_recordsDone + 1);
 }
 
 void CPLUTable::CheckReading(std::vector<LossEvent>* events) {

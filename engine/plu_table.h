@@ -126,9 +126,6 @@ class CPLUTable {
   // Moves a CSV source past rows a spreadsheet left empty; false when no
   // line is left.
   bool SkipBlankLines();
-  // Reports a text of the line just built that holds a byte no text file
-  // may hold (the record as given and as the rules left it).
-  void NoteNonTextByte(const PLURecord& record, const PLURecord& outgoing);
   bool AppendRecordCount();
   bool PatchOrvikBCount();
   bool WriteDefinitionFile(bool commented);

@@ -73,21 +73,6 @@ void CReadBackCheck::Check(const FieldPlan& plan, std::span<const ProtocolEntry>
   }
 }
 
-void CReadBackCheck::NonTextByte(const PLURecord& record, const RecordMember& member,
-                                 std::uint8_t byte, int type, std::uint32_t recordNumber) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  LossEvent event;
-  event.record = recordNumber;
-  event.pluNumber = record.pluNumber;
-  event.member = &member;
-  event.kind = LossEvent::kUnmappable;
-  event.before = record;
-  event.after = record;
-  event.detail = {LossDetail::kNonTextByte,
-                  {std::string{kHex[byte >> 4], kHex[byte & 15]}, std::to_string(type)}};
-  m_events->push_back(std::move(event));
-}
-
 void CReadBackCheck::NameNotInUtf8(const PLURecord& record, std::uint32_t recordNumber) {
   LossEvent event;
   event.record = recordNumber;

@@ -36,11 +36,6 @@ class CReadBackCheck {
   // so the UTF-8 line written has a replacement for it.
   void NameNotInUtf8(const PLURecord& record, std::uint32_t recordNumber);
 
-  // A text of the record (`member`) holds `byte`, which a text file of
-  // `type` may not hold: the program will not read the file back.
-  void NonTextByte(const PLURecord& record, const RecordMember& member, std::uint8_t byte, int type,
-                   std::uint32_t recordNumber);
-
   // Reads back the record just written with `plan` (compiled where the
   // table's is) through `readBack` (the destination's codec at the record's
   // start) where it is doubted, and compares. `written`: the record handed

@@ -36,7 +36,10 @@ enum class MemberRule : std::uint8_t {
 };
 
 struct RecordMember {
-  std::string_view name;  // the PLURecord member's name
+  // The member's name wherever the program shows one (JSON, tables, the loss
+  // report, column titles): the PLURecord member's, or for the members whose
+  // meaning the registers do not name, the one the README documents.
+  std::string_view name;
   MemberKind kind;
   MemberRule rule;
   std::array<std::int8_t, 4> ids;  // the field ids that write the member (0: none)
@@ -48,15 +51,17 @@ struct RecordMember {
 namespace record_members_detail {
 using enum MemberKind;
 
-#define TARVEX_MEMBER(member, kind, rule, isSigned, ...)                                 \
-  RecordMember {                                                                         \
-#member, kind, MemberRule::rule,                                                     \
-        {__VA_ARGS__ }, offsetof(PLURecord, member), sizeof(PLURecord::member), isSigned \
+#define TARVEX_MEMBER_AS(member, shown, kind, rule, isSigned, ...)             \
+  RecordMember {                                                               \
+    shown, kind, MemberRule::rule, {__VA_ARGS__}, offsetof(PLURecord, member), \
+        sizeof(PLURecord::member), isSigned                                    \
   }
+#define TARVEX_MEMBER(member, kind, rule, isSigned, ...) \
+  TARVEX_MEMBER_AS(member, #member, kind, rule, isSigned, __VA_ARGS__)
 
 inline constexpr RecordMember kRecordMembers[] = {
     TARVEX_MEMBER(pluNumber, kInteger, kPluNumber, false, kFieldPluNumber),
-    TARVEX_MEMBER(nameFromKind3, kInteger, kNameKind, false),
+    TARVEX_MEMBER_AS(nameFromKind3, "nameCharacterSet", kInteger, kNameKind, false),
     TARVEX_MEMBER(name, kText, kName, false, kFieldName),
     TARVEX_MEMBER(barcode, kText, kBarcode, false, kFieldBarcode),
     TARVEX_MEMBER(price, kInteger, kPrice, true, kFieldPrice),
@@ -74,13 +79,14 @@ inline constexpr RecordMember kRecordMembers[] = {
     TARVEX_MEMBER(priceRegulation, kInteger, kPlain, false, kFieldPriceRegulation),
     TARVEX_MEMBER(extraNumber, kInteger, kPlain, false, kFieldExtra18, kFieldExtra19, kFieldExtra20,
                   kFieldExtra21),
-    TARVEX_MEMBER(amount22, kInteger, kLow32, true, kFieldAmount22),
-    TARVEX_MEMBER(real23, kReal, kReal, false, kFieldReal23),
-    TARVEX_MEMBER(code24, kInteger, kPlain, false, kFieldCode24),
-    TARVEX_MEMBER(code25, kInteger, kPlain, false, kFieldCode25),
-    TARVEX_MEMBER(code26, kInteger, kPlain, false, kFieldCode26),
+    TARVEX_MEMBER_AS(amount22, "extraAmount", kInteger, kLow32, true, kFieldAmount22),
+    TARVEX_MEMBER_AS(real23, "extraReal", kReal, kReal, false, kFieldReal23),
+    TARVEX_MEMBER_AS(code24, "extraCode1", kInteger, kPlain, false, kFieldCode24),
+    TARVEX_MEMBER_AS(code25, "extraCode2", kInteger, kPlain, false, kFieldCode25),
+    TARVEX_MEMBER_AS(code26, "extraCode3", kInteger, kPlain, false, kFieldCode26),
 };
 #undef TARVEX_MEMBER
+#undef TARVEX_MEMBER_AS
 
 // The index in kRecordMembers of each field id's member, -1 for none: an
 // index rather than a pointer, since a compiler that keeps null checks (as

@@ -63,13 +63,17 @@ int CountTextLines(std::span<const std::uint8_t> image) {
   return lines + (open ? 1 : 0);
 }
 
-int FirstNonTextByte(std::string_view text) {
-  const auto* p = reinterpret_cast<const std::uint8_t*>(text.data());
-  const std::uint8_t* const end = p + text.size();
+std::size_t SpaceNonTextBytes(std::span<std::uint8_t> text) {
+  std::size_t spaced = 0;
+  std::uint8_t* p = text.data();
+  std::uint8_t* const end = p + text.size();
   for (;;) {
-    p = byte_scan::FindControlOr0xFF(p, end);
-    if (p == end) return -1;
-    if (*p != '\r' && *p != '\n' && *p != '\t') return *p;
+    p = const_cast<std::uint8_t*>(byte_scan::FindControlOr0xFF(p, end));
+    if (p == end) return spaced;
+    if (*p != '\r' && *p != '\n' && *p != '\t') {
+      *p = ' ';
+      ++spaced;
+    }
     ++p;
   }
 }

@@ -22,9 +22,10 @@ namespace tarvex {
 // byte other than those and the tab, or 0xFF (it is no text).
 int CountTextLines(std::span<const std::uint8_t> image);
 
-// The first byte of `text` that makes an image no text for CountTextLines
-// (a control byte but CR, LF and the tab, or 0xFF), or -1.
-int FirstNonTextByte(std::string_view text);
+// Writes a space over every byte of `text` that makes an image no text for
+// CountTextLines (a control byte but CR, LF and the tab, or 0xFF); returns
+// how many there were.
+std::size_t SpaceNonTextBytes(std::span<std::uint8_t> text);
 
 // Whether every byte of `image` is printable or a line end or tab.
 bool IsPrintableText(std::span<const std::uint8_t> image);

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <span>
+#include <string>
 
 #include "fields/codec_errors.h"
 #include "fields/csv_item.h"
@@ -43,6 +45,24 @@ std::size_t PadFront(char* text, std::size_t length, std::size_t width, char pad
   std::memmove(text + (width - length), text, length);
   std::fill_n(text, width - length, pad);
   return width;
+}
+
+// A text item of kind 4 or 5 brought to its field's `width` in place: padded
+// in front (4: spaces, 5: zeros); a kind 5 item longer than its field loses
+// leading zeros first, and whatever is still too long is cut, setting `*cut`.
+// `text` holds `length` characters and room for `width`.
+std::span<char> PadToWidth(std::uint8_t kind, std::size_t width, char* text, std::size_t length,
+                           bool* cut) {
+  if (kind == kKindSpacePadded) return {text, PadFront(text, length, width, ' ')};
+  length = PadFront(text, length, width, '0');
+  std::size_t zeros = 0;
+  while (length - zeros > width && text[zeros] == '0') ++zeros;
+  length -= zeros;
+  if (length > width) {
+    length = width;
+    *cut = true;
+  }
+  return {text + zeros, length};
 }
 
 }  // namespace
@@ -431,14 +451,25 @@ int CFieldCodec::EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
         (entry.delimiter == kDelimQuotedItem ||
          csv_item::NeedsQuotes(text, static_cast<char>(itemSeparator),
                                static_cast<char>(stringSeparator)))) {
-      // Quoted and doubled, the reader takes it back whole.
-      if (entry.width != 0 && text.size() > entry.width) inexact = true;
+      // Quoted and doubled, the reader takes it back whole: padded as the
+      // field's rule pads it unquoted, or cut to the field.
       for (const char c : text) {
         if (static_cast<unsigned char>(c) < 0x20) inexact = true;
       }
+      std::string_view item = text;
+      std::string padded;
+      if (entry.kind == kKindSpacePadded || entry.kind == kKindZeroPadded) {
+        padded.assign(std::max<std::size_t>(text.size(), entry.width), ' ');
+        std::copy(text.begin(), text.end(), padded.begin());
+        const std::span<char> shaped =
+            PadToWidth(entry.kind, entry.width, padded.data(), text.size(), &inexact);
+        item = std::string_view(shaped.data(), shaped.size());
+      } else if (entry.width != 0 && text.size() > entry.width) {
+        inexact = true;
+        item = text.substr(0, entry.width);
+      }
       quotedItem.clear();
-      csv_item::AppendQuoted(entry.width != 0 ? text.substr(0, entry.width) : text,
-                             static_cast<char>(stringSeparator), quotedItem);
+      csv_item::AppendQuoted(item, static_cast<char>(stringSeparator), quotedItem);
       return WriteItem(entry, cursor, quotedItem);
     }
     // A reader stops at a control byte and at the item separator, and drops
@@ -474,18 +505,10 @@ int CFieldCodec::EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
     char* item = buffer + 1;
     std::copy(text.begin(), text.end(), item);
     std::size_t length = text.size();
-    if (entry.kind == kKindSpacePadded) length = PadFront(item, length, entry.width, ' ');
-    if (entry.kind == kKindZeroPadded) {
-      length = PadFront(item, length, entry.width, '0');
-      // Leading zeros go first; what is still too long is cut.
-      std::size_t zeros = 0;
-      while (length - zeros > entry.width && item[zeros] == '0') ++zeros;
-      item += zeros;
-      length -= zeros;
-      if (length > entry.width) {
-        length = entry.width;
-        inexact = true;
-      }
+    if (padded) {
+      const std::span<char> shaped = PadToWidth(entry.kind, entry.width, item, length, &inexact);
+      item = shaped.data();
+      length = shaped.size();
     }
     if (entry.width != 0 && length > entry.width) inexact = true;
     if (entry.delimiter == kDelimQuotedItem && stringSeparator != 0) {

@@ -30,7 +30,7 @@ offered() {
     printf "%s\n" "${COMPREPLY[@]}"' "$script" "$@" | sort
 }
 # The type ids: those `types` marks readable after --from, writable after --to.
-ids() { { "$cli" types | awk -F'\t' -v c="$1" '$c != "-" { print $1 }'; echo xlsx; echo ods; } | sort; }
+ids() { { "$cli" types | awk -F'\t' -v c="$1" '$c != "-" { print $1 }'; echo csv; echo xlsx; echo ods; } | sort; }
 for option in --from --to; do
   column=3
   [ "$option" = --to ] && column=4

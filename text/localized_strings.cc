@@ -154,7 +154,6 @@ constexpr StringEntry kStrings[] = {
     {6167, "line %1 is empty"},
     {6168, "encoding UTF-16"},
     {6169, "line %1 has %2 item, type %3 has %4"},
-    {6170, "byte 0x%1, which no file of type %2 holds: this program will not read the file back"},
     {6181, "Columns: %1"},
     {6182, "ignored"},
     {6183, "not in the file (as a new record has them): %1"},

@@ -116,7 +116,6 @@ enum StringId : std::uint32_t {
   kStrLineEmpty = 6167,            // "line %1 is empty"
   kStrFoundUtf16 = 6168,           // FoundOption::kEncodingUtf16
   kStrDetailLineOneItem = 6169,    // kStrDetailLineItems of a line of one item
-  kStrDetailNonTextByte = 6170,    // LossDetail::kNonTextByte
   kStrColumnsLine = 6181,          // "Columns: %1", what each column of the file holds
   kStrColumnIgnored = 6182,        // a column that holds no field
   kStrColumnsMissing = 6183,       // "not in the file (as a new record has them): %1"

@@ -2,23 +2,11 @@
 
 #include <utility>
 
+#include "text/json_output.h"
 #include "text/record_text.h"
 #include "text/text_encoding.h"
 
 namespace tarvex {
-namespace {
-
-nlohmann::ordered_json ValueOf(const CountryRules& rules, const PLURecord& record,
-                               const RecordMember& member) {
-  switch (member.kind) {
-    case MemberKind::kText: return MemberTextUtf8(rules, record, member);
-    case MemberKind::kReal: return RealOf(record, member);
-    case MemberKind::kInteger: break;
-  }
-  return IntegerOf(record, member);
-}
-
-}  // namespace
 
 std::string EventLineUtf8(const CountryRules& rules, const LossEvent& event) {
   switch (event.lineText) {
@@ -52,8 +40,6 @@ std::string LossDetailText(const CTextSource& texts, const LossDetail& detail) {
           {value(0), value(1)});
     case LossDetail::kByteOrderMark: return FormatText(texts(kStrDetailByteOrderMark), {value(0)});
     case LossDetail::kLooksLikeUtf8: return FormatText(texts(kStrDetailLooksLikeUtf8), {value(0)});
-    case LossDetail::kNonTextByte:
-      return FormatText(texts(kStrDetailNonTextByte), {value(0), value(1)});
     case LossDetail::kLostLetters:
       return FormatText(texts(value(0) == "1" ? kStrDetailOneLostLetter : kStrDetailLostLetters),
                         {value(0)});
@@ -120,12 +106,12 @@ nlohmann::ordered_json LossReportJson(const CountryRules& rules, const LossRepor
       item["field"] = event.member->name;
       item["kind"] = LossKindText(CTextSource::Program(), event.kind);
       item["before"] = EventLineUtf8(rules, event);
-      item["after"] = ValueOf(rules, event.after, *event.member);
+      item["after"] = MemberJson(rules, event.after, *event.member, report.priceDecimals);
     } else if (event.member) {
       item["field"] = event.member->name;
       item["kind"] = LossKindText(CTextSource::Program(), event.kind);
-      item["before"] = ValueOf(rules, event.before, *event.member);
-      item["after"] = ValueOf(rules, event.after, *event.member);
+      item["before"] = MemberJson(rules, event.before, *event.member, report.priceDecimals);
+      item["after"] = MemberJson(rules, event.after, *event.member, report.priceDecimals);
     } else {
       item["field"] = nullptr;
       item["kind"] = LossKindText(CTextSource::Program(), event.kind);
@@ -140,10 +126,12 @@ nlohmann::ordered_json LossReportJson(const CountryRules& rules, const LossRepor
   for (const DroppedMember& d : report.dropped) {
     dropped.push_back({{"field", d.member->name}, {"values", d.values}});
   }
-  nlohmann::ordered_json json = {
-      {"sourceType", report.sourceType},         {"destinationType", report.destinationType},
-      {"recordsRead", report.recordsRead},       {"recordsWritten", report.recordsWritten},
-      {"paddingRecords", report.paddingRecords}, {"events", std::move(events)}};
+  nlohmann::ordered_json json = JsonDocument({{"sourceType", report.sourceType},
+                                              {"destinationType", report.destinationType},
+                                              {"recordsRead", report.recordsRead},
+                                              {"recordsWritten", report.recordsWritten},
+                                              {"paddingRecords", report.paddingRecords},
+                                              {"events", std::move(events)}});
   // Only a report that could not keep every event says how many it left out.
   if (report.eventsNotKept > 0) json["eventsNotKept"] = report.eventsNotKept;
   json["droppedFields"] = std::move(dropped);

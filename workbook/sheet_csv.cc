@@ -15,7 +15,7 @@ namespace {
 constexpr char kSeparator = ';';
 constexpr char kQuote = '"';
 constexpr int kStockDecimals = 3;
-constexpr int kSignificantDigits = 15;
+constexpr std::size_t kSignificantDigits = 15;
 
 WorkbookColumn KindOf(const ProtocolEntry& entry, int priceDecimals) {
   const RecordMember* member = MemberOfField(entry.fieldId);
@@ -88,18 +88,21 @@ void AppendItem(std::string& csv, std::string_view item) {
   }
 }
 
-// Whether `number` is written as the CSV writes numbers ("-12", "12.5"),
-// with few enough digits to be exact: then it needs no conversion.
-bool IsPlainNumber(std::string_view number) {
+// Whether `number` is written as the CSV writes numbers ("-12", "12.5")
+// and exact as it stands: with few enough digits for a spreadsheet's
+// number, or with no more decimals than `column` keeps (what a writer put
+// there digit by digit; a spreadsheet's binary noise shows in the decimals).
+// Then it needs no conversion.
+bool IsPlainNumber(std::string_view number, const WorkbookColumn& column) {
   std::size_t i = number.starts_with('-') ? 1 : 0;
   std::size_t digits = 0;
-  bool point = false;
+  std::size_t point = std::string_view::npos;
   for (; i < number.size(); ++i) {
     const char c = number[i];
     if (c >= '0' && c <= '9') {
       ++digits;
-    } else if (c == '.' && !point && digits > 0 && i + 1 < number.size()) {
-      point = true;
+    } else if (c == '.' && point == std::string_view::npos && digits > 0 && i + 1 < number.size()) {
+      point = i;
     } else {
       return false;
     }
@@ -110,7 +113,20 @@ bool IsPlainNumber(std::string_view number) {
   if (number.starts_with('-') && number.find_first_not_of("-0.") == std::string_view::npos) {
     return false;
   }
-  return digits > 0 && digits <= kSignificantDigits;
+  if (digits == 0) return false;
+  const int kept = column.kind == WorkbookColumn::Kind::kAmount ? column.decimals : 0;
+  const std::size_t decimals = point == std::string_view::npos ? 0 : number.size() - point - 1;
+  return digits <= kSignificantDigits || (kept >= 0 && decimals <= static_cast<std::size_t>(kept));
+}
+
+// The significant digits of a number item, from its first digit other than
+// zero to its last.
+std::size_t SignificantDigits(std::string_view item) {
+  const std::size_t first = item.find_first_of("123456789");
+  if (first == std::string_view::npos) return 0;
+  const std::size_t last = item.find_last_of("123456789");
+  const std::string_view span = item.substr(first, last - first + 1);
+  return span.size() - static_cast<std::size_t>(std::count(span.begin(), span.end(), '.'));
 }
 
 // An amount with at least its column's decimals ("12.5" -> "12.50").
@@ -176,9 +192,12 @@ Sheet SheetOfCsv(std::string_view csv, std::span<const WorkbookColumn> columns) 
       if (item.empty()) {
         row.emplace_back();
       } else if (column && column->kind != WorkbookColumn::Kind::kText &&
-                 IsNumberItem(item, column->kind == WorkbookColumn::Kind::kAmount)) {
+                 IsNumberItem(item, column->kind == WorkbookColumn::Kind::kAmount) &&
+                 SignificantDigits(item) <= kSignificantDigits) {
         row.push_back(SheetCell::Number(std::move(item), column->decimals));
       } else {
+        // Texts, and numbers of more digits than a spreadsheet's number
+        // holds: those keep every digit as a text.
         row.push_back(SheetCell::Text(std::move(item)));
       }
     }
@@ -188,7 +207,7 @@ Sheet SheetOfCsv(std::string_view csv, std::span<const WorkbookColumn> columns) 
 }
 
 std::string NumberItem(std::string_view number, const WorkbookColumn& column) {
-  if (IsPlainNumber(number)) {
+  if (IsPlainNumber(number, column)) {
     std::string item(number);
     PadDecimals(item, column);
     return item;
@@ -202,7 +221,7 @@ std::string NumberItem(std::string_view number, const WorkbookColumn& column) {
   // Rounded to what a spreadsheet shows, then the shortest text of that.
   char buffer[400];
   auto rounded = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general,
-                               kSignificantDigits);
+                               static_cast<int>(kSignificantDigits));
   std::from_chars(buffer, rounded.ptr, value);
   if (value == 0) value = 0;  // no "-0"
   const auto written =

@@ -35,7 +35,8 @@ std::vector<WorkbookColumn> WorkbookColumns(const CountryRules& rules, int price
 CsvOptions WorkbookCsvOptions(int priceDecimals);
 
 // The sheet of `csv` (written with WorkbookCsvOptions): a title row, then
-// one row per line.
+// one row per line. A number of more than 15 significant digits, which a
+// spreadsheet's number cannot hold, is a text cell.
 Sheet SheetOfCsv(std::string_view csv, std::span<const WorkbookColumn> columns);
 
 // How the columns of `sheet` map onto those of the CSV type: by the titles
@@ -49,7 +50,9 @@ ColumnMap MatchSheetColumns(const CountryRules& rules, const Sheet& sheet,
 // their order, a first row left out whose first cell is a text that is no
 // number. A number cell is written as the column wants it (a whole number
 // plain, an amount with at least its decimals); a spreadsheet's binary noise
-// beyond 15 significant digits is rounded away, as the spreadsheet shows it.
+// beyond 15 significant digits is rounded away, as the spreadsheet shows it,
+// unless the number has no more decimals than the column keeps (then it was
+// written digit by digit and is taken as it stands).
 std::string CsvOfSheet(const Sheet& sheet, std::span<const WorkbookColumn> columns,
                        const ColumnMap& map = {});
 

@@ -172,7 +172,6 @@ constexpr Text kTexts[] = {
     {6167, "riadok %1 je pr\xE1zdny"},  // riadok %1 je prázdny
     {6168, "k\xF3" "dovanie UTF-16"},  // kódovanie UTF-16
     {6169, "riadok %1 m\xE1 %2 polo\x9Eku, typ %3 m\xE1 %4"},  // riadok %1 má %2 položku, typ %3 má %4
-    {6170, "bajt 0x%1, ktor\xFD \x9Eiadny s\xFA" "bor typu %2 neobsahuje: program s\xFA" "bor sp\xE4\x9D nepre\xE8\xEDta"},  // bajt 0x%1, ktorý žiadny súbor typu %2 neobsahuje: program súbor späť neprečíta
     // The words Slovak tables head their columns with, besides the captions above.
     {6180, "pluNumber=\xC8\xEDslo PLU|PLU \xE8\xEDslo;name=N\xE1zov tovaru|Tovar|Popis;"
            "barcode=EAN k\xF3" "d;price=Cena s DPH|Predajn\xE1 cena|Jednotkov\xE1 cena;"

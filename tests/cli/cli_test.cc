@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -34,6 +36,17 @@ using testing::TempDir;
 using testing::WriteFileBytes;
 using testing::WriteFileText;
 using testing::WriteImage;
+
+// A JSON document of the program, its format version checked: for a list
+// (records, types, files) the list, else the document.
+nlohmann::json Document(const std::string& text) {
+  nlohmann::json json = nlohmann::json::parse(text);
+  EXPECT_TRUE(json.is_object() && json.value("formatVersion", 0) == 2) << text.substr(0, 200);
+  for (const char* list : {"records", "types", "files"}) {
+    if (json.is_object() && json.contains(list)) return json[list];
+  }
+  return json;
+}
 
 struct CliResult {
   int status;
@@ -107,12 +120,86 @@ TEST_F(CliTest, TypesListsAllTwentyAndTheWorkbooksWithTheirDirections) {
   EXPECT_NE(r.out.find("2\tLedvik Plexa (rev 1)\tread\t-\t*.plu\n"), std::string::npos);
   // OrvikB is read too, into every writable type and its export, CSV.
   EXPECT_NE(r.out.find("19\tOrvikB\tread\twrite\t*.plu\n"), std::string::npos);
+  // Its export is written from it only; 10 is neither read nor written.
+  EXPECT_NE(r.out.find("17\tCSV (Orvik-K7b)\t-\twrite from 19\t*.csv\n"), std::string::npos);
+  EXPECT_NE(r.out.find("10\tOrvikK5\t-\t-\tPLU___PR.000\n"), std::string::npos);
   const CliResult json = Run("types --json");
-  EXPECT_EQ(nlohmann::json::parse(json.out)[19]["exportTo"], 17);
-  EXPECT_EQ(json.out.find("[{\"type\":0,\"name\":\"Ledvik K3\",\"readable\":true,\"writable\":true,"
-                          "\"mask\":\"*.plu\"},{\"type\":1,"),
+  EXPECT_EQ(Document(json.out)[19]["exportTo"], 17);
+  EXPECT_EQ(Document(json.out)[17]["exportOf"], 19);
+  EXPECT_EQ(Document(json.out)[17]["writable"], true);
+  EXPECT_EQ(Document(json.out)[9]["keyword"], "csv");
+  EXPECT_EQ(json.out.find("{\"formatVersion\":2,\"types\":[{\"type\":0,\"name\":\"Ledvik K3\","
+                          "\"readable\":true,\"writable\":true,\"mask\":\"*.plu\"},{\"type\":1,"),
             0u);
-  EXPECT_EQ(json.out.substr(json.out.size() - 3), "}]\n");
+  EXPECT_EQ(json.out.substr(json.out.size() - 4), "}]}\n");
+}
+
+// Every member of every JSON document, and every member a document names as
+// a value, is one the README documents; none is an internal name of the
+// record, and amounts are decimal text.
+TEST_F(CliTest, EveryJsonDocumentSpeaksTheDocumentedNames) {
+  const std::string readme = ReadFileText(TARVEX_README);
+  const auto documented = [&readme](const std::string& name) {
+    return readme.find('`' + name + '`') != std::string::npos ||
+           readme.find('"' + name + '"') != std::string::npos;
+  };
+  WriteFileBytes(Path("items.csv"),
+                 WriteImage(9, {MakeRecord(1, "A name longer than type 0 holds", 15, 2500, ""),
+                                MakeRecord(2, "Chlieb", 120, 7500, "8590000000024")}));
+  WriteFileBytes(Path("dearer.csv"), WriteImage(9, {MakeRecord(2, "Chlieb", 275, 7500, "")}));
+  struct Case {
+    std::string arguments;
+    std::string report;  // the document's file; empty: standard output
+  };
+  const Case cases[] = {
+      {"types --json", ""},
+      {"detect --json items.csv", ""},
+      {"show --json --all items.csv", ""},
+      {"diff --json items.csv dearer.csv", ""},
+      {"convert -f 9 -t 0 -o one.plu --report one.json items.csv", "one.json"},
+      {"convert -f 9 -t 0 -o batch/ --report batch.json items.csv dearer.csv", "batch.json"},
+      {"check --json --for 0 items.csv", ""},
+      {"update --json --dry-run items.csv dearer.csv -o updated.csv", ""},
+      {"merge --json items.csv items.csv dearer.csv -o merged.csv", ""},
+  };
+  const std::set<std::string> namingMembers = {"field", "member", "notCompared", "notInSource"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const CliResult r = Run(c.arguments);
+    const nlohmann::json document =
+        nlohmann::json::parse(c.report.empty() ? r.out : ReadFileText(Path(c.report)));
+    EXPECT_EQ(document["formatVersion"], 2);
+    std::set<std::string> keys;
+    std::vector<std::string> named;
+    const std::function<void(const nlohmann::json&, bool)> walk = [&](const nlohmann::json& j,
+                                                                      bool naming) {
+      if (j.is_string() && naming) named.push_back(j.get<std::string>());
+      if (j.is_array()) {
+        for (const nlohmann::json& item : j) walk(item, naming);
+      }
+      if (!j.is_object()) return;
+      for (const auto& [key, value] : j.items()) {
+        keys.insert(key);
+        if ((key == "price" || key == "stock") && !value.is_null()) {
+          EXPECT_TRUE(value.is_string() && value.get<std::string>().find('.') != std::string::npos)
+              << key << ": " << value;
+        }
+        walk(value, namingMembers.contains(key));
+      }
+    };
+    walk(document, false);
+    for (const std::string& key : keys) EXPECT_TRUE(documented(key)) << key;
+    for (const std::string& name : named) EXPECT_TRUE(documented(name)) << name;
+    for (const char* internal :
+         {"nameFromKind3", "amount22", "real23", "code24", "code25", "code26"}) {
+      EXPECT_FALSE(keys.contains(internal)) << internal;
+      EXPECT_EQ(std::count(named.begin(), named.end(), internal), 0) << internal;
+    }
+  }
+  // What the loss report and diff show of a price, as it reads.
+  const nlohmann::json report = nlohmann::json::parse(ReadFileText(Path("one.json")));
+  EXPECT_EQ(Document(Run("show --json items.csv").out)[0]["price"], "0.15");
+  EXPECT_FALSE(report["events"].empty());
 }
 
 TEST_F(CliTest, DetectListsTheRecognisingTypes) {
@@ -122,8 +209,17 @@ TEST_F(CliTest, DetectListsTheRecognisingTypes) {
   EXPECT_EQ(
       r.out,
       "6\t2\tTxtPlexa (Orvik-K3 & Orvik-K5 Plexa)\t0\n7\t2\tTxtPlexa (Orvik-K7a)\t0\n"
-      "8\t2\tTxtPlexa (Orvik-K2 Pokko)\t0\n9\t2\tCSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\t100\n");
-  const nlohmann::json json = nlohmann::json::parse(Run("detect --json items.csv").out);
+      "8\t2\tTxtPlexa (Orvik-K2 Pokko)\t0\n9\t2\tCSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\t100\t*\n");
+  // On a terminal: aligned under a header, the best bid marked alike.
+  const CliResult terminal = RunProgram(
+      "script", "-qec \"'" + std::string(TARVEX_CLI_PATH) + "' detect items.csv\" typescript");
+  EXPECT_EQ(terminal.status, 0);
+  EXPECT_EQ(terminal.out.substr(0, terminal.out.find('\n')),
+            "Type  Records  Name                                    Confidence  Best\r");
+  EXPECT_NE(
+      terminal.out.find("   9        2  CSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)         100  *"),
+      std::string::npos);
+  const nlohmann::json json = Document(Run("detect --json items.csv").out);
   ASSERT_EQ(json.size(), 4u);
   const nlohmann::json first = {{"type", 6},
                                 {"name", "TxtPlexa (Orvik-K3 & Orvik-K5 Plexa)"},
@@ -142,7 +238,7 @@ TEST_F(CliTest, DetectListsTheRecognisingTypes) {
   EXPECT_FALSE(json[0].contains("best"));
 
   WriteFileBytes(Path("orvikb.plu"), WriteImage(19, {MakeRecord(1, "A", 1, 1, "")}));
-  EXPECT_EQ(Run("detect orvikb.plu").out, "19\t1\tOrvikB\t100\n");
+  EXPECT_EQ(Run("detect orvikb.plu").out, "19\t1\tOrvikB\t100\t*\n");
 
   // No type reads them: nothing listed, why on stderr (see below), exit 1.
   WriteFileText(Path("empty"), "");
@@ -151,7 +247,8 @@ TEST_F(CliTest, DetectListsTheRecognisingTypes) {
     const CliResult none = Run(std::string("detect ") + name);
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.out, "");
-    EXPECT_EQ(Run(std::string("detect --json ") + name).out, "[]\n");
+    EXPECT_EQ(Run(std::string("detect --json ") + name).out,
+              "{\"formatVersion\":2,\"types\":[]}\n");
   }
 }
 
@@ -258,7 +355,8 @@ TEST_F(CliTest, RefusedSourcesCreateNothing) {
 TEST_F(CliTest, UsageErrorsSayWhatIsAccepted) {
   WriteCsv("items.csv", 2);
   const std::string writable =
-      "the types that can be written: 0, 1, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, "
+      "the types that can be written: 0, 1, 5, 6, 7, 8, 9 (csv), 11, 12, 13, 14, 15, 16, 17, 18, "
+      "19, "
       "20 (xlsx), 21 (ods) (tarvex-cli types)\nRun with --help for more information.\n";
   struct Case {
     std::string arguments;
@@ -266,6 +364,8 @@ TEST_F(CliTest, UsageErrorsSayWhatIsAccepted) {
   };
   const Case cases[] = {
       {"convert -t 2 items.csv", "tarvex-cli: --to: type 2 can only be read; " + writable},
+      {"convert -t 10 items.csv",
+       "tarvex-cli: --to: type 10 can be neither read nor written; " + writable},
       {"convert -t 22 items.csv", "tarvex-cli: --to: there is no type 22; " + writable},
       {"convert -t xls items.csv", "tarvex-cli: --to: \"xls\" is no type id; " + writable},
       {"convert -t abc items.csv", "tarvex-cli: --to: \"abc\" is no type id; " + writable},
@@ -282,6 +382,11 @@ TEST_F(CliTest, UsageErrorsSayWhatIsAccepted) {
     EXPECT_EQ(r.out, "") << c.arguments;
   }
   EXPECT_FALSE(Exists("out"));
+
+  // A type the bound module drops is said to be its choice.
+  const CliResult gr = RunWithModule("GR", "convert -t 0 items.csv");
+  EXPECT_EQ(gr.status, 64);
+  EXPECT_EQ(gr.err.rfind("tarvex-cli: --to: type 0 is not supported under GR; ", 0), 0u) << gr.err;
 
   // A country is chosen only where its module is installed.
   const CliResult country = Run("country set FR");
@@ -359,7 +464,7 @@ TEST_F(CliTest, AnOrvikBFieldWithoutAMemberIsNamedOnce) {
   const CliResult converted = Run("convert -t 9 --report report.json b.plu");
   EXPECT_EQ(converted.status, 0);
   EXPECT_EQ(converted.err, said);
-  const nlohmann::json report = nlohmann::json::parse(ReadFileText(Path("report.json")));
+  const nlohmann::json report = Document(ReadFileText(Path("report.json")));
   EXPECT_EQ(report["fieldsNotRead"],
             nlohmann::json::parse(R"([{"position": 14, "id": 6, "typeCode": 3, "size": 1,
                 "why": "not read: no member of the record stands for it", "values": 1}])"));
@@ -471,7 +576,7 @@ TEST_F(CliTest, StandardInputAndOutputStandForFiles) {
   EXPECT_EQ(piped.out, ReadFileText(Path("items.csv")));
   const CliResult shown = RunProgram(
       "/bin/sh", "-c \"cat items.csv | '" + std::string(TARVEX_CLI_PATH) + "' show --json -\"");
-  EXPECT_EQ(nlohmann::json::parse(shown.out).size(), 3u);
+  EXPECT_EQ(Document(shown.out).size(), 3u);
   EXPECT_FALSE(Exists("-"));
 
   // A type that writes "head.out" beside its destination cannot go there.
@@ -569,7 +674,7 @@ TEST_F(CliTest, OutputsNeverReplaceTheFilesOfTheirRun) {
   // be written fails the command.
   const CliResult toStdout = Run("convert -t 13 -o r.plu --report - s.csv");
   EXPECT_EQ(toStdout.status, 0);
-  EXPECT_EQ(nlohmann::json::parse(toStdout.out)["recordsRead"], 3);
+  EXPECT_EQ(Document(toStdout.out)["recordsRead"], 3);
   EXPECT_FALSE(Exists("-"));
   EXPECT_EQ(Run("convert -t 13 -o - --report - s.csv").status, 64);
   ASSERT_EQ(::mkfifo(Path("r.fifo").c_str(), 0600), 0);
@@ -650,7 +755,7 @@ TEST_F(CliTest, HostileSourcesRunInBoundedMemory) {
     if (Exists("r.json")) {
       // Every event counted, at most the first 10,000 kept.
       EXPECT_LT(std::filesystem::file_size(Path("r.json")), 20u << 20);
-      const nlohmann::json report = nlohmann::json::parse(ReadFileText(Path("r.json")));
+      const nlohmann::json report = Document(ReadFileText(Path("r.json")));
       EXPECT_LE(report["events"].size(), 10'000u);
     }
   }
@@ -885,7 +990,7 @@ TEST_F(CliTest, ABatchConvertsEverySourceIntoTheFolder) {
   EXPECT_EQ(Run("convert -f 9 -t 0 -o out2/ a.csv -").status, 64);
   // A batch's report holds each file's.
   EXPECT_EQ(Run("convert -f 9 -t 0 -o out3/ --report report.json a.csv b.csv").status, 0);
-  const auto report = nlohmann::json::parse(ReadFileText(Path("report.json")));
+  const auto report = Document(ReadFileText(Path("report.json")));
   ASSERT_EQ(report.size(), 2u);
   EXPECT_EQ(report[1]["source"], "b.csv");
   EXPECT_EQ(report[1]["destination"], "out3/b.plu");
@@ -1032,7 +1137,7 @@ TEST_F(CliTest, DetectionBidsAndPicksTheTypeThatFits) {
   for (const char* name : {"items.csv", "lf.csv"}) {
     SCOPED_TRACE(name);
     const CliResult detect = Run(std::string("detect ") + name);
-    EXPECT_NE(detect.out.find("9\t2\tCSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\t100\n"),
+    EXPECT_NE(detect.out.find("9\t2\tCSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\t100\t*\n"),
               std::string::npos);
     EXPECT_NE(detect.out.find("6\t2\tTxtPlexa (Orvik-K3 & Orvik-K5 Plexa)\t0\n"),
               std::string::npos);
@@ -1046,8 +1151,9 @@ TEST_F(CliTest, DetectionBidsAndPicksTheTypeThatFits) {
   }
 
   // Without the option the file shows its separator; given, the option wins.
-  EXPECT_NE(Run("detect comma.csv").out.find("9\t2\tCSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\t100\n"),
-            std::string::npos);
+  EXPECT_NE(
+      Run("detect comma.csv").out.find("9\t2\tCSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\t100\t*\n"),
+      std::string::npos);
   ASSERT_EQ(Run("convert -t 13 -o found.plu comma.csv").status, 0);
   EXPECT_EQ(Run("convert -t 13 --item-separator comma -o c.plu comma.csv").status, 0);
   EXPECT_EQ(testing::ReadFileBytes(Path("found.plu")), testing::ReadFileBytes(Path("c.plu")));
@@ -1065,13 +1171,14 @@ TEST_F(CliTest, DetectionBidsAndPicksTheTypeThatFits) {
   std::string quoted = crlf + crlf + crlf;
   quoted.replace(quoted.find("Rozok"), 5, "\"Rozok; big\"");
   WriteFileText(Path("quoted.csv"), quoted);
-  EXPECT_NE(Run("detect quoted.csv").out.find("\t6\tCSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\t100\n"),
-            std::string::npos);
-  EXPECT_EQ(nlohmann::json::parse(Run("show --json quoted.csv").out)[0]["name"], "Rozok; big");
+  EXPECT_NE(
+      Run("detect quoted.csv").out.find("\t6\tCSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\t100\t*\n"),
+      std::string::npos);
+  EXPECT_EQ(Document(Run("show --json quoted.csv").out)[0]["name"], "Rozok; big");
   // 5 of 6 lines fit, and the type reads 5 of 6 records as written:
   // 90 x 5/6 x 5/6, and 10 for the file name.
   EXPECT_NE(Run("detect --string-separator none quoted.csv")
-                .out.find("\t6\tCSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\t73\n"),
+                .out.find("\t6\tCSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\t73\t*\n"),
             std::string::npos);
 }
 
@@ -1124,11 +1231,11 @@ TEST_F(CliTest, OptionsThatMeanNothingForTheTypeAreUsageErrors) {
   }
 
   // The options of every type, as given: a comma ends the names of the image.
-  const nlohmann::json cut = nlohmann::json::parse(Run("show --json --item-separator comma "
-                                                       "--decimals 2 items.plu")
-                                                       .out);
+  const nlohmann::json cut = Document(Run("show --json --item-separator comma "
+                                          "--decimals 2 items.plu")
+                                          .out);
   EXPECT_EQ(cut[1]["name"], "Syr");
-  const nlohmann::json whole = nlohmann::json::parse(Run("show --json items.plu").out);
+  const nlohmann::json whole = Document(Run("show --json items.plu").out);
   EXPECT_EQ(whole[1]["name"],
             "Syr, \xC3\xBA"
             "den\xC3\xBD");
@@ -1139,12 +1246,11 @@ TEST_F(CliTest, OptionsThatMeanNothingForTheTypeAreUsageErrors) {
   const std::string utf8 =
       "1;Chlieb tmav\xC3\xBD;1.20;0;0;0;0;0;1;1;0;8;0;0;00000000000017;5.000\r\n";
   WriteFileText(Path("utf8.csv"), utf8);
-  EXPECT_EQ(
-      nlohmann::json::parse(Run("show --json --encoding utf-8 --from 9 utf8.csv").out)[0]["name"],
-      "Chlieb tmav\xC3\xBD");
+  EXPECT_EQ(Document(Run("show --json --encoding utf-8 --from 9 utf8.csv").out)[0]["name"],
+            "Chlieb tmav\xC3\xBD");
   const CliResult dos = Run("show --json --encoding codepage --from 6 utf8.csv");
   EXPECT_EQ(dos.status, 0) << dos.err;
-  EXPECT_EQ(nlohmann::json::parse(dos.out)[0]["name"], "Chlieb tmav?\xC2\xA2");
+  EXPECT_EQ(Document(dos.out)[0]["name"], "Chlieb tmav?\xC2\xA2");
 }
 
 TEST_F(CliTest, ShowPrintsTheRecordsAsAConversionReadsThem) {
@@ -1160,15 +1266,29 @@ TEST_F(CliTest, ShowPrintsTheRecordsAsAConversionReadsThem) {
             "priceRegulation  extraNumber");
   EXPECT_NE(table.out.find("\n        2  Chlieb  8590000000024   1.20   7.500  "),
             std::string::npos);
+  // To a width: blocks of the columns that fit, each with the PLU again.
+  setenv("COLUMNS", "60", 1);
+  const CliResult narrow = Run("show items.csv");
+  unsetenv("COLUMNS");
+  EXPECT_EQ(narrow.out.rfind("pluNumber  name    barcode        price  stock   flag6\n", 0), 0u);
+  EXPECT_NE(narrow.out.find("\n\npluNumber  flag7  printStockInReport  allowNegativeStock\n"),
+            std::string::npos);
+  std::istringstream lines(narrow.out);
+  std::size_t blocks = 0;
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_LE(line.size(), 60u) << line;
+    if (line.starts_with("pluNumber")) ++blocks;
+  }
+  EXPECT_EQ(blocks, 4u);
   EXPECT_EQ(Run("show --limit 1 items.csv").out.find("Chlieb"), std::string::npos);
 
-  const nlohmann::json records = nlohmann::json::parse(Run("show --json items.csv").out);
+  const nlohmann::json records = Document(Run("show --json items.csv").out);
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(records[1]["name"], "Chlieb");
-  EXPECT_EQ(records[1]["price"], 120);
-  EXPECT_EQ(records[1]["stock"], 7500);
+  EXPECT_EQ(records[1]["price"], "1.20");
+  EXPECT_EQ(records[1]["stock"], "7.500");
   EXPECT_EQ(records[1]["barcode"], "8590000000024");
-  EXPECT_EQ(records[1].size(), 22u);  // every member, carried or not
+  EXPECT_EQ(records[1].size(), 21u);  // every member, carried or not
   EXPECT_EQ(Run("show -f 19 items.csv").status, 9);
 }
 
@@ -1190,9 +1310,8 @@ TEST_F(CliTest, ShowAgreesWithAConversionToCsv) {
     ASSERT_EQ(
         Run("convert -f " + std::to_string(type) + " -t 9 -o " + name + ".csv " + name).status, 0);
     const nlohmann::json shown =
-        nlohmann::json::parse(Run("show --json -f " + std::to_string(type) + " " + name).out);
-    const nlohmann::json carried =
-        nlohmann::json::parse(Run("show --json -f 9 " + name + ".csv").out);
+        Document(Run("show --json -f " + std::to_string(type) + " " + name).out);
+    const nlohmann::json carried = Document(Run("show --json -f 9 " + name + ".csv").out);
     ASSERT_EQ(shown.size(), carried.size());
     for (std::size_t i = 0; i < shown.size(); ++i) {
       for (const char* member : {"pluNumber", "name", "price", "stock", "department", "vatLevel"}) {
@@ -1218,7 +1337,7 @@ TEST_F(CliTest, LossesAreSummarisedReportedAndRefusedWhenStrict) {
             std::string::npos)
       << lossy.err;
   EXPECT_NE(lossy.err.find("tarvex-cli: lost: name cut in 1 record (PLU 1)\n"), std::string::npos);
-  const nlohmann::json report = nlohmann::json::parse(testing::ReadFileText(Path("report.json")));
+  const nlohmann::json report = Document(testing::ReadFileText(Path("report.json")));
   EXPECT_EQ(report["sourceType"], 9);
   EXPECT_EQ(report["destinationType"], 13);
   EXPECT_EQ(report["recordsRead"], 2);
@@ -1251,8 +1370,8 @@ TEST_F(CliTest, LossesAreSummarisedReportedAndRefusedWhenStrict) {
   // still make valid JSON.
   WriteFileBytes(Path("odd.csv"), WriteImage(9, {MakeRecord(3, "a\"b\\c\t\x81\xFE", 1, 0, "")}));
   EXPECT_EQ(Run("convert -f 9 -t 13 -o odd.plu --report odd.json odd.csv").status, 0);
-  EXPECT_NO_THROW(nlohmann::json::parse(testing::ReadFileText(Path("odd.json"))));
-  EXPECT_NO_THROW(nlohmann::json::parse(Run("show --json -f 9 odd.csv").out));
+  EXPECT_NO_THROW(Document(testing::ReadFileText(Path("odd.json"))));
+  EXPECT_NO_THROW(Document(Run("show --json -f 9 odd.csv").out));
 }
 
 // Two items under one PLU number, one bar code twice (behind a padded
@@ -1313,7 +1432,9 @@ TEST_F(CliTest, CheckFindsWithoutWriting) {
   // The name is longer than type 13 holds.
   const CliResult lossy = Run("check --for 13 --json clean.csv");
   EXPECT_EQ(lossy.status, 1);
-  const nlohmann::json json = nlohmann::json::parse(lossy.out);
+  const nlohmann::json document = nlohmann::json::parse(lossy.out);
+  EXPECT_EQ(document["formatVersion"], 2);
+  const nlohmann::json& json = document["files"];
   ASSERT_EQ(json.size(), 1u);
   EXPECT_EQ(json[0]["file"], "clean.csv");
   EXPECT_EQ(json[0]["status"], 1);
@@ -1328,9 +1449,9 @@ TEST_F(CliTest, CheckFindsWithoutWriting) {
   EXPECT_EQ(image.out,
             "register.plu: 1 record read as type 5 (2,099 padding records left out): nothing "
             "found\n");
-  EXPECT_TRUE(
-      nlohmann::json::parse(Run("check --json clean.csv").out)[0]["report"]["destinationType"]
-          .is_null());
+  EXPECT_TRUE(nlohmann::json::parse(
+                  Run("check --json clean.csv").out)["files"][0]["report"]["destinationType"]
+                  .is_null());
 
   const CliResult missing = Run("check clean.csv missing.csv twice.csv");
   EXPECT_EQ(missing.status, 2);
@@ -1452,13 +1573,12 @@ TEST_F(SpreadsheetTest, EditsTypedInTheSpreadsheetArriveAsTyped) {
   Master(9);
   const CliResult r = RunWithModule("SK", "show --json '" + Fixture("calc-sk-edited.csv") + "'");
   ASSERT_EQ(r.status, 0) << r.err;
-  const nlohmann::json edited = nlohmann::json::parse(r.out);
-  const nlohmann::json master =
-      nlohmann::json::parse(RunWithModule("SK", "show --json master.9").out);
+  const nlohmann::json edited = Document(r.out);
+  const nlohmann::json master = Document(RunWithModule("SK", "show --json master.9").out);
   ASSERT_EQ(edited.size(), master.size() + 1);
   for (std::size_t i = 0; i < master.size(); ++i) {
     nlohmann::json expected = master[i];
-    if (expected["pluNumber"] == 2) expected["price"] = 1350;
+    if (expected["pluNumber"] == 2) expected["price"] = "13.50";
     nlohmann::json got = edited[i];
     expected.erase("barcode");  // a spreadsheet drops a bar code's leading zeros
     got.erase("barcode");
@@ -1466,8 +1586,8 @@ TEST_F(SpreadsheetTest, EditsTypedInTheSpreadsheetArriveAsTyped) {
   }
   const nlohmann::json& added = edited.back();
   EXPECT_EQ(added["pluNumber"], 20);
-  EXPECT_EQ(added["price"], 400);
-  EXPECT_EQ(added["stock"], 10000);
+  EXPECT_EQ(added["price"], "4.00");
+  EXPECT_EQ(added["stock"], "10.000");
   EXPECT_EQ(added["name"], "Nový tovar");
 }
 
@@ -1475,8 +1595,7 @@ TEST_F(SpreadsheetTest, EditsTypedInTheSpreadsheetArriveAsTyped) {
 // where the destination can quote, reported where it cannot hold it.
 TEST_F(SpreadsheetTest, ACellOfTwoLinesIsOneName) {
   const std::string fixture = "'" + Fixture("calc-multiline.csv") + "'";
-  const nlohmann::json read =
-      nlohmann::json::parse(RunWithModule("SK", "show --json " + fixture).out);
+  const nlohmann::json read = Document(RunWithModule("SK", "show --json " + fixture).out);
   ASSERT_EQ(read.size(), 13u);
   EXPECT_EQ(read[8]["name"], "Káva\n250g");
   EXPECT_EQ(read[9]["pluNumber"], 10);
@@ -1484,7 +1603,7 @@ TEST_F(SpreadsheetTest, ACellOfTwoLinesIsOneName) {
       RunWithModule("SK", "convert --strict --string-separator quotes -t 9 -o q.csv " + fixture)
           .status,
       0);
-  const nlohmann::json back = nlohmann::json::parse(RunWithModule("SK", "show --json q.csv").out);
+  const nlohmann::json back = Document(RunWithModule("SK", "show --json q.csv").out);
   ASSERT_EQ(back.size(), read.size());
   for (std::size_t i = 0; i < read.size(); ++i) EXPECT_EQ(back[i]["name"], read[i]["name"]);
   const CliResult toRegister = RunWithModule("SK", "convert -t 13 -o r.plu " + fixture);
@@ -1520,7 +1639,7 @@ TEST_F(SpreadsheetTest, DestroyedInformationIsRefusedOrReported) {
   const CliResult forced = RunWithModule(
       "SK", "convert -f 9 -t 13 -o e.plu --report e.json '" + Fixture("calc-enotation.csv") + "'");
   EXPECT_EQ(forced.status, 0);
-  const nlohmann::json report = nlohmann::json::parse(testing::ReadFileText(Path("e.json")));
+  const nlohmann::json report = Document(testing::ReadFileText(Path("e.json")));
   std::vector<int> damaged;
   for (const nlohmann::json& event : report["events"]) {
     if (event["field"] == "barcode" && event["kind"] == "not read whole") {
@@ -1561,7 +1680,7 @@ TEST_F(SpreadsheetTest, LettersLostToQuestionMarksAreReported) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("name already lost in 5 records (PLU 3, 6, 7, ...)"), std::string::npos)
         << r.err;
-    const nlohmann::json report = nlohmann::json::parse(testing::ReadFileText(Path("w.json")));
+    const nlohmann::json report = Document(testing::ReadFileText(Path("w.json")));
     std::vector<std::pair<int, std::string>> lost;
     for (const nlohmann::json& event : report["events"]) {
       if (event["kind"] == "already lost") {
@@ -1584,12 +1703,11 @@ TEST_F(SpreadsheetTest, LettersLostToQuestionMarksAreReported) {
 // reading says what they made of the file.
 TEST_F(SpreadsheetTest, GivenOptionsWinOverTheFile) {
   const std::string fixture = "'" + Fixture("calc-en-cp1250.csv") + "'";
-  const nlohmann::json joined = nlohmann::json::parse(
-      RunWithModule("SK", "show --json --decimal-separator ignore " + fixture).out);
-  EXPECT_EQ(joined[1]["price"], 123);  // "12.3": every digit a minor unit
-  const nlohmann::json found =
-      nlohmann::json::parse(RunWithModule("SK", "show --json " + fixture).out);
-  EXPECT_EQ(found[1]["price"], 1230);
+  const nlohmann::json joined =
+      Document(RunWithModule("SK", "show --json --decimal-separator ignore " + fixture).out);
+  EXPECT_EQ(joined[1]["price"], "1.23");  // "12.3": every digit a minor unit
+  const nlohmann::json found = Document(RunWithModule("SK", "show --json " + fixture).out);
+  EXPECT_EQ(found[1]["price"], "12.30");
   const CliResult told =
       RunWithModule("SK", "convert -v -t 13 -o t.plu --decimal-separator ignore " + fixture);
   EXPECT_EQ(told.status, 0);
@@ -1677,7 +1795,7 @@ TEST_F(WorkbookCliTest, TheDecimalsASourceShowsAreThoseItIsWrittenWith) {
     ASSERT_EQ(Run("convert -t " + to + " -o out." + to + " three.csv").status, 0);
     const CliResult back = Run("show --json --decimals 3 out." + to);
     ASSERT_EQ(back.status, 0) << back.err;
-    EXPECT_EQ(nlohmann::json::parse(back.out)[0]["price"], 1234) << to;
+    EXPECT_EQ(Document(back.out)[0]["price"], "1.234") << to;
   }
   const CliResult given = Run("convert -t 9 --decimals 2 -o two.csv three.csv");
   EXPECT_EQ(ReadFileText(Path("two.csv")).substr(0, 14), "1;Item 1;1.23;");
@@ -1686,6 +1804,19 @@ TEST_F(WorkbookCliTest, TheDecimalsASourceShowsAreThoseItIsWrittenWith) {
 
 // Into each workbook and back, by keyword and by id, through standard
 // output too; a workbook is known by its content whatever its name.
+// A bar code that needs quotes keeps the zero padding of its field in a
+// quoted CSV and in workbook cells alike.
+TEST_F(WorkbookCliTest, AQuotedBarCodeIsPaddedLikeAnyOther) {
+  WriteFileText(Path("items.csv"), "1;n;1.00;0;0;0;0;0;1;1;0;1;0;0;\"12;3\";2.000\r\n");
+  ASSERT_EQ(Run("convert --from 9 --to 9 --string-separator quotes -o q.csv items.csv").status, 0);
+  EXPECT_EQ(ReadFileText(Path("q.csv")),
+            "1;n;1.00;0;0;0;0;0;1;1;0;1;0;0;\"000000000012;3\";2.000\r\n");
+  for (const std::string to : {"xlsx", "ods"}) {
+    ASSERT_EQ(Run("convert --from 9 --to " + to + " -o q." + to + " items.csv").status, 0) << to;
+    EXPECT_EQ(Document(Run("show --json q." + to).out)[0]["barcode"], "000000000012;3") << to;
+  }
+}
+
 TEST_F(WorkbookCliTest, TablesGoIntoWorkbooksAndBack) {
   WriteCsv("items.csv", 3);
   ASSERT_EQ(Run("convert -t 9 -o direct.csv items.csv").status, 0);
@@ -1704,14 +1835,14 @@ TEST_F(WorkbookCliTest, TablesGoIntoWorkbooksAndBack) {
     const CliResult reported =
         Run("convert --force -t " + to + " --report - -o reported." + extension + " items.csv");
     ASSERT_EQ(reported.status, 0) << reported.err;
-    EXPECT_EQ(nlohmann::json::parse(reported.out)["destinationType"],
-              extension == "xlsx" ? 20 : 21);
+    EXPECT_EQ(Document(reported.out)["destinationType"], extension == "xlsx" ? 20 : 21);
     const CliResult piped = Run("convert -t " + to + " -o - items.csv");
     ASSERT_EQ(piped.status, 0);
     WriteFileText(Path("piped.dat"), piped.out);
     const CliResult detect = Run("detect piped.dat");
-    EXPECT_EQ(detect.out, (extension == "xlsx" ? "20\t3\tOffice Open XML workbook (XLSX)\t100\n"
-                                               : "21\t3\tOpenDocument spreadsheet (ODS)\t100\n"));
+    EXPECT_EQ(detect.out,
+              (extension == "xlsx" ? "20\t3\tOffice Open XML workbook (XLSX)\t100\t*\n"
+                                   : "21\t3\tOpenDocument spreadsheet (ODS)\t100\t*\n"));
   }
 }
 
@@ -1788,7 +1919,7 @@ TEST_F(WorkbookCliTest, MissingColumnsAreDefaultsAndExtraOnesIgnored) {
               "tarvex-cli: ignored columns: Note\n"
               "tarvex-cli: not in the source: department, vatLevel: defaults\n");
     EXPECT_EQ(Lines(ReadFileText(Path("out.csv"))), expected);
-    const nlohmann::json report = nlohmann::json::parse(ReadFileText(Path("report.json")));
+    const nlohmann::json report = Document(ReadFileText(Path("report.json")));
     EXPECT_EQ(report["ignoredColumns"], nlohmann::json::array({"Note"}));
     EXPECT_EQ(report["notInSource"], nlohmann::json::array({"department", "vatLevel"}));
   }
@@ -1799,8 +1930,7 @@ TEST_F(WorkbookCliTest, MissingColumnsAreDefaultsAndExtraOnesIgnored) {
 // type 9 of the master's numbers, names and prices.
 TEST_F(WorkbookCliTest, APartialPriceListConvertsWithNoOption) {
   Master(9);
-  const nlohmann::json master =
-      nlohmann::json::parse(RunWithModule("SK", "show --json master.9").out);
+  const nlohmann::json master = Document(RunWithModule("SK", "show --json master.9").out);
   for (const auto& [name, stock] :
        {std::pair{"calc-partial.csv", false}, std::pair{"gnumeric-partial-sk.csv", true}}) {
     SCOPED_TRACE(name);
@@ -1808,20 +1938,19 @@ TEST_F(WorkbookCliTest, APartialPriceListConvertsWithNoOption) {
     const CliResult detect = RunWithModule("SK", "detect --json " + fixture);
     ASSERT_EQ(detect.status, 0) << detect.err;
     bool confident = false;
-    for (const nlohmann::json& match : nlohmann::json::parse(detect.out)) {
+    for (const nlohmann::json& match : Document(detect.out)) {
       if (match.value("best", false)) confident = match["type"] == 9 && match["confidence"] >= 90;
     }
     EXPECT_TRUE(confident) << detect.out;
     const CliResult r = RunWithModule("SK", "convert --strict -t 13 -o out.plu " + fixture);
     ASSERT_EQ(r.status, 0) << r.err;
-    const nlohmann::json read =
-        nlohmann::json::parse(RunWithModule("SK", "show --json -f 13 out.plu").out);
+    const nlohmann::json read = Document(RunWithModule("SK", "show --json -f 13 out.plu").out);
     ASSERT_EQ(read.size(), master.size());
     for (std::size_t i = 0; i < master.size(); ++i) {
       for (const char* member : {"pluNumber", "name", "price"}) {
         EXPECT_EQ(read[i][member], master[i][member]) << i << ' ' << member;
       }
-      EXPECT_EQ(read[i]["stock"], stock ? master[i]["stock"] : nlohmann::json(0)) << i;
+      EXPECT_EQ(read[i]["stock"], stock ? master[i]["stock"] : nlohmann::json("0.000")) << i;
       EXPECT_EQ(read[i]["department"], 1);
     }
   }
@@ -1905,7 +2034,7 @@ TEST_F(WorkbookCliTest, PaddingStaysInTheRegister) {
                                  "; 2088 padding records of the source left out"),
               std::string::npos)
         << converted.err;
-    EXPECT_EQ(nlohmann::json::parse(Run("show --json " + book).out).size(), 12u);
+    EXPECT_EQ(Document(Run("show --json " + book).out).size(), 12u);
     for (const std::string& arguments : {"items.plu " + book, book + " items.plu"}) {
       const CliResult diff = Run("diff " + arguments);
       EXPECT_EQ(diff.status, 0) << arguments << ": " << diff.out;
@@ -1939,7 +2068,7 @@ TEST_F(CliTest, ShowMarksPadding) {
   EXPECT_TRUE(lines[0].ends_with("padding"));
   EXPECT_FALSE(lines[3].ends_with("padding"));
   EXPECT_TRUE(lines[4].ends_with("  padding")) << lines[4];
-  const nlohmann::json json = nlohmann::json::parse(Run("show --json --limit 5 items.plu").out);
+  const nlohmann::json json = Document(Run("show --json --limit 5 items.plu").out);
   ASSERT_EQ(json.size(), 5u);
   EXPECT_FALSE(json[2].contains("padding"));
   EXPECT_EQ(json[3]["padding"], true);
@@ -2024,7 +2153,7 @@ TEST_F(CliTest, DiffShowsWhatDiffersBetweenTwoTables) {
 
   const CliResult json = Run("diff --json items.plu dearer.csv");
   EXPECT_EQ(json.status, 1);
-  const nlohmann::json result = nlohmann::json::parse(json.out);
+  const nlohmann::json result = Document(json.out);
   EXPECT_EQ(result["same"], false);
   EXPECT_EQ(result["a"]["type"], 5);
   EXPECT_EQ(result["a"]["records"], 2100);

@@ -143,7 +143,7 @@ TEST(ColumnTitlesTest, AChoiceThatDoesNotFitTheTableSaysWhy) {
     const char* problem;
   } cases[] = {
       {"price=Cena s DPH", "no column is titled \"Cena s DPH\""},
-      {"code24=2", "type 9 has no field for code24"},
+      {"extraCode1=2", "type 9 has no field for extraCode1"},
       {"price=2,stock=2", "column 2 or stock is chosen twice"},
   };
   for (const auto& c : cases) {

@@ -356,9 +356,10 @@ TEST(LossReportTest, EveryDifferenceAReaderFindsIsReported) {
 
 // A no-break space, as spreadsheets leave in names, is 0xFF in the DOS code
 // page of the TxtPlexa types: a byte no text file may hold, so that the
-// type's test refuses the file written. It is reported; a destination that
-// keeps it as another byte, or that is no text file, loses nothing.
-TEST(LossReportTest, AByteNoTextFileHoldsIsReported) {
+// type's test would refuse the file written. It is written as a space and
+// reported as changed; a destination that keeps it as another byte, or
+// that is no text file, loses nothing.
+TEST(LossReportTest, AByteNoTextFileHoldsIsWrittenAsASpace) {
   const std::vector<std::uint8_t> csv =
       WriteImage(9, {MakeRecord(1,
                                 "Syr\xA0"
@@ -372,15 +373,13 @@ TEST(LossReportTest, AByteNoTextFileHoldsIsReported) {
     ASSERT_EQ(ConvertReporting(BuiltinCountryRules(), csv, 9, to, false, memory, report),
               kResultDone);
     const std::vector<std::uint8_t>& written = memory.Files().at("out");
-    const bool refused = TestPLUs(BuiltinCountryRules(), to, written) <= 0;
+    EXPECT_GT(TestPLUs(BuiltinCountryRules(), to, written), 0);
     if (to >= 6 && to <= 8) {
-      EXPECT_TRUE(refused);
-      ASSERT_EQ(Keys(report), (std::vector<EventKey>{{1, "name", LossEvent::kUnmappable}}));
-      const LossDetail& detail = report.events[0].detail;
-      EXPECT_EQ(detail.what, LossDetail::kNonTextByte);
-      EXPECT_EQ(detail.values, (std::vector<std::string>{"FF", std::to_string(to)}));
+      const std::string_view text(reinterpret_cast<const char*>(written.data()), written.size());
+      EXPECT_NE(text.find("Syr Eidam"), std::string_view::npos);
+      ASSERT_EQ(Keys(report), (std::vector<EventKey>{{1, "name", LossEvent::kChanged}}));
+      EXPECT_EQ(TextOf(report.events[0].after, *MemberOfField(kFieldName)), "Syr Eidam");
     } else {
-      EXPECT_FALSE(refused);
       EXPECT_TRUE(report.events.empty());
     }
   }

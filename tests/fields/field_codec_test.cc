@@ -663,6 +663,34 @@ TEST(FieldCodecTest, QuotedItems) {
   EXPECT_EQ(number.Text(), "7;");
 }
 
+// A padded item that needs quotes in a quoted CSV is padded as it is
+// unquoted; one too long loses leading zeros before it is cut.
+TEST(FieldCodecTest, QuotedItemsArePaddedAsUnquotedOnes) {
+  struct Case {
+    CodecKind kind;
+    std::string text;
+    std::string written;
+    bool inexact;
+  };
+  const Case cases[] = {
+      {kKindZeroPadded, "12;3", "\"000000000012;3\";", false},
+      {kKindZeroPadded, "12345", "00000000012345;", false},
+      {kKindZeroPadded, "00012;345678901", "\"0012;345678901\";", false},
+      {kKindZeroPadded, "12;34567890123456", "\"12;34567890123\";", true},
+      {kKindZeroPadded, "a\"b", "\"00000000000a\"\"b\";", false},
+      {kKindSpacePadded, "1;2", "\"           1;2\";", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Destination d(64, 2, '"');
+    d.codec().SetItemQuoting(true);
+    std::int32_t cursor = 0;
+    d.codec().EncodeText(Entry(c.kind, kFieldBarcode, 0, 14, 0, kDelimItem), &cursor, c.text);
+    EXPECT_EQ(d.Text(), c.written);
+    EXPECT_EQ(d.codec().Inexact(), c.inexact);
+  }
+}
+
 TEST(FieldCodecTest, ScanFieldComparesSeparatorsAsSignedCharacters) {
   Source source(
       "ab\xA7"

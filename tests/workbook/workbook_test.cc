@@ -51,10 +51,18 @@ TEST(WorkbookTest, ItemsComeBackAsTheCsvTypeWroteThem) {
       "6;a_x0041_b;0.00;0;0;0;0;0;0;0;0;0;0;0;0;0.000\r\n",  // what looks like an escape
       // UTF-8 names, empty items, a large PLU number and price.
       "18000;Čokoláda Żubrówka €;99999999.99;;;;;;;;;;;;;\r\n",
+      // Amounts of more digits than a spreadsheet's number holds.
+      "9;a;1234567890123456.78;0;0;0;0;0;0;0;0;0;0;0;0;9007199254740993.000\r\n",
   };
   for (const int type : kWorkbookTypes) {
     for (const std::string& csv : cases) EXPECT_EQ(RoundTrip(type, csv), csv) << type << csv;
   }
+  // Those are text cells, so that a spreadsheet cannot round them either.
+  const Sheet sheet = SheetOfCsv(cases[3], Columns());
+  ASSERT_EQ(sheet.rows.size(), 2u);
+  EXPECT_EQ(sheet.rows[1][2].kind, SheetCell::Kind::kText);
+  EXPECT_EQ(sheet.rows[1][15].kind, SheetCell::Kind::kText);
+  EXPECT_EQ(SheetOfCsv(cases[0], Columns()).rows[1][2].kind, SheetCell::Kind::kNumber);
   // A control character: escaped in XLSX; OpenDocument's XML cannot hold
   // one at all (the CSV it came from reports it as a loss already).
   const std::string control =
@@ -82,6 +90,11 @@ TEST(WorkbookTest, NumbersBecomeItemsAsTheirColumnWantsThem) {
       {"-0.5", price, "-0.50"},
       {"1.2345", price, "1.2345"},            // more decimals than the column: the reader says so
       {"1.3000000000000003", price, "1.30"},  // a formula's binary noise
+      // Digits beyond a spreadsheet's number, within the column's decimals: as written.
+      {"1234567890123456.78", price, "1234567890123456.78"},
+      {"9007199254740993", stock, "9007199254740993.000"},
+      {"12345678901234567", whole, "12345678901234567"},
+      {"1234567890123456.785", price, "1234567890123460.00"},
       {"7", stock, "7.000"},
       {"1.5E-3", stock, "0.0015"},
       {"42", whole, "42"},
