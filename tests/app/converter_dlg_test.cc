@@ -436,7 +436,7 @@ TEST_F(ConverterDlgTest, ApplyChangesAsksBeforeANewFileAndAddsOnlyWhenAsked) {
   for (const PLURecord& record : written) numbers.push_back(record.pluNumber);
   EXPECT_EQ(numbers, (std::vector<std::uint32_t>{1, 7, 42, 999}));
   ASSERT_EQ(written.size(), 4u);
-  EXPECT_EQ(written[2].price, 1350);
+  EXPECT_EQ(std::int64_t{written[2].price}, 1350);
   EXPECT_EQ(m_platform.runStatus, "4 PLUs converted to " + dest);
 
   // The source's own records: nothing to change, nothing asked.

@@ -188,9 +188,9 @@ TEST_F(MergeTablesTest, FieldsChangedOnBothSidesConflictUnlessOneIsPreferred) {
   EXPECT_EQ(c.pluNumber, 2u);
   ASSERT_NE(c.member, nullptr);
   EXPECT_EQ(c.member->name, "price");
-  EXPECT_EQ(c.base->price, 120);
-  EXPECT_EQ(c.ours->price, 130);
-  EXPECT_EQ(c.theirs->price, 140);
+  EXPECT_EQ(std::int64_t{c.base->price}, 120);
+  EXPECT_EQ(std::int64_t{c.ours->price}, 130);
+  EXPECT_EQ(std::int64_t{c.theirs->price}, 140);
 
   for (const auto& [prefer, price] :
        {std::pair{Prefer::kOurs, 130}, std::pair{Prefer::kTheirs, 140}}) {
@@ -211,7 +211,7 @@ TEST_F(MergeTablesTest, ARecordRemovedOnOneSideAndChangedOnTheOtherConflicts) {
   ASSERT_EQ(conflicted.conflicts.size(), 1u);
   EXPECT_EQ(conflicted.conflicts[0].member, nullptr);
   EXPECT_FALSE(conflicted.conflicts[0].ours);
-  EXPECT_EQ(conflicted.conflicts[0].theirs->price, 99);
+  EXPECT_EQ(std::int64_t{conflicted.conflicts[0].theirs->price}, 99);
 
   request.prefer = Prefer::kTheirs;
   EXPECT_EQ(Numbers(Merge(ours, theirs).records), (std::vector<std::uint32_t>{1, 2, 3}));
