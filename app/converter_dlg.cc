@@ -665,7 +665,7 @@ std::string CConverterDlg::LossCounts() const {
       "; " + FormatText(TextUtf8(losses == 1 ? kStrOneLoss : kStrLosses), {WithThousands(losses)});
   std::uint64_t identity = 0;
   for (const LossGroup& group : m_report.groups) {
-    if (group.kind >= LossEvent::kDuplicatePlu) identity += group.count;
+    if (IsIdentityKind(group.kind)) identity += group.count;
   }
   if (identity > 0) {
     text += "; " + FormatText(TextUtf8(identity == 1 ? kStrOneIdentityEvent : kStrIdentityEvents),

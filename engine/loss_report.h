@@ -73,6 +73,7 @@ struct LossEvent {
     kDuplicatePlu,      // a PLU number an earlier record holds
     kDuplicateBarcode,  // a bar code an earlier record holds
     kCheckDigit,        // a bar code of a standard form whose check digit is wrong
+    kLineBreak,         // a workbook cell's line breaks, read as spaces
   };
   // How `line` is encoded, so that it is shown as it was read.
   enum class LineText : std::uint8_t {
@@ -93,6 +94,11 @@ struct LossEvent {
 
 // Whether `kind` is found reading the source rather than writing the destination.
 inline bool IsReadingKind(LossEvent::Kind kind) { return kind >= LossEvent::kFieldCount; }
+
+// Whether `kind` says an item is not what it claims (a duplicate, a check digit).
+inline bool IsIdentityKind(LossEvent::Kind kind) {
+  return kind >= LossEvent::kDuplicatePlu && kind <= LossEvent::kCheckDigit;
+}
 
 struct DroppedMember {
   const RecordMember* member;

@@ -147,6 +147,7 @@ constexpr StringEntry kStrings[] = {
     {6156, "duplicate PLU number"},
     {6157, "duplicate bar code"},
     {6158, "check digit"},
+    {6159, "line break in a cell"},
     {6163, "larger than the %1 MiB a source may have"},
     {6164, "closest fit: type %1 \"%2\", confidence %3 of 100"},
     {6165, "line %1, item %2 is not a number: %3"},

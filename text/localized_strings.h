@@ -4,7 +4,7 @@
 // Ids 2000-2019 are the conversion type names, 5000-5012 messages, 5100-5111
 // the CSV dialog, 6000-6022 dialog texts, 6030-6099 the newer texts (a "%1"
 // in them stands for what the program puts there), 6100-6121 the titles of
-// the record's members, 6140-6158 the kinds of loss, 6160-6219 more newer
+// the record's members, 6140-6159 the kinds of loss, 6160-6219 more newer
 // texts, 6220-6229 the reasons of a workbook, 6230-6239 the fields of a
 // source's own header, 6240-6259 why no type reads a file, 6290-6299 items
 // that are not what they claim and the dialog's Check, 6300-6319 the look

@@ -98,7 +98,8 @@ SourceFile AnalyseWorkbook(const CountryRules& rules, std::span<const std::uint8
   }
   const int decimals = options.DecimalCount();
   ColumnMap map = MatchSheetColumns(rules, sheet, choice);
-  const std::string csv = CsvOfSheet(sheet, WorkbookColumns(rules, decimals), map);
+  std::vector<CellLineBreak> lineBreaks;
+  const std::string csv = CsvOfSheet(sheet, WorkbookColumns(rules, decimals), map, &lineBreaks);
   if (csv.empty()) {
     // Said as a reason: an empty CSV would be refused as no type's.
     file.analysis.status = SourceStatus::kCannotOpen;
@@ -119,6 +120,21 @@ SourceFile AnalyseWorkbook(const CountryRules& rules, std::span<const std::uint8
   for (SourceTypeMatch& match : file.analysis.matches) match.confidence = 100;
   file.analysis.suggestedItemSeparator = 0;
   file.analysis.columns = std::move(map);
+  // A cell's line breaks were read as spaces: each such cell is a loss.
+  if (!lineBreaks.empty()) {
+    const std::vector<ProtocolEntry> layout = LayoutOf(rules, kCsvType);
+    for (const CellLineBreak& cell : lineBreaks) {
+      LossEvent event;
+      event.record = cell.record;
+      event.member = cell.item < layout.size() ? MemberOfField(layout[cell.item].fieldId) : nullptr;
+      event.kind = LossEvent::kLineBreak;
+      event.line = cell.text;
+      event.lineText = LossEvent::LineText::kUtf8;
+      file.analysis.readingEvents.push_back(std::move(event));
+    }
+    std::stable_sort(file.analysis.readingEvents.begin(), file.analysis.readingEvents.end(),
+                     [](const LossEvent& a, const LossEvent& b) { return a.record < b.record; });
+  }
   // A sheet without a PLU-number column is refused as such when a job is
   // prepared; one whose PLU numbers all read as 0 here.
   if (file.analysis.status == SourceStatus::kImage &&

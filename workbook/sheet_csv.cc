@@ -233,13 +233,33 @@ std::string NumberItem(std::string_view number, const WorkbookColumn& column) {
 
 namespace {
 
-// The item of one cell as `column` wants it.
-void AppendCell(std::string& csv, const SheetCell& cell, const WorkbookColumn& column) {
-  if (cell.kind == SheetCell::Kind::kNumber) {
-    csv += NumberItem(cell.value, column);
-  } else if (cell.kind == SheetCell::Kind::kText) {
-    AppendItem(csv, cell.value);
+// `text` with each run of line breaks as one space; whether it held any.
+bool WithoutLineBreaks(std::string& text) {
+  if (text.find_first_of("\r\n") == std::string::npos) return false;
+  std::string flat;
+  flat.reserve(text.size());
+  bool inBreak = false;
+  for (const char c : text) {
+    const bool lineEnd = c == '\r' || c == '\n';
+    if (!lineEnd) flat.push_back(c);
+    if (lineEnd && !inBreak) flat.push_back(' ');
+    inBreak = lineEnd;
   }
+  text = std::move(flat);
+  return true;
+}
+
+// The item of one cell as `column` wants it, quoted where its text holds a
+// separator or a quote, so that a cell is always one item of one line: a
+// number cell's text too, which is any text when it is no number.
+// Returns whether the cell's text held line breaks (written as spaces).
+bool AppendCell(std::string& csv, const SheetCell& cell, const WorkbookColumn& column) {
+  if (cell.kind == SheetCell::Kind::kEmpty) return false;
+  std::string item =
+      cell.kind == SheetCell::Kind::kNumber ? NumberItem(cell.value, column) : cell.value;
+  const bool broken = WithoutLineBreaks(item);
+  AppendItem(csv, item);
+  return broken;
 }
 
 bool IsEmptyRow(const SheetRow& row) {
@@ -268,13 +288,20 @@ ColumnMap MatchSheetColumns(const CountryRules& rules, const Sheet& sheet,
 }
 
 std::string CsvOfSheet(const Sheet& sheet, std::span<const WorkbookColumn> columns,
-                       const ColumnMap& map) {
+                       const ColumnMap& map, std::vector<CellLineBreak>* lineBreaks) {
   std::string csv;
   const WorkbookColumn plain{"", WorkbookColumn::Kind::kInteger, -1, {}};
   const bool moved = map.Active();
+  std::uint32_t record = 0;  // as the CSV type counts them: rows that hold something
+  const auto append = [&](const SheetCell& cell, std::size_t item, const WorkbookColumn& column) {
+    if (AppendCell(csv, cell, column) && lineBreaks) {
+      lineBreaks->push_back({record, item, cell.value});
+    }
+  };
   for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
     const SheetRow& row = sheet.rows[r];
     if (r == 0 && (moved ? map.titleRow : IsTitleRow(row))) continue;
+    if (!IsEmptyRow(row)) ++record;
     if (moved && !IsEmptyRow(row)) {
       // Each item from its own cell, so that no cell's text can become a
       // separator or a line end of the CSV.
@@ -284,7 +311,7 @@ std::string CsvOfSheet(const Sheet& sheet, std::span<const WorkbookColumn> colum
         if (source < 0) {
           csv += columns[c].absent;
         } else if (static_cast<std::size_t>(source) < row.size()) {
-          AppendCell(csv, row[static_cast<std::size_t>(source)], columns[c]);
+          append(row[static_cast<std::size_t>(source)], c, columns[c]);
         }
       }
       csv += "\r\n";
@@ -294,7 +321,7 @@ std::string CsvOfSheet(const Sheet& sheet, std::span<const WorkbookColumn> colum
     const std::size_t items = std::max(row.size(), columns.size());
     for (std::size_t c = 0; c < items; ++c) {
       if (c > 0) csv.push_back(kSeparator);
-      if (c < row.size()) AppendCell(csv, row[c], c < columns.size() ? columns[c] : plain);
+      if (c < row.size()) append(row[c], c, c < columns.size() ? columns[c] : plain);
     }
     csv += "\r\n";
   }

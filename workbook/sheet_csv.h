@@ -53,8 +53,16 @@ ColumnMap MatchSheetColumns(const CountryRules& rules, const Sheet& sheet,
 // beyond 15 significant digits is rounded away, as the spreadsheet shows it,
 // unless the number has no more decimals than the column keeps (then it was
 // written digit by digit and is taken as it stands).
+// A cell's line breaks would end the CSV's line: each run of them is
+// written as one space, and the cell is named in `*lineBreaks` (when given)
+// by its record (from 1) and its item of the CSV type, with its text.
+struct CellLineBreak {
+  std::uint32_t record;
+  std::size_t item;
+  std::string text;
+};
 std::string CsvOfSheet(const Sheet& sheet, std::span<const WorkbookColumn> columns,
-                       const ColumnMap& map = {});
+                       const ColumnMap& map = {}, std::vector<CellLineBreak>* lineBreaks = nullptr);
 
 // `number` (as a workbook stores it) as an item of `column`; the text as it
 // is when it is no finite number.

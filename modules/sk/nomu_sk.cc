@@ -162,6 +162,7 @@ constexpr Text kTexts[] = {
     {6156, "duplicitn\xE9 \xE8\xEDslo PLU"},  // duplicitné číslo PLU
     {6157, "duplicitn\xFD \xE8iarov\xFD k\xF3" "d"},  // duplicitný čiarový kód
     {6158, "kontroln\xE1 \xE8\xEDslica"},  // kontrolná číslica
+    {6159, "zalomenie riadka v bunke"},  // zalomenie riadka v bunke
     {6160, "nie je oby\xE8" "ajn\xFD s\xFA" "bor"},  // nie je obyčajný súbor
     {6161, "symbolick\xFD odkaz v zdie\xBE" "anom prie\xE8inku, ktor\xFD patr\xED in\xE9mu pou\x9E\xEDvate\xBEovi"},  // symbolický odkaz v zdieľanom priečinku, ktorý patrí inému používateľovi
     {6162, "symbolick\xFD odkaz na s\xFA" "bor, ktor\xFD neexistuje"},  // symbolický odkaz na súbor, ktorý neexistuje

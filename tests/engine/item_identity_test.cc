@@ -87,7 +87,7 @@ using Finding = std::tuple<std::uint32_t, std::string, LossEvent::Kind, std::vec
 std::vector<Finding> Findings(const LossReport& report) {
   std::vector<Finding> found;
   for (const LossEvent& e : report.events) {
-    if (e.kind < LossEvent::kDuplicatePlu) continue;
+    if (!IsIdentityKind(e.kind)) continue;
     found.emplace_back(e.record, e.member ? e.member->name : "", e.kind, e.detail.values);
   }
   return found;

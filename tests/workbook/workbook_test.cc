@@ -55,7 +55,14 @@ TEST(WorkbookTest, ItemsComeBackAsTheCsvTypeWroteThem) {
       "9;a;1234567890123456.78;0;0;0;0;0;0;0;0;0;0;0;0;9007199254740993.000\r\n",
   };
   for (const int type : kWorkbookTypes) {
-    for (const std::string& csv : cases) EXPECT_EQ(RoundTrip(type, csv), csv) << type << csv;
+    for (const std::string& csv : cases) {
+      // A cell's line break comes back as a space (and is reported when read).
+      std::string expected = csv;
+      if (const std::size_t at = expected.find("\"two\r\nlines\""); at != std::string::npos) {
+        expected.replace(at, 12, "two lines");
+      }
+      EXPECT_EQ(RoundTrip(type, csv), expected) << type << csv;
+    }
   }
   // Those are text cells, so that a spreadsheet cannot round them either.
   const Sheet sheet = SheetOfCsv(cases[3], Columns());
@@ -209,7 +216,7 @@ TEST(WorkbookTest, ReadersTakeWhatSpreadsheetsWrite) {
        Ods(R"(<table:table-row><table:table-cell office:value-type="float" office:value="5"><text:p>5</text:p></table:table-cell>)"
            R"(<table:table-cell office:value-type="string"><office:annotation><text:p>note</text:p></office:annotation>)"
            R"(<text:p><text:s text:c="2"/>a<text:tab/>b</text:p><text:p>c</text:p></table:table-cell></table:table-row>)"),
-       "5;\"  a\tb\nc\"" + tail},
+       "5;  a\tb c" + tail},  // paragraphs are lines: a space between them
       {"spaces, tabs and breaks outside a paragraph are no text of the cell", kOdsType,
        Ods(R"(<table:table-row><table:table-cell office:value-type="float" office:value="5"/>)"
            R"(<table:table-cell office:value-type="string"><text:s text:c="16777000"/><text:tab/>)"
@@ -378,6 +385,45 @@ TEST(WorkbookTest, ASheetWithoutPluNumbersIsRefused) {
   const SourceFile one = AnalyseSourceBytes(
       BuiltinCountryRules(), Ods(OdsRow({"", "A", "1.5"}) + OdsRow({"2", "B", "2"})), CsvOptions{});
   EXPECT_EQ(one.analysis.status, SourceStatus::kImage);
+}
+
+// A cell is one item of one line whatever it holds: its line breaks are
+// spaces, named for the loss report; its separators and quotes are quoted,
+// a number cell's text too.
+TEST(WorkbookTest, CellsStayCells) {
+  const auto row = [](std::vector<SheetCell> cells) { return SheetRow(std::move(cells)); };
+  Sheet sheet;
+  sheet.rows = {
+      row({SheetCell::Number("1"), SheetCell::Text("a\n\n\n777;INJECTED;1"),
+           SheetCell::Number("2")}),
+      row({}),
+      row({SheetCell::Number("2"), SheetCell::Text("B"),
+           SheetCell::Number("0.50\r\n777;INJECTED;0.01")}),
+  };
+  std::vector<CellLineBreak> breaks;
+  EXPECT_EQ(CsvOfSheet(sheet, Columns(), {}, &breaks),
+            "1;\"a 777;INJECTED;1\";2.00;;;;;;;;;;;;;\r\n"
+            ";;;;;;;;;;;;;;;\r\n"
+            "2;B;\"0.50 777;INJECTED;0.01\";;;;;;;;;;;;;\r\n");
+  ASSERT_EQ(breaks.size(), 2u);
+  EXPECT_EQ(breaks[0].record, 1u);
+  EXPECT_EQ(breaks[0].item, 1u);
+  EXPECT_EQ(breaks[0].text, "a\n\n\n777;INJECTED;1");
+  EXPECT_EQ(breaks[1].record, 2u);  // the empty row is no record
+  EXPECT_EQ(breaks[1].item, 2u);
+  // Read from a workbook, the cell makes one record and a loss of its own.
+  const SourceFile file = AnalyseSourceBytes(
+      BuiltinCountryRules(),
+      Xlsx(R"(<row><c><v>1</v></c><c t="inlineStr"><is><t>a&#10;&#10;777;X;1</t></is></c></row>)"),
+      CsvOptions{});
+  ASSERT_TRUE(file.analysis.Recognises(kCsvType)) << file.analysis.reason;
+  EXPECT_EQ(file.analysis.MatchOf(kCsvType)->records, 1);
+  const auto broken =
+      std::find_if(file.analysis.readingEvents.begin(), file.analysis.readingEvents.end(),
+                   [](const LossEvent& event) { return event.kind == LossEvent::kLineBreak; });
+  ASSERT_NE(broken, file.analysis.readingEvents.end());
+  EXPECT_EQ(broken->record, 1u);
+  EXPECT_EQ(std::string(broken->member->name), "name");
 }
 
 // A zip archive that is no workbook, or a workbook without items, is
