@@ -81,9 +81,17 @@ bool CZipReader::Stream(std::string_view name, std::size_t limit,
   }
   const std::string tooLarge = "the part " + part + " unpacks to more than " + SizeText(limit);
   zip_stat_t stat;
-  if (z.zip_stat_index(Zip(m_zip), static_cast<zip_uint64_t>(index), 0, &stat) == 0 &&
-      (stat.valid & ZIP_STAT_SIZE) && stat.size > limit) {
+  const bool stated = z.zip_stat_index(Zip(m_zip), static_cast<zip_uint64_t>(index), 0, &stat) == 0;
+  if (stated && (stat.valid & ZIP_STAT_SIZE) && stat.size > limit) {
     *error = tooLarge;
+    return false;
+  }
+  // Spreadsheets store their parts or deflate them. Other methods the zip
+  // library knows (bzip2, xz) pack far more into the 2 MiB a source may have.
+  if (stated && (stat.valid & ZIP_STAT_COMP_METHOD) && stat.comp_method != ZIP_CM_STORE &&
+      stat.comp_method != ZIP_CM_DEFLATE) {
+    *error = "the part " + part + " is packed in a way spreadsheets do not write (method " +
+             std::to_string(stat.comp_method) + ")";
     return false;
   }
   zip_file_t* file = z.zip_fopen_index(Zip(m_zip), static_cast<zip_uint64_t>(index), 0);

@@ -465,9 +465,19 @@ TEST(WorkbookTest, DamagedAndHostileWorkbooksAreRefusedWithAReason) {
   const std::string laughs =
       R"(<?xml version="1.0"?><!DOCTYPE lolz [<!ENTITY lol "lol"><!ENTITY lol2 "&lol;&lol;&lol;&lol;">]>)"
       R"(<worksheet><sheetData><row><c t="inlineStr"><is><t>&lol2;</t></is></c></row></sheetData></worksheet>)";
+  // A workbook whose parts say they are packed with bzip2 (method 12), in
+  // the local headers and the central directory alike.
+  std::vector<std::uint8_t> bzip2 = Xlsx("<row/>");
+  for (std::size_t i = 0; i + 12 < bzip2.size(); ++i) {
+    if (bzip2[i] != 'P' || bzip2[i + 1] != 'K') continue;
+    if (bzip2[i + 2] == 3 && bzip2[i + 3] == 4) bzip2[i + 8] = 12;
+    if (bzip2[i + 2] == 1 && bzip2[i + 3] == 2) bzip2[i + 10] = 12;
+  }
   const Case cases[] = {
       {"not a zip", kXlsxType, std::vector<std::uint8_t>(text.begin(), text.end()),
        "not a zip archive"},
+      {"parts packed as no spreadsheet packs them", kXlsxType, bzip2,
+       "the part xl/workbook.xml is packed in a way spreadsheets do not write (method 12)"},
       {"a zip without the sheet", kXlsxType,
        Zip({{"xl/workbook.xml", kWorkbookXml}, {"xl/_rels/workbook.xml.rels", kRelationships}}),
        "the part xl/worksheets/items.xml is missing"},
