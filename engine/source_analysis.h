@@ -158,6 +158,7 @@ struct UnreadReason {
     kNoText,      // text but for a byte no text holds: `line` (from 1), `offset`, `byte`
     kSize,        // bytes of a size no type has: `type` the nearest by its records, `size`
     kCount,       // records and a count that does not match them: `type`, `records`, `count`
+    kZip,         // a zip archive that is no workbook: `detail`, the zip reader's words
   };
   Kind kind = kNone;
   int type = -1;

@@ -81,6 +81,7 @@ std::string UnreadText(const CTextSource& texts, const CountryRules& rules,
       return FormatText(
           texts(kStrNotReadableWorkbook),
           {texts(why.type == kOdsType ? kStrOdsTypeName : kStrXlsxTypeName), why.detail});
+    case UnreadReason::kZip: return why.detail;
     case UnreadReason::kClosestFit: return ClosestFitText(texts, rules, source, why);
     case UnreadReason::kNoText:
       return FormatText(texts(kStrNonTextByte), {std::to_string(why.lineNumber), Hex(why.byte)});

@@ -172,12 +172,12 @@ int SourceFile::ReadingType(int type) const {
 
 UnreadReason SourceFile::Unread(const CountryRules& rules) const {
   UnreadReason why = ExplainUnread(rules, analysis);
-  if (why.kind != UnreadReason::kNone && damagedWorkbookType >= 0) {
-    why = UnreadReason{};
-    why.kind = UnreadReason::kWorkbook;
-    why.type = damagedWorkbookType;
-    why.detail = workbookProblem;
-  }
+  if (why.kind == UnreadReason::kNone || workbookProblem.empty()) return why;
+  // A zip is no table of another type: why it is no workbook is the reason.
+  why = UnreadReason{};
+  why.kind = damagedWorkbookType >= 0 ? UnreadReason::kWorkbook : UnreadReason::kZip;
+  why.type = damagedWorkbookType;
+  why.detail = workbookProblem;
   return why;
 }
 
@@ -212,9 +212,7 @@ SourceFile AnalyseSourceBytes(const CountryRules& rules, std::span<const std::ui
   // scans make of its bytes: why it is no workbook is the reason to give,
   // where its parts do not say which workbook it was.
   if (!zipProblem.empty() && damaged < 0) {
-    file.analysis.status = SourceStatus::kCannotOpen;
     file.analysis.matches.clear();
-    file.analysis.reason = zipProblem;
     file.workbookProblem = zipProblem;
   }
   return file;

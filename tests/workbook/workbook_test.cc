@@ -441,9 +441,12 @@ TEST(WorkbookTest, AZipArchiveThatIsNoWorkbookOrHoldsNoItemsIsRefusedWithAReason
        "a zip archive that is no workbook: the part mimetype unpacks to more than 256 bytes"},
   };
   for (const auto& [bytes, reason] : cases) {
+    // A file no type reads, for the zip's reason.
     const SourceFile file = AnalyseSourceBytes(BuiltinCountryRules(), bytes, CsvOptions{});
-    EXPECT_EQ(file.analysis.status, SourceStatus::kCannotOpen) << reason;
-    EXPECT_EQ(file.analysis.reason.find(reason), 0u) << file.analysis.reason;
+    EXPECT_TRUE(file.analysis.matches.empty()) << reason;
+    const UnreadReason why = file.Unread(BuiltinCountryRules());
+    EXPECT_EQ(why.kind, UnreadReason::kZip) << reason;
+    EXPECT_EQ(why.detail.find(reason), 0u) << why.detail;
   }
   // A workbook without items is one no type reads, for that reason.
   const SourceFile empty = AnalyseSourceBytes(
