@@ -692,7 +692,8 @@ std::optional<std::pair<SourceFile, int>> CConverterDlg::AnalyseOtherTable(
     const std::string& path, const CsvOptions& options) {
   SourceFile other = AnalyseSourceFile(m_rules, path, options);
   switch (other.analysis.status) {
-    case SourceStatus::kImage: break;
+    case SourceStatus::kImage:
+    case SourceStatus::kOrvikB: break;  // read as type 19, as the source is
     case SourceStatus::kTooLong: ShowError(kStrSourceTooLong, true, path); return std::nullopt;
     case SourceStatus::kCannotOpen:
       ShowError(kStrCannotOpenSource, true, path + ": " + Reason(other.analysis.reason));

@@ -322,6 +322,10 @@ TEST_F(ConverterDlgTest, WorkbooksAreSourcesDestinationsAndCompared) {
   m_dialog.OnCompare();
   EXPECT_EQ(m_platform.runStatus, "The same records: items.xlsx and items.csv");
   EXPECT_TRUE(m_platform.lossTable.rows.empty());
+  // And in an OrvikB file, read as type 19 is.
+  m_platform.fileAnswers.push_back(WriteSource("items.orv", WriteImage(19, records)));
+  m_dialog.OnCompare();
+  EXPECT_EQ(m_platform.runStatus, "The same records: items.xlsx and items.orv");
 
   std::vector<PLURecord> edited = records;
   edited[1].price += 100;
