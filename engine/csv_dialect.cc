@@ -219,9 +219,9 @@ FoundCsvOptions FindCsvOptions(const CountryRules& rules, std::span<const std::u
   // them; one where some show fewer lost its trailing zeros, and then it
   // has at least the usual count.
   int decimals = options.DecimalCount();
-  const int priceMost = ColumnDecimals(priceShown);
-  if (!given.IsGiven(CsvOptions::kDecimalsGiven) && priceMost >= 0) {
-    decimals = std::min(priceMost, 3);
+  const int priceShownMost = ColumnDecimals(priceShown);
+  if (!given.IsGiven(CsvOptions::kDecimalsGiven) && priceShownMost >= 0) {
+    decimals = std::min(priceShownMost, 3);
     if (!priceUniform) decimals = std::max<int>(decimals, given.DecimalCount());
   }
   // Where every amount shows exactly the decimals expected, reading every

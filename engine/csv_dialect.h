@@ -49,9 +49,10 @@ struct FoundCsvOptions {
 // - string separator: quotes when an item is enclosed in them;
 // - decimal separator and decimals: from the amounts of a file shaped like
 //   the CSV type (type 9): used when any amount carries a separator; the
-//   decimals of the price column (the most that a tenth of its amounts
-//   show, the noise of binary fractions printed in full not counted), at
-//   least the default when some of its amounts lost their trailing zeros.
+//   decimals of the price column (the fewest that more than half of its
+//   amounts show at most, the noise of binary fractions printed in full not
+//   counted), at least the default when some of its amounts lost their
+//   trailing zeros.
 FoundCsvOptions FindCsvOptions(const CountryRules& rules, std::span<const std::uint8_t> image,
                                const CsvOptions& given);
 
