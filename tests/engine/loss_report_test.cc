@@ -468,18 +468,9 @@ TEST(LossReportTest, QuestionMarksWhereLettersBelongAreReported) {
       AnalyseImage(BuiltinCountryRules(),
                    std::span(reinterpret_cast<const std::uint8_t*>(utf8.data()), utf8.size()),
                    options, "items.csv");
-  ConversionJob job;
-  job.sourceImage = analysis.Image();
-  job.sourceType = 9;
-  job.destinationType = 9;
-  job.destinationPath = "out";
-  job.options = analysis.options;
-  job.sourceEvents = analysis.readingEvents;
-  job.output = &memory;
   LossReport decoded;
-  job.report = &decoded;
-  ConversionObserver observer;
-  ASSERT_EQ(RunConversion(BuiltinCountryRules(), job, observer).result, kResultDone);
+  ASSERT_EQ(testing::ConvertAnalysis(BuiltinCountryRules(), analysis, 9, 9, memory, decoded).result,
+            kResultDone);
   ASSERT_EQ(Keys(decoded), (std::vector<EventKey>{{1, "line", LossEvent::kEncoding}}));
   EXPECT_EQ(decoded.events[0].lineText, LossEvent::LineText::kUtf8);
 }

@@ -332,17 +332,7 @@ TEST(SourceReadingTest, AmountsAsSpreadsheetsWriteThem) {
     EXPECT_EQ(stock, c.stock);
     CMemoryTarget memory;
     LossReport report;
-    ConversionJob job;
-    job.sourceImage = analysis.Image();
-    job.sourceType = 9;
-    job.destinationType = 13;
-    job.destinationPath = "out";
-    job.sourceOptions = analysis.options;
-    job.sourceEvents = analysis.readingEvents;
-    job.output = &memory;
-    job.report = &report;
-    ConversionObserver observer;
-    RunConversion(BuiltinCountryRules(), job, observer);
+    testing::ConvertAnalysis(BuiltinCountryRules(), analysis, 9, 13, memory, report);
     bool unclear = false;
     for (const LossEvent& event : report.events) {
       EXPECT_EQ(event.kind, LossEvent::kNumberForm) << event.line;

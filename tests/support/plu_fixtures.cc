@@ -118,4 +118,20 @@ std::vector<std::uint8_t> PngStart() {
           0,    0,   1,   0,   0,    0,    1,    8,    6, 0, 0, 0,  0x1F, 0x15, 0xC4, 0x89};
 }
 
+ConversionOutcome ConvertAnalysis(const CountryRules& rules, const SourceAnalysis& analysis,
+                                  int sourceType, int destinationType, CMemoryTarget& memory,
+                                  LossReport& report) {
+  ConversionJob job;
+  job.sourceImage = analysis.ImageFor(sourceType);
+  job.sourceType = sourceType;
+  job.destinationType = destinationType;
+  job.destinationPath = "out";
+  job.options = analysis.OptionsFor(sourceType);
+  job.sourceEvents = analysis.EventsFor(sourceType);
+  job.output = &memory;
+  job.report = &report;
+  ConversionObserver observer;
+  return RunConversion(rules, job, observer);
+}
+
 }  // namespace tarvex::testing

@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/conversion_run.h"
 #include "engine/country_rules.h"
 #include "engine/csv_options.h"
+#include "engine/file_io.h"
+#include "engine/loss_report.h"
 #include "engine/plu_record.h"
+#include "engine/source_analysis.h"
 
 namespace tarvex::testing {
 
@@ -53,6 +57,12 @@ std::vector<PLURecord> ReadImage(int type, const std::vector<std::uint8_t>& imag
 // of a PNG picture, its signature and header chunk, chosen by mistake.
 std::vector<std::uint8_t> CutShort(std::vector<std::uint8_t> image, std::size_t bytes);
 std::vector<std::uint8_t> PngStart();
+
+// Converts what `analysis` reads as `sourceType` into `destinationType`
+// within `memory`, as a front end's job does, every loss in `report`.
+ConversionOutcome ConvertAnalysis(const CountryRules& rules, const SourceAnalysis& analysis,
+                                  int sourceType, int destinationType, CMemoryTarget& memory,
+                                  LossReport& report);
 
 }  // namespace tarvex::testing
 
