@@ -821,14 +821,6 @@ void CConverterDlg::OnCheck() {
                          m_sourcePath + ".check.json");
 }
 
-namespace {
-
-std::size_t MemberIndex(const RecordMember& member) {
-  return static_cast<std::size_t>(&member - RecordMembers().data());
-}
-
-}  // namespace
-
 std::optional<UpdateRequest> CConverterDlg::ChooseUpdate(const WholeRecords& master,
                                                          const WholeRecords& changes) {
   const auto both = [&](MatchBy by) {

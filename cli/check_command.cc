@@ -17,15 +17,6 @@ namespace tarvex::cli {
 
 namespace {
 
-class StopObserver : public ConversionObserver {
- public:
-  explicit StopObserver(const std::atomic<bool>& stop) : m_stop(stop) {}
-  bool StopRequested() override { return m_stop.load(); }
-
- private:
-  const std::atomic<bool>& m_stop;
-};
-
 // What the check of one file found.
 struct FileCheck {
   int status = kExitOk;  // kExitOk, kExitFound or kExitCheckTrouble
@@ -83,7 +74,7 @@ void CheckFile(const CountryRules& rules, const CheckOptions& options, const std
   // destination it is converted as convert does.
   if (options.forType == kNoDestination) job.leaveOutPadding = true;
   check.priceDecimals = job.SourceOptions().DecimalCount();
-  StopObserver observer(stop);
+  StopFlagObserver observer(stop);
   const ConversionOutcome outcome = RunConversion(rules, job, observer);
   check.paddingLeftOut = outcome.paddingLeftOut;
   check.report.sourceType = check.shownType;

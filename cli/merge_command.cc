@@ -23,10 +23,7 @@ std::optional<std::string> ConflictValue(const CountryRules& rules,
                                          const RecordMember* member, int decimals) {
   if (!record) return std::nullopt;
   if (member) return MemberDisplay(rules, *record, *member, decimals);
-  for (const RecordMember& m : RecordMembers()) {
-    if (m.rule == MemberRule::kName) return MemberTextUtf8(rules, *record, m);
-  }
-  return std::string();
+  return MemberTextUtf8(rules, *record, MemberByRule(MemberRule::kName));
 }
 
 void PrintConflicts(const CountryRules& rules, const MergeOptions& options,

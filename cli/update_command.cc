@@ -15,17 +15,6 @@ namespace tarvex::cli {
 
 namespace {
 
-std::size_t IndexOf(const RecordMember& member) {
-  return static_cast<std::size_t>(&member - RecordMembers().data());
-}
-
-const RecordMember& MemberWithRule(MemberRule rule) {
-  for (const RecordMember& member : RecordMembers()) {
-    if (member.rule == rule) return member;
-  }
-  return RecordMembers().front();
-}
-
 std::string Names(const MemberSet& members) {
   std::string names;
   for (std::size_t m = 0; m < RecordMembers().size(); ++m) {
@@ -40,8 +29,8 @@ std::string Names(const MemberSet& members) {
 int ChooseFields(const UpdateOptions& options, const WholeTable& master, const WholeTable& changes,
                  MemberSet* fields, std::ostream& err) {
   const RecordMember& key = KeyMember(options.byBarcode ? MatchBy::kBarcode : MatchBy::kPluNumber);
-  if (!changes.carried[IndexOf(key)] || !master.carried[IndexOf(key)]) {
-    const WholeTable& lacking = changes.carried[IndexOf(key)] ? master : changes;
+  if (!changes.carried[MemberIndex(key)] || !master.carried[MemberIndex(key)]) {
+    const WholeTable& lacking = changes.carried[MemberIndex(key)] ? master : changes;
     err << "tarvex-cli: " << lacking.path << ": holds no " << key.name << " to match by"
         << (options.byBarcode ? "" : "; to match by bar code, use --by barcode") << '\n';
     return kExitRefusedSource;
@@ -64,17 +53,17 @@ int ChooseFields(const UpdateOptions& options, const WholeTable& master, const W
     if (!named || named == &key) {
       err << "tarvex-cli: --fields " << name << ": "
           << (named ? "is the field records are matched by" : "no such field") << "; the fields: "
-          << Names(~MemberSet().set(IndexOf(MemberWithRule(MemberRule::kNameKind)))) << '\n';
+          << Names(~MemberSet().set(MemberIndex(MemberByRule(MemberRule::kNameKind)))) << '\n';
       return kExitUsage;
     }
     for (const WholeTable* table : {&changes, &master}) {
-      if (!table->carried[IndexOf(*named)]) {
+      if (!table->carried[MemberIndex(*named)]) {
         err << "tarvex-cli: --fields " << name << ": " << table->path << " holds no " << name
             << '\n';
         return kExitUsage;
       }
     }
-    fields->set(IndexOf(*named));
+    fields->set(MemberIndex(*named));
   }
   return kExitOk;
 }
@@ -147,7 +136,7 @@ int UpdateMaster(const CountryRules& rules, const UpdateOptions& options,
     return refused;
   }
   if (options.add && options.byBarcode &&
-      !changes.carried[IndexOf(MemberWithRule(MemberRule::kPluNumber))]) {
+      !changes.carried[MemberIndex(MemberByRule(MemberRule::kPluNumber))]) {
     err << "tarvex-cli: " << options.changes
         << ": --add needs the PLU numbers of the records it adds, and it holds none\n";
     return kExitUsage;

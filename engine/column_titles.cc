@@ -286,12 +286,12 @@ bool ParseColumnChoice(const CTitleWords& words, std::string_view text, ColumnCh
       return false;
     }
     // A title may be quoted, as a spreadsheet quotes it.
-    const auto side = [](std::string_view text) {
-      text = Trim(text);
-      if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
-        text = Trim(text.substr(1, text.size() - 2));
+    const auto side = [](std::string_view written) {
+      written = Trim(written);
+      if (written.size() >= 2 && written.front() == '"' && written.back() == '"') {
+        written = Trim(written.substr(1, written.size() - 2));
       }
-      return text;
+      return written;
     };
     const std::string_view left = side(pair.substr(0, equals));
     const std::string_view right = side(pair.substr(equals + 1));

@@ -64,7 +64,7 @@ MemberSet MembersCarried(std::span<const ProtocolEntry> layout) {
 }
 
 bool Carries(std::span<const ProtocolEntry> layout, const RecordMember& member) {
-  return MembersCarried(layout)[static_cast<std::size_t>(&member - RecordMembers().data())];
+  return MembersCarried(layout)[MemberIndex(member)];
 }
 
 std::vector<ProtocolEntry> LayoutOf(const CountryRules& rules, int type) {
@@ -72,6 +72,13 @@ std::vector<ProtocolEntry> LayoutOf(const CountryRules& rules, int type) {
   const int count = GetProtocol(rules, type, layout.data(), kProtocolBufferEntries);
   layout.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
   return layout;
+}
+
+const RecordMember& MemberByRule(MemberRule rule) {
+  for (const RecordMember& member : RecordMembers()) {
+    if (member.rule == rule) return member;
+  }
+  return RecordMembers().front();
 }
 
 }  // namespace tarvex

@@ -144,6 +144,13 @@ inline const RecordMember* MemberOfField(int fieldId) {
   return index < 0 ? nullptr : &RecordMembers()[static_cast<std::size_t>(index)];
 }
 
+// The place of `member` (one of RecordMembers()) in RecordMembers().
+inline std::size_t MemberIndex(const RecordMember& member) {
+  return static_cast<std::size_t>(&member - RecordMembers().data());
+}
+// The first member that `rule` moves (every rule but the small numbers' is one member's).
+const RecordMember& MemberByRule(MemberRule rule);
+
 // The members `layout` (entries up to its terminator) holds a field of, by
 // index in RecordMembers(): one walk of the layout for every member.
 using MemberSet = std::bitset<std::size(record_members_detail::kRecordMembers)>;

@@ -23,13 +23,6 @@ std::string BarcodeKey(std::string_view code) {
 
 namespace {
 
-const RecordMember& MemberByRule(MemberRule rule) {
-  for (const RecordMember& member : RecordMembers()) {
-    if (member.rule == rule) return member;
-  }
-  return RecordMembers().front();
-}
-
 // A name on the Windows side, as a conversion to CSV writes it.
 std::string WindowsName(const CountryRules& rules, const PLURecord& record) {
   std::string text(TextOf(record, MemberByRule(MemberRule::kName)));
@@ -136,13 +129,10 @@ const RecordMember& KeyMember(MatchBy by) {
 
 MemberSet FieldsToUpdate(const MemberSet& changes, const MemberSet& master, MatchBy by,
                          MemberSet* notHeld) {
-  const auto index = [](const RecordMember& member) {
-    return static_cast<std::size_t>(&member - RecordMembers().data());
-  };
   MemberSet fields = changes;
-  fields.reset(index(KeyMember(by)));
-  fields.reset(index(MemberByRule(MemberRule::kPluNumber)));
-  fields.reset(index(MemberByRule(MemberRule::kNameKind)));
+  fields.reset(MemberIndex(KeyMember(by)));
+  fields.reset(MemberIndex(MemberByRule(MemberRule::kPluNumber)));
+  fields.reset(MemberIndex(MemberByRule(MemberRule::kNameKind)));
   if (notHeld) *notHeld = fields & ~master;
   return fields & master;
 }

@@ -75,7 +75,7 @@ std::vector<ShownRecord> ReadSide(const CountryRules& rules, const DiffSource& s
                                   std::size_t* padding, bool* stopped) {
   MemberSet compared;
   for (const RecordMember* member : members) {
-    compared.set(static_cast<std::size_t>(member - RecordMembers().data()));
+    compared.set(MemberIndex(*member));
   }
   CPaddingTail tail(rules, source.type, source.options, compared);
   std::vector<ShownRecord> shown;

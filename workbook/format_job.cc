@@ -242,11 +242,13 @@ std::vector<int> WritableFormats(const CountryRules& rules) {
 }
 
 std::uint8_t FormatSourceOptions(const CountryRules& rules, int type) {
-  return IsWorkbookType(type) ? CsvOptions::kDecimalsGiven : SourceOptionsOf(rules, type);
+  return IsWorkbookType(type) ? std::uint8_t{CsvOptions::kDecimalsGiven}
+                              : SourceOptionsOf(rules, type);
 }
 
 std::uint8_t FormatDestinationOptions(const CountryRules& rules, int type) {
-  return IsWorkbookType(type) ? CsvOptions::kDecimalsGiven : DestinationOptionsOf(rules, type);
+  return IsWorkbookType(type) ? std::uint8_t{CsvOptions::kDecimalsGiven}
+                              : DestinationOptionsOf(rules, type);
 }
 
 std::vector<int> FormatSourcesTaking(const CountryRules& rules, std::uint8_t option) {

@@ -254,7 +254,9 @@ TEST(OrvikBSourceTest, EveryWritableTypeGetsTheRecords) {
     EXPECT_EQ(outcome.recordsRead, 3u) << "type " << type;
     EXPECT_TRUE(report.events.empty()) << "type " << type;
     const std::vector<std::uint8_t>& written = memory.Files().at("out");
-    if (type == kOrvikBType) EXPECT_EQ(written, image);
+    if (type == kOrvikBType) {
+      EXPECT_EQ(written, image);
+    }
     // 19 is read through its header; 18 is read back only by the run's own check.
     if (type == kOrvikBType || !SupportedConversion(testing::EveryTypeWritable(), type, kAsSource))
       continue;
