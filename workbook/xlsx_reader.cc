@@ -1,5 +1,6 @@
 // The first sheet of an Office Open XML workbook: the workbook part names
 // it, its relationships say where it is, shared strings hold most texts.
+#include <bitset>
 #include <charconv>
 #include <string>
 #include <string_view>
@@ -162,7 +163,15 @@ class CWorksheet : public CXmlEvents {
   CWorksheet(const CSharedStrings& shared, Sheet* sheet) : m_shared(shared), m_builder(sheet) {}
 
   void Start(std::string_view name, const char** attributes) override {
-    if (name == "c") {
+    // Spreadsheets show the rows of sheetData only; a row anywhere else is
+    // no part of the sheet (LibreOffice leaves it out too).
+    if (name == "sheetData") {
+      m_inSheetData = true;
+    } else if (!m_inSheetData) {
+      return;
+    } else if (name == "row") {
+      m_inRow = true;
+    } else if (m_inRow && name == "c") {
       m_inCell = true;
       m_type = "n";
       if (const char* type = Attribute(attributes, "t")) m_type = type;
@@ -171,6 +180,13 @@ class CWorksheet : public CXmlEvents {
         const long column = ColumnOf(reference);
         if (column < 0) return Stop(std::string("a cell named \"") + reference + "\"");
         m_column = static_cast<std::size_t>(column);
+        // A cell named twice in a row would stand where another is, and
+        // readers differ on which one wins. (Columns past the limit are
+        // refused when the cell is placed.)
+        if (m_column < m_named.size()) {
+          if (m_named[m_column]) return Stop(std::string("two cells named ") + reference);
+          m_named[m_column] = true;
+        }
       }
       m_value.clear();
       m_inlineText.clear();
@@ -197,8 +213,12 @@ class CWorksheet : public CXmlEvents {
     } else if (name == "c" && m_inCell) {
       m_inCell = false;
       if (!m_builder.Put(m_column, Cell())) Stop(m_builder.Error());
-    } else if (name == "row") {
+    } else if (name == "row" && m_inRow) {
+      m_inRow = false;
+      m_named.reset();
       if (!m_builder.EndRow()) Stop(m_builder.Error());
+    } else if (name == "sheetData") {
+      m_inSheetData = false;
     }
   }
 
@@ -244,6 +264,9 @@ class CWorksheet : public CXmlEvents {
 
   const CSharedStrings& m_shared;
   CSheetBuilder m_builder;
+  bool m_inSheetData = false;
+  bool m_inRow = false;
+  std::bitset<kMaxSheetColumns> m_named;  // the columns of the row's cells named so far
   bool m_inCell = false;
   bool m_inValue = false;
   bool m_inInline = false;

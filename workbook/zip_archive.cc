@@ -2,6 +2,7 @@
 
 #include <zip.h>
 
+#include <unordered_set>
 #include <utility>
 
 #include "workbook/xml_events.h"
@@ -48,7 +49,20 @@ std::unique_ptr<CZipReader> CZipReader::Open(std::span<const std::uint8_t> bytes
     return nullptr;
   }
   z.zip_error_fini(&zipError);
-  return std::unique_ptr<CZipReader>(new CZipReader(zip, library, stop));
+  auto reader = std::unique_ptr<CZipReader>(new CZipReader(zip, library, stop));
+  // Readers disagree on which of two parts of one name is the part (the
+  // zip library takes the first, LibreOffice the last): no such archive is
+  // read, so that Tarvex never reads items that a spreadsheet does not show.
+  const zip_int64_t entries = z.zip_get_num_entries(zip, 0);
+  std::unordered_set<std::string_view> names;
+  for (zip_int64_t i = 0; i < entries; ++i) {
+    const char* name = z.zip_get_name(zip, static_cast<zip_uint64_t>(i), 0);
+    if (name && !names.insert(name).second) {
+      *error = std::string("the archive holds two parts named ") + name;
+      return nullptr;
+    }
+  }
+  return reader;
 }
 
 CZipReader::~CZipReader() { m_library->zip_discard(Zip(m_zip)); }

@@ -212,6 +212,10 @@ TEST(WorkbookTest, ReadersTakeWhatSpreadsheetsWrite) {
       {"cells out of order, gaps, empty rows dropped", kXlsxType,
        Xlsx(R"(<row r="3"><c r="C3"><v>1.5</v></c><c r="A3"><v>4</v></c></row><row r="9"/>)"),
        "4;;1.50;;;;;;;;;;;;;\r\n"},
+      {"rows outside the sheet's data left out, as spreadsheets show none", kXlsxType,
+       Xlsx(R"(<row><c><v>7</v></c></row></sheetData><extLst><row><c><v>555</v></c></row>)"
+            R"(</extLst><sheetData>)"),
+       "7;" + tail},
       {"paragraphs, spelled-out spaces, tabs; comments left out", kOdsType,
        Ods(R"(<table:table-row><table:table-cell office:value-type="float" office:value="5"><text:p>5</text:p></table:table-cell>)"
            R"(<table:table-cell office:value-type="string"><office:annotation><text:p>note</text:p></office:annotation>)"
@@ -476,6 +480,19 @@ TEST(WorkbookTest, DamagedAndHostileWorkbooksAreRefusedWithAReason) {
     if (bzip2[i + 2] == 3 && bzip2[i + 3] == 4) bzip2[i + 8] = 12;
     if (bzip2[i + 2] == 1 && bzip2[i + 3] == 2) bzip2[i + 10] = 12;
   }
+  // Two parts of one name, the first (which the zip library would take)
+  // not the one LibreOffice shows.
+  std::vector<std::uint8_t> twice =
+      Zip({{"xl/workbook.xml", kWorkbookXml},
+           {"xl/_rels/workbook.xml.rels", kRelationships},
+           {"xl/worksheets/items.xml",
+            "<worksheet><sheetData><row><c><v>777</v></c></row></sheetData></worksheet>"},
+           {"xl/worksheets/itemz.xml", "<worksheet><sheetData/></worksheet>"}});
+  const std::string renamed = "xl/worksheets/itemz.xml";
+  for (auto at = std::search(twice.begin(), twice.end(), renamed.begin(), renamed.end());
+       at != twice.end(); at = std::search(at, twice.end(), renamed.begin(), renamed.end())) {
+    at[renamed.size() - 5] = 's';
+  }
   const Case cases[] = {
       {"not a zip", kXlsxType, std::vector<std::uint8_t>(text.begin(), text.end()),
        "not a zip archive"},
@@ -486,6 +503,11 @@ TEST(WorkbookTest, DamagedAndHostileWorkbooksAreRefusedWithAReason) {
        "the part xl/worksheets/items.xml is missing"},
       {"a zip without a workbook", kXlsxType, Zip({{"a.txt", "a"}}),
        "the part xl/workbook.xml is missing"},
+      {"two parts of one name", kXlsxType, twice,
+       "the archive holds two parts named xl/worksheets/items.xml"},
+      {"a cell named twice in a row", kXlsxType,
+       Xlsx(R"(<row><c r="A1"><v>1</v></c><c r="B1"><v>2</v></c><c r="a1"><v>777</v></c></row>)"),
+       "two cells named a1"},
       {"a cell far beyond the columns", kXlsxType, Xlsx(R"(<row><c r="ZZZ1"><v>1</v></c></row>)"),
        "a cell beyond column 256"},
       {"a cell repeated 100,000 times", kOdsType,
