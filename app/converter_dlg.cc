@@ -729,9 +729,8 @@ void CConverterDlg::OnCompare() {
   if (!other) return;
   const auto& [otherFile, otherType] = *other;
   const int typeA = m_file.ReadingType(shownType);
-  const DiffSource a{typeA, m_file.analysis.ImageFor(typeA), m_file.analysis.OptionsFor(typeA)};
-  const DiffSource b{otherType, otherFile.analysis.ImageFor(otherType),
-                     otherFile.analysis.OptionsFor(otherType)};
+  const DiffSource a = DiffSourceOf(m_file.analysis, typeA);
+  const DiffSource b = DiffSourceOf(otherFile.analysis, otherType);
   const TableDiff diff = DiffTables(m_rules, a, b, false);
 
   const std::string nameA(BaseName(m_sourcePath));
@@ -928,8 +927,7 @@ void CConverterDlg::ApplyUpdate(const UpdateOutcome& outcome, const WholeRecords
                                 const WholeRecords& changes, const MemberSet& notHeld,
                                 const std::string& changesPath, int shownType, int destType) {
   const int typeA = m_file.ReadingType(shownType);
-  const DiffSource before{typeA, m_file.analysis.ImageFor(typeA),
-                          m_file.analysis.OptionsFor(typeA)};
+  const DiffSource before = DiffSourceOf(m_file.analysis, typeA);
   // Written as the source's type first, so that its records keep their
   // bytes, then converted as any source is.
   const int imageType = RewriteImageType(m_rules, typeA, destType);
@@ -948,7 +946,8 @@ void CConverterDlg::ApplyUpdate(const UpdateOutcome& outcome, const WholeRecords
     ShowError(ResultMessageId(encoded));
     return;
   }
-  const TableDiff diff = DiffTables(m_rules, before, DiffSource{imageType, image, options}, false);
+  const TableDiff diff =
+      DiffTables(m_rules, before, DiffSource{imageType, image, options, {}}, false);
   const std::string nameA(BaseName(m_sourcePath));
   const std::string nameB(BaseName(changesPath));
   const CTextSource texts = CTextSource::Country(m_rules);

@@ -352,7 +352,7 @@ int PrepareTableSide(const CountryRules& rules, const std::string& path, int fro
     return kExitRefusedSource;
   }
   SayFieldsNotRead(analysis, type, path, err);
-  side->source = {type, analysis.ImageFor(type), analysis.OptionsFor(type)};
+  side->source = DiffSourceOf(analysis, type);
   return kExitOk;
 }
 

@@ -20,11 +20,11 @@ int CompareTables(const CountryRules& rules, const DiffOptions& options,
   TableSide a;
   TableSide b;
   if (const int refused = PrepareTableSide(rules, options.a, options.fromA, "--from-a", options.csv,
-                                           options.columns, err, &a, "defaults", &stop)) {
+                                           options.columns, err, &a, "not compared", &stop)) {
     return refused;
   }
   if (const int refused = PrepareTableSide(rules, options.b, options.fromB, "--from-b", options.csv,
-                                           options.columns, err, &b, "defaults", &stop)) {
+                                           options.columns, err, &b, "not compared", &stop)) {
     return refused;
   }
   const TableDiff diff = DiffTables(rules, a.source, b.source, options.all, &stop);

@@ -66,7 +66,7 @@ struct Rewritten {
   std::vector<std::uint8_t> image;
   LossReport report;  // what the image could not hold of the records
 
-  DiffSource Source() const { return {type, image, options}; }
+  DiffSource Source() const { return {type, image, options, {}}; }
 };
 // The report begins with the reading events of the tables `read`, whose
 // values the records carry.

@@ -120,7 +120,7 @@ std::optional<DiffSource> TableOf(const SourceFile& file, int type) {
       (best && best->confidence > match->confidence)) {
     return std::nullopt;
   }
-  return DiffSource{reading, analysis.ImageFor(reading), analysis.OptionsFor(reading)};
+  return DiffSourceOf(analysis, reading);
 }
 
 std::string Count(std::size_t n) { return std::to_string(n); }

@@ -26,9 +26,14 @@ Comparison MembersToCompare(const CountryRules& rules, const DiffSource& sideA,
   const std::vector<ProtocolEntry> a = SourceLayoutOf(rules, sideA.type, sideA.image);
   const std::vector<ProtocolEntry> b = SourceLayoutOf(rules, sideB.type, sideB.image);
   Comparison comparison;
+  const auto held = [](const std::vector<ProtocolEntry>& layout, const DiffSource& side,
+                       const RecordMember& member) {
+    return Carries(layout, member) && std::find(side.missing.begin(), side.missing.end(),
+                                                MemberIndex(member)) == side.missing.end();
+  };
   for (const RecordMember& member : RecordMembers()) {
-    const bool inA = Carries(a, member);
-    const bool inB = Carries(b, member);
+    const bool inA = held(a, sideA, member);
+    const bool inB = held(b, sideB, member);
     if (inA && inB) {
       comparison.members.push_back(&member);
     } else if (inA || inB) {
@@ -103,6 +108,10 @@ std::vector<ShownRecord> ReadSide(const CountryRules& rules, const DiffSource& s
 }
 
 }  // namespace
+
+DiffSource DiffSourceOf(const SourceAnalysis& analysis, int type) {
+  return {type, analysis.ImageFor(type), analysis.OptionsFor(type), analysis.columns.missing};
+}
 
 TableDiff DiffTables(const CountryRules& rules, const DiffSource& a, const DiffSource& b,
                      bool keepPadding, const std::atomic<bool>* stop) {

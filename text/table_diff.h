@@ -18,6 +18,7 @@
 #include "engine/country_rules.h"
 #include "engine/csv_options.h"
 #include "engine/record_members.h"
+#include "engine/source_analysis.h"
 #include "text/localized_strings.h"
 #include "text/record_table.h"
 
@@ -29,7 +30,12 @@ struct DiffSource {
   int type = 0;
   std::span<const std::uint8_t> image;
   CsvOptions options;
+  std::vector<int> missing;  // members its layout carries that no column of it holds
 };
+
+// The table `analysis` reads as `type`; members of a titled table that no
+// column holds are not compared.
+DiffSource DiffSourceOf(const SourceAnalysis& analysis, int type);
 
 struct FieldChange {
   const RecordMember* member = nullptr;

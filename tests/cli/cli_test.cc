@@ -2121,6 +2121,9 @@ TEST_F(CliTest, DiffShowsWhatDiffersBetweenTwoTables) {
   WriteFileBytes(Path("dearer.csv"), WriteImage(9, records({1, 2, 3}, 275)));
   WriteFileBytes(Path("moved.csv"), WriteImage(9, records({2, 3, 4})));
   ASSERT_EQ(Run("convert -t xlsx items.csv").status, 0);
+  // A price list of two columns: the fields it has no column for are not
+  // compared (they would read as defaults, all of them "changed").
+  WriteFileText(Path("prices.csv"), "PLU;Price\r\n1;1.50\r\n2;2.75\r\n3;1.50\r\n");
   struct Case {
     std::string arguments;
     int status;
@@ -2128,6 +2131,10 @@ TEST_F(CliTest, DiffShowsWhatDiffersBetweenTwoTables) {
   };
   const Case cases[] = {
       {"items.csv items.xlsx", 0, ""},
+      {"items.csv prices.csv", 1,
+       "PLU  field  A: items.csv  B: prices.csv\n"
+       "  2  price  1.50          2.75\n"
+       "1 changed, 0 only in A, 0 only in B\n"},
       {"items.plu items.csv", 0, ""},  // 2,097 padding records left out
       {"--from-a 13 items.13 items.xlsx", 0, ""},
       {"items.csv dearer.csv", 1,
