@@ -94,17 +94,20 @@ TextTable LossTable(const CountryRules& rules, const LossReport& report, int pri
     row.push_back(event.member ? texts.Member(*event.member) : wholeLine);
     row.push_back(LossKindText(texts, event.kind));
     if (event.member && IsReadingKind(event.kind)) {
-      // What the file holds, and what was read from it.
+      // What the file holds, what was read from it (a check changes
+      // nothing), and why.
       row.push_back(EventLineUtf8(rules, event));
-      row.push_back(event.detail.empty()
-                        ? MemberDisplay(rules, event.after, *event.member, priceDecimals)
-                        : LossDetailText(texts, event.detail));
+      row.push_back(IsIdentityKind(event.kind)
+                        ? std::string()
+                        : MemberDisplay(rules, event.after, *event.member, priceDecimals));
+      row.push_back(LossDetailText(texts, event.detail));
     } else if (event.member) {
       row.push_back(MemberDisplay(rules, event.before, *event.member, priceDecimals));
       row.push_back(MemberDisplay(rules, event.after, *event.member, priceDecimals));
       row.push_back(WhyChanged(texts, layout, report.destinationType, event, row[4], row[5]));
     } else {
       row.push_back(EventLineUtf8(rules, event));
+      row.push_back({});
       row.push_back(LossDetailText(texts, event.detail));
     }
     row.resize(table.columns.size());

@@ -1363,11 +1363,11 @@ TEST_F(ConverterDlgTest, DuplicatesAndCheckDigitsAreMarkedCheckedAndCounted) {
   EXPECT_EQ(m_platform.detailsTitle, "Check of items.csv");
   ASSERT_EQ(m_platform.lossTable.rows.size(), 2u);
   EXPECT_EQ(m_platform.lossTable.rows[0],
-            (std::vector<std::string>{"2", "2", "Bar code", "check digit", "05901234123458",
-                                      "EAN-13: check digit 7 expected", ""}));
+            (std::vector<std::string>{"2", "2", "Bar code", "check digit", "05901234123458", "",
+                                      "EAN-13: check digit 7 expected"}));
   EXPECT_EQ(m_platform.lossTable.rows[1],
-            (std::vector<std::string>{"3", "1", "PLU", "duplicate PLU number", "1", "also record 1",
-                                      ""}));
+            (std::vector<std::string>{"3", "1", "PLU", "duplicate PLU number", "1", "",
+                                      "also record 1"}));
   m_platform.selection[kCtlDestTypes] = DestIndexOf(13);
   m_dialog.OnDestTypeChanged();
   m_dialog.OnCheck();

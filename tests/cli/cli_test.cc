@@ -1426,8 +1426,8 @@ TEST_F(CliTest, CheckFindsWithoutWriting) {
             "clean.csv: 1 record read as type 9: nothing found\n"
             "twice.csv: 2 records read as type 9\n"
             "  pluNumber duplicate PLU number in 1 record (PLU 7): also record 1\n"
-            "Record  PLU  Field  Kind                  Before  After          Why\n"
-            "     2    7  PLU    duplicate PLU number  7       also record 1\n");
+            "Record  PLU  Field  Kind                  Before  After  Why\n"
+            "     2    7  PLU    duplicate PLU number  7              also record 1\n");
 
   // The name is longer than type 13 holds.
   const CliResult lossy = Run("check --for 13 --json clean.csv");
