@@ -7,7 +7,6 @@
 #include <span>
 #include <system_error>
 
-#include "app/code_page_hint.h"
 #include "app/mnemonics.h"
 #include "engine/backup.h"
 #include "engine/catalogue.h"
@@ -24,6 +23,7 @@
 #include "engine/type_bids.h"
 #include "modules/loader/country_setting.h"
 #include "modules/loader/module_binding.h"
+#include "text/code_page_hint.h"
 #include "text/localized_strings.h"
 #include "text/loss_report_text.h"
 #include "text/record_table.h"
@@ -499,23 +499,8 @@ void CConverterDlg::UpdatePreview() {
 }
 
 void CConverterDlg::ShowCodePageHint(const TextTable& preview) {
-  std::vector<std::string> names;
-  for (const std::vector<std::string>& row : preview.rows) {
-    for (std::size_t c = 0; c < row.size() && c < preview.numeric.size(); ++c) {
-      if (!preview.numeric[c]) names.push_back(Utf8ToWindowsText(m_rules, row[c]));
-    }
-  }
-  const CodePageFit fit = FitNames(names, ModuleTextCodePage(m_rules));
-  if (!fit.codePage.empty()) {
-    std::string modules;
-    for (std::size_t i = 0; i < fit.modules.size(); ++i) {
-      modules += (i == 0 ? "" : i + 1 == fit.modules.size() ? Text(kStrOr) : ", ") + fit.modules[i];
-    }
-    const std::string region = Text(CodePageRegionId(fit.codePage));
-    m_codePageHint =
-        "  " + (modules.empty() ? FormatText(Text(kStrNamesLookNoModule), {region, fit.codePage})
-                                : FormatText(Text(kStrNamesLook), {region, fit.codePage, modules}));
-  }
+  const std::string hint = CodePageHint(m_rules, CTextSource::CountryCodePage(m_rules), preview);
+  if (!hint.empty()) m_codePageHint = "  " + hint;
   UpdateData(false);
 }
 

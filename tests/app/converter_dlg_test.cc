@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/code_page_hint.h"
+#include "text/code_page_hint.h"
 #include "app/mnemonics.h"
 #include "engine/catalogue.h"
 #include "modules/loader/module_binding.h"

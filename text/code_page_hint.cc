@@ -1,8 +1,9 @@
-#include "app/code_page_hint.h"
+#include "text/code_page_hint.h"
 
 #include <cstdint>
 
 #include "engine/code_page.h"
+#include "text/text_encoding.h"
 
 namespace tarvex {
 namespace {
@@ -109,6 +110,25 @@ CodePageFit FitNames(const std::vector<std::string>& names, const std::string& b
     return {candidate.codePage, candidate.modules};
   }
   return {};
+}
+
+std::string CodePageHint(const CountryRules& rules, const CTextSource& texts,
+                         const TextTable& preview) {
+  std::vector<std::string> names;
+  for (const std::vector<std::string>& row : preview.rows) {
+    for (std::size_t c = 0; c < row.size() && c < preview.numeric.size(); ++c) {
+      if (!preview.numeric[c]) names.push_back(Utf8ToWindowsText(rules, row[c]));
+    }
+  }
+  const CodePageFit fit = FitNames(names, ModuleTextCodePage(rules));
+  if (fit.codePage.empty()) return {};
+  std::string modules;
+  for (std::size_t i = 0; i < fit.modules.size(); ++i) {
+    modules += (i == 0 ? "" : i + 1 == fit.modules.size() ? texts(kStrOr) : ", ") + fit.modules[i];
+  }
+  const std::string region = texts(CodePageRegionId(fit.codePage));
+  return modules.empty() ? FormatText(texts(kStrNamesLookNoModule), {region, fit.codePage})
+                         : FormatText(texts(kStrNamesLook), {region, fit.codePage, modules});
 }
 
 }  // namespace tarvex
