@@ -814,6 +814,10 @@ void QtDialogsTest::slovakShowsNoEnglishOfTheProgramsOwn() {
     }
     QTest::mouseClick(main.Button(kCtlMenu), Qt::LeftButton);
     if (QWidget* help = ShowHelp(rules)) {  // the manual itself is English
+      // ... but names the buttons as this window shows them.
+      const QString manual = help->findChild<QTextBrowser*>()->toPlainText();
+      QVERIFY2(manual.contains(QString::fromUtf8("the Ponuka button")), "the manual's Menu");
+      QVERIFY(!manual.contains(QStringLiteral("the Menu button")));
       shown << help->windowTitle();
       for (const QPushButton* button : help->findChildren<QPushButton*>()) shown << button->text();
       help->close();
