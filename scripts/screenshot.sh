@@ -47,8 +47,12 @@ export XDG_CONFIG_HOME="$home/.config"
 for scene in dialog:main-dialog details:loss-details country:country-choice; do
   for country in EN SK; do
     source="$shop/items.csv" picture="docs/${scene#*:}.png" module=()
+    rm -f "$XDG_CONFIG_HOME/tarvex/country"
     if [ "$country" = SK ]; then
       source="$shop/tovar.csv" picture="docs/${scene#*:}-sk.png" module=(SK)
+      # As after choosing it: the country choice shows it chosen.
+      mkdir -p "$XDG_CONFIG_HOME/tarvex"
+      echo SK >"$XDG_CONFIG_HOME/tarvex/country"
     fi
     rm -f "$shop"/*.plu*  # each run writes a new file: no question to replace one
     xvfb-run -a -s "-screen 0 1024x768x24" build/tests/app_screenshot "${scene%%:*}" \

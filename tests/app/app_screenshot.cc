@@ -25,9 +25,11 @@
 
 namespace {
 
-// The screen's picture of `window` and of the popup open over it, if any.
-QPixmap Picture(QWidget* window) {
+// The screen's picture of `window`, of the popup open over it, if any, and
+// of `behind` (null: nothing) around them.
+QPixmap Picture(QWidget* window, QWidget* behind = nullptr) {
   QRect area = window->frameGeometry();
+  if (behind) area |= behind->frameGeometry();
   if (QWidget* popup = QApplication::activePopupWidget()) area |= popup->frameGeometry();
   QPixmap picture =
       window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
@@ -77,7 +79,8 @@ int main(int argc, char** argv) {
         if (auto* list = modal->findChild<QComboBox*>()) list->showPopup();
       }
       QTimer::singleShot(700, [&, modal] {
-        status = Picture(modal).save(output) ? 0 : 1;
+        // The country list stands over the dialog it was opened from.
+        status = Picture(modal, scene == "country" ? &dialog : nullptr).save(output) ? 0 : 1;
         QApplication::closeAllWindows();
         QApplication::quit();
       });
