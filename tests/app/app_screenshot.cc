@@ -2,16 +2,16 @@
 // destination type, and saves a picture of one scene of it:
 //   app_screenshot SCENE SOURCE OUTPUT.png DESTINATION-TYPE [COUNTRY]
 // SCENE is "dialog" (the dialog after the run), "details" (the run's Details
-// table), "country" (the country choice, its list open) or "open" (the Open
-// dialog, the toolkit's own), under the rules of COUNTRY's module from the
-// build's module folder (the built-in rules without one) and, as in the
-// program, with the toolkit's translation for the module's language.
-// scripts/screenshot.sh runs it under Xvfb, so the picture is what a real X
-// server draws.
+// table), "country" (the country choice, its list open), "menu" (the Menu
+// button's menu) or "open" (the Open dialog, the toolkit's own), under the rules of COUNTRY's
+// module from the build's module folder (the built-in rules without one) and, as in the program,
+// with the toolkit's translation for the module's language. scripts/screenshot.sh runs it under
+// Xvfb, so the picture is what a real X server draws.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -40,13 +40,13 @@ QPixmap Picture(QWidget* window, QWidget* behind = nullptr) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* scenes[] = {"dialog", "details", "country", "open"};
+  const char* scenes[] = {"dialog", "details", "country", "menu", "open"};
   const bool known = argc >= 2 && std::find_if(std::begin(scenes), std::end(scenes), [&](auto s) {
                                     return std::strcmp(s, argv[1]) == 0;
                                   }) != std::end(scenes);
   if (argc < 5 || argc > 6 || !known) {
     std::fprintf(stderr,
-                 "usage: app_screenshot dialog|details|country|open SOURCE OUTPUT.png "
+                 "usage: app_screenshot dialog|details|country|menu|open SOURCE OUTPUT.png "
                  "DESTINATION-TYPE [COUNTRY]\n");
     return 64;
   }
@@ -103,6 +103,18 @@ int main(int argc, char** argv) {
     if (!sceneIsAWindow) {
       status = Picture(&dialog).save(output) ? 0 : 1;
       QApplication::quit();
+      return;
+    }
+    if (scene == "menu") {
+      // A menu is a popup, not a modal window: pictured while it is open.
+      QTimer::singleShot(700, [&] {
+        if (QWidget* menu = QApplication::activePopupWidget()) {
+          status = Picture(menu, &dialog).save(output) ? 0 : 1;
+          menu->close();
+        }
+        QApplication::quit();
+      });
+      dialog.Button(tarvex::kCtlMenu)->click();
       return;
     }
     sceneOpened = true;
