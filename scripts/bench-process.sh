@@ -2,7 +2,7 @@
 # Times whole tarvex-cli processes against `cp` of the same file, side by
 # side: for each case, PAIRS pairs of samples (each sample runs the command
 # REPEAT times; CPU time, user + system), and prints the median of the
-# pairs' ratios. The README's whole-process figures come from this script.
+# pairs' ratios. The whole-process figures of docs/engineering.md come from this script.
 # Usage: scripts/bench-process.sh [PAIRS] [REPEAT]   (default 11 and 10)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

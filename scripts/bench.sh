@@ -4,7 +4,7 @@
 # passes over the suite (on a shared machine other work only ever adds time,
 # and a busy spell lasts seconds), then the desktop program's run as a ratio
 # to the bare run of the same conversion.
-# The README's speed figures come from this script.
+# The speed figures of docs/engineering.md come from this script.
 # Usage: scripts/bench.sh [benchmark filter]
 set -euo pipefail
 cd "$(dirname "$0")/.."

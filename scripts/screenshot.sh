@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Renders the main dialog on a real X server (Xvfb), with a small CSV source
-# analysed (its best type preselected) and converted into a register image,
-# and saves the pictures as docs/main-dialog.png (built-in rules) and
-# docs/main-dialog-sk.png (the Slovak module, Slovak items).
+# Renders the desktop program on a real X server (Xvfb), with a small CSV
+# source analysed (its best type preselected) and converted into a register
+# image, one name too long for it and one bar code with a wrong check digit,
+# and saves, with the built-in rules (English) and with the Slovak module
+# (Slovak items, "-sk" before ".png"):
+#   docs/main-dialog.png     the dialog after the conversion
+#   docs/loss-details.png    the Details table of what it lost
+#   docs/country-choice.png  the choice of the country module, its list open
 #
 # The source stands in a shop's folder, /home/jana/Documents/Shop, as a user
 # would have it: as root, in a mount namespace of its own with an empty
@@ -25,25 +29,37 @@ mkdir -p "$shop"
 printf '%s\r\n' \
   '1;Rozok;0.15;0;0;1;1;1;1;1;1;8;2;0;8590000000015;25.000' \
   '2;Chlieb;1.20;0;0;1;1;1;1;1;1;8;2;0;8590000000022;7.500' \
-  '3;Mlieko 1l;0.89;0;0;1;1;1;1;1;1;8;2;0;8590000000039;40.000' \
+  '3;Mlieko polotucne 1,5 % tuku 1l;0.89;0;0;1;1;1;1;1;1;8;2;0;8590000000039;40.000' \
   '4;Maslo 250g;2.49;0;0;1;1;1;1;1;1;8;2;0;8590000000046;12.000' \
-  '5;Jablka kg;1.35;0;0;1;1;1;1;1;1;8;2;0;8590000000053;18.500' \
+  '5;Jablka kg;1.35;0;0;1;1;1;1;1;1;8;2;0;8590000000054;18.500' \
   >"$shop/items.csv"
 # The same items as the Slovak module writes them (CP1250).
 printf '%s\r\n' \
   '1;Rožok;0.15;0;0;1;1;1;1;1;1;8;2;0;8590000000015;25.000' \
   '2;Chlieb tmavý;1.20;0;0;1;1;1;1;1;1;8;2;0;8590000000022;7.500' \
-  '3;Mlieko polotučné 1l;0.89;0;0;1;1;1;1;1;1;8;2;0;8590000000039;40.000' \
+  '3;Mlieko polotučné 1,5 % tuku 1l;0.89;0;0;1;1;1;1;1;1;8;2;0;8590000000039;40.000' \
   '4;Maslo 250g;2.49;0;0;1;1;1;1;1;1;8;2;0;8590000000046;12.000' \
-  '5;Jablká kg;1.35;0;0;1;1;1;1;1;1;8;2;0;8590000000053;18.500' |
+  '5;Jablká kg;1.35;0;0;1;1;1;1;1;1;8;2;0;8590000000054;18.500' |
   iconv -f UTF-8 -t CP1250 >"$shop/tovar.csv"
 cd "$repo"
 # What the dialog keeps (its last folder) stays in the throw-away home.
 export XDG_CONFIG_HOME="$home/.config"
-xvfb-run -a -s "-screen 0 1024x768x24" build/tests/app_screenshot "$shop/items.csv" \
-  docs/main-dialog.png 5
-xvfb-run -a -s "-screen 0 1024x768x24" build/tests/app_screenshot "$shop/tovar.csv" \
-  docs/main-dialog-sk.png 5 SK
+for scene in dialog:main-dialog details:loss-details country:country-choice; do
+  for country in EN SK; do
+    source="$shop/items.csv" picture="docs/${scene#*:}.png" module=()
+    rm -f "$XDG_CONFIG_HOME/tarvex/country"
+    if [ "$country" = SK ]; then
+      source="$shop/tovar.csv" picture="docs/${scene#*:}-sk.png" module=(SK)
+      # As after choosing it: the country choice shows it chosen.
+      mkdir -p "$XDG_CONFIG_HOME/tarvex"
+      echo SK >"$XDG_CONFIG_HOME/tarvex/country"
+    fi
+    rm -f "$shop"/*.plu*  # each run writes a new file: no question to replace one
+    xvfb-run -a -s "-screen 0 1024x768x24" build/tests/app_screenshot "${scene%%:*}" \
+      "$source" "$picture" 5 "${module[@]}"
+    echo "saved $picture"
+  done
+done
 SHOOT
 if [ "$(id -u)" -eq 0 ] && unshare --mount true 2>/dev/null; then
   unshare --mount bash -c "mount --make-rprivate / && mount -t tmpfs tarvex-home /home &&
@@ -51,4 +67,3 @@ if [ "$(id -u)" -eq 0 ] && unshare --mount true 2>/dev/null; then
 else
   bash "$work/shoot.sh" "$work" "$PWD"
 fi
-echo "saved docs/main-dialog.png and docs/main-dialog-sk.png"

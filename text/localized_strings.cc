@@ -71,7 +71,7 @@ constexpr StringEntry kStrings[] = {
     {6039, "Country module..."},
     {6040, "None: the built-in rules"},
     {6041,
-     "The country whose module Tarvex uses from its next start\n"
+     "The country whose module Tarvex uses: it starts again with it\n"
      "(a country module beside the program comes first):"},
     {6042, "The country could not be saved."},
     {6043, "From its next start Tarvex uses no country module."},
@@ -266,6 +266,10 @@ constexpr StringEntry kStrings[] = {
     {6377, "%1 would be added with PLU number %2, which %3 of the source has"},
     {6378, "record %1"},
     {6379, "%1 holds no PLU numbers for the records it would add"},
+    {6400, "Open"},
+    {6401, "Save"},
+    {6402, "Folder"},
+    {6403, "Drive"},
     {7000, "PLUs"},
     {7001, "PLU"},
 };

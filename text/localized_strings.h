@@ -8,7 +8,8 @@
 // texts, 6220-6229 the reasons of a workbook, 6230-6239 the fields of a
 // source's own header, 6240-6259 why no type reads a file, 6290-6299 items
 // that are not what they claim and the dialog's Check, 6300-6319 the look
-// before a table is replaced and its backup, 7000-7001 the
+// before a table is replaced and its backup, 6400-6403 the toolkit's own
+// words that its translations may lack (file dialogs), 7000-7001 the
 // record-count label. A module that does not supply an id gets the English
 // text.
 #ifndef TARVEX_TEXT_LOCALIZED_STRINGS_H_
@@ -207,7 +208,11 @@ enum StringId : std::uint32_t {
   kStrWhyAtLeast = 6357,          // "type %1 holds %2 at least"
   kStrWhyFewerDecimals = 6358,    // "type %1 keeps fewer decimals"
   kStrCodePageRegionBase = 6350,  // + the region of a code page: 1250, 1251, 1252, 1253
-  kStrCountryGR = 6340,           // the countries of the modules, by name
+  kStrToolkitOpen = 6400,         // the toolkit's own words: its Open and Save buttons,
+  kStrToolkitSave = 6401,
+  kStrToolkitFolder = 6402,  // the file dialog's kind of a folder and of a drive
+  kStrToolkitDrive = 6403,
+  kStrCountryGR = 6340,  // the countries of the modules, by name
   kStrCountryMK = 6341,
   kStrCountryPL = 6342,
   kStrCountryRO = 6343,

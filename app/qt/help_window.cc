@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -81,6 +82,28 @@ void AddFindBar(QWidget& window, QTextBrowser& pages, QVBoxLayout& layout,
   QObject::connect(previous, &QShortcut::activated, bar, [find] { find(true); });
 }
 
+// The manual's pages with the controls named as this window's module names
+// them: the manual is English, the buttons it speaks of are not.
+class CManualBrowser : public QTextBrowser {
+ public:
+  CManualBrowser(const CountryRules& rules, QWidget* parent)
+      : QTextBrowser(parent), m_texts(CTextSource::Country(rules)) {}
+
+  QVariant loadResource(int type, const QUrl& name) override {
+    if (type != QTextDocument::HtmlResource || !name.isLocalFile())
+      return QTextBrowser::loadResource(type, name);
+    QFile page(name.toLocalFile());
+    if (!page.open(QIODevice::ReadOnly)) return QTextBrowser::loadResource(type, name);
+    const QByteArray html = page.readAll();
+    return QString::fromStdString(ManualInWindowWords(
+        std::string_view(html.constData(), static_cast<std::size_t>(html.size())),
+        [this](std::uint32_t id) { return m_texts(id); }));
+  }
+
+ private:
+  CTextSource m_texts;
+};
+
 }  // namespace
 
 QWidget* ShowHelp(const CountryRules& rules, const QString& section) {
@@ -97,7 +120,7 @@ QWidget* ShowHelp(const CountryRules& rules, const QString& section) {
     const CTextSource texts = CTextSource::Country(rules);
     window->setWindowTitle(FromLocal(rules, rules.caption) + QString::fromUtf8(" \u2013 ") +
                            QString::fromStdString(texts(kStrHelpTip)));
-    pages = new QTextBrowser(window);
+    pages = new CManualBrowser(rules, window);
     pages->setOpenExternalLinks(true);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, window);
     // The find bar's label and the button each with a letter of their own.

@@ -64,7 +64,7 @@ constexpr Text kTexts[] = {
     {6038, "Pr\xEDru\xE8ka"},  // Príručka
     {6039, "Modul krajiny..."},  // Modul krajiny...
     {6040, "\x8Eiadny: vstavan\xE9 pravidl\xE1"},  // Žiadny: vstavané pravidlá
-    {6041, "Krajina, ktorej modul Tarvex pou\x9Eije od \xEF" "al\x9Aieho spustenia\n(modul krajiny ved\xBE" "a programu m\xE1 prednos\x9D):"},  // Krajina, ktorej modul Tarvex použije od ďalšieho spustenia (modul krajiny vedľa programu má prednosť):
+    {6041, "Krajina, ktorej modul Tarvex pou\x9Eije: spust\xED sa s n\xEDm znova\n(modul krajiny ved\xBE" "a programu m\xE1 prednos\x9D):"},  // Krajina, ktorej modul Tarvex použije: spustí sa s ním znova (modul krajiny vedľa programu má prednosť):
     {6042, "Krajinu sa nepodarilo ulo\x9Ei\x9D."},  // Krajinu sa nepodarilo uložiť.
     {6043, "Od \xEF" "al\x9Aieho spustenia Tarvex nepou\x9Eije \x9Eiadny modul krajiny."},  // Od ďalšieho spustenia Tarvex nepoužije žiadny modul krajiny.
     {6044, "Od \xEF" "al\x9Aieho spustenia Tarvex pou\x9Eije modul krajiny %1."},  // Od ďalšieho spustenia Tarvex použije modul krajiny %1.
@@ -277,6 +277,10 @@ constexpr Text kTexts[] = {
     {6377, "%1 by sa pridal s \xE8\xEDslom PLU %2, ktor\xE9 u\x9E m\xE1 %3 zdroja"},  // %1 by sa pridal s číslom PLU %2, ktoré už má %3 zdroja
     {6378, "z\xE1znam %1"},  // záznam %1
     {6379, "%1 neobsahuje \xE8\xEDsla PLU pre polo\x9Eky, ktor\xE9 by pridal"},  // %1 neobsahuje čísla PLU pre položky, ktoré by pridal
+    {6400, "Otvori\x9D"},  // Otvoriť
+    {6401, "Ulo\x9Ei\x9D"},  // Uložiť
+    {6402, "Prie\xE8inok"},  // Priečinok
+    {6403, "Jednotka"},  // Jednotka
     {7000, "polo\x9Eiek"},  // položiek
     {7001, "polo\x9Eka"},  // položka
 };

@@ -13,9 +13,11 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -68,6 +70,7 @@ class QtDialogsTest : public QObject {
   void aFilesOptionsDoNotReachTheNextFile();
   void aboutBoxShowsItsTexts();
   void slovakModuleTextsShowTheirLetters();
+  void eachModuleAsksForQtsTranslationOfItsLanguage();
   void everyTextFitsInEveryLanguage();
   void slovakShowsNoEnglishOfTheProgramsOwn();
 
@@ -161,6 +164,9 @@ QStringList EnglishAmong(const CountryRules& rules, const QStringList& shown) {
   }
   QStringList found;
   for (std::uint32_t id = 5000; id < 8000; ++id) {
+    // The toolkit's words show only in Qt's own dialogs (tested with the
+    // toolkit's translation); "Open" is also part of a format's name.
+    if (id >= kStrToolkitOpen && id <= kStrToolkitDrive) continue;
     const std::string english(ProgramString(id));
     if (english.empty() || own.contains(QString::fromStdString(english))) continue;
     const QStringList pieces = QString::fromStdString(english).split(
@@ -686,13 +692,50 @@ void QtDialogsTest::slovakModuleTextsShowTheirLetters() {
       main.findChildren<QLabel*>().last()->text().contains(QString::fromUtf8("skonvertovaných do")),
       "the run's status line");
 
-  // Qt's own file dialog speaks Slovak too, where the system has Qt's
-  // translations.
-  QTranslator* translator = InstallToolkitTranslation(rules);
-  if (!translator) QSKIP("Qt's Slovak translation is not installed (qt6-translations-l10n)");
-  const QString open = QCoreApplication::translate("QFileDialog", "Open");
-  QCoreApplication::removeTranslator(translator);
+  // Qt's own file dialog speaks Slovak too: its buttons and the kind of a
+  // folder, which Qt's Slovak translation lacks, come from the module, and
+  // what the system names (a file of unknown kind) follows its language.
+  const QLocale systemLocale;
+  const ToolkitTranslation installed = InstallToolkitTranslation(rules);
+  const auto translated = [](const char* context, const char* text) {
+    return QCoreApplication::translate(context, text);
+  };
+  const QString cancel = translated("QPlatformTheme", "Cancel");
+  const QString save = translated("QPlatformTheme", "Save");
+  const QString folder = translated("QAbstractFileIconProvider", "Folder");
+  const QString open = translated("QFileDialog", "Open");
+  const QString unknownKind =
+      QMimeDatabase().mimeTypeForName(QStringLiteral("application/octet-stream")).comment();
+  QCoreApplication::removeTranslator(installed.words);
+  QCoreApplication::removeTranslator(installed.toolkit);
+  QLocale::setDefault(systemLocale);
+  QCOMPARE(cancel, QString::fromUtf8("Zrušiť"));
+  QCOMPARE(save, QString::fromUtf8("Uložiť"));
+  QCOMPARE(folder, QString::fromUtf8("Priečinok"));
+  QCOMPARE(unknownKind, QString::fromUtf8("Neznámy"));
+  if (!installed.toolkit) QSKIP("Qt's Slovak translation is not installed (qt6-translations-l10n)");
   QCOMPARE(open, QString::fromUtf8("Otvoriť"));
+}
+
+void QtDialogsTest::eachModuleAsksForQtsTranslationOfItsLanguage() {
+  QCOMPARE(ToolkitTranslationName(BuiltinCountryRules()), QString());
+  QVERIFY(InstallToolkitTranslation(BuiltinCountryRules()).words == nullptr);
+  const struct {
+    const char* country;
+    const char* file;
+  } cases[] = {{"SK", "qtbase_sk"},
+               {"PL", "qtbase_pl"},
+               {"GR", "qtbase_el"},
+               {"RO", "qtbase_ro"},
+               {"MK", "qtbase_mk"}};
+  for (const auto& c : cases) {
+    testing::TempDir dir;
+    const std::string module = std::string("nomu_") + c.country + ".dll";
+    std::filesystem::copy_file(std::string(TARVEX_MODULE_DIR) + "/" + module, dir.Path(module));
+    const CountryRules rules = LoadCountryModule(dir.path().string());
+    QVERIFY2(rules.IsModuleBound(), c.country);
+    QCOMPARE(ToolkitTranslationName(rules), QString::fromLatin1(c.file));
+  }
 }
 
 void QtDialogsTest::everyTextFitsInEveryLanguage() {
@@ -814,6 +857,10 @@ void QtDialogsTest::slovakShowsNoEnglishOfTheProgramsOwn() {
     }
     QTest::mouseClick(main.Button(kCtlMenu), Qt::LeftButton);
     if (QWidget* help = ShowHelp(rules)) {  // the manual itself is English
+      // ... but names the buttons as this window shows them.
+      const QString manual = help->findChild<QTextBrowser*>()->toPlainText();
+      QVERIFY2(manual.contains(QString::fromUtf8("the Ponuka button")), "the manual's Menu");
+      QVERIFY(!manual.contains(QStringLiteral("the Menu button")));
       shown << help->windowTitle();
       for (const QPushButton* button : help->findChildren<QPushButton*>()) shown << button->text();
       help->close();

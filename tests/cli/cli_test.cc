@@ -135,10 +135,10 @@ TEST_F(CliTest, TypesListsAllTwentyAndTheWorkbooksWithTheirDirections) {
 }
 
 // Every member of every JSON document, and every member a document names as
-// a value, is one the README documents; none is an internal name of the
+// a value, is one docs/command-line.md documents; none is an internal name of the
 // record, and amounts are decimal text.
 TEST_F(CliTest, EveryJsonDocumentSpeaksTheDocumentedNames) {
-  const std::string readme = ReadFileText(TARVEX_README);
+  const std::string readme = ReadFileText(TARVEX_COMMAND_LINE_DOC);
   const auto documented = [&readme](const std::string& name) {
     return readme.find('`' + name + '`') != std::string::npos ||
            readme.find('"' + name + '"') != std::string::npos;
