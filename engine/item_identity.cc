@@ -222,8 +222,7 @@ void CItemIdentityCheck::Read(const PLURecord& record, std::uint32_t ordinal,
   if (scan.digits && scan.Significant() <= kMaxKeyDigits) {
     first = m_codes.FindOrAdd(scan.value, self);
   } else {
-    const auto [at, added] =
-        m_otherCodes.try_emplace(std::string(scan.code.substr(scan.zeros)), self);
+    const auto [at, added] = m_otherCodes.try_emplace(std::string(BarcodeKey(scan.code)), self);
     if (!added) first = &at->second;
   }
   if (first) {

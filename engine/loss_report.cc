@@ -39,23 +39,6 @@ class FirstEntries {
   std::array<const ProtocolEntry*, 128> m_first{};
 };
 
-std::string_view WithoutLeadingZeros(std::string_view digits) {
-  const std::size_t first = digits.find_first_not_of('0');
-  return first == std::string_view::npos ? std::string_view{} : digits.substr(first);
-}
-
-// The record's name on the Windows side (a byte without a counterpart there as 0).
-std::string WindowsName(const PLURecord& record, const CCharMap& charMap) {
-  std::string name(TextOf(record, *MemberOfField(kFieldName)));
-  if (record.nameFromKind3 != 0) {
-    for (char& c : name) {
-      const auto code = static_cast<std::uint8_t>(c);
-      c = static_cast<char>(charMap.Unmappable(code, true) ? 0 : charMap.Bytes()[code]);
-    }
-  }
-  return name;
-}
-
 // How many '?' of `name` stand directly beside a letter (as `letters` has
 // them; a byte of 0 is no character and no letter), counting whole runs: a
 // letter lost within a word, at its start (`?ubrowka`) or at its end
@@ -128,7 +111,7 @@ void CompareWritten(const PLURecord& written, const PLURecord& intended, const W
         const std::string_view got = TextOf(back, member);
         bool same = got == expected;
         if (!same && member.rule == MemberRule::kBarcode) {
-          same = WithoutLeadingZeros(got) == WithoutLeadingZeros(expected);
+          same = BarcodeKey(got) == BarcodeKey(expected);
         }
         if (!same) {
           const std::size_t separator = expected.find(static_cast<char>(itemSeparator));
@@ -246,7 +229,7 @@ void CLostLetterCheck::Read(const PLURecord& record, std::uint32_t ordinal, bool
     }
   }
   if (decodingReported || questions == 0) return;
-  if (LostBesideLetters(WindowsName(record, m_charMap), nullptr) == 0) return;
+  if (LostBesideLetters(WindowsName(record, m_charMap, 0), nullptr) == 0) return;
   LossEvent& event = m_candidates.emplace_back();
   event.record = ordinal;
   event.pluNumber = record.pluNumber;
@@ -266,7 +249,7 @@ void CLostLetterCheck::Finish(std::vector<LossEvent>& events) {
   }
   if (lettersHeld) {
     for (LossEvent& event : m_candidates) {
-      const std::size_t lost = LostBesideLetters(WindowsName(event.before, m_charMap), &letters);
+      const std::size_t lost = LostBesideLetters(WindowsName(event.before, m_charMap, 0), &letters);
       if (lost == 0) continue;
       event.detail = {LossDetail::kLostLetters, {std::to_string(lost)}};
       events.push_back(std::move(event));
