@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/code_page.h"
+#include "engine/loss_event_builder.h"
 
 namespace tarvex {
 namespace {
@@ -65,18 +66,6 @@ std::size_t LostBesideLetters(std::string_view name, const std::array<bool, 256>
   return lost;
 }
 
-LossEvent Event(const PLURecord& written, const PLURecord& back, const RecordMember& member,
-                LossEvent::Kind kind, std::uint32_t recordNumber) {
-  LossEvent event;
-  event.record = recordNumber;
-  event.pluNumber = written.pluNumber;
-  event.member = &member;
-  event.kind = kind;
-  event.before = written;
-  event.after = back;
-  return event;
-}
-
 }  // namespace
 
 ComparePlan MakeComparePlan(std::span<const ProtocolEntry> sourceLayout,
@@ -95,12 +84,19 @@ ComparePlan MakeComparePlan(std::span<const ProtocolEntry> sourceLayout,
   return plan;
 }
 
-void CompareWritten(const PLURecord& written, const PLURecord& intended, const WriteNotes& notes,
-                    const PLURecord& back, const ComparePlan& plan, std::uint8_t itemSeparator,
-                    std::uint32_t recordNumber, std::vector<LossEvent>& events) {
+MemberSet CompareWritten(const PLURecord& written, const PLURecord& intended,
+                         const WriteNotes& notes, const PLURecord& back, const ComparePlan& plan,
+                         std::uint8_t itemSeparator, std::uint32_t recordNumber,
+                         CLossEventBuilder& events, const MemberSet& known) {
+  MemberSet lost;
+  const auto add = [&](const RecordMember& member, LossEvent::Kind kind, const PLURecord& after) {
+    events.Add(kind, recordNumber, &member, written, after);
+    lost.set(MemberIndex(member));
+  };
   for (const ComparePlan::Item& item : plan.items) {
     const RecordMember& member = *item.member;
     const ProtocolEntry* entry = &item.entry;
+    if (known.any() && known[MemberIndex(member)]) continue;
 
     if (member.kind == MemberKind::kText) {
       // The same bytes: nothing lost.
@@ -121,19 +117,19 @@ void CompareWritten(const PLURecord& written, const PLURecord& intended, const W
           } else if (expected.compare(0, got.size(), got) == 0) {
             kind = LossEvent::kCut;
           }
-          events.push_back(Event(written, back, member, kind, recordNumber));
+          add(member, kind, back);
           continue;
         }
       }
       if (member.rule == MemberRule::kName && notes.nameUnmappable) {
-        events.push_back(Event(written, back, member, LossEvent::kUnmappable, recordNumber));
+        add(member, LossEvent::kUnmappable, back);
       }
       continue;
     }
 
     if (member.kind == MemberKind::kReal) {
       if (RealOf(written, member) != RealOf(back, member)) {
-        events.push_back(Event(written, back, member, LossEvent::kChanged, recordNumber));
+        add(member, LossEvent::kChanged, back);
       }
       continue;
     }
@@ -144,7 +140,7 @@ void CompareWritten(const PLURecord& written, const PLURecord& intended, const W
       if (notes.stockZeroed) {
         PLURecord after = back;
         after.stock = 0;
-        events.push_back(Event(written, after, member, LossEvent::kChanged, recordNumber));
+        add(member, LossEvent::kChanged, after);
       }
       continue;
     }
@@ -159,8 +155,9 @@ void CompareWritten(const PLURecord& written, const PLURecord& intended, const W
     if (got == expected) continue;
     // Where the record held nothing, the destination's own default is no loss.
     if (expected == 0 && got == entry->defaultValue) continue;
-    events.push_back(Event(written, back, member, LossEvent::kChanged, recordNumber));
+    add(member, LossEvent::kChanged, back);
   }
+  return lost;
 }
 
 bool LossReport::Any() const {
@@ -169,23 +166,23 @@ bool LossReport::Any() const {
                      [](const OrvikBUnreadField& f) { return f.values > 0; });
 }
 
-std::size_t LossReport::Tally(std::size_t from) {
-  for (std::size_t i = from; i < events.size(); ++i) {
-    const LossEvent& event = events[i];
-    auto group = std::find_if(groups.begin(), groups.end(), [&](const LossGroup& g) {
-      return g.member == event.member && g.kind == event.kind;
-    });
-    if (group == groups.end()) {
-      LossGroup added;
-      added.member = event.member;
-      added.kind = event.kind;
-      group = groups.insert(groups.end(), std::move(added));
-    }
-    ++group->count;
-    if (group->firstPlus.size() < LossGroup::kFirstPlus)
-      group->firstPlus.push_back(event.pluNumber);
-    if (group->detail.empty()) group->detail = event.detail;
+void LossReport::Count(const LossEvent& event) {
+  auto group = std::find_if(groups.begin(), groups.end(), [&](const LossGroup& g) {
+    return g.member == event.member && g.kind == event.kind;
+  });
+  if (group == groups.end()) {
+    LossGroup added;
+    added.member = event.member;
+    added.kind = event.kind;
+    group = groups.insert(groups.end(), std::move(added));
   }
+  ++group->count;
+  if (group->firstPlus.size() < LossGroup::kFirstPlus) group->firstPlus.push_back(event.pluNumber);
+  if (group->detail.empty()) group->detail = event.detail;
+}
+
+std::size_t LossReport::Tally(std::size_t from) {
+  for (std::size_t i = from; i < events.size(); ++i) Count(events[i]);
   if (events.size() > kMaxKeptEvents) {
     eventsNotKept += static_cast<std::uint32_t>(events.size() - kMaxKeptEvents);
     events.resize(kMaxKeptEvents);
@@ -230,17 +227,10 @@ void CLostLetterCheck::Read(const PLURecord& record, std::uint32_t ordinal, bool
   }
   if (decodingReported || questions == 0) return;
   if (LostBesideLetters(WindowsName(record, m_charMap, 0), nullptr) == 0) return;
-  LossEvent& event = m_candidates.emplace_back();
-  event.record = ordinal;
-  event.pluNumber = record.pluNumber;
-  event.member = MemberOfField(kFieldName);
-  event.kind = LossEvent::kAlreadyLost;
-  event.before = event.after = record;
-  event.line = TextOf(record, *event.member);
-  if (record.nameFromKind3 != 0) event.lineText = LossEvent::LineText::kDosSide;
+  m_candidates.push_back({ordinal, record});
 }
 
-void CLostLetterCheck::Finish(std::vector<LossEvent>& events) {
+void CLostLetterCheck::Finish(CLossEventBuilder& events) {
   if (m_candidates.empty()) return;
   const std::array<bool, 256> letters = LettersOf(m_codePage);
   bool lettersHeld = m_moduleBound;
@@ -248,11 +238,12 @@ void CLostLetterCheck::Finish(std::vector<LossEvent>& events) {
     lettersHeld = m_highSeen[c] && letters[0x80 + c];
   }
   if (lettersHeld) {
-    for (LossEvent& event : m_candidates) {
-      const std::size_t lost = LostBesideLetters(WindowsName(event.before, m_charMap, 0), &letters);
+    const RecordMember& name = MemberByRule(MemberRule::kName);
+    for (const Candidate& c : m_candidates) {
+      const std::size_t lost = LostBesideLetters(WindowsName(c.record, m_charMap, 0), &letters);
       if (lost == 0) continue;
-      event.detail = {LossDetail::kLostLetters, {std::to_string(lost)}};
-      events.push_back(std::move(event));
+      events.Add(LossEvent::kAlreadyLost, c.ordinal, &name, c.record,
+                 {TextOf(c.record, name), {LossDetail::kLostLetters, {std::to_string(lost)}}});
     }
   }
   m_candidates.clear();

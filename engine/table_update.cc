@@ -4,8 +4,10 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "engine/file_io.h"
+#include "engine/loss_event_builder.h"
 #include "engine/padding.h"
 #include "engine/plu_except.h"
 #include "engine/plu_table.h"
@@ -76,7 +78,11 @@ std::vector<PLURecord> ReadWholeTable(const CountryRules& rules, int type,
                                       bool* stopped, std::vector<LossEvent>* events) {
   std::vector<PLURecord> records;
   auto table = CPLUTable::OpenSource(rules, type, image, TextOptions::ForSource(options));
-  if (events) table->CheckReading(events);
+  std::optional<CLossEventBuilder> builder;
+  if (events) {
+    builder.emplace(*events);
+    table->CheckReading(&*builder);
+  }
   PLURecord record;
   ClearRecord(record);
   while (table->ReadRecord(record) == kRecordMoved) {
@@ -340,12 +346,17 @@ Result EncodeTable(const CountryRules& rules, int type, const CsvOptions& option
   } catch (const CPLUexcept&) {
     return kResultOpenError;
   }
+  // The table's own events, in its reading order, after those `events` holds.
+  std::vector<LossEvent> found;
+  CLossEventBuilder builder(found);
   if (events) {
-    table->CheckLosses(events, std::vector<ProtocolEntry>(layout.begin(), layout.end()),
+    table->CheckLosses(&builder, std::vector<ProtocolEntry>(layout.begin(), layout.end()),
                        written.itemSeparator);
   }
   for (const PLURecord& record : records) {
     const Result result = table->WriteRecord(record);
+    if (events) events->insert(events->end(), found.begin(), found.end());
+    found.clear();
     if (result != kRecordMoved) return result;
   }
   if (!table->Publish()) return kResultWriteError;

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "engine/catalogue.h"
+#include "engine/loss_event_builder.h"
 #include "engine/option_scope.h"
 #include "engine/record_members.h"
 #include "engine/text_lines.h"
@@ -64,18 +65,13 @@ bool CheckNumberCells(const CountryRules& rules, std::string_view csv, const Csv
                 });
   if (record == 0) return true;
   if (!pluNumber) return false;
+  CLossEventBuilder events(analysis->readingEvents);
   for (const Column& column : columns) {
     if (!column.held) continue;  // a sheet without the column: its default
     for (const std::uint32_t empty : column.empty) {
-      LossEvent event;
-      event.record = empty;
-      event.member = column.member;
-      event.kind = LossEvent::kNotANumber;
-      analysis->readingEvents.push_back(std::move(event));
+      events.AddBeforeRecord(LossEvent::kNotANumber, empty, column.member);
     }
   }
-  std::stable_sort(analysis->readingEvents.begin(), analysis->readingEvents.end(),
-                   [](const LossEvent& a, const LossEvent& b) { return a.record < b.record; });
   return true;
 }
 
@@ -123,17 +119,13 @@ SourceFile AnalyseWorkbook(const CountryRules& rules, std::span<const std::uint8
   // A cell's line breaks were read as spaces: each such cell is a loss.
   if (!lineBreaks.empty()) {
     const std::vector<ProtocolEntry> layout = LayoutOf(rules, kCsvType);
+    CLossEventBuilder events(file.analysis.readingEvents);
     for (const CellLineBreak& cell : lineBreaks) {
-      LossEvent event;
-      event.record = cell.record;
-      event.member = cell.item < layout.size() ? MemberOfField(layout[cell.item].fieldId) : nullptr;
-      event.kind = LossEvent::kLineBreak;
-      event.line = cell.text;
-      event.lineText = LossEvent::LineText::kUtf8;
-      file.analysis.readingEvents.push_back(std::move(event));
+      events.AddBeforeRecord(
+          LossEvent::kLineBreak, cell.record,
+          cell.item < layout.size() ? MemberOfField(layout[cell.item].fieldId) : nullptr,
+          {cell.text, {}, true});
     }
-    std::stable_sort(file.analysis.readingEvents.begin(), file.analysis.readingEvents.end(),
-                     [](const LossEvent& a, const LossEvent& b) { return a.record < b.record; });
   }
   // A sheet without a PLU-number column is refused as such when a job is
   // prepared; one whose PLU numbers all read as 0 here.

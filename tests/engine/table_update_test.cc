@@ -71,12 +71,13 @@ TEST(BarcodeKeyTest, EveryUserAgreesWhichCodesAreOne) {
     EXPECT_EQ(BarcodeKey(c.a) == BarcodeKey(c.b), c.same) << c.a << " / " << c.b;
     EXPECT_EQ(SameValue(rules, a, b, barcode), c.same) << c.a << " / " << c.b;
     std::vector<LossEvent> events;
-    CompareWritten(a, a, WriteNotes{}, b, plan, ';', 1, events);
+    CLossEventBuilder builder(events);
+    CompareWritten(a, a, WriteNotes{}, b, plan, ';', 1, builder);
     EXPECT_EQ(events.empty(), c.same) << c.a << " written, " << c.b << " read back";
     events.clear();
     CItemIdentityCheck check(2);
-    check.Read(a, 1, events);
-    check.Read(b, 2, events);
+    check.Read(a, 1, builder);
+    check.Read(b, 2, builder);
     const bool duplicate = !events.empty() && events[0].kind == LossEvent::kDuplicateBarcode;
     EXPECT_EQ(duplicate, c.same && !BarcodeKey(c.a).empty()) << c.a << " / " << c.b;
   }
