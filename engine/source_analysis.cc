@@ -14,6 +14,7 @@
 #include "engine/orvikb_format.h"
 #include "engine/orvikb_transfer.h"
 #include "engine/path_names.h"
+#include "engine/plu_numbers_check.h"
 #include "engine/plu_table.h"
 #include "engine/text_lines.h"
 #include "engine/type_bids.h"
@@ -327,6 +328,9 @@ void Recognise(const CountryRules& rules, const CsvOptions& given, std::string_v
   analysis.matches = ScanSourceTypes(rules, analysis.Image(), options, fileName,
                                      std::span(analysis.fileBytes).first(analysis.fileSize));
   analysis.suggestedItemSeparator = SuggestSeparator(rules, analysis, options, fileName);
+  if (analysis.columns.titleRow) {
+    RefuseWithoutPluNumbers(rules, analysis, kReasonNoPluNumbersInTable, false);
+  }
 }
 
 }  // namespace

@@ -277,6 +277,7 @@ constexpr Text kTexts[] = {
     {6377, "%1 by sa pridal s \xE8\xEDslom PLU %2, ktor\xE9 u\x9E m\xE1 %3 zdroja"},  // %1 by sa pridal s číslom PLU %2, ktoré už má %3 zdroja
     {6378, "z\xE1znam %1"},  // záznam %1
     {6379, "%1 neobsahuje \xE8\xEDsla PLU pre polo\x9Eky, ktor\xE9 by pridal"},  // %1 neobsahuje čísla PLU pre položky, ktoré by pridal
+    {6450, "ka\x9E" "d\xE9 \xE8\xEDslo PLU v tabu\xBEke je pr\xE1zdne alebo 0"},  // každé číslo PLU v tabuľke je prázdne alebo 0
     {7000, "polo\x9Eiek"},  // položiek
     {7001, "polo\x9Eka"},  // položka
 };
