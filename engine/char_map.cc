@@ -35,14 +35,22 @@ CCharMap::CCharMap(ImportStringTableFn importStringTable) : m_map(kIdentity) {
   }
 }
 
-std::size_t CCharMap::Translate(std::span<std::uint8_t> text, bool dosToWindows) const {
+std::size_t CCharMap::Translate(std::span<std::uint8_t> text, bool dosToWindows,
+                                std::uint8_t unmapped) const {
   const std::uint8_t* half = dosToWindows ? m_map.data() : m_toDos.data();
   std::size_t n = 0;
   for (; n < text.size() && text[n] != 0; ++n) {
     const std::uint8_t translated = half[text[n]];
-    text[n] = translated != 0 ? translated : '?';
+    text[n] = translated != 0 ? translated : unmapped;
   }
   return n;
+}
+
+std::string CCharMap::ToWindows(std::string_view dosText, char unmapped) const {
+  std::string text(dosText);
+  Translate({reinterpret_cast<std::uint8_t*>(text.data()), text.size()}, true,
+            static_cast<std::uint8_t>(unmapped));
+  return text;
 }
 
 }  // namespace tarvex

@@ -23,6 +23,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "modules/api/tarvex_module.h"
 
@@ -57,8 +59,12 @@ class CCharMap {
 
   // Translates `text` in place up to its first zero byte (or its end)
   // through the DOS-to-Windows half, or the Windows-to-DOS half when
-  // `dosToWindows` is false. Returns the number of bytes translated.
-  std::size_t Translate(std::span<std::uint8_t> text, bool dosToWindows) const;
+  // `dosToWindows` is false, a code without a counterpart as `unmapped`.
+  // Returns the number of bytes translated.
+  std::size_t Translate(std::span<std::uint8_t> text, bool dosToWindows,
+                        std::uint8_t unmapped = '?') const;
+  // `dosText` on the Windows side, as Translate makes it.
+  std::string ToWindows(std::string_view dosText, char unmapped = '?') const;
   // Whether translation writes '?' for `code`.
   bool Unmappable(std::uint8_t code, bool dosToWindows) const {
     return (dosToWindows ? m_map[code] : m_toDos[code]) == 0;

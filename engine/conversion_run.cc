@@ -8,6 +8,7 @@
 
 #include "engine/code_page.h"
 #include "engine/item_identity.h"
+#include "engine/loss_event_builder.h"
 #include "engine/orvikb_format.h"
 #include "engine/orvikb_transfer.h"
 #include "engine/padding.h"
@@ -86,11 +87,14 @@ std::uint32_t PluLimitOf(const CountryRules& rules, int type) {
 
 // Collects what the loss report learns from the source side: lines that do
 // not fit a text layout, members the destination does not carry, and items
-// that are not what they claim. `records`: about how many the source holds.
+// that are not what they claim. `records`: about how many the source holds;
+// `events`: the report's, null without one.
 class LossWatch {
  public:
-  LossWatch(const CountryRules& rules, const ConversionJob& job, std::size_t records)
+  LossWatch(const CountryRules& rules, const ConversionJob& job, std::size_t records,
+            CLossEventBuilder* events)
       : m_report(job.report),
+        m_events(events),
         m_lostLetters(rules.charMap, WindowsCodePageName(rules), rules.IsModuleBound()),
         m_identity(job.report ? records : 0) {
     if (!m_report) return;
@@ -127,15 +131,12 @@ class LossWatch {
     bool decodingReported = false;
     for (; m_nextDecoding < m_decoding.size() && m_decoding[m_nextDecoding].record <= ordinal;
          ++m_nextDecoding) {
-      LossEvent event = m_decoding[m_nextDecoding];
-      if (event.kind == LossEvent::kEncoding && !event.line.empty()) decodingReported = true;
-      event.record = ordinal;
-      event.pluNumber = record.pluNumber;
-      event.before = event.after = record;
-      m_report->events.push_back(std::move(event));
+      const LossEvent& found = m_decoding[m_nextDecoding];
+      if (found.kind == LossEvent::kEncoding && !found.line.empty()) decodingReported = true;
+      m_events->Carry(found, ordinal, record);
     }
     m_lostLetters.Read(record, ordinal, decodingReported);
-    m_identity.Read(record, ordinal, m_report->events);
+    m_identity.Read(record, ordinal, *m_events);
     // The line check walks the lines in step with the records.
     while (m_lines && m_linesChecked < ordinal) {
       if (!m_lines->Next(&m_line)) {
@@ -146,40 +147,29 @@ class LossWatch {
     }
     if (m_lines && m_linesChecked == ordinal && m_line.kind != LineProblem::kNone) {
       const LineProblem& problem = m_line;
-      LossEvent event;
-      event.record = ordinal;
-      event.pluNumber = record.pluNumber;
-      event.kind = problem.kind == LineProblem::kFieldCount ? LossEvent::kFieldCount
-                   : problem.kind == LineProblem::kBlank    ? LossEvent::kEmptyLine
-                                                            : LossEvent::kNotANumber;
-      event.before = record;
-      event.after = record;
-      event.line = problem.text;
+      const LossEvent::Kind kind = problem.kind == LineProblem::kFieldCount ? LossEvent::kFieldCount
+                                   : problem.kind == LineProblem::kBlank    ? LossEvent::kEmptyLine
+                                                                         : LossEvent::kNotANumber;
+      LossDetail detail;
       if (problem.kind == LineProblem::kFieldCount) {
-        event.detail = {LossDetail::kLineItems,
-                        {std::to_string(problem.FileLine() + 1), std::to_string(problem.items),
-                         std::to_string(m_report->sourceType), std::to_string(problem.expected)}};
+        detail = {LossDetail::kLineItems,
+                  {std::to_string(problem.FileLine() + 1), std::to_string(problem.items),
+                   std::to_string(m_report->sourceType), std::to_string(problem.expected)}};
       }
-      m_report->events.push_back(std::move(event));
+      m_events->Add(kind, ordinal, nullptr, record, {problem.text, std::move(detail)});
     }
   }
 
   // The record `ordinal` has a PLU number the destination cannot hold: it
   // and every record after it stay behind.
   void PluLimit(const PLURecord& record, std::uint32_t ordinal) {
-    LossEvent event;
-    event.record = ordinal;
-    event.pluNumber = record.pluNumber;
-    event.member = MemberOfField(kFieldPluNumber);
-    event.kind = LossEvent::kPluLimit;
-    event.before = event.after = record;
-    event.detail = {LossDetail::kNotWritten, {}};
-    m_report->events.push_back(std::move(event));
+    m_events->Add(LossEvent::kPluLimit, ordinal, MemberOfField(kFieldPluNumber), record,
+                  {{}, {LossDetail::kNotWritten, {}}});
   }
 
   // Every record has been read: what needed the whole source is decided.
   void SourceRead() {
-    if (m_report) m_lostLetters.Finish(m_report->events);
+    if (m_report) m_lostLetters.Finish(*m_events);
   }
 
   void Complete(std::uint32_t read, std::uint32_t written, std::uint32_t padding) {
@@ -189,20 +179,13 @@ class LossWatch {
     for (const DroppedMember& d : m_dropped) {
       if (d.values > 0) m_report->dropped.push_back(d);
     }
-    // Source lines first, in record order with the written records' losses.
-    // They mostly arrive in that order, and an event is two records large.
-    const auto byRecord = [](const LossEvent& a, const LossEvent& b) {
-      return a.record < b.record;
-    };
-    if (!std::is_sorted(m_report->events.begin(), m_report->events.end(), byRecord)) {
-      std::stable_sort(m_report->events.begin(), m_report->events.end(), byRecord);
-    }
   }
 
   std::vector<ProtocolEntry> sourceLayout;
 
  private:
   LossReport* m_report;
+  CLossEventBuilder* m_events;
   CLostLetterCheck m_lostLetters;
   CItemIdentityCheck m_identity;
   std::vector<DroppedMember> m_dropped;
@@ -233,11 +216,18 @@ ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& 
     outcome.failurePath = job.destinationPath;
     return outcome;
   }
-  LossWatch watch(rules, job, static_cast<std::size_t>(std::max(source->RecordCount(), 0)));
+  std::optional<CLossEventBuilder> events;
   if (job.report) {
-    source->CheckReading(&job.report->events);
+    // What the report held before (a table's reading, say) counts as the run's.
+    job.report->Tally(0);
+    events.emplace(*job.report);
+  }
+  LossWatch watch(rules, job, static_cast<std::size_t>(std::max(source->RecordCount(), 0)),
+                  events ? &*events : nullptr);
+  if (events) {
+    source->CheckReading(&*events);
     if (destination) {
-      destination->CheckLosses(&job.report->events, watch.sourceLayout, job.options.itemSeparator,
+      destination->CheckLosses(&*events, watch.sourceLayout, job.options.itemSeparator,
                                job.readBackEveryRecord);
     }
   }
@@ -248,9 +238,7 @@ ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& 
   observer.SetProgressRange(
       std::min(static_cast<std::uint32_t>(std::max(source->RecordCount(), 0)), end));
   std::uint32_t written = 0;
-  std::size_t tallied = 0;  // events counted into the report's groups
   for (;;) {
-    if (job.report) tallied = job.report->Tally(tallied);
     if (source->RecordsDone() >= end) {
       outcome.result = kResultDone;
       outcome.paddingLeftOut = static_cast<std::uint32_t>(source->RecordCount()) - end;
@@ -299,7 +287,6 @@ ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& 
   }
   if (job.report) {
     watch.SourceRead();
-    job.report->Tally(tallied);
     watch.Complete(outcome.recordsRead, written, outcome.recordsWritten - written);
     outcome.refusedForLosses =
         job.strict && job.report->Any() && ResultKeepsDestination(outcome.result);

@@ -146,21 +146,8 @@ CheckDigitClaim ClaimOfScan(const CodeScan& scan) {
 }
 
 // The bar code as the record holds it, spaces included.
-std::string HeldText(const char* barcode) {
-  return std::string(barcode, strnlen(barcode, sizeof PLURecord::barcode));
-}
-
-LossEvent IdentityEvent(const PLURecord& record, std::uint32_t ordinal, int field,
-                        LossEvent::Kind kind, std::string line, LossDetail detail) {
-  LossEvent event;
-  event.record = ordinal;
-  event.pluNumber = record.pluNumber;
-  event.member = MemberOfField(field);
-  event.kind = kind;
-  event.before = event.after = record;
-  event.line = std::move(line);
-  event.detail = std::move(detail);
-  return event;
+std::string_view HeldText(const char* barcode) {
+  return {barcode, strnlen(barcode, sizeof PLURecord::barcode)};
 }
 
 }  // namespace
@@ -195,7 +182,7 @@ void CFirstHolders::Grow() {
 CItemIdentityCheck::CItemIdentityCheck(std::size_t expected) : m_plus(0), m_codes(expected) {}
 
 void CItemIdentityCheck::Read(const PLURecord& record, std::uint32_t ordinal,
-                              std::vector<LossEvent>& events) {
+                              CLossEventBuilder& events) {
   const CFirstHolders::Holder self{ordinal, record.pluNumber};
   std::uint32_t firstRecord = 0;
   if (const std::uint32_t plu = record.pluNumber; plu < kDirectPlus) {
@@ -210,9 +197,9 @@ void CItemIdentityCheck::Read(const PLURecord& record, std::uint32_t ordinal,
     firstRecord = first->record;
   }
   if (firstRecord != 0) {
-    events.push_back(IdentityEvent(record, ordinal, kFieldPluNumber, LossEvent::kDuplicatePlu,
-                                   std::to_string(record.pluNumber),
-                                   {LossDetail::kAlsoRecord, {std::to_string(firstRecord)}}));
+    events.Add(LossEvent::kDuplicatePlu, ordinal, MemberOfField(kFieldPluNumber), record,
+               {std::to_string(record.pluNumber),
+                {LossDetail::kAlsoRecord, {std::to_string(firstRecord)}}});
   }
   if (record.barcode[0] == 0) return;
   const char* const bytes = reinterpret_cast<const char*>(record.barcode);
@@ -222,20 +209,19 @@ void CItemIdentityCheck::Read(const PLURecord& record, std::uint32_t ordinal,
   if (scan.digits && scan.Significant() <= kMaxKeyDigits) {
     first = m_codes.FindOrAdd(scan.value, self);
   } else {
-    const auto [at, added] =
-        m_otherCodes.try_emplace(std::string(scan.code.substr(scan.zeros)), self);
+    const auto [at, added] = m_otherCodes.try_emplace(std::string(BarcodeKey(scan.code)), self);
     if (!added) first = &at->second;
   }
+  const RecordMember* barcode = MemberOfField(kFieldBarcode);
   if (first) {
-    events.push_back(
-        IdentityEvent(record, ordinal, kFieldBarcode, LossEvent::kDuplicateBarcode, HeldText(bytes),
-                      {LossDetail::kAlsoRecordPlu,
-                       {std::to_string(first->record), std::to_string(first->pluNumber)}}));
+    events.Add(LossEvent::kDuplicateBarcode, ordinal, barcode, record,
+               {HeldText(bytes),
+                {LossDetail::kAlsoRecordPlu,
+                 {std::to_string(first->record), std::to_string(first->pluNumber)}}});
   }
   if (const CheckDigitClaim claim = ClaimOfScan(scan); claim.Claims() && !claim.Valid()) {
-    events.push_back(IdentityEvent(record, ordinal, kFieldBarcode, LossEvent::kCheckDigit,
-                                   HeldText(bytes),
-                                   {LossDetail::kCheckDigit, {claim.form, {claim.expected}}}));
+    events.Add(LossEvent::kCheckDigit, ordinal, barcode, record,
+               {HeldText(bytes), {LossDetail::kCheckDigit, {claim.form, {claim.expected}}}});
   }
 }
 
@@ -243,12 +229,13 @@ std::vector<LossEvent> ItemIdentityEvents(const CountryRules& rules, int type,
                                           std::span<const std::uint8_t> image,
                                           const CsvOptions& options) {
   std::vector<LossEvent> events;
+  CLossEventBuilder builder(events);
   auto table = CPLUTable::OpenSource(rules, type, image, TextOptions::ForSource(options));
   CItemIdentityCheck check(static_cast<std::size_t>(std::max(table->RecordCount(), 0)));
   PLURecord record{};
   try {
     while (table->ReadRecord(record) == kRecordMoved) {
-      check.Read(record, static_cast<std::uint32_t>(table->RecordsDone()), events);
+      check.Read(record, static_cast<std::uint32_t>(table->RecordsDone()), builder);
     }
   } catch (const CMemoryErrors&) {
     // What was read until then is what can be said.

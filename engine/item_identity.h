@@ -27,7 +27,7 @@
 
 #include "engine/country_rules.h"
 #include "engine/csv_options.h"
-#include "engine/loss_report.h"
+#include "engine/loss_event_builder.h"
 #include "engine/plu_record.h"
 
 namespace tarvex {
@@ -91,8 +91,8 @@ class CItemIdentityCheck {
   // `expected`: about how many records will come (to size the tables).
   explicit CItemIdentityCheck(std::size_t expected = 0);
 
-  // The record `ordinal` (from 1) was read; appends what it is not to `events`.
-  void Read(const PLURecord& record, std::uint32_t ordinal, std::vector<LossEvent>& events);
+  // The record `ordinal` (from 1) was read; adds what it is not to `events`.
+  void Read(const PLURecord& record, std::uint32_t ordinal, CLossEventBuilder& events);
 
  private:
   // The record that held each PLU number below kDirectPlus first (0: none):

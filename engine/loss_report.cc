@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/code_page.h"
+#include "engine/loss_event_builder.h"
 
 namespace tarvex {
 namespace {
@@ -39,23 +40,6 @@ class FirstEntries {
   std::array<const ProtocolEntry*, 128> m_first{};
 };
 
-std::string_view WithoutLeadingZeros(std::string_view digits) {
-  const std::size_t first = digits.find_first_not_of('0');
-  return first == std::string_view::npos ? std::string_view{} : digits.substr(first);
-}
-
-// The record's name on the Windows side (a byte without a counterpart there as 0).
-std::string WindowsName(const PLURecord& record, const CCharMap& charMap) {
-  std::string name(TextOf(record, *MemberOfField(kFieldName)));
-  if (record.nameFromKind3 != 0) {
-    for (char& c : name) {
-      const auto code = static_cast<std::uint8_t>(c);
-      c = static_cast<char>(charMap.Unmappable(code, true) ? 0 : charMap.Bytes()[code]);
-    }
-  }
-  return name;
-}
-
 // How many '?' of `name` stand directly beside a letter (as `letters` has
 // them; a byte of 0 is no character and no letter), counting whole runs: a
 // letter lost within a word, at its start (`?ubrowka`) or at its end
@@ -82,18 +66,6 @@ std::size_t LostBesideLetters(std::string_view name, const std::array<bool, 256>
   return lost;
 }
 
-LossEvent Event(const PLURecord& written, const PLURecord& back, const RecordMember& member,
-                LossEvent::Kind kind, std::uint32_t recordNumber) {
-  LossEvent event;
-  event.record = recordNumber;
-  event.pluNumber = written.pluNumber;
-  event.member = &member;
-  event.kind = kind;
-  event.before = written;
-  event.after = back;
-  return event;
-}
-
 }  // namespace
 
 ComparePlan MakeComparePlan(std::span<const ProtocolEntry> sourceLayout,
@@ -112,12 +84,19 @@ ComparePlan MakeComparePlan(std::span<const ProtocolEntry> sourceLayout,
   return plan;
 }
 
-void CompareWritten(const PLURecord& written, const PLURecord& intended, const WriteNotes& notes,
-                    const PLURecord& back, const ComparePlan& plan, std::uint8_t itemSeparator,
-                    std::uint32_t recordNumber, std::vector<LossEvent>& events) {
+MemberSet CompareWritten(const PLURecord& written, const PLURecord& intended,
+                         const WriteNotes& notes, const PLURecord& back, const ComparePlan& plan,
+                         std::uint8_t itemSeparator, std::uint32_t recordNumber,
+                         CLossEventBuilder& events, const MemberSet& known) {
+  MemberSet lost;
+  const auto add = [&](const RecordMember& member, LossEvent::Kind kind, const PLURecord& after) {
+    events.Add(kind, recordNumber, &member, written, after);
+    lost.set(MemberIndex(member));
+  };
   for (const ComparePlan::Item& item : plan.items) {
     const RecordMember& member = *item.member;
     const ProtocolEntry* entry = &item.entry;
+    if (known.any() && known[MemberIndex(member)]) continue;
 
     if (member.kind == MemberKind::kText) {
       // The same bytes: nothing lost.
@@ -128,7 +107,7 @@ void CompareWritten(const PLURecord& written, const PLURecord& intended, const W
         const std::string_view got = TextOf(back, member);
         bool same = got == expected;
         if (!same && member.rule == MemberRule::kBarcode) {
-          same = WithoutLeadingZeros(got) == WithoutLeadingZeros(expected);
+          same = BarcodeKey(got) == BarcodeKey(expected);
         }
         if (!same) {
           const std::size_t separator = expected.find(static_cast<char>(itemSeparator));
@@ -138,19 +117,19 @@ void CompareWritten(const PLURecord& written, const PLURecord& intended, const W
           } else if (expected.compare(0, got.size(), got) == 0) {
             kind = LossEvent::kCut;
           }
-          events.push_back(Event(written, back, member, kind, recordNumber));
+          add(member, kind, back);
           continue;
         }
       }
       if (member.rule == MemberRule::kName && notes.nameUnmappable) {
-        events.push_back(Event(written, back, member, LossEvent::kUnmappable, recordNumber));
+        add(member, LossEvent::kUnmappable, back);
       }
       continue;
     }
 
     if (member.kind == MemberKind::kReal) {
       if (RealOf(written, member) != RealOf(back, member)) {
-        events.push_back(Event(written, back, member, LossEvent::kChanged, recordNumber));
+        add(member, LossEvent::kChanged, back);
       }
       continue;
     }
@@ -161,7 +140,7 @@ void CompareWritten(const PLURecord& written, const PLURecord& intended, const W
       if (notes.stockZeroed) {
         PLURecord after = back;
         after.stock = 0;
-        events.push_back(Event(written, after, member, LossEvent::kChanged, recordNumber));
+        add(member, LossEvent::kChanged, after);
       }
       continue;
     }
@@ -176,8 +155,9 @@ void CompareWritten(const PLURecord& written, const PLURecord& intended, const W
     if (got == expected) continue;
     // Where the record held nothing, the destination's own default is no loss.
     if (expected == 0 && got == entry->defaultValue) continue;
-    events.push_back(Event(written, back, member, LossEvent::kChanged, recordNumber));
+    add(member, LossEvent::kChanged, back);
   }
+  return lost;
 }
 
 bool LossReport::Any() const {
@@ -186,23 +166,23 @@ bool LossReport::Any() const {
                      [](const OrvikBUnreadField& f) { return f.values > 0; });
 }
 
-std::size_t LossReport::Tally(std::size_t from) {
-  for (std::size_t i = from; i < events.size(); ++i) {
-    const LossEvent& event = events[i];
-    auto group = std::find_if(groups.begin(), groups.end(), [&](const LossGroup& g) {
-      return g.member == event.member && g.kind == event.kind;
-    });
-    if (group == groups.end()) {
-      LossGroup added;
-      added.member = event.member;
-      added.kind = event.kind;
-      group = groups.insert(groups.end(), std::move(added));
-    }
-    ++group->count;
-    if (group->firstPlus.size() < LossGroup::kFirstPlus)
-      group->firstPlus.push_back(event.pluNumber);
-    if (group->detail.empty()) group->detail = event.detail;
+void LossReport::Count(const LossEvent& event) {
+  auto group = std::find_if(groups.begin(), groups.end(), [&](const LossGroup& g) {
+    return g.member == event.member && g.kind == event.kind;
+  });
+  if (group == groups.end()) {
+    LossGroup added;
+    added.member = event.member;
+    added.kind = event.kind;
+    group = groups.insert(groups.end(), std::move(added));
   }
+  ++group->count;
+  if (group->firstPlus.size() < LossGroup::kFirstPlus) group->firstPlus.push_back(event.pluNumber);
+  if (group->detail.empty()) group->detail = event.detail;
+}
+
+std::size_t LossReport::Tally(std::size_t from) {
+  for (std::size_t i = from; i < events.size(); ++i) Count(events[i]);
   if (events.size() > kMaxKeptEvents) {
     eventsNotKept += static_cast<std::uint32_t>(events.size() - kMaxKeptEvents);
     events.resize(kMaxKeptEvents);
@@ -246,18 +226,11 @@ void CLostLetterCheck::Read(const PLURecord& record, std::uint32_t ordinal, bool
     }
   }
   if (decodingReported || questions == 0) return;
-  if (LostBesideLetters(WindowsName(record, m_charMap), nullptr) == 0) return;
-  LossEvent& event = m_candidates.emplace_back();
-  event.record = ordinal;
-  event.pluNumber = record.pluNumber;
-  event.member = MemberOfField(kFieldName);
-  event.kind = LossEvent::kAlreadyLost;
-  event.before = event.after = record;
-  event.line = TextOf(record, *event.member);
-  if (record.nameFromKind3 != 0) event.lineText = LossEvent::LineText::kDosSide;
+  if (LostBesideLetters(WindowsName(record, m_charMap, 0), nullptr) == 0) return;
+  m_candidates.push_back({ordinal, record});
 }
 
-void CLostLetterCheck::Finish(std::vector<LossEvent>& events) {
+void CLostLetterCheck::Finish(CLossEventBuilder& events) {
   if (m_candidates.empty()) return;
   const std::array<bool, 256> letters = LettersOf(m_codePage);
   bool lettersHeld = m_moduleBound;
@@ -265,11 +238,12 @@ void CLostLetterCheck::Finish(std::vector<LossEvent>& events) {
     lettersHeld = m_highSeen[c] && letters[0x80 + c];
   }
   if (lettersHeld) {
-    for (LossEvent& event : m_candidates) {
-      const std::size_t lost = LostBesideLetters(WindowsName(event.before, m_charMap), &letters);
+    const RecordMember& name = MemberByRule(MemberRule::kName);
+    for (const Candidate& c : m_candidates) {
+      const std::size_t lost = LostBesideLetters(WindowsName(c.record, m_charMap, 0), &letters);
       if (lost == 0) continue;
-      event.detail = {LossDetail::kLostLetters, {std::to_string(lost)}};
-      events.push_back(std::move(event));
+      events.Add(LossEvent::kAlreadyLost, c.ordinal, &name, c.record,
+                 {TextOf(c.record, name), {LossDetail::kLostLetters, {std::to_string(lost)}}});
     }
   }
   m_candidates.clear();

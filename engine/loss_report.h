@@ -28,6 +28,8 @@
 
 namespace tarvex {
 
+class CLossEventBuilder;
+
 // What was found where an event's kind alone does not say it, as values
 // for the text layer to put into words (the report's and the user's language).
 struct LossDetail {
@@ -128,8 +130,8 @@ struct LossReport {
   std::uint32_t recordsWritten = 0;
   std::uint32_t paddingRecords = 0;
   int priceDecimals = 2;  // the run's, which the records' prices have
-  // A run appends its events here; Tally counts them into `groups` and
-  // keeps the first kMaxKeptEvents, in record order.
+  // A run's events, in reading order (engine/loss_event_builder.h): the
+  // first kMaxKeptEvents, every one counted into `groups`.
   std::vector<LossEvent> events;
   std::uint32_t eventsNotKept = 0;
   std::vector<LossGroup> groups;  // every event, in the order of each group's first
@@ -142,6 +144,8 @@ struct LossReport {
   std::vector<std::string> ignoredColumns;
   std::vector<const RecordMember*> notInSource;
 
+  // Counts `event` into its group, the group added when it is the first.
+  void Count(const LossEvent& event);
   // Counts events[from...] into `groups`, drops those beyond
   // kMaxKeptEvents, and returns where the next new events will start.
   std::size_t Tally(std::size_t from);
@@ -165,11 +169,14 @@ ComparePlan MakeComparePlan(std::span<const ProtocolEntry> sourceLayout,
 
 // Compares `back`, a record read back from the destination, with what the
 // writer meant its fields to hold (`intended`, the record as the writer's
-// rules left it, and their `notes`) for the members of `plan`, and appends
-// the losses, each showing `written`, the record as it was handed in.
-void CompareWritten(const PLURecord& written, const PLURecord& intended, const WriteNotes& notes,
-                    const PLURecord& back, const ComparePlan& plan, std::uint8_t itemSeparator,
-                    std::uint32_t recordNumber, std::vector<LossEvent>& events);
+// rules left it, and their `notes`) for the members of `plan` but those in
+// `known` (found lost already), and adds the losses to `events`, each
+// showing `written`, the record as it was handed in. Returns the members
+// found lost.
+MemberSet CompareWritten(const PLURecord& written, const PLURecord& intended,
+                         const WriteNotes& notes, const PLURecord& back, const ComparePlan& plan,
+                         std::uint8_t itemSeparator, std::uint32_t recordNumber,
+                         CLossEventBuilder& events, const MemberSet& known = {});
 
 // Names that hold a '?' where the source lost a letter before it was read,
 // as a spreadsheet does that saves a file in a code page without the letter
@@ -188,15 +195,19 @@ class CLostLetterCheck {
   // of its line that the code page lacks were reported as it was decoded,
   // and the '?' they became are not looked at again.
   void Read(const PLURecord& record, std::uint32_t ordinal, bool decodingReported);
-  // Appends an event for each name with such a '?', once every record has been read.
-  void Finish(std::vector<LossEvent>& events);
+  // Adds an event for each name with such a '?', once every record has been read.
+  void Finish(CLossEventBuilder& events);
 
  private:
   const CCharMap& m_charMap;
   std::string m_codePage;
   bool m_moduleBound;
-  std::array<bool, 128> m_highSeen{};   // Windows codes 0x80-0xFF the names hold
-  std::vector<LossEvent> m_candidates;  // names with a '?' before a letter, perhaps
+  std::array<bool, 128> m_highSeen{};  // Windows codes 0x80-0xFF the names hold
+  struct Candidate {
+    std::uint32_t ordinal;
+    PLURecord record;
+  };
+  std::vector<Candidate> m_candidates;  // names with a '?' before a letter, perhaps
 };
 
 }  // namespace tarvex

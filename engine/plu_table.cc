@@ -90,7 +90,8 @@ std::vector<ProtocolEntry> SourceLayoutOf(const CountryRules& rules, int type,
 }
 
 void CPLUTable::TakeAmounts(PLURecord& record) {
-  const std::size_t first = m_readingEvents ? m_readingEvents->size() : 0;
+  // The entries rounded and what they stored: events once the record holds its amounts.
+  std::vector<std::pair<const ProtocolEntry*, std::int64_t>> rounded;
   for (int i = 0; i + 1 < m_entryCount; ++i) {
     const ProtocolEntry& entry = m_protocol[static_cast<std::size_t>(i)];
     if ((entry.fieldId != kFieldPrice && entry.fieldId != kFieldStock) ||
@@ -108,19 +109,12 @@ void CPLUTable::TakeAmounts(PLURecord& record) {
     } else {
       record.stock = moved;
     }
-    if (exact || !m_readingEvents) continue;
     // Digits the record's amount has no place for: the amount is rounded.
-    LossEvent event;
-    event.record = m_recordsDone;
-    event.pluNumber = record.pluNumber;
-    event.member = MemberOfField(entry.fieldId);
-    event.kind = LossEvent::kNumberForm;
-    event.line = FormatNumber(stored, entry.decimals);
-    m_readingEvents->push_back(std::move(event));
+    if (!exact && m_readingEvents) rounded.emplace_back(&entry, stored);
   }
-  if (!m_readingEvents) return;
-  for (std::size_t i = first; i < m_readingEvents->size(); ++i) {
-    (*m_readingEvents)[i].before = (*m_readingEvents)[i].after = record;
+  for (const auto& [entry, stored] : rounded) {
+    m_readingEvents->Add(LossEvent::kNumberForm, m_recordsDone, MemberOfField(entry->fieldId),
+                         record, {FormatNumber(stored, entry->decimals)});
   }
 }
 
@@ -264,21 +258,12 @@ Result CPLUTable::ReadRecord(PLURecord& record) {
   }
   if (m_readingEvents && !m_readNotes.notes.empty()) {
     for (const ReadNote& note : m_readNotes.notes) {
-      LossEvent event;
-      event.record = m_recordsDone;
-      event.pluNumber = record.pluNumber;
-      event.member = MemberOfField(note.fieldId);
-      event.kind = note.kind == ReadNote::kNotWhole     ? LossEvent::kUnread
-                   : note.kind == ReadNote::kNumberForm ? LossEvent::kNumberForm
-                   : note.kind == ReadNote::kCut        ? LossEvent::kCutOnReading
-                   : note.kind == ReadNote::kOutOfRange ? LossEvent::kOutOfRange
-                                                        : LossEvent::kQuotes;
-      event.before = event.after = record;
-      event.line = note.item;
-      if (note.fieldId == kFieldName && record.nameFromKind3 != 0) {
-        event.lineText = LossEvent::LineText::kDosSide;
-      }
-      m_readingEvents->push_back(std::move(event));
+      const LossEvent::Kind kind = note.kind == ReadNote::kNotWhole     ? LossEvent::kUnread
+                                   : note.kind == ReadNote::kNumberForm ? LossEvent::kNumberForm
+                                   : note.kind == ReadNote::kCut        ? LossEvent::kCutOnReading
+                                   : note.kind == ReadNote::kOutOfRange ? LossEvent::kOutOfRange
+                                                                        : LossEvent::kQuotes;
+      m_readingEvents->Add(kind, m_recordsDone, MemberOfField(note.fieldId), record, {note.item});
     }
     m_readNotes.notes.clear();
   }
@@ -338,8 +323,8 @@ Result CPLUTable::WriteRecord(const PLURecord& record) {
       // included: it is written as a space, the nearest character such a
       // file holds, and the read-back reports the change.
       if (m_textLines) {
-        spaced = SpaceNonTextBytes(std::span(m_recordBuffer.get(),
-                                             static_cast<std::size_t>(m_position))) > 0;
+        spaced = SpaceNonTextBytes(
+                     std::span(m_recordBuffer.get(), static_cast<std::size_t>(m_position))) > 0;
       }
       if (!m_file->Write(m_recordBuffer.get(), static_cast<std::size_t>(m_position))) {
         return kResultWriteError;
@@ -359,7 +344,7 @@ Result CPLUTable::WriteRecord(const PLURecord& record) {
   return kRecordMoved;
 }
 
-void CPLUTable::CheckReading(std::vector<LossEvent>* events) {
+void CPLUTable::CheckReading(CLossEventBuilder* events) {
   m_readingEvents = events;
   m_readNotes.keepNotes = true;
   m_codec->SetReadNotes(events ? &m_readNotes : nullptr);
@@ -373,7 +358,7 @@ void CPLUTable::CheckReadingKinds() {
 
 std::uint32_t CPLUTable::TakeReadingKinds() { return std::exchange(m_readNotes.kinds, 0); }
 
-void CPLUTable::CheckLosses(std::vector<LossEvent>* events, std::vector<ProtocolEntry> sourceLayout,
+void CPLUTable::CheckLosses(CLossEventBuilder* events, std::vector<ProtocolEntry> sourceLayout,
                             std::uint8_t itemSeparator, bool everyRecord) {
   if (events) {
     m_readBack.emplace(events, std::move(sourceLayout), itemSeparator, everyRecord);

@@ -90,12 +90,12 @@ class CPLUTable {
   // engine/loss_report.h). `sourceLayout` empty: the source carries every member.
   // Records are read back where the codec or the rules may have changed
   // what was written, or all of them with `everyRecord`.
-  void CheckLosses(std::vector<LossEvent>* events, std::vector<ProtocolEntry> sourceLayout,
+  void CheckLosses(CLossEventBuilder* events, std::vector<ProtocolEntry> sourceLayout,
                    std::uint8_t itemSeparator, bool everyRecord = false);
 
   // From now on every item of a source that the reading does not take as
   // written (see fields/read_notes.h) is an event in `events`.
-  void CheckReading(std::vector<LossEvent>* events);
+  void CheckReading(CLossEventBuilder* events);
   // As CheckReading, but only which kinds of ReadNote the records read
   // since the last call had (bit k: ReadNote::Kind k), without events.
   void CheckReadingKinds();
@@ -163,7 +163,7 @@ class CPLUTable {
   // The PLU numbers written, for a type that pads its records.
   std::optional<std::vector<std::uint32_t>> m_writtenPlus;
   std::optional<CReadBackCheck> m_readBack;  // when losses are looked for
-  std::vector<LossEvent>* m_readingEvents = nullptr;
+  CLossEventBuilder* m_readingEvents = nullptr;
   std::unique_ptr<CTextConverter> m_toUtf8;  // a CSV destination written in UTF-8
   std::string m_utf8Line;
   ReadNotes m_readNotes;

@@ -46,9 +46,8 @@ void CReadBackCheck::Check(const FieldPlan& plan, std::span<const ProtocolEntry>
     m_comparePlan = MakeComparePlan(m_sourceLayout, layout);
     m_planned = true;
   }
-  const std::size_t first = m_events->size();
-  CompareWritten(written, intended, notes, back, m_comparePlan, m_itemSeparator, recordNumber,
-                 *m_events);
+  const MemberSet lost = CompareWritten(written, intended, notes, back, m_comparePlan,
+                                        m_itemSeparator, recordNumber, *m_events);
   // A number whose text the field cut ("+500000.000" kept as "+500000.0") may
   // still read back the same with the decimal separator, and not without
   // it, as sources are read unless told otherwise and as digits in a fixed
@@ -62,26 +61,12 @@ void CReadBackCheck::Check(const FieldPlan& plan, std::span<const ProtocolEntry>
     *readBack.position = start;
     ReadFields(plan, readBack, digitsOnly);
   }
-  std::vector<LossEvent> more;
   CompareWritten(written, intended, notes, digitsOnly, m_comparePlan, m_itemSeparator, recordNumber,
-                 more);
-  for (LossEvent& event : more) {
-    const bool known =
-        std::any_of(m_events->begin() + static_cast<std::ptrdiff_t>(first), m_events->end(),
-                    [&event](const LossEvent& e) { return e.member == event.member; });
-    if (!known) m_events->push_back(std::move(event));
-  }
+                 *m_events, lost);
 }
 
 void CReadBackCheck::NameNotInUtf8(const PLURecord& record, std::uint32_t recordNumber) {
-  LossEvent event;
-  event.record = recordNumber;
-  event.pluNumber = record.pluNumber;
-  event.member = MemberOfField(kFieldName);
-  event.kind = LossEvent::kUnmappable;
-  event.before = record;
-  event.after = record;
-  m_events->push_back(std::move(event));
+  m_events->Add(LossEvent::kUnmappable, recordNumber, MemberOfField(kFieldName), record);
 }
 
 }  // namespace tarvex

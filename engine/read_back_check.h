@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/loss_report.h"
+#include "engine/loss_event_builder.h"
 #include "engine/plu_record.h"
 #include "engine/transfer_rules.h"
 #include "engine/write_notes.h"
@@ -25,7 +25,7 @@ class CReadBackCheck {
  public:
   // Losses go to `events`. `sourceLayout` empty: the source carries every
   // member. `itemSeparator`: the destination's, which a text may be split at.
-  CReadBackCheck(std::vector<LossEvent>* events, std::vector<ProtocolEntry> sourceLayout,
+  CReadBackCheck(CLossEventBuilder* events, std::vector<ProtocolEntry> sourceLayout,
                  std::uint8_t itemSeparator, bool everyRecord)
       : m_events(events),
         m_sourceLayout(std::move(sourceLayout)),
@@ -46,7 +46,7 @@ class CReadBackCheck {
              const PLURecord& intended, const WriteNotes& notes, std::uint32_t recordNumber);
 
  private:
-  std::vector<LossEvent>* m_events;
+  CLossEventBuilder* m_events;
   std::vector<ProtocolEntry> m_sourceLayout;
   std::uint8_t m_itemSeparator;
   bool m_everyRecord;

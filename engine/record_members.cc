@@ -52,6 +52,16 @@ std::string_view TextOf(const PLURecord& record, const RecordMember& member) {
   return {text, strnlen(text, member.size)};
 }
 
+std::string_view BarcodeKey(std::string_view code) {
+  const std::size_t first = code.find_first_not_of('0');
+  return first == std::string_view::npos ? std::string_view{} : code.substr(first);
+}
+
+std::string WindowsName(const PLURecord& record, const CCharMap& charMap, char unmapped) {
+  const std::string_view name = TextOf(record, MemberByRule(MemberRule::kName));
+  return record.nameFromKind3 != 0 ? charMap.ToWindows(name, unmapped) : std::string(name);
+}
+
 MemberSet MembersCarried(std::span<const ProtocolEntry> layout) {
   MemberSet carried;
   for (const ProtocolEntry& entry : layout) {

@@ -131,6 +131,17 @@ bool HoldsValue(const PLURecord& record, const RecordMember& member);
 // The member's bytes up to the first zero (kText), in the record.
 std::string_view TextOf(const PLURecord& record, const RecordMember& member);
 
+// What of a bar code identifies the item: the code without its leading
+// zeros, which one format pads with and another (a register's number)
+// drops; all zeros: empty, no code. A code with letters too: the register
+// types pad whatever text the field holds ("X" as "0000000000000X").
+std::string_view BarcodeKey(std::string_view code);
+
+// The record's name on the Windows side: a name read from DOS text
+// translated through the character map, a byte without a counterpart there
+// as `unmapped`; any other name as it is.
+std::string WindowsName(const PLURecord& record, const CCharMap& charMap, char unmapped = '?');
+
 // The index in RecordMembers() of the member field `fieldId` writes, or -1;
 // looked up for every event a reading finds.
 constexpr int MemberIndexOfField(int fieldId) {

@@ -9,10 +9,12 @@
 #include "engine/code_page.h"
 #include "engine/csv_dialect.h"
 #include "engine/file_io.h"
+#include "engine/loss_event_builder.h"
 #include "engine/option_scope.h"
 #include "engine/orvikb_format.h"
 #include "engine/orvikb_transfer.h"
 #include "engine/path_names.h"
+#include "engine/plu_numbers_check.h"
 #include "engine/plu_table.h"
 #include "engine/text_lines.h"
 #include "engine/type_bids.h"
@@ -147,16 +149,6 @@ std::uint8_t SuggestSeparator(const CountryRules& rules, const SourceAnalysis& a
   return 0;
 }
 
-LossEvent LineEvent(LossEvent::Kind kind, std::uint32_t line, std::string_view bytes,
-                    LossDetail detail) {
-  LossEvent event;
-  event.record = line;
-  event.kind = kind;
-  event.line = std::string(bytes);
-  event.detail = std::move(detail);
-  return event;
-}
-
 // `line` with each minus sign U+2212 that starts a number item (after the
 // line's start, the item separator or a quote, before a digit) as '-': a
 // code page has no such sign, and the number would read as 0. Null when
@@ -188,12 +180,19 @@ void DecodeText(const CountryRules& rules, SourceAnalysis& analysis) {
   const bool bom = text.starts_with(kUtf8Bom);
   const std::string_view body = bom ? text.substr(kUtf8Bom.size()) : text;
   std::string decoded;
+  CLossEventBuilder found(analysis.readingEvents);
   if (analysis.options.encoding == TextEncoding::kUtf8) {
     const std::string codePage = WindowsCodePageName(rules);
     // Opened at the first line beyond ASCII: opening costs more than
     // decoding a small file, and most files have no such line.
     std::optional<CTextConverter> converter;
     decoded.reserve(body.size());
+    const auto notInCodePage = [&](std::uint32_t line, std::string_view bytes,
+                                   std::size_t replaced) {
+      found.AddBeforeRecord(
+          LossEvent::kEncoding, line, nullptr,
+          {bytes, {LossDetail::kNotInCodePage, {std::to_string(replaced), codePage}}, true});
+    };
     std::uint32_t lineNumber = 0;
     ForEachLine(std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()),
                 [&](std::string_view line) {
@@ -210,12 +209,7 @@ void DecodeText(const CountryRules& rules, SourceAnalysis& analysis) {
                     const std::optional<std::string> minus = WithAsciiMinus(line, analysis.options);
                     replaced = converter->Convert(minus ? *minus : line, decoded);
                   }
-                  if (replaced > 0) {
-                    LossEvent& event = analysis.readingEvents.emplace_back(LineEvent(
-                        LossEvent::kEncoding, lineNumber, line,
-                        {LossDetail::kNotInCodePage, {std::to_string(replaced), codePage}}));
-                    event.lineText = LossEvent::LineText::kUtf8;
-                  }
+                  if (replaced > 0) notInCodePage(lineNumber, line, replaced);
                   // The line end as the file has it.
                   const std::size_t at =
                       static_cast<std::size_t>(line.data() - body.data()) + line.size();
@@ -226,14 +220,13 @@ void DecodeText(const CountryRules& rules, SourceAnalysis& analysis) {
                   return true;
                 });
   } else if (bom) {
-    analysis.readingEvents.push_back(
-        LineEvent(LossEvent::kByteOrderMark, 1, kUtf8Bom,
-                  {LossDetail::kByteOrderMark, {WindowsCodePageName(rules)}}));
+    found.AddBeforeRecord(LossEvent::kByteOrderMark, 1, nullptr,
+                          {kUtf8Bom, {LossDetail::kByteOrderMark, {WindowsCodePageName(rules)}}});
     decoded = std::string(body);
   } else {
     if (LooksLikeUtf8(text)) {
-      analysis.readingEvents.push_back(LineEvent(
-          LossEvent::kEncoding, 1, {}, {LossDetail::kLooksLikeUtf8, {WindowsCodePageName(rules)}}));
+      found.AddBeforeRecord(LossEvent::kEncoding, 1, nullptr,
+                            {{}, {LossDetail::kLooksLikeUtf8, {WindowsCodePageName(rules)}}});
     }
     return;
   }
@@ -335,6 +328,9 @@ void Recognise(const CountryRules& rules, const CsvOptions& given, std::string_v
   analysis.matches = ScanSourceTypes(rules, analysis.Image(), options, fileName,
                                      std::span(analysis.fileBytes).first(analysis.fileSize));
   analysis.suggestedItemSeparator = SuggestSeparator(rules, analysis, options, fileName);
+  if (analysis.columns.titleRow) {
+    RefuseWithoutPluNumbers(rules, analysis, kReasonNoPluNumbersInTable, false);
+  }
 }
 
 }  // namespace

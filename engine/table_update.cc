@@ -4,33 +4,17 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "engine/file_io.h"
+#include "engine/loss_event_builder.h"
 #include "engine/padding.h"
 #include "engine/plu_except.h"
 #include "engine/plu_table.h"
 
 namespace tarvex {
 
-std::string BarcodeKey(std::string_view code) {
-  if (code.empty() || code.find_first_not_of("0123456789") != std::string_view::npos) {
-    return std::string(code);
-  }
-  // Nothing but zeros is no code at all, however many a format pads with.
-  const std::size_t first = code.find_first_not_of('0');
-  return first == std::string_view::npos ? std::string() : std::string(code.substr(first));
-}
-
 namespace {
-
-// A name on the Windows side, as a conversion to CSV writes it.
-std::string WindowsName(const CountryRules& rules, const PLURecord& record) {
-  std::string text(TextOf(record, MemberByRule(MemberRule::kName)));
-  if (record.nameFromKind3 != 0) {
-    rules.charMap.Translate({reinterpret_cast<std::uint8_t*>(text.data()), text.size()}, true);
-  }
-  return text;
-}
 
 // The members a record is compared by: all but the key and the name's
 // character set, which travels with the name.
@@ -67,13 +51,13 @@ bool InPluOrder(std::span<const PLURecord> records) {
 
 std::string RecordKey(const PLURecord& record, MatchBy by) {
   if (by == MatchBy::kPluNumber) return std::to_string(record.pluNumber);
-  return BarcodeKey(TextOf(record, MemberByRule(MemberRule::kBarcode)));
+  return std::string(BarcodeKey(TextOf(record, MemberByRule(MemberRule::kBarcode))));
 }
 
 bool SameValue(const CountryRules& rules, const PLURecord& a, const PLURecord& b,
                const RecordMember& member) {
   switch (member.rule) {
-    case MemberRule::kName: return WindowsName(rules, a) == WindowsName(rules, b);
+    case MemberRule::kName: return WindowsName(a, rules.charMap) == WindowsName(b, rules.charMap);
     case MemberRule::kBarcode:
       return BarcodeKey(TextOf(a, member)) == BarcodeKey(TextOf(b, member));
     case MemberRule::kReal: return RealOf(a, member) == RealOf(b, member);
@@ -94,7 +78,11 @@ std::vector<PLURecord> ReadWholeTable(const CountryRules& rules, int type,
                                       bool* stopped, std::vector<LossEvent>* events) {
   std::vector<PLURecord> records;
   auto table = CPLUTable::OpenSource(rules, type, image, TextOptions::ForSource(options));
-  if (events) table->CheckReading(events);
+  std::optional<CLossEventBuilder> builder;
+  if (events) {
+    builder.emplace(*events);
+    table->CheckReading(&*builder);
+  }
   PLURecord record;
   ClearRecord(record);
   while (table->ReadRecord(record) == kRecordMoved) {
@@ -358,12 +346,17 @@ Result EncodeTable(const CountryRules& rules, int type, const CsvOptions& option
   } catch (const CPLUexcept&) {
     return kResultOpenError;
   }
+  // The table's own events, in its reading order, after those `events` holds.
+  std::vector<LossEvent> found;
+  CLossEventBuilder builder(found);
   if (events) {
-    table->CheckLosses(events, std::vector<ProtocolEntry>(layout.begin(), layout.end()),
+    table->CheckLosses(&builder, std::vector<ProtocolEntry>(layout.begin(), layout.end()),
                        written.itemSeparator);
   }
   for (const PLURecord& record : records) {
     const Result result = table->WriteRecord(record);
+    if (events) events->insert(events->end(), found.begin(), found.end());
+    found.clear();
     if (result != kRecordMoved) return result;
   }
   if (!table->Publish()) return kResultWriteError;

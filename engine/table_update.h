@@ -26,11 +26,6 @@
 
 namespace tarvex {
 
-// What of a bar code is compared: a code of digits without its leading
-// zeros, which one format pads with and another (a register's number)
-// drops (all zeros: empty, no code); any other text as it is.
-std::string BarcodeKey(std::string_view code);
-
 enum class MatchBy { kPluNumber, kBarcode };
 
 // What `record` is matched by: its PLU number, or its bar code's key. A

@@ -128,8 +128,9 @@ enum StringId : std::uint32_t {
   kStrDetailOneLostLetter = 6210,  // LossDetail::kLostLetters, one '?'
   kStrDetailLostLetters = 6211,    // LossDetail::kLostLetters, "%1 '?' ..."
   kStrReasonNoPluNumbers = 6220,   // kReasonNoPluNumbers: a sheet whose PLU numbers all read as 0
-  kStrHeaderField = 6230,          // "field %1 of the header (id %2, type code %3, size %4)"
-  kStrFieldNotReadBase = 6231,     // + OrvikBFieldNotRead::Why
+  kStrReasonNoPluNumbersInTable = 6450,  // kReasonNoPluNumbersInTable: the same of a CSV
+  kStrHeaderField = 6230,                // "field %1 of the header (id %2, type code %3, size %4)"
+  kStrFieldNotReadBase = 6231,           // + OrvikBFieldNotRead::Why
   // Why no type reads a file.
   kStrFileEmpty = 6240,
   kStrNotATable = 6241,            // "not a table: %1"

@@ -11,11 +11,8 @@ namespace tarvex {
 std::string EventLineUtf8(const CountryRules& rules, const LossEvent& event) {
   switch (event.lineText) {
     case LossEvent::LineText::kUtf8: return event.line;
-    case LossEvent::LineText::kDosSide: {
-      std::string text = event.line;
-      rules.charMap.Translate({reinterpret_cast<std::uint8_t*>(text.data()), text.size()}, true);
-      return WindowsTextToUtf8(rules, text);
-    }
+    case LossEvent::LineText::kDosSide:
+      return WindowsTextToUtf8(rules, rules.charMap.ToWindows(event.line));
     case LossEvent::LineText::kCodePage: break;
   }
   return WindowsTextToUtf8(rules, event.line);

@@ -9,11 +9,9 @@ namespace tarvex {
 
 std::string MemberTextUtf8(const CountryRules& rules, const PLURecord& record,
                            const RecordMember& member) {
-  std::string text(TextOf(record, member));
-  if (member.rule == MemberRule::kName && record.nameFromKind3 != 0) {
-    rules.charMap.Translate({reinterpret_cast<std::uint8_t*>(text.data()), text.size()}, true);
-  }
-  return WindowsTextToUtf8(rules, text);
+  return WindowsTextToUtf8(rules, member.rule == MemberRule::kName
+                                      ? WindowsName(record, rules.charMap)
+                                      : std::string(TextOf(record, member)));
 }
 
 std::string MemberDisplay(const CountryRules& rules, const PLURecord& record,

@@ -52,9 +52,9 @@ struct ShownRecord {
   std::vector<std::string> keys;
 };
 
-// What of a value is compared: a bar code by its key (engine/table_update.h).
+// What of a value is compared: a bar code by its key (engine/record_members.h).
 std::string KeyOf(const RecordMember& member, const std::string& value) {
-  return member.rule == MemberRule::kBarcode ? BarcodeKey(value) : value;
+  return member.rule == MemberRule::kBarcode ? std::string(BarcodeKey(value)) : value;
 }
 
 ShownRecord Show(const CountryRules& rules, const PLURecord& record,

@@ -1,9 +1,9 @@
 #include "workbook/format_job.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "engine/catalogue.h"
+#include "engine/loss_event_builder.h"
 #include "engine/option_scope.h"
 #include "engine/record_members.h"
 #include "engine/text_lines.h"
@@ -12,72 +12,6 @@
 
 namespace tarvex {
 namespace {
-
-// Looks at the PLU-number and price items of a workbook's CSV (`options`:
-// WorkbookCsvOptions): an empty cell in a column that holds values
-// elsewhere is an event on its record (the reading takes it as 0 without a
-// word; a text there the line check reports already). Returns false when no
-// PLU number reads as anything but 0: a sheet of that kind (a reader that
-// dropped every number) would become items that all share PLU 0.
-bool CheckNumberCells(const CountryRules& rules, std::string_view csv, const CsvOptions& options,
-                      SourceAnalysis* analysis) {
-  struct Column {
-    std::size_t item;
-    const RecordMember* member;
-    std::vector<std::uint32_t> empty;  // records, from 1
-    bool held = false;                 // a value in some record
-  };
-  std::vector<Column> columns;
-  std::size_t item = 0;
-  for (const ProtocolEntry& entry : LayoutOf(rules, kCsvType)) {
-    if (entry.kind == kKindEnd) break;
-    if (entry.fieldId == kFieldPluNumber || entry.fieldId == kFieldPrice) {
-      columns.push_back({item, MemberOfField(entry.fieldId), {}, false});
-    }
-    ++item;
-  }
-  bool pluNumber = false;  // a PLU number other than 0
-  std::uint32_t record = 0;
-  ForEachRecord(std::span(reinterpret_cast<const std::uint8_t*>(csv.data()), csv.size()),
-                static_cast<char>(options.itemSeparator),
-                static_cast<char>(options.stringSeparator), [&](std::string_view line) {
-                  ++record;
-                  std::size_t at = 0;
-                  auto column = columns.begin();
-                  ForEachItem(line, options.itemSeparator, options.stringSeparator,
-                              [&](std::string_view text) {
-                                if (column != columns.end() && column->item == at++) {
-                                  if (text.empty()) {
-                                    column->empty.push_back(record);
-                                  } else {
-                                    column->held = true;
-                                  }
-                                  if (column->member->rule == MemberRule::kPluNumber) {
-                                    std::uint64_t number = 0;
-                                    std::from_chars(text.data(), text.data() + text.size(), number);
-                                    pluNumber = pluNumber || number != 0;
-                                  }
-                                  ++column;
-                                }
-                              });
-                  return true;
-                });
-  if (record == 0) return true;
-  if (!pluNumber) return false;
-  for (const Column& column : columns) {
-    if (!column.held) continue;  // a sheet without the column: its default
-    for (const std::uint32_t empty : column.empty) {
-      LossEvent event;
-      event.record = empty;
-      event.member = column.member;
-      event.kind = LossEvent::kNotANumber;
-      analysis->readingEvents.push_back(std::move(event));
-    }
-  }
-  std::stable_sort(analysis->readingEvents.begin(), analysis->readingEvents.end(),
-                   [](const LossEvent& a, const LossEvent& b) { return a.record < b.record; });
-  return true;
-}
 
 // A workbook read into the CSV of its items and analysed as such. The
 // analysis is given every option: the CSV is this program's own.
@@ -123,26 +57,15 @@ SourceFile AnalyseWorkbook(const CountryRules& rules, std::span<const std::uint8
   // A cell's line breaks were read as spaces: each such cell is a loss.
   if (!lineBreaks.empty()) {
     const std::vector<ProtocolEntry> layout = LayoutOf(rules, kCsvType);
+    CLossEventBuilder events(file.analysis.readingEvents);
     for (const CellLineBreak& cell : lineBreaks) {
-      LossEvent event;
-      event.record = cell.record;
-      event.member = cell.item < layout.size() ? MemberOfField(layout[cell.item].fieldId) : nullptr;
-      event.kind = LossEvent::kLineBreak;
-      event.line = cell.text;
-      event.lineText = LossEvent::LineText::kUtf8;
-      file.analysis.readingEvents.push_back(std::move(event));
+      events.AddBeforeRecord(
+          LossEvent::kLineBreak, cell.record,
+          cell.item < layout.size() ? MemberOfField(layout[cell.item].fieldId) : nullptr,
+          {cell.text, {}, true});
     }
-    std::stable_sort(file.analysis.readingEvents.begin(), file.analysis.readingEvents.end(),
-                     [](const LossEvent& a, const LossEvent& b) { return a.record < b.record; });
   }
-  // A sheet without a PLU-number column is refused as such when a job is
-  // prepared; one whose PLU numbers all read as 0 here.
-  if (file.analysis.status == SourceStatus::kImage &&
-      !(file.analysis.columns.Active() && !file.analysis.columns.HasPluNumber()) &&
-      !CheckNumberCells(rules, csv, WorkbookCsvOptions(decimals), &file.analysis)) {
-    file.analysis.status = SourceStatus::kCannotOpen;
-    file.analysis.matches.clear();
-    file.analysis.reason = std::string(kReasonNoPluNumbers);
+  if (RefuseWithoutPluNumbers(rules, file.analysis, kReasonNoPluNumbers, true)) {
     file.workbookProblem = file.analysis.reason;
   }
   return file;

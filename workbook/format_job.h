@@ -17,15 +17,12 @@
 #include "engine/country_rules.h"
 #include "engine/csv_options.h"
 #include "engine/job_preparation.h"
+#include "engine/plu_numbers_check.h"
 #include "engine/source_analysis.h"
 #include "workbook/workbook_format.h"
 #include "workbook/workbook_target.h"
 
 namespace tarvex {
-
-// Why a workbook whose every PLU number reads as 0 is refused.
-inline constexpr std::string_view kReasonNoPluNumbers =
-    "every PLU number of the sheet is empty or 0";
 
 struct SourceFile {
   // A workbook: the analysis of the CSV its sheet makes, in which only the

@@ -281,6 +281,7 @@ constexpr Text kTexts[] = {
     {6401, "Ulo\x9Ei\x9D"},  // Uložiť
     {6402, "Prie\xE8inok"},  // Priečinok
     {6403, "Jednotka"},  // Jednotka
+    {6450, "ka\x9E" "d\xE9 \xE8\xEDslo PLU v tabu\xBEke je pr\xE1zdne alebo 0"},  // každé číslo PLU v tabuľke je prázdne alebo 0
     {7000, "polo\x9Eiek"},  // položiek
     {7001, "polo\x9Eka"},  // položka
 };

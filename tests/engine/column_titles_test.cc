@@ -239,6 +239,41 @@ TEST(ColumnTitlesTest, ATitledPartialListIsAConfidentCsvType) {
   EXPECT_EQ(int{second.priceRegulation}, 8);
 }
 
+// A table under titles whose every PLU number is empty or 0 would be items
+// that all share PLU 0: refused, as a workbook's sheet is; one PLU number is
+// enough, and a table without titles or without a PLU-number column is
+// read as it is.
+TEST(ColumnTitlesTest, ATitledTableWithoutPluNumbersIsRefused) {
+  const struct {
+    const char* what;
+    std::string text;
+    bool refused;
+  } cases[] = {
+      {"empty", "PLU;Name;Price\r\n;Rozok;0.15\r\n;Chlieb;1.20\r\n", true},
+      {"zeros", "Name;PLU;Price\r\nRozok;0;0.15\r\n\r\nChlieb;000;1.20\r\n", true},
+      {"one number", "PLU;Name;Price\r\n0;Rozok;0.15\r\n7;Chlieb;1.20\r\n", false},
+      {"no PLU column", "Name;Price\r\nRozok;0.15\r\nChlieb;1.20\r\n", false},
+      {"titles alone", "PLU;Name;Price\r\n", false},
+      {"no titles", "0;Rozok;0.15;0;0;0;0;0;1;1;0;8;0;0;0\r\n", false},
+  };
+  CsvOptions options;
+  options.given = 0;
+  for (const auto& c : cases) {
+    const SourceAnalysis analysis =
+        AnalyseImage(BuiltinCountryRules(),
+                     std::span(reinterpret_cast<const std::uint8_t*>(c.text.data()), c.text.size()),
+                     options, "items.csv");
+    if (c.refused) {
+      EXPECT_EQ(analysis.status, SourceStatus::kCannotOpen) << c.what;
+      EXPECT_TRUE(analysis.matches.empty()) << c.what;
+      EXPECT_EQ(analysis.reason, "every PLU number of the table is empty or 0") << c.what;
+    } else {
+      EXPECT_EQ(analysis.status, SourceStatus::kImage) << c.what;
+      EXPECT_EQ(analysis.reason, "") << c.what;
+    }
+  }
+}
+
 // A UTF-8 character the code page lacks is the event of its own record,
 // counted from the first row below the titles; one in a title is none.
 TEST(ColumnTitlesTest, DecodingEventsCountRecordsBelowTheTitles) {

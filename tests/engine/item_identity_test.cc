@@ -173,6 +173,7 @@ TEST(ItemIdentityTest, AJobWithoutDestinationOnlyReads) {
 TEST(ItemIdentityTest, LargeNumbersAndOtherCodes) {
   CItemIdentityCheck check(2);
   std::vector<LossEvent> events;
+  CLossEventBuilder builder(events);
   const std::vector<PLURecord> records = {
       MakeRecord(4000000000u, "A", 1, 0, "AB-12"),
       MakeRecord(3, "B", 1, 0, "1234567890123456789012"),
@@ -181,7 +182,7 @@ TEST(ItemIdentityTest, LargeNumbersAndOtherCodes) {
       MakeRecord(5, "E", 1, 0, "1234567890123456789013"),
   };
   for (std::size_t i = 0; i < records.size(); ++i) {
-    check.Read(records[i], static_cast<std::uint32_t>(i + 1), events);
+    check.Read(records[i], static_cast<std::uint32_t>(i + 1), builder);
   }
   std::vector<std::tuple<std::uint32_t, LossEvent::Kind, std::vector<std::string>>> found;
   for (const LossEvent& e : events) found.emplace_back(e.record, e.kind, e.detail.values);

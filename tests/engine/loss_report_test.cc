@@ -17,6 +17,7 @@
 #include "engine/builtin_layouts.h"
 #include "engine/catalogue.h"
 #include "engine/conversion_run.h"
+#include "engine/loss_event_builder.h"
 #include "engine/plu_table.h"
 #include "engine/source_analysis.h"
 #include "tests/support/plu_fixtures.h"
@@ -537,13 +538,14 @@ TEST(LossReportTest, AChangeInAnyOneMemberIsFound) {
   for (int type = -1; type <= 19; ++type) {
     const ComparePlan plan = MakeComparePlan({}, BuiltinLayout(type));
     std::vector<LossEvent> events;
-    CompareWritten(intended, intended, notes, intended, plan, ';', 1, events);
+    CLossEventBuilder builder(events);
+    CompareWritten(intended, intended, notes, intended, plan, ';', 1, builder);
     EXPECT_TRUE(events.empty()) << "type " << type;
     for (const ComparePlan::Item& item : plan.items) {
       PLURecord back = intended;
       reinterpret_cast<std::uint8_t*>(&back)[item.member->offset] ^= 2;
       events.clear();
-      CompareWritten(intended, intended, notes, back, plan, ';', 1, events);
+      CompareWritten(intended, intended, notes, back, plan, ';', 1, builder);
       ASSERT_EQ(events.size(), 1u) << "type " << type << ", " << item.member->name;
       EXPECT_EQ(events[0].member, item.member) << "type " << type;
     }

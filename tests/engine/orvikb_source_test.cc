@@ -9,6 +9,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/conversion_run.h"
+#include "engine/loss_event_builder.h"
 #include "engine/orvikb_format.h"
 #include "engine/orvikb_transfer.h"
 #include "engine/plu_table.h"
@@ -177,7 +178,8 @@ TEST(OrvikBSourceTest, AmountsWithMoreDecimalsAreRoundedAndReported) {
   StoreLittleEndian(&image[kStock], 8, static_cast<std::uint64_t>(-12345));  // -1.2345
   auto table = CPLUTable::OpenSource(BuiltinCountryRules(), kOrvikBType, image, TextOptions{});
   std::vector<LossEvent> events;
-  table->CheckReading(&events);
+  CLossEventBuilder builder(events);
+  table->CheckReading(&builder);
   PLURecord record{};
   ASSERT_EQ(table->ReadRecord(record), kRecordMoved);
   EXPECT_EQ(std::int64_t{record.price}, 123);
@@ -214,7 +216,8 @@ TEST(OrvikBSourceTest, ALongerNameIsCutAndReported) {
   const std::vector<std::uint8_t> image = RawOrvikB({{2, 6, 60}, {0, 5, 4}}, record);
   auto table = CPLUTable::OpenSource(BuiltinCountryRules(), kOrvikBType, image, TextOptions{});
   std::vector<LossEvent> events;
-  table->CheckReading(&events);
+  CLossEventBuilder builder(events);
+  table->CheckReading(&builder);
   PLURecord read{};
   ASSERT_EQ(table->ReadRecord(read), kRecordMoved);
   EXPECT_EQ(NameOf(read), std::string(kMaxNameLength, 'x'));

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/item_identity.h"
+#include "engine/loss_report.h"
 #include "tests/support/plu_fixtures.h"
 
 namespace tarvex {
@@ -43,9 +45,42 @@ TEST(BarcodeKeyTest, LeadingZerosAreNoPartOfACode) {
       {"000000012", "12"},
       {"00000000000000", ""},
       {"", ""},
-      {"0012A", "0012A"},  // not all digits: as it is
+      {"0012A", "12A"},  // the register types pad a code with letters too
   };
   for (const auto& c : cases) EXPECT_EQ(BarcodeKey(c.code), c.key) << c.code;
+}
+
+// Whether two codes are one: the same answer for the diff, update and merge,
+// the read-back of a written code and the duplicate check.
+TEST(BarcodeKeyTest, EveryUserAgreesWhichCodesAreOne) {
+  const struct {
+    std::string a, b;
+    bool same;
+  } cases[] = {
+      {"0123", "123", true},   {"0A1", "A1", true},  {"00A1", "0A1", true},  {"0012A", "12A", true},
+      {"A1", "A01", false},    {"A1", "A1", true},   {"0000", "0", true},    {"000", "", true},
+      {"0012", "00012", true}, {"12", "120", false}, {"0A1", "0A10", false},
+  };
+  const CountryRules rules;
+  const RecordMember& barcode = MemberByRule(MemberRule::kBarcode);
+  ComparePlan plan;
+  plan.items.push_back({&barcode, ProtocolEntry{}});
+  for (const auto& c : cases) {
+    const PLURecord a = MakeRecord(1, "A", 1, 0, c.a.c_str());
+    const PLURecord b = MakeRecord(2, "B", 1, 0, c.b.c_str());
+    EXPECT_EQ(BarcodeKey(c.a) == BarcodeKey(c.b), c.same) << c.a << " / " << c.b;
+    EXPECT_EQ(SameValue(rules, a, b, barcode), c.same) << c.a << " / " << c.b;
+    std::vector<LossEvent> events;
+    CLossEventBuilder builder(events);
+    CompareWritten(a, a, WriteNotes{}, b, plan, ';', 1, builder);
+    EXPECT_EQ(events.empty(), c.same) << c.a << " written, " << c.b << " read back";
+    events.clear();
+    CItemIdentityCheck check(2);
+    check.Read(a, 1, builder);
+    check.Read(b, 2, builder);
+    const bool duplicate = !events.empty() && events[0].kind == LossEvent::kDuplicateBarcode;
+    EXPECT_EQ(duplicate, c.same && !BarcodeKey(c.a).empty()) << c.a << " / " << c.b;
+  }
 }
 
 class ApplyChangesTest : public ::testing::Test {
