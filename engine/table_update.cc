@@ -75,7 +75,8 @@ void CopyMember(const PLURecord& from, PLURecord& to, const RecordMember& member
 std::vector<PLURecord> ReadWholeTable(const CountryRules& rules, int type,
                                       std::span<const std::uint8_t> image,
                                       const CsvOptions& options, const std::atomic<bool>* stop,
-                                      bool* stopped, std::vector<LossEvent>* events) {
+                                      bool* stopped, std::vector<LossEvent>* events,
+                                      std::span<const LossEvent> decoding) {
   std::vector<PLURecord> records;
   auto table = CPLUTable::OpenSource(rules, type, image, TextOptions::ForSource(options));
   std::optional<CLossEventBuilder> builder;
@@ -85,12 +86,18 @@ std::vector<PLURecord> ReadWholeTable(const CountryRules& rules, int type,
   }
   PLURecord record;
   ClearRecord(record);
+  std::size_t nextDecoding = 0;
   while (table->ReadRecord(record) == kRecordMoved) {
     if (stop && stop->load(std::memory_order_relaxed)) {
       *stopped = true;
       break;
     }
     records.push_back(record);
+    const auto ordinal = static_cast<std::uint32_t>(records.size());
+    for (; builder && nextDecoding < decoding.size() && decoding[nextDecoding].record <= ordinal;
+         ++nextDecoding) {
+      builder->Carry(decoding[nextDecoding], ordinal, record);
+    }
   }
   return records;
 }
@@ -103,9 +110,8 @@ WholeRecords ReadAnalysedTable(const CountryRules& rules, const SourceAnalysis& 
   table.carried = MembersCarried(SourceLayoutOf(rules, type, image));
   for (const int member : source.columns.missing)
     table.carried.reset(static_cast<std::size_t>(member));
-  const std::span<const LossEvent> decoding = source.EventsFor(type);
-  table.readingEvents.assign(decoding.begin(), decoding.end());
-  table.records = ReadWholeTable(rules, type, image, options, stop, stopped, &table.readingEvents);
+  table.records = ReadWholeTable(rules, type, image, options, stop, stopped, &table.readingEvents,
+                                 source.EventsFor(type));
   const std::uint32_t padding = PaddingStart(rules, type, image, options);
   if (padding < table.records.size()) table.records.resize(padding);
   return table;

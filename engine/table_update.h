@@ -44,11 +44,14 @@ void CopyMember(const PLURecord& from, PLURecord& to, const RecordMember& member
 
 // Every record of `image` read as `type` with `options`, padding included;
 // reading ends early when `stop` is set (`*stopped`). Each item the reading
-// does not take as written is an event in `events` (when given).
+// does not take as written is an event in `events` (when given), and so is
+// each of `decoding` (the events of decoding the source's lines) with the
+// record of its line, as a run reports them.
 std::vector<PLURecord> ReadWholeTable(const CountryRules& rules, int type,
                                       std::span<const std::uint8_t> image,
                                       const CsvOptions& options, const std::atomic<bool>* stop,
-                                      bool* stopped, std::vector<LossEvent>* events = nullptr);
+                                      bool* stopped, std::vector<LossEvent>* events = nullptr,
+                                      std::span<const LossEvent> decoding = {});
 
 // A table read whole to be updated or merged: its records but the padding
 // a register image is filled up with (no record matches it, and a padded
