@@ -19,6 +19,7 @@
 #include "engine/orvikb_format.h"
 #include "text/localized_strings.h"
 #include "text/loss_report_text.h"
+#include "text/source_choice_text.h"
 #include "text/source_fit_text.h"
 #include "text/text_encoding.h"
 #include "workbook/workbook_format.h"
@@ -93,14 +94,11 @@ std::string Dump(const nlohmann::ordered_json& value) {
   return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-void SayLooksSeparated(const SourceAnalysis& source, std::ostream& err) {
-  switch (source.suggestedItemSeparator) {
-    case ',': err << "tarvex-cli: the file looks comma-separated (--item-separator comma)\n"; break;
-    case ';':
-      err << "tarvex-cli: the file looks semicolon-separated (--item-separator semicolon)\n";
-      break;
-    default: break;
-  }
+void SayLooksSeparated(const SourceChoice& choice, std::ostream& err) {
+  const std::string hint = SeparatorHintText(CTextSource::Program(), choice);
+  if (hint.empty()) return;
+  err << "tarvex-cli: " << hint << " (--item-separator "
+      << (choice.looksSeparated == ',' ? "comma" : "semicolon") << ")\n";
 }
 
 void SayFieldsNotRead(const SourceAnalysis& source, int type, const std::string& path,
@@ -203,38 +201,35 @@ std::uint32_t RefusalOf(SourceStatus status) {
 int ChooseSourceType(const CountryRules& rules, const SourceFile& file, int from,
                      std::string_view fromOption, bool verbose, std::ostream& err) {
   const SourceAnalysis& source = file.analysis;
+  const SourceChoice choice = ChooseSource(source, from, file.workbookType);
   if (verbose) {
-    SayLooksSeparated(source, err);
+    SayLooksSeparated(choice, err);
     SayFoundOptions(source, err);
   }
-  if (from >= 0) return from;
-  const SourceTypeMatch* best = source.Best();
-  if (!best || best->confidence < kConfidentBid) {
-    if (!verbose) SayLooksSeparated(source, err);
-    Refuse(rules, err, kStrBadSource, kExitRefusedSource);
-    if (const UnreadReason why = SayUnread(rules, file, err);
-        why.kind == UnreadReason::kClosestFit) {
-      err << "tarvex-cli: " << fromOption << ' ' << why.type << " reads it as type " << why.type
-          << " all the same\n";
-    }
-    return -1;
+  switch (choice.why) {
+    case SourceChoice::Why::kNamed: return choice.type;
+    case SourceChoice::Why::kNotConfident:
+      if (!verbose) SayLooksSeparated(choice, err);
+      Refuse(rules, err, kStrBadSource, kExitRefusedSource);
+      if (const UnreadReason why = SayUnread(rules, file, err);
+          why.kind == UnreadReason::kClosestFit) {
+        err << "tarvex-cli: " << fromOption << ' ' << why.type << " reads it as type " << why.type
+            << " all the same\n";
+      }
+      return -1;
+    case SourceChoice::Why::kTied:
+      err << "tarvex-cli: " << TieText(CTextSource::Program(), choice) << " with " << fromOption
+          << '\n';
+      return -1;
+    case SourceChoice::Why::kConfident: break;
   }
-  if (const std::vector<int> tied = source.TiedBest(); !tied.empty()) {
-    err << "tarvex-cli: the file fits types";
-    for (std::size_t i = 0; i < tied.size(); ++i) {
-      err << (i == 0 ? " " : i + 1 == tied.size() ? " and " : ", ") << tied[i];
-    }
-    err << " equally well (confidence " << best->confidence << "); choose one with " << fromOption
-        << '\n';
-    return -1;
-  }
-  const int type = file.IsWorkbook() ? file.workbookType : best->type;
   if (verbose) {
-    err << "tarvex-cli: reading the source as type " << type << " \"" << TypeName(rules, type)
-        << "\": confidence " << best->confidence << " of 100, the best of " << source.matches.size()
-        << " recognising type" << (source.matches.size() == 1 ? "" : "s") << '\n';
+    err << "tarvex-cli: reading the source as type " << choice.type << " \""
+        << TypeName(rules, choice.type) << "\": confidence " << choice.confidence
+        << " of 100, the best of " << choice.recognising << " recognising type"
+        << (choice.recognising == 1 ? "" : "s") << '\n';
   }
-  return type;
+  return choice.type;
 }
 
 int RefuseOptionsNotTaken(const CountryRules& rules, const CsvOptions& csv,

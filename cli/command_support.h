@@ -19,6 +19,7 @@
 #include "engine/file_io.h"
 #include "engine/loss_report.h"
 #include "engine/source_analysis.h"
+#include "engine/source_choice.h"
 #include "text/record_table.h"
 #include "text/table_diff.h"
 #include "workbook/format_job.h"
@@ -36,7 +37,7 @@ int Refuse(const CountryRules& rules, std::ostream& err, std::uint32_t message, 
 std::string Dump(const nlohmann::ordered_json& value);
 
 // One line when the file looks separated by the other item separator.
-void SayLooksSeparated(const SourceAnalysis& source, std::ostream& err);
+void SayLooksSeparated(const SourceChoice& choice, std::ostream& err);
 
 // One line per field of an OrvikB source's header that the record gets
 // nothing from, when the source at `path` is read as type 19 (`type`).
@@ -80,10 +81,10 @@ int RefuseUnread(const CountryRules& rules, const SourceFile& file, std::ostream
 // The refusal of a source that AnalyseSource could not read, or 0.
 std::uint32_t RefusalOf(SourceStatus status);
 
-// The source type to read: `from`, or the best bid when it is -1 and that bid
-// is confident (a workbook's own type for a workbook). Returns -1 after
-// saying why the source is refused, and how `fromOption` (the command's
-// option that names this source's type) reads it all the same.
+// The source type to read, as ChooseSource says (a workbook's own type for
+// a workbook). Returns -1 after saying why the source is refused, and how
+// `fromOption` (the command's option that names this source's type) reads
+// it all the same.
 int ChooseSourceType(const CountryRules& rules, const SourceFile& file, int from,
                      std::string_view fromOption, bool verbose, std::ostream& err);
 

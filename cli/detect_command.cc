@@ -7,6 +7,7 @@
 #include "engine/type_bids.h"
 #include "text/json_output.h"
 #include "text/loss_report_text.h"
+#include "text/source_choice_text.h"
 
 namespace tarvex::cli {
 
@@ -31,11 +32,12 @@ int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOpt
     return RefuseSource(rules, err, refusal, source, path);
   }
   if (const int refused = SayColumns(source, path, err)) return refused;
-  // Tied best bids: none is the best.
-  const SourceTypeMatch* bestBid = source.TiedBest().empty() ? source.Best() : nullptr;
+  // The best bid is marked even when it is not confident; of tied ones none is.
+  const SourceChoice choice = ChooseSource(source, -1, file.workbookType);
   const std::vector<SourceTypeMatch> matches = file.ShownMatches();
-  const SourceTypeMatch* best =
-      bestBid ? &matches[static_cast<std::size_t>(bestBid - source.matches.data())] : nullptr;
+  const SourceTypeMatch* best = choice.why != SourceChoice::Why::kTied && choice.best >= 0
+                                    ? &matches[static_cast<std::size_t>(choice.best)]
+                                    : nullptr;
   if (json) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const SourceTypeMatch& m : matches) {
@@ -76,9 +78,9 @@ int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOpt
           << (&m == best ? "\t*" : "") << '\n';
     }
   }
-  SayLooksSeparated(source, err);
-  if (const std::vector<int> tied = source.TiedBest(); !tied.empty()) {
-    err << "tarvex-cli: no best type: " << tied.size() << " types fit equally well\n";
+  SayLooksSeparated(choice, err);
+  if (choice.why == SourceChoice::Why::kTied) {
+    err << "tarvex-cli: " << TieText(CTextSource::Program(), choice) << " with --from\n";
   }
   // Why nothing fits well enough to be read without --from.
   if (SayUnread(rules, file, err).kind != UnreadReason::kNone) return kExitNoTypeReads;

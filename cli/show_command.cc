@@ -33,7 +33,7 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options,
     SayWhyNotOrvikB(source, from, options.source, err);
     return status;
   }
-  SayLooksSeparated(source, err);
+  SayLooksSeparated(ChooseSource(source, from), err);
   SayFieldsNotRead(source, from, options.source, err);
 
   const int limit = options.limit >= 0 ? options.limit : (options.json ? -1 : 20);

@@ -84,7 +84,6 @@ constexpr StringEntry kStrings[] = {
     {6050, "The same records: %1 and %2"},
     {6051, "the file looks comma-separated"},
     {6052, "the file looks semicolon-separated"},
-    {6053, "types %1 fit equally well: choose one"},
     {6054, "CSV options from the file:"},
     {6057, "Save as JSON..."},
     {6058, "Save as JSON"},
@@ -266,6 +265,7 @@ constexpr StringEntry kStrings[] = {
     {6377, "%1 would be added with PLU number %2, which %3 of the source has"},
     {6378, "record %1"},
     {6379, "%1 holds no PLU numbers for the records it would add"},
+    {6420, "the file fits types %1 and %2 equally well (confidence %3); choose one"},
     {7000, "PLUs"},
     {7001, "PLU"},
 };

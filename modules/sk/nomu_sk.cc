@@ -76,7 +76,6 @@ constexpr Text kTexts[] = {
     {6050, "Rovnak\xE9 polo\x9Eky: %1 a %2"},  // Rovnaké položky: %1 a %2
     {6051, "s\xFA" "bor vyzer\xE1 oddelen\xFD \xE8iarkami"},  // súbor vyzerá oddelený čiarkami
     {6052, "s\xFA" "bor vyzer\xE1 oddelen\xFD bodko\xE8iarkami"},  // súbor vyzerá oddelený bodkočiarkami
-    {6053, "typy %1 sedia rovnako: vyberte jeden"},  // typy %1 sedia rovnako: vyberte jeden
     {6054, "Vo\xBE" "by CSV zo s\xFA" "boru:"},  // Voľby CSV zo súboru:
     {6057, "Ulo\x9Ei\x9D ako JSON..."},  // Uložiť ako JSON...
     {6058, "Ulo\x9Ei\x9D ako JSON"},  // Uložiť ako JSON
@@ -277,6 +276,7 @@ constexpr Text kTexts[] = {
     {6377, "%1 by sa pridal s \xE8\xEDslom PLU %2, ktor\xE9 u\x9E m\xE1 %3 zdroja"},  // %1 by sa pridal s číslom PLU %2, ktoré už má %3 zdroja
     {6378, "z\xE1znam %1"},  // záznam %1
     {6379, "%1 neobsahuje \xE8\xEDsla PLU pre polo\x9Eky, ktor\xE9 by pridal"},  // %1 neobsahuje čísla PLU pre položky, ktoré by pridal
+    {6420, "s\xFA" "bor sed\xED typom %1 a %2 rovnako dobre (zhoda %3); vyberte jeden"},  // súbor sedí typom %1 a %2 rovnako dobre (zhoda %3); vyberte jeden
     {7000, "polo\x9Eiek"},  // položiek
     {7001, "polo\x9Eka"},  // položka
 };

@@ -1122,6 +1122,33 @@ TEST_F(CliTest, ABatchFileAtThePluLimitIsConvertedUpToIt) {
 
 // The files a user makes: CSV with CR LF and with LF line ends, with commas,
 // and with a quoted name that holds the item separator.
+// Types that bid alike: detect marks none, and every command that would
+// choose one says which tie and how to choose.
+TEST_F(CliTest, TiedTypesAreLeftToTheUser) {
+  // A TxtPlexa line that types 6 and 7 read alike.
+  WriteFileText(Path("t.prs"), "1;A;1.00;0010111082;08590000000017;25.000\r\n");
+  const std::string tie =
+      "tarvex-cli: the file fits types 6 and 7 equally well (confidence 100); choose one with ";
+  const CliResult detect = Run("detect t.prs");
+  EXPECT_EQ(detect.status, 0);
+  EXPECT_EQ(detect.out.find('*'), std::string::npos) << detect.out;
+  EXPECT_EQ(detect.err, tie + "--from\n");
+  const struct {
+    const char* command;
+    const char* option;
+  } cases[] = {{"convert -t 9 -o out.csv t.prs", "--from"},
+               {"show t.prs", "--from"},
+               {"check t.prs", "--from"},
+               {"diff t.prs t.prs", "--from-a"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const CliResult r = Run(c.command);
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.err.rfind(tie + c.option + "\n", 0), 0u) << r.err;
+  }
+  EXPECT_EQ(Run("convert -f 6 -t 9 -o out.csv t.prs").status, 0);
+}
+
 TEST_F(CliTest, DetectionBidsAndPicksTheTypeThatFits) {
   const std::string crlf =
       "1;Rozok;0.15;0;0;1;1;1;1;1;1;8;2;0;8590000000017;25.000\r\n"
