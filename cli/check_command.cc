@@ -57,11 +57,14 @@ void CheckFile(const CountryRules& rules, const CheckOptions& options, const std
     case JobRefusal::kNone:
     case JobRefusal::kWritesOverSource: break;
     case JobRefusal::kNotReadable:
-      RefuseUnread(rules, file, err);
+      RefuseUnread(rules, file, check.shownType, err);
       SayWhyNotOrvikB(source, file.ReadingType(check.shownType), path, err);
       return;
     case JobRefusal::kNotWritable:
-      Refuse(rules, err, kStrUnsupportedConversion, kResultUnsupported);
+      RefuseWith(rules, err, path,
+                 "type " + std::to_string(check.shownType) + " cannot be converted into type " +
+                     std::to_string(options.forType),
+                 kStrUnsupportedConversion, kResultUnsupported);
       return;
     case JobRefusal::kNoPluNumbers:
       err << "tarvex-cli: " << path

@@ -90,6 +90,12 @@ int Refuse(const CountryRules& rules, std::ostream& err, std::uint32_t message, 
   return status;
 }
 
+int RefuseWith(const CountryRules& rules, std::ostream& err, std::string_view what,
+               std::string_view reason, std::uint32_t message, int status) {
+  err << "tarvex-cli: " << what << ": " << reason << '\n';
+  return message != 0 ? Refuse(rules, err, message, status) : status;
+}
+
 std::string Dump(const nlohmann::ordered_json& value) {
   return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
@@ -141,17 +147,23 @@ SourceFile AnalyseNamedSource(const CountryRules& rules, const std::string& path
 UnreadReason SayUnread(const CountryRules& rules, const SourceFile& file, std::ostream& err) {
   const UnreadReason why = file.Unread(rules);
   if (why.kind == UnreadReason::kNone) return why;
-  err << "tarvex-cli: ";
-  if (why.kind != UnreadReason::kClosestFit) err << file.name << ": ";
-  // In the module's words, as the refusal above it.
-  err << UnreadText(CTextSource::Country(rules), rules, file.analysis, why) << '\n';
+  // In the module's words, as the refusal after it.
+  err << "tarvex-cli: " << file.name << ": "
+      << UnreadText(CTextSource::Country(rules), rules, file.analysis, why) << '\n';
   return why;
 }
 
-int RefuseUnread(const CountryRules& rules, const SourceFile& file, std::ostream& err) {
+UnreadReason RefuseUnread(const CountryRules& rules, const SourceFile& file, int type,
+                          std::ostream& err) {
+  const UnreadReason why = SayUnread(rules, file, err);
+  if (why.kind == UnreadReason::kNone && type >= 0) {
+    err << "tarvex-cli: " << file.name << ": not read as type " << type << '\n';
+  } else if (why.kind == UnreadReason::kNone) {
+    RefuseWith(rules, err, file.name, Text(rules, kStrBadSource), 0, kExitRefusedSource);
+    return why;
+  }
   Refuse(rules, err, kStrBadSource, kExitRefusedSource);
-  SayUnread(rules, file, err);
-  return kExitRefusedSource;
+  return why;
 }
 
 std::string MissingMembers(const ColumnMap& columns) {
@@ -185,9 +197,17 @@ int SayColumns(const SourceAnalysis& source, const std::string& path, std::ostre
 
 int RefuseSource(const CountryRules& rules, std::ostream& err, std::uint32_t message,
                  const SourceAnalysis& source, const std::string& path) {
-  Refuse(rules, err, message, kExitRefusedSource);
-  if (!source.reason.empty()) err << "tarvex-cli: " << path << ": " << source.reason << '\n';
-  return kExitRefusedSource;
+  const std::string_view what = path == "-" ? "standard input" : std::string_view(path);
+  if (!source.reason.empty()) {
+    return RefuseWith(rules, err, what, source.reason, message, kExitRefusedSource);
+  }
+  if (source.status == SourceStatus::kTooLong) {
+    const std::string limit = std::to_string(kMaxSourceSize / 1048576);
+    return RefuseWith(rules, err, what,
+                      FormatText(CTextSource::Program()(kStrSourceTooLongDetail), {limit}), message,
+                      kExitRefusedSource);
+  }
+  return Refuse(rules, err, message, kExitRefusedSource);
 }
 
 std::uint32_t RefusalOf(SourceStatus status) {
@@ -208,15 +228,15 @@ int ChooseSourceType(const CountryRules& rules, const SourceFile& file, int from
   }
   switch (choice.why) {
     case SourceChoice::Why::kNamed: return choice.type;
-    case SourceChoice::Why::kNotConfident:
+    case SourceChoice::Why::kNotConfident: {
+      const UnreadReason why = RefuseUnread(rules, file, -1, err);
       if (!verbose) SayLooksSeparated(choice, err);
-      Refuse(rules, err, kStrBadSource, kExitRefusedSource);
-      if (const UnreadReason why = SayUnread(rules, file, err);
-          why.kind == UnreadReason::kClosestFit) {
+      if (why.kind == UnreadReason::kClosestFit) {
         err << "tarvex-cli: " << fromOption << ' ' << why.type << " reads it as type " << why.type
             << " all the same\n";
       }
       return -1;
+    }
     case SourceChoice::Why::kTied:
       err << "tarvex-cli: " << TieText(CTextSource::Program(), choice) << " with " << fromOption
           << '\n';
@@ -341,8 +361,9 @@ int PrepareTableSide(const CountryRules& rules, const std::string& path, int fro
   }
   const int type = side->file.ReadingType(side->shownType);
   if (!analysis.Recognises(type)) {
-    RefuseUnread(rules, side->file, err);
-    err << "tarvex-cli: " << path << ": not read as type " << side->shownType << '\n';
+    if (RefuseUnread(rules, side->file, side->shownType, err).kind != UnreadReason::kNone) {
+      err << "tarvex-cli: " << path << ": not read as type " << side->shownType << '\n';
+    }
     SayWhyNotOrvikB(analysis, type, path, err);
     return kExitRefusedSource;
   }

@@ -32,6 +32,11 @@ std::string TypeName(const CountryRules& rules, int type);
 
 // Says a message of the string table; gives `status` back.
 int Refuse(const CountryRules& rules, std::ostream& err, std::uint32_t message, int status);
+// A refusal as GNU tools say one: "tarvex-cli: WHAT: REASON" on its first
+// line (`what` a file, as a rule), then the string table's `message` for
+// it unless that is 0; gives `status` back.
+int RefuseWith(const CountryRules& rules, std::ostream& err, std::string_view what,
+               std::string_view reason, std::uint32_t message, int status);
 
 // JSON text of `value`; bytes that are not UTF-8 become U+FFFD.
 std::string Dump(const nlohmann::ordered_json& value);
@@ -65,18 +70,20 @@ int SayColumns(const SourceAnalysis& source, const std::string& path, std::ostre
 // The members a titled source lacks, by name, joined by ", ".
 std::string MissingMembers(const ColumnMap& columns);
 
-// The message of a refused source, then which file and why.
+// Which file was refused and why, then the message of the refusal.
 int RefuseSource(const CountryRules& rules, std::ostream& err, std::uint32_t message,
                  const SourceAnalysis& source, const std::string& path);
 
 // When no type reads `file` (SourceFile::Unread), says why on a line of
-// its own: a closest fit as it is, any other reason after the file's name.
-// Returns the reason (kind kNone: nothing said).
+// its own after the file's name. Returns the reason (kind kNone: nothing
+// said).
 UnreadReason SayUnread(const CountryRules& rules, const SourceFile& file, std::ostream& err);
 
-// The message of a source that the type to read it as does not read, and
-// why no type reads it, when none does; gives kExitRefusedSource back.
-int RefuseUnread(const CountryRules& rules, const SourceFile& file, std::ostream& err);
+// Refuses a source that `type` (-1: the best bid) does not read: why no
+// type reads it, or else that `type` does not, then the refusal's message.
+// Returns why no type reads it (kind kNone when some type does).
+UnreadReason RefuseUnread(const CountryRules& rules, const SourceFile& file, int type,
+                          std::ostream& err);
 
 // The refusal of a source that AnalyseSource could not read, or 0.
 std::uint32_t RefusalOf(SourceStatus status);

@@ -29,9 +29,9 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options,
   }
   const int from = file.ReadingType(chosen);
   if (!source.Recognises(from)) {
-    const int status = RefuseUnread(rules, file, err);
+    RefuseUnread(rules, file, chosen, err);
     SayWhyNotOrvikB(source, from, options.source, err);
-    return status;
+    return kExitRefusedSource;
   }
   SayLooksSeparated(ChooseSource(source, from), err);
   SayFieldsNotRead(source, from, options.source, err);
