@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "cli/cli_commands.h"
+#include "cli/command.h"
+#include "cli/command_options.h"
 #include "cli/command_support.h"
 #include "cli/replace_guard.h"
 #include "engine/conversion_run.h"
@@ -532,5 +534,80 @@ int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
   return SayBatchResults(rules, options, destinations, results, progress.recordsDone.load(),
                          madeFolder, err);
 }
+
+namespace {
+
+// Whether `path` names an existing folder, or ends in '/' (a folder to make).
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return !path.empty() &&
+         (path.back() == '/' || (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)));
+}
+
+class ConvertCommand : public Command {
+ public:
+  ConvertCommand() : Command("convert", "Convert a PLU table") {}
+  void AddOptions(CLI::App& command, const CountryRules& rules) override {
+    AddFromOption(command, m_convert.from);
+    command.add_option("-t,--to", m_convert.to, "Destination type id, or csv, xlsx or ods")
+        ->required()
+        ->transform(DestinationTypeCheck(rules))
+        ->type_name("M");
+    command
+        .add_option("-o,--output", m_convert.destination,
+                    "Destination file (default: proposed from the source and type)")
+        ->type_name("DEST");
+    command.add_flag("-v,--verbose", m_convert.verbose, "Summarise the run on stderr");
+    command
+        .add_option("--report", m_convert.reportPath,
+                    "Write what the conversion could not carry over as JSON")
+        ->type_name("FILE");
+    CLI::Option* force = command.add_flag(
+        "--force", m_convert.force, "Replace existing files under the names the program proposes");
+    command
+        .add_flag("-n,--no-clobber", m_convert.noClobber,
+                  "Replace no existing file, not even one named with -o")
+        ->excludes(force);
+    AddReplaceOptions(command, m_convert.replace);
+    command.add_flag("--strict", m_convert.strict,
+                     "Refuse the conversion, writing nothing, when it would lose data");
+    AddCsvOptions(command, m_convert.csv, &m_convert.outputEncodingGiven);
+    AddColumnsOption(command, rules, m_convert.columns);
+    command
+        .add_option("-j,--jobs", m_convert.jobs,
+                    "Conversions at once when there are several sources (default: one per core)")
+        ->check(AtLeast(1, "needs at least 1"))
+        ->type_name("N");
+    command
+        .add_option("SOURCE", m_convert.sources,
+                    "Source file; with several, -o names the folder they are written to")
+        ->required()
+        ->type_name("");
+  }
+
+  int Execute(const CommandContext& context) override {
+    m_convert.replace.verbose = m_convert.verbose;
+    const bool several = m_convert.sources.size() > 1;
+    if (several && !m_convert.destination.empty() && !IsFolder(m_convert.destination)) {
+      // Several files never go into one: -o names their folder.
+      context.err << "tarvex-cli: -o " << m_convert.destination
+                  << ": with several sources -o names a folder; end it with / to have it made\n";
+      return kExitUsage;
+    }
+    if (several || IsFolder(m_convert.destination)) {
+      return ConvertBatch(context.rules, m_convert, context.stop, context.err,
+                          context.errIsTerminal);
+    }
+    m_convert.source = m_convert.sources.front();
+    return Convert(context.rules, m_convert, context.stop, context.err);
+  }
+
+ private:
+  ConvertOptions m_convert;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeConvertCommand() { return std::make_unique<ConvertCommand>(); }
 
 }  // namespace tarvex::cli

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "cli/cli_commands.h"
+#include "cli/command.h"
+#include "cli/command_options.h"
 #include "cli/command_support.h"
 #include "engine/type_bids.h"
 #include "text/json_output.h"
@@ -86,5 +88,32 @@ int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOpt
   if (SayUnread(rules, file, err).kind != UnreadReason::kNone) return kExitNoTypeReads;
   return kExitOk;
 }
+
+namespace {
+
+class DetectCommand : public Command {
+ public:
+  DetectCommand() : Command("detect", "List the types that recognise a source file") {}
+  void AddOptions(CLI::App& command, const CountryRules& rules) override {
+    command.add_flag("--json", m_json, "Print the types as JSON");
+    AddCsvOptions(command, m_csv);
+    AddColumnsOption(command, rules, m_columns);
+    command.add_option("FILE", m_path, "Source file")->required()->type_name("");
+  }
+  int Execute(const CommandContext& context) override {
+    return DetectTypes(context.rules, m_path, m_csv, m_columns, m_json, context.outIsTerminal,
+                       context.stop, context.out, context.err);
+  }
+
+ private:
+  bool m_json = false;
+  CsvOptions m_csv;
+  ColumnChoice m_columns;
+  std::string m_path;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeDetectCommand() { return std::make_unique<DetectCommand>(); }
 
 }  // namespace tarvex::cli
