@@ -22,7 +22,6 @@
 #include "engine/record_members.h"
 #include "engine/source_analysis.h"
 #include "engine/source_choice.h"
-#include "engine/type_bids.h"
 #include "modules/loader/country_setting.h"
 #include "modules/loader/module_binding.h"
 #include "text/localized_strings.h"

@@ -6,7 +6,6 @@
 #include "cli/command.h"
 #include "cli/command_options.h"
 #include "cli/command_support.h"
-#include "engine/type_bids.h"
 #include "text/json_output.h"
 #include "text/loss_report_text.h"
 #include "text/source_choice_text.h"
