@@ -76,6 +76,10 @@ std::string TypeList(const std::vector<int>& types) {
 
 }  // namespace
 
+std::string_view NameOf(const SourceFile& file) {
+  return file.name == "-" ? std::string_view("standard input") : std::string_view(file.name);
+}
+
 std::string Text(const CountryRules& rules, std::uint32_t id) {
   return WindowsTextToUtf8(rules, LoadLocalizedString(rules, id));
 }
@@ -148,7 +152,7 @@ UnreadReason SayUnread(const CountryRules& rules, const SourceFile& file, std::o
   const UnreadReason why = file.Unread(rules);
   if (why.kind == UnreadReason::kNone) return why;
   // In the module's words, as the refusal after it.
-  err << "tarvex-cli: " << file.name << ": "
+  err << "tarvex-cli: " << NameOf(file) << ": "
       << UnreadText(CTextSource::Country(rules), rules, file.analysis, why) << '\n';
   return why;
 }
@@ -157,9 +161,9 @@ UnreadReason RefuseUnread(const CountryRules& rules, const SourceFile& file, int
                           std::ostream& err) {
   const UnreadReason why = SayUnread(rules, file, err);
   if (why.kind == UnreadReason::kNone && type >= 0) {
-    err << "tarvex-cli: " << file.name << ": not read as type " << type << '\n';
+    err << "tarvex-cli: " << NameOf(file) << ": not read as type " << type << '\n';
   } else if (why.kind == UnreadReason::kNone) {
-    RefuseWith(rules, err, file.name, Text(rules, kStrBadSource), 0, kExitRefusedSource);
+    RefuseWith(rules, err, NameOf(file), Text(rules, kStrBadSource), 0, kExitRefusedSource);
     return why;
   }
   Refuse(rules, err, kStrBadSource, kExitRefusedSource);
@@ -222,27 +226,26 @@ int ChooseSourceType(const CountryRules& rules, const SourceFile& file, int from
                      std::string_view fromOption, bool verbose, std::ostream& err) {
   const SourceAnalysis& source = file.analysis;
   const SourceChoice choice = ChooseSource(source, from, file.workbookType);
+  if (choice.why == SourceChoice::Why::kNotConfident) {
+    const UnreadReason why = RefuseUnread(rules, file, -1, err);
+    SayLooksSeparated(choice, err);
+    if (verbose) SayFoundOptions(source, err);
+    if (why.kind == UnreadReason::kClosestFit) {
+      err << "tarvex-cli: " << fromOption << ' ' << why.type << " reads it as type " << why.type
+          << " all the same\n";
+    }
+    return -1;
+  }
+  if (choice.why == SourceChoice::Why::kTied) {
+    err << "tarvex-cli: " << NameOf(file) << ": " << TieText(CTextSource::Program(), choice)
+        << " with " << fromOption << '\n';
+    return -1;
+  }
   if (verbose) {
     SayLooksSeparated(choice, err);
     SayFoundOptions(source, err);
   }
-  switch (choice.why) {
-    case SourceChoice::Why::kNamed: return choice.type;
-    case SourceChoice::Why::kNotConfident: {
-      const UnreadReason why = RefuseUnread(rules, file, -1, err);
-      if (!verbose) SayLooksSeparated(choice, err);
-      if (why.kind == UnreadReason::kClosestFit) {
-        err << "tarvex-cli: " << fromOption << ' ' << why.type << " reads it as type " << why.type
-            << " all the same\n";
-      }
-      return -1;
-    }
-    case SourceChoice::Why::kTied:
-      err << "tarvex-cli: " << TieText(CTextSource::Program(), choice) << " with " << fromOption
-          << '\n';
-      return -1;
-    case SourceChoice::Why::kConfident: break;
-  }
+  if (choice.why == SourceChoice::Why::kNamed) return choice.type;
   if (verbose) {
     err << "tarvex-cli: reading the source as type " << choice.type << " \""
         << TypeName(rules, choice.type) << "\": confidence " << choice.confidence

@@ -30,6 +30,9 @@ namespace tarvex::cli {
 std::string Text(const CountryRules& rules, std::uint32_t id);
 std::string TypeName(const CountryRules& rules, int type);
 
+// A source's name in messages: its path as given, or "standard input".
+std::string_view NameOf(const SourceFile& file);
+
 // Says a message of the string table; gives `status` back.
 int Refuse(const CountryRules& rules, std::ostream& err, std::uint32_t message, int status);
 // A refusal as GNU tools say one: "tarvex-cli: WHAT: REASON" on its first

@@ -81,7 +81,8 @@ int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOpt
   }
   SayLooksSeparated(choice, err);
   if (choice.why == SourceChoice::Why::kTied) {
-    err << "tarvex-cli: " << TieText(CTextSource::Program(), choice) << " with --from\n";
+    err << "tarvex-cli: " << NameOf(file) << ": " << TieText(CTextSource::Program(), choice)
+        << " with --from\n";
   }
   // Why nothing fits well enough to be read without --from.
   if (SayUnread(rules, file, err).kind != UnreadReason::kNone) return kExitNoTypeReads;

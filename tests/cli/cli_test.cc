@@ -1173,7 +1173,8 @@ TEST_F(CliTest, TiedTypesAreLeftToTheUser) {
   // A TxtPlexa line that types 6 and 7 read alike.
   WriteFileText(Path("t.prs"), "1;A;1.00;0010111082;08590000000017;25.000\r\n");
   const std::string tie =
-      "tarvex-cli: the file fits types 6 and 7 equally well (confidence 100); choose one with ";
+      "tarvex-cli: t.prs: the file fits types 6 and 7 equally well (confidence 100); choose one "
+      "with ";
   const CliResult detect = Run("detect t.prs");
   EXPECT_EQ(detect.status, 0);
   EXPECT_EQ(detect.out.find('*'), std::string::npos) << detect.out;
