@@ -18,7 +18,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build -j "$jobs" >/dev/null
 extra=build-function-size
 CC=clang CXX=clang++ cmake -S . -B "$extra" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DTARVEX_BUILD_APP=OFF -DTARVEX_BUILD_TESTS=OFF \
+  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DTARVEX_BUILD_TESTS=OFF \
   -DTARVEX_BUILD_BENCH=ON -DTARVEX_BUILD_FUZZ=ON >/dev/null
 
 # "DIR FILE" for each of the project's own translation units (not what a
@@ -41,12 +41,15 @@ PY
 config='{CheckOptions: [{key: readability-function-size.LineThreshold, value: 100}]}'
 headers="^${root}/(app|bench|cli|engine|fields|fuzz|modules|tests|text|workbook)/"
 # Each file's warning and its note become one line in the job that checks
-# it, so that parallel jobs cannot pull a pair apart.
+# it, so that parallel jobs cannot pull a pair apart; a file clang-tidy
+# cannot parse is named too, as it was not checked.
 # shellcheck disable=SC2016  # expanded by the inner shell
 report=$(printf '%s\n' "$units" |
-  xargs -P "$jobs" -L 1 sh -c 'clang-tidy -p "$3" "$4" --quiet --header-filter="$1" \
-      --checks="-*,readability-function-size" --config="$2" 2>/dev/null |
-    grep -E "readability-function-size\]\$|note: [0-9]+ lines including" | paste - -' \
+  xargs -P "$jobs" -L 1 sh -c 'out=$(clang-tidy -p "$3" "$4" --quiet --header-filter="$1" \
+      --checks="-*,readability-function-size" --config="$2" 2>&1)
+    printf "%s\n" "$out" | grep -E "^/[^ ]+: error: " | sed "s/^/not checked: /"
+    printf "%s\n" "$out" |
+      grep -E "readability-function-size\]\$|note: [0-9]+ lines including" | paste - -' \
     _ "$headers" "$config" || true)
 
 if [ -n "$report" ]; then
@@ -54,7 +57,7 @@ if [ -n "$report" ]; then
   printf '%s\n' "$report" |
     sed -E "s|^${root}/([^:]*:[0-9]+):[0-9]+: warning: function ('[^']*').*note: ([0-9]+) lines.*|\1: \2: \3 lines|" |
     sort -u >&2
-  echo "check-function-size: functions over 100 lines" >&2
+  echo "check-function-size: functions over 100 lines, or files not checked" >&2
   exit 1
 fi
 echo "check-function-size: no function over 100 lines ($(printf '%s\n' "$units" | wc -l) files)"
