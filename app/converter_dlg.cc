@@ -20,7 +20,7 @@
 #include "engine/plu_table.h"
 #include "engine/record_members.h"
 #include "engine/source_analysis.h"
-#include "engine/type_bids.h"
+#include "engine/source_choice.h"
 #include "modules/loader/country_setting.h"
 #include "modules/loader/module_binding.h"
 #include "text/code_page_hint.h"
@@ -28,6 +28,7 @@
 #include "text/loss_report_text.h"
 #include "text/record_table.h"
 #include "text/record_text.h"
+#include "text/source_choice_text.h"
 #include "text/source_fit_text.h"
 #include "text/table_diff.h"
 #include "text/text_encoding.h"
@@ -321,16 +322,13 @@ int CConverterDlg::FillSourceTypes() {
   int n = 0;
   int best = -1;
   // Only a confident best bid of its own is chosen for the user.
-  const SourceTypeMatch* bestMatch = m_file.analysis.Best();
-  if (bestMatch && (bestMatch->confidence < kConfidentBid || !m_file.analysis.TiedBest().empty())) {
-    bestMatch = nullptr;
-  }
+  const SourceChoice choice = ChooseSource(m_file.analysis, -1, m_file.workbookType);
   // A workbook's one match is shown as the workbook.
   const std::vector<SourceTypeMatch> shown = m_file.ShownMatches();
   for (std::size_t i = 0; i < shown.size(); ++i) {
     const SourceTypeMatch& match = shown[i];
     if (n == kListCapacity) break;
-    if (&m_file.analysis.matches[i] == bestMatch) best = n;
+    if (choice.Chosen() && static_cast<int>(i) == choice.best) best = n;
     m_platform.AddListEntry(
         kCtlSourceTypes,
         TypeName(match.type) + "   (" + std::to_string(match.records) + " " + Text(kStrPlus) + ")");
@@ -401,21 +399,17 @@ void CConverterDlg::EnableSourceTypes(int selection) {
 }
 
 void CConverterDlg::ShowSourceHint() {
-  switch (m_file.analysis.suggestedItemSeparator) {
-    case ',': m_statusHint = "  " + Text(kStrLooksComma); break;
-    case ';': m_statusHint = "  " + Text(kStrLooksSemicolon); break;
-    default: m_statusHint.clear(); break;
+  // In the module's code page, as the rest of the status line.
+  const CTextSource texts = CTextSource::CountryCodePage(m_rules);
+  const SourceChoice choice = ChooseSource(m_file.analysis, -1, m_file.workbookType);
+  m_statusHint.clear();
+  if (const std::string hint = SeparatorHintText(texts, choice); !hint.empty()) {
+    m_statusHint = "  " + hint;
   }
-  if (const std::vector<int> tied = m_file.analysis.TiedBest(); !tied.empty()) {
-    std::string types;
-    for (std::size_t i = 0; i < tied.size(); ++i) {
-      types += (i == 0 ? "" : i + 1 == tied.size() ? " & " : ", ") + std::to_string(tied[i]);
-    }
-    m_statusHint += "  " + FormatText(Text(kStrTypesTie), {types});
+  if (choice.why == SourceChoice::Why::kTied) {
+    m_statusHint += "  " + TieText(texts, choice);
   } else if (!m_file.analysis.optionsFound.empty()) {
     m_statusHint += "  " + Text(kStrOptionsFromFile);
-    // In the module's code page, as the rest of the status line.
-    const CTextSource texts = CTextSource::CountryCodePage(m_rules);
     for (std::size_t i = 0; i < m_file.analysis.optionsFound.size(); ++i) {
       m_statusHint +=
           (i == 0 ? " " : ", ") + FoundOptionText(texts, m_file.analysis.optionsFound[i]);
@@ -686,8 +680,8 @@ std::optional<std::pair<SourceFile, int>> CConverterDlg::AnalyseOtherTable(
     case SourceStatus::kEmpty: break;
     default: ShowError(kStrBadSource, true, path); return std::nullopt;
   }
-  const SourceTypeMatch* best = other.analysis.Best();
-  if (!best || best->confidence < kConfidentBid || !other.analysis.TiedBest().empty()) {
+  const SourceChoice choice = ChooseSource(other.analysis, -1, other.workbookType);
+  if (!choice.Chosen()) {
     // Why no type reads it, where that is known; else the types tie.
     const UnreadReason why = other.Unread(m_rules);
     ShowError(kStrBadSource, true,
@@ -697,7 +691,7 @@ std::optional<std::pair<SourceFile, int>> CConverterDlg::AnalyseOtherTable(
                        : UnreadText(CTextSource::Country(m_rules), m_rules, other.analysis, why)));
     return std::nullopt;
   }
-  const int type = best->type;
+  const int type = other.ReadingType(choice.type);
   return std::pair{std::move(other), type};
 }
 

@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_commands.h"
+#include "cli/command.h"
+#include "cli/command_options.h"
 #include "cli/command_support.h"
 #include "engine/conversion_run.h"
 #include "engine/file_io.h"
@@ -57,11 +59,14 @@ void CheckFile(const CountryRules& rules, const CheckOptions& options, const std
     case JobRefusal::kNone:
     case JobRefusal::kWritesOverSource: break;
     case JobRefusal::kNotReadable:
-      RefuseUnread(rules, file, err);
+      RefuseUnread(rules, file, check.shownType, err);
       SayWhyNotOrvikB(source, file.ReadingType(check.shownType), path, err);
       return;
     case JobRefusal::kNotWritable:
-      Refuse(rules, err, kStrUnsupportedConversion, kResultUnsupported);
+      RefuseWith(rules, err, path,
+                 "type " + std::to_string(check.shownType) + " cannot be converted into type " +
+                     std::to_string(options.forType),
+                 kStrUnsupportedConversion, kResultUnsupported);
       return;
     case JobRefusal::kNoPluNumbers:
       err << "tarvex-cli: " << path
@@ -143,5 +148,37 @@ int CheckTables(const CountryRules& rules, const CheckOptions& options,
   if (options.json) out << Dump(JsonDocument({{"files", std::move(json)}})) << '\n';
   return worst;
 }
+
+namespace {
+
+class CheckCommand : public Command {
+ public:
+  CheckCommand()
+      : Command("check",
+                "Check tables without converting them (exit status 0: nothing found, 1: "
+                "something, 2: trouble)") {}
+  void AddOptions(CLI::App& command, const CountryRules& rules) override {
+    AddFromOption(command, m_check.from);
+    command
+        .add_option("--for", m_check.forType,
+                    "Also what a conversion into this type id (or xlsx or ods) would lose")
+        ->transform(DestinationTypeCheck(rules))
+        ->type_name("M");
+    command.add_flag("--json", m_check.json, "Print a JSON array, one report per file");
+    AddCsvOptions(command, m_check.csv);
+    AddColumnsOption(command, rules, m_check.columns);
+    command.add_option("FILE", m_check.files, "Tables to check")->required()->type_name("");
+  }
+  int Execute(const CommandContext& context) override {
+    return CheckTables(context.rules, m_check, context.stop, context.out, context.err);
+  }
+
+ private:
+  CheckOptions m_check;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeCheckCommand() { return std::make_unique<CheckCommand>(); }
 
 }  // namespace tarvex::cli

@@ -19,6 +19,7 @@
 #include "engine/orvikb_format.h"
 #include "text/localized_strings.h"
 #include "text/loss_report_text.h"
+#include "text/source_choice_text.h"
 #include "text/source_fit_text.h"
 #include "text/text_encoding.h"
 #include "workbook/workbook_format.h"
@@ -75,6 +76,10 @@ std::string TypeList(const std::vector<int>& types) {
 
 }  // namespace
 
+std::string_view NameOf(const SourceFile& file) {
+  return file.name == "-" ? std::string_view("standard input") : std::string_view(file.name);
+}
+
 std::string Text(const CountryRules& rules, std::uint32_t id) {
   return WindowsTextToUtf8(rules, LoadLocalizedString(rules, id));
 }
@@ -89,18 +94,21 @@ int Refuse(const CountryRules& rules, std::ostream& err, std::uint32_t message, 
   return status;
 }
 
+int RefuseWith(const CountryRules& rules, std::ostream& err, std::string_view what,
+               std::string_view reason, std::uint32_t message, int status) {
+  err << "tarvex-cli: " << what << ": " << reason << '\n';
+  return message != 0 ? Refuse(rules, err, message, status) : status;
+}
+
 std::string Dump(const nlohmann::ordered_json& value) {
   return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-void SayLooksSeparated(const SourceAnalysis& source, std::ostream& err) {
-  switch (source.suggestedItemSeparator) {
-    case ',': err << "tarvex-cli: the file looks comma-separated (--item-separator comma)\n"; break;
-    case ';':
-      err << "tarvex-cli: the file looks semicolon-separated (--item-separator semicolon)\n";
-      break;
-    default: break;
-  }
+void SayLooksSeparated(const SourceChoice& choice, std::ostream& err) {
+  const std::string hint = SeparatorHintText(CTextSource::Program(), choice);
+  if (hint.empty()) return;
+  err << "tarvex-cli: " << hint << " (--item-separator "
+      << (choice.looksSeparated == ',' ? "comma" : "semicolon") << ")\n";
 }
 
 void SayFieldsNotRead(const SourceAnalysis& source, int type, const std::string& path,
@@ -143,17 +151,23 @@ SourceFile AnalyseNamedSource(const CountryRules& rules, const std::string& path
 UnreadReason SayUnread(const CountryRules& rules, const SourceFile& file, std::ostream& err) {
   const UnreadReason why = file.Unread(rules);
   if (why.kind == UnreadReason::kNone) return why;
-  err << "tarvex-cli: ";
-  if (why.kind != UnreadReason::kClosestFit) err << file.name << ": ";
-  // In the module's words, as the refusal above it.
-  err << UnreadText(CTextSource::Country(rules), rules, file.analysis, why) << '\n';
+  // In the module's words, as the refusal after it.
+  err << "tarvex-cli: " << NameOf(file) << ": "
+      << UnreadText(CTextSource::Country(rules), rules, file.analysis, why) << '\n';
   return why;
 }
 
-int RefuseUnread(const CountryRules& rules, const SourceFile& file, std::ostream& err) {
+UnreadReason RefuseUnread(const CountryRules& rules, const SourceFile& file, int type,
+                          std::ostream& err) {
+  const UnreadReason why = SayUnread(rules, file, err);
+  if (why.kind == UnreadReason::kNone && type >= 0) {
+    err << "tarvex-cli: " << NameOf(file) << ": not read as type " << type << '\n';
+  } else if (why.kind == UnreadReason::kNone) {
+    RefuseWith(rules, err, NameOf(file), Text(rules, kStrBadSource), 0, kExitRefusedSource);
+    return why;
+  }
   Refuse(rules, err, kStrBadSource, kExitRefusedSource);
-  SayUnread(rules, file, err);
-  return kExitRefusedSource;
+  return why;
 }
 
 std::string MissingMembers(const ColumnMap& columns) {
@@ -187,9 +201,17 @@ int SayColumns(const SourceAnalysis& source, const std::string& path, std::ostre
 
 int RefuseSource(const CountryRules& rules, std::ostream& err, std::uint32_t message,
                  const SourceAnalysis& source, const std::string& path) {
-  Refuse(rules, err, message, kExitRefusedSource);
-  if (!source.reason.empty()) err << "tarvex-cli: " << path << ": " << source.reason << '\n';
-  return kExitRefusedSource;
+  const std::string_view what = path == "-" ? "standard input" : std::string_view(path);
+  if (!source.reason.empty()) {
+    return RefuseWith(rules, err, what, source.reason, message, kExitRefusedSource);
+  }
+  if (source.status == SourceStatus::kTooLong) {
+    const std::string limit = std::to_string(kMaxSourceSize / 1048576);
+    return RefuseWith(rules, err, what,
+                      FormatText(CTextSource::Program()(kStrSourceTooLongDetail), {limit}), message,
+                      kExitRefusedSource);
+  }
+  return Refuse(rules, err, message, kExitRefusedSource);
 }
 
 std::uint32_t RefusalOf(SourceStatus status) {
@@ -203,38 +225,34 @@ std::uint32_t RefusalOf(SourceStatus status) {
 int ChooseSourceType(const CountryRules& rules, const SourceFile& file, int from,
                      std::string_view fromOption, bool verbose, std::ostream& err) {
   const SourceAnalysis& source = file.analysis;
-  if (verbose) {
-    SayLooksSeparated(source, err);
-    SayFoundOptions(source, err);
-  }
-  if (from >= 0) return from;
-  const SourceTypeMatch* best = source.Best();
-  if (!best || best->confidence < kConfidentBid) {
-    if (!verbose) SayLooksSeparated(source, err);
-    Refuse(rules, err, kStrBadSource, kExitRefusedSource);
-    if (const UnreadReason why = SayUnread(rules, file, err);
-        why.kind == UnreadReason::kClosestFit) {
+  const SourceChoice choice = ChooseSource(source, from, file.workbookType);
+  if (choice.why == SourceChoice::Why::kNotConfident) {
+    const UnreadReason why = RefuseUnread(rules, file, -1, err);
+    SayLooksSeparated(choice, err);
+    if (verbose) SayFoundOptions(source, err);
+    if (why.kind == UnreadReason::kClosestFit) {
       err << "tarvex-cli: " << fromOption << ' ' << why.type << " reads it as type " << why.type
           << " all the same\n";
     }
     return -1;
   }
-  if (const std::vector<int> tied = source.TiedBest(); !tied.empty()) {
-    err << "tarvex-cli: the file fits types";
-    for (std::size_t i = 0; i < tied.size(); ++i) {
-      err << (i == 0 ? " " : i + 1 == tied.size() ? " and " : ", ") << tied[i];
-    }
-    err << " equally well (confidence " << best->confidence << "); choose one with " << fromOption
-        << '\n';
+  if (choice.why == SourceChoice::Why::kTied) {
+    err << "tarvex-cli: " << NameOf(file) << ": " << TieText(CTextSource::Program(), choice)
+        << " with " << fromOption << '\n';
     return -1;
   }
-  const int type = file.IsWorkbook() ? file.workbookType : best->type;
   if (verbose) {
-    err << "tarvex-cli: reading the source as type " << type << " \"" << TypeName(rules, type)
-        << "\": confidence " << best->confidence << " of 100, the best of " << source.matches.size()
-        << " recognising type" << (source.matches.size() == 1 ? "" : "s") << '\n';
+    SayLooksSeparated(choice, err);
+    SayFoundOptions(source, err);
   }
-  return type;
+  if (choice.why == SourceChoice::Why::kNamed) return choice.type;
+  if (verbose) {
+    err << "tarvex-cli: reading the source as type " << choice.type << " \""
+        << TypeName(rules, choice.type) << "\": confidence " << choice.confidence
+        << " of 100, the best of " << choice.recognising << " recognising type"
+        << (choice.recognising == 1 ? "" : "s") << '\n';
+  }
+  return choice.type;
 }
 
 int RefuseOptionsNotTaken(const CountryRules& rules, const CsvOptions& csv,
@@ -346,8 +364,9 @@ int PrepareTableSide(const CountryRules& rules, const std::string& path, int fro
   }
   const int type = side->file.ReadingType(side->shownType);
   if (!analysis.Recognises(type)) {
-    RefuseUnread(rules, side->file, err);
-    err << "tarvex-cli: " << path << ": not read as type " << side->shownType << '\n';
+    if (RefuseUnread(rules, side->file, side->shownType, err).kind != UnreadReason::kNone) {
+      err << "tarvex-cli: " << path << ": not read as type " << side->shownType << '\n';
+    }
     SayWhyNotOrvikB(analysis, type, path, err);
     return kExitRefusedSource;
   }

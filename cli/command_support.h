@@ -19,6 +19,7 @@
 #include "engine/file_io.h"
 #include "engine/loss_report.h"
 #include "engine/source_analysis.h"
+#include "engine/source_choice.h"
 #include "text/record_table.h"
 #include "text/table_diff.h"
 #include "workbook/format_job.h"
@@ -29,14 +30,22 @@ namespace tarvex::cli {
 std::string Text(const CountryRules& rules, std::uint32_t id);
 std::string TypeName(const CountryRules& rules, int type);
 
+// A source's name in messages: its path as given, or "standard input".
+std::string_view NameOf(const SourceFile& file);
+
 // Says a message of the string table; gives `status` back.
 int Refuse(const CountryRules& rules, std::ostream& err, std::uint32_t message, int status);
+// A refusal as GNU tools say one: "tarvex-cli: WHAT: REASON" on its first
+// line (`what` a file, as a rule), then the string table's `message` for
+// it unless that is 0; gives `status` back.
+int RefuseWith(const CountryRules& rules, std::ostream& err, std::string_view what,
+               std::string_view reason, std::uint32_t message, int status);
 
 // JSON text of `value`; bytes that are not UTF-8 become U+FFFD.
 std::string Dump(const nlohmann::ordered_json& value);
 
 // One line when the file looks separated by the other item separator.
-void SayLooksSeparated(const SourceAnalysis& source, std::ostream& err);
+void SayLooksSeparated(const SourceChoice& choice, std::ostream& err);
 
 // One line per field of an OrvikB source's header that the record gets
 // nothing from, when the source at `path` is read as type 19 (`type`).
@@ -64,26 +73,28 @@ int SayColumns(const SourceAnalysis& source, const std::string& path, std::ostre
 // The members a titled source lacks, by name, joined by ", ".
 std::string MissingMembers(const ColumnMap& columns);
 
-// The message of a refused source, then which file and why.
+// Which file was refused and why, then the message of the refusal.
 int RefuseSource(const CountryRules& rules, std::ostream& err, std::uint32_t message,
                  const SourceAnalysis& source, const std::string& path);
 
 // When no type reads `file` (SourceFile::Unread), says why on a line of
-// its own: a closest fit as it is, any other reason after the file's name.
-// Returns the reason (kind kNone: nothing said).
+// its own after the file's name. Returns the reason (kind kNone: nothing
+// said).
 UnreadReason SayUnread(const CountryRules& rules, const SourceFile& file, std::ostream& err);
 
-// The message of a source that the type to read it as does not read, and
-// why no type reads it, when none does; gives kExitRefusedSource back.
-int RefuseUnread(const CountryRules& rules, const SourceFile& file, std::ostream& err);
+// Refuses a source that `type` (-1: the best bid) does not read: why no
+// type reads it, or else that `type` does not, then the refusal's message.
+// Returns why no type reads it (kind kNone when some type does).
+UnreadReason RefuseUnread(const CountryRules& rules, const SourceFile& file, int type,
+                          std::ostream& err);
 
 // The refusal of a source that AnalyseSource could not read, or 0.
 std::uint32_t RefusalOf(SourceStatus status);
 
-// The source type to read: `from`, or the best bid when it is -1 and that bid
-// is confident (a workbook's own type for a workbook). Returns -1 after
-// saying why the source is refused, and how `fromOption` (the command's
-// option that names this source's type) reads it all the same.
+// The source type to read, as ChooseSource says (a workbook's own type for
+// a workbook). Returns -1 after saying why the source is refused, and how
+// `fromOption` (the command's option that names this source's type) reads
+// it all the same.
 int ChooseSourceType(const CountryRules& rules, const SourceFile& file, int from,
                      std::string_view fromOption, bool verbose, std::ostream& err);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "cli/cli_commands.h"
+#include "cli/command.h"
+#include "cli/command_options.h"
 #include "cli/command_support.h"
 #include "cli/replace_guard.h"
 #include "engine/conversion_run.h"
@@ -69,6 +72,34 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
   return ConvertAnalysedSource(rules, options, file, from, observer, err, report);
 }
 
+// Says why a run from `source` into `destination` (of type `to`) failed:
+// the file and the reason first, then the program's message for the
+// result. Returns the run's result as the exit status.
+int SayRunFailure(const CountryRules& rules, const ConversionOutcome& outcome, int to,
+                  const std::string& source, const std::string& destination, std::ostream& err) {
+  const std::uint32_t message = ResultMessageId(outcome.result);
+  const int status = outcome.result >= kResultUnsupported && outcome.result <= kResultCriticalError
+                         ? outcome.result
+                         : kResultCriticalError;
+  if (outcome.result == kResultMaxPlu) {
+    const std::string left =
+        std::to_string(outcome.recordsLeft) +
+        (outcome.recordsLeft == 1 ? " record from it on was" : " records from it on were");
+    return RefuseWith(rules, err, destination,
+                      "PLU " + std::to_string(outcome.pluBeyondLimit) + " is above " +
+                          std::to_string(outcome.pluLimit) + ", the largest PLU number type " +
+                          std::to_string(to) + " holds: " + left +
+                          " not written, those before it were",
+                      message, status);
+  }
+  if (!outcome.failurePath.empty()) {
+    return RefuseWith(rules, err, outcome.failurePath, outcome.failureReason, message, status);
+  }
+  // Without a path of its own, a failure to read is the source's.
+  const bool reading = outcome.result == kResultReadError || outcome.result == kResultBadData;
+  return RefuseWith(rules, err, reading ? source : destination, Text(rules, message), 0, status);
+}
+
 }  // namespace
 
 int ConvertAnalysedSource(const CountryRules& rules, const ConvertOptions& options,
@@ -93,13 +124,15 @@ int ConvertAnalysedSource(const CountryRules& rules, const ConvertOptions& optio
   PreparedJob& prepared = format.prepared;
   switch (prepared.refusal) {
     case JobRefusal::kNone: break;
-    case JobRefusal::kNotReadable: {
-      const int status = RefuseUnread(rules, file, err);
+    case JobRefusal::kNotReadable:
+      RefuseUnread(rules, file, from, err);
       SayWhyNotOrvikB(source, from, options.source, err);
-      return status;
-    }
+      return kExitRefusedSource;
     case JobRefusal::kNotWritable:
-      return Refuse(rules, err, kStrUnsupportedConversion, kResultUnsupported);
+      return RefuseWith(rules, err, options.source,
+                        "type " + std::to_string(from) + " cannot be converted into type " +
+                            std::to_string(options.to),
+                        kStrUnsupportedConversion, kResultUnsupported);
     case JobRefusal::kNoPluNumbers:
       err << "tarvex-cli: " << options.source
           << ": no column holds PLU numbers, so its rows are no records of their own; to apply "
@@ -107,24 +140,24 @@ int ConvertAnalysedSource(const CountryRules& rules, const ConvertOptions& optio
       return kExitRefusedSource;
     case JobRefusal::kWritesOverSource:
       // Neither the destination nor its definition file may be the source itself.
-      err << Text(rules, kStrCannotOpenDestination) << "\ntarvex-cli: " << options.source << ": ";
-      if (SameFile(prepared.job.destinationPath, options.source)) {
-        err << "the destination is the source itself\n";
-      } else {
-        err << "type " << options.to << " writes \"" << kDefinitionFileName
-            << "\" beside its destination, which is the source\n";
-      }
-      return kResultOpenError;
+      return RefuseWith(rules, err, options.source,
+                        SameFile(prepared.job.destinationPath, options.source)
+                            ? "the destination is the source itself"
+                            : "type " + std::to_string(options.to) + " writes \"" +
+                                  kDefinitionFileName +
+                                  "\" beside its destination, which is the source",
+                        kStrCannotOpenDestination, kResultOpenError);
   }
   ConversionJob& job = prepared.job;
   // A name the user did not give replaces nothing unless asked to; with
   // --no-clobber no name does.
   if (struct stat info; (options.noClobber || (proposed && !options.force)) &&
                         ::lstat(job.destinationPath.c_str(), &info) == 0) {
-    err << Text(rules, kStrCannotOpenDestination) << "\ntarvex-cli: " << job.destinationPath
-        << (options.noClobber ? " already exists (--no-clobber)\n"
-                              : " already exists; name it with -o to replace it, or use --force\n");
-    return kResultOpenError;
+    return RefuseWith(rules, err, job.destinationPath,
+                      options.noClobber
+                          ? "already exists (--no-clobber)"
+                          : "already exists; name it with -o to replace it, or use --force",
+                      kStrCannotOpenDestination, kResultOpenError);
   }
 
   job.report = &report;
@@ -150,8 +183,8 @@ int ConvertAnalysedSource(const CountryRules& rules, const ConvertOptions& optio
       std::cout.write(reinterpret_cast<const char*>(written->second.data()),
                       static_cast<std::streamsize>(written->second.size()));
       if (std::string reason; !FlushStandardOutput(&reason)) {
-        err << Text(rules, kStrCannotWrite) << "\ntarvex-cli: standard output: " << reason << '\n';
-        return kResultWriteError;
+        return RefuseWith(rules, err, "standard output", reason, kStrCannotWrite,
+                          kResultWriteError);
       }
     }
   }
@@ -160,19 +193,8 @@ int ConvertAnalysedSource(const CountryRules& rules, const ConvertOptions& optio
     return kExitLosses;
   }
   if (outcome.result == kResultDone || outcome.result == kResultStopped) return kExitOk;
-  err << Text(rules, ResultMessageId(outcome.result)) << '\n';
-  if (outcome.result == kResultMaxPlu) {
-    err << "tarvex-cli: PLU " << outcome.pluBeyondLimit << " is above " << outcome.pluLimit
-        << ", the largest PLU number type " << options.to << " holds: " << outcome.recordsLeft
-        << (outcome.recordsLeft == 1 ? " record from it on was" : " records from it on were")
-        << " not written, those before it were\n";
-  }
-  if (!outcome.failurePath.empty()) {
-    err << "tarvex-cli: " << outcome.failurePath << ": " << outcome.failureReason << '\n';
-  }
-  return outcome.result >= kResultUnsupported && outcome.result <= kResultCriticalError
-             ? outcome.result
-             : kResultCriticalError;
+  return SayRunFailure(rules, outcome, options.to, fromStdin ? "standard input" : options.source,
+                       toStdout ? "standard output" : job.destinationPath, err);
 }
 
 namespace {
@@ -338,83 +360,54 @@ int CheckBatch(const CountryRules& rules, const ConvertOptions& options,
   return CheckReportPath(options.reportPath, files, identities, err);
 }
 
-int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
-                 const std::atomic<bool>& stop, std::ostream& err, bool progressBar) {
-  const std::size_t count = options.sources.size();
-  for (const std::string& source : options.sources) {
-    if (source == "-") {
-      err << "tarvex-cli: standard input can be the source of a single conversion only\n";
-      return kExitUsage;
-    }
-  }
-  if (options.destination == "-") {
-    err << "tarvex-cli: several sources cannot go to standard output\n";
-    return kExitUsage;
-  }
-  const std::vector<std::string> destinations = BatchDestinations(rules, options);
-  if (const int refused =
-          CheckBatch(rules, options, destinations, CFileIdentities::System(), err)) {
-    return refused;
-  }
+namespace {
 
-  const bool madeFolder =
-      !options.destination.empty() && ::mkdir(options.destination.c_str(), 0777) == 0;
-  if (!options.destination.empty() && !madeFolder && errno != EEXIST) {
-    err << Text(rules, kStrCannotOpenDestination) << "\ntarvex-cli: " << options.destination << ": "
-        << SystemReason(errno) << '\n';
-    return kResultOpenError;
-  }
+// What became of one file of a batch.
+struct BatchFileResult {
+  int status = kExitOk;
+  bool started = false;  // false: stopped before it began
+  std::string messages;
+  LossReport report;
+};
 
-  struct FileResult {
-    int status = kExitOk;
-    bool started = false;  // false: stopped before it began
-    std::string messages;
-    LossReport report;
-  };
-  std::vector<FileResult> results(count);
-  BatchProgress progress;
+// Converts one file of a batch (`one`: its source and destination) into
+// `result`, unless the batch was stopped before it began. A destination in
+// a folder of its own gets that folder first; a folder made for a file that
+// was not converted goes again.
+void ConvertBatchFile(const CountryRules& rules, const ConvertOptions& one,
+                      const std::atomic<bool>& stop, BatchProgress& progress,
+                      BatchFileResult& result) {
+  std::ostringstream messages;
+  const std::string folder(FolderOf(one.destination));
+  const bool made = !folder.empty() && ::mkdir(folder.c_str(), 0777) == 0;
+  if (!folder.empty() && !made && errno != EEXIST) {
+    result.status = RefuseWith(rules, messages, folder, SystemReason(errno),
+                               kStrCannotOpenDestination, kResultOpenError);
+  } else if (stop.load()) {
+    if (made) ::rmdir(folder.c_str());
+    return;  // counted in one line at the end
+  } else {
+    BatchObserver observer(stop, progress);
+    result.status = ConvertSource(rules, one, stop, observer, messages, result.report);
+  }
+  result.started = true;
+  // The records before a PLU number beyond the limit were written.
+  if (made && result.status != kExitOk && result.status != kResultMaxPlu) {
+    ::rmdir(folder.c_str());
+  }
+  result.messages = messages.str();
+  progress.filesDone.fetch_add(1);
+}
+
+// Runs `convert` on every index below `count`, `jobs` at a time, drawing
+// the progress bar on `err` meanwhile when `progressBar`.
+void RunBatchWorkers(std::size_t count, std::size_t jobs,
+                     const std::function<void(std::size_t)>& convert, const std::atomic<bool>& stop,
+                     BatchProgress& progress, std::ostream& err, bool progressBar) {
   std::atomic<std::size_t> next{0};
-  // Each file's options are these with its own source and destination: a
-  // copy without the batch's list of sources, which would make the copies
-  // grow with the square of the files.
-  ConvertOptions each = options;
-  each.sources.clear();
   auto work = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < count;) {
-      ConvertOptions one = each;
-      one.source = options.sources[i];
-      one.destination = destinations[i];
-      one.proposedName = true;
-      std::ostringstream messages;
-      // A destination in a folder of its own gets that folder first; a
-      // folder made for a file that was not converted goes again.
-      const std::string folder(FolderOf(destinations[i]));
-      const bool made = !folder.empty() && ::mkdir(folder.c_str(), 0777) == 0;
-      if (!folder.empty() && !made && errno != EEXIST) {
-        messages << Text(rules, kStrCannotOpenDestination) << "\ntarvex-cli: " << folder << ": "
-                 << SystemReason(errno) << '\n';
-        results[i].status = kResultOpenError;
-      } else if (stop.load()) {
-        if (made) ::rmdir(folder.c_str());
-        continue;  // counted in one line at the end
-      } else {
-        BatchObserver observer(stop, progress);
-        results[i].status = ConvertSource(rules, one, stop, observer, messages, results[i].report);
-      }
-      results[i].started = true;
-      // The records before a PLU number beyond the limit were written.
-      if (made && results[i].status != kExitOk && results[i].status != kResultMaxPlu) {
-        ::rmdir(folder.c_str());
-      }
-      results[i].messages = messages.str();
-      progress.filesDone.fetch_add(1);
-    }
+    for (std::size_t i; (i = next.fetch_add(1)) < count;) convert(i);
   };
-
-  const std::size_t jobs = std::min(
-      count, static_cast<std::size_t>(options.jobs > 0
-                                          ? options.jobs
-                                          : std::max(1u, std::thread::hardware_concurrency())));
   std::vector<std::thread> workers;
   for (std::size_t t = 0; t < jobs; ++t) workers.emplace_back(work);
   if (progressBar) {
@@ -430,16 +423,24 @@ int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
   if (progressBar) {
     err << ProgressLine(progress.filesDone.load(), count, progress.recordsDone.load()) << "\n";
   }
+}
 
-  // One entry per file that did not end cleanly or has something to say,
-  // then the summary; the exit status is the worst of the files'.
+// One entry per file of the batch that did not end cleanly or has
+// something to say, then the summary; the exit status is the worst of the
+// files'. A folder made for the batch (`madeFolder`) goes again when
+// nothing came into it.
+int SayBatchResults(const CountryRules& rules, const ConvertOptions& options,
+                    const std::vector<std::string>& destinations,
+                    const std::vector<BatchFileResult>& results, std::uint64_t recordsRead,
+                    bool madeFolder, std::ostream& err) {
+  const std::size_t count = results.size();
   int worst = kExitOk;
   std::size_t failed = 0;
   std::size_t notStarted = 0;
   std::size_t firstConverted = count;
   nlohmann::ordered_json reports = nlohmann::ordered_json::array();
   for (std::size_t i = 0; i < count; ++i) {
-    const FileResult& r = results[i];
+    const BatchFileResult& r = results[i];
     if (!r.started) {
       ++notStarted;
       continue;
@@ -471,17 +472,142 @@ int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
     err << "tarvex-cli: " << notStarted << (notStarted == 1 ? " file was" : " files were")
         << " not converted: stopped before they began\n";
   }
-  // A folder made for the batch goes again when nothing came into it.
   if (madeFolder) ::rmdir(options.destination.c_str());
   const std::size_t converted = count - failed - notStarted;
   err << "tarvex-cli: " << converted << " of " << count << " files converted"
       << (converted > 0 ? WhereTheFilesWent(rules, options, destinations[firstConverted], converted)
                         : std::string())
-      << ", " << failed + notStarted << " not; " << WithThousands(progress.recordsDone.load())
-      << " records read\n";
+      << ", " << failed + notStarted << " not; " << WithThousands(recordsRead) << " records read\n";
   if (options.reportPath.empty()) return worst;
   return WithReport(
       worst, WriteReport(options.reportPath, JsonDocument({{"files", std::move(reports)}}), err));
 }
+
+}  // namespace
+
+int ConvertBatch(const CountryRules& rules, const ConvertOptions& options,
+                 const std::atomic<bool>& stop, std::ostream& err, bool progressBar) {
+  const std::size_t count = options.sources.size();
+  for (const std::string& source : options.sources) {
+    if (source == "-") {
+      err << "tarvex-cli: standard input can be the source of a single conversion only\n";
+      return kExitUsage;
+    }
+  }
+  if (options.destination == "-") {
+    err << "tarvex-cli: several sources cannot go to standard output\n";
+    return kExitUsage;
+  }
+  const std::vector<std::string> destinations = BatchDestinations(rules, options);
+  if (const int refused =
+          CheckBatch(rules, options, destinations, CFileIdentities::System(), err)) {
+    return refused;
+  }
+  const bool madeFolder =
+      !options.destination.empty() && ::mkdir(options.destination.c_str(), 0777) == 0;
+  if (!options.destination.empty() && !madeFolder && errno != EEXIST) {
+    return RefuseWith(rules, err, options.destination, SystemReason(errno),
+                      kStrCannotOpenDestination, kResultOpenError);
+  }
+
+  std::vector<BatchFileResult> results(count);
+  BatchProgress progress;
+  // Each file's options are these with its own source and destination: a
+  // copy without the batch's list of sources, which would make the copies
+  // grow with the square of the files.
+  ConvertOptions each = options;
+  each.sources.clear();
+  const std::size_t jobs = std::min(
+      count, static_cast<std::size_t>(options.jobs > 0
+                                          ? options.jobs
+                                          : std::max(1u, std::thread::hardware_concurrency())));
+  RunBatchWorkers(
+      count, jobs,
+      [&](std::size_t i) {
+        ConvertOptions one = each;
+        one.source = options.sources[i];
+        one.destination = destinations[i];
+        one.proposedName = true;
+        ConvertBatchFile(rules, one, stop, progress, results[i]);
+      },
+      stop, progress, err, progressBar);
+  return SayBatchResults(rules, options, destinations, results, progress.recordsDone.load(),
+                         madeFolder, err);
+}
+
+namespace {
+
+// Whether `path` names an existing folder, or ends in '/' (a folder to make).
+bool IsFolder(const std::string& path) {
+  struct stat info;
+  return !path.empty() &&
+         (path.back() == '/' || (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)));
+}
+
+class ConvertCommand : public Command {
+ public:
+  ConvertCommand() : Command("convert", "Convert a PLU table") {}
+  void AddOptions(CLI::App& command, const CountryRules& rules) override {
+    AddFromOption(command, m_convert.from);
+    command.add_option("-t,--to", m_convert.to, "Destination type id, or csv, xlsx or ods")
+        ->required()
+        ->transform(DestinationTypeCheck(rules))
+        ->type_name("M");
+    command
+        .add_option("-o,--output", m_convert.destination,
+                    "Destination file (default: proposed from the source and type)")
+        ->type_name("DEST");
+    command.add_flag("-v,--verbose", m_convert.verbose, "Summarise the run on stderr");
+    command
+        .add_option("--report", m_convert.reportPath,
+                    "Write what the conversion could not carry over as JSON")
+        ->type_name("FILE");
+    CLI::Option* force = command.add_flag(
+        "--force", m_convert.force, "Replace existing files under the names the program proposes");
+    command
+        .add_flag("-n,--no-clobber", m_convert.noClobber,
+                  "Replace no existing file, not even one named with -o")
+        ->excludes(force);
+    AddReplaceOptions(command, m_convert.replace);
+    command.add_flag("--strict", m_convert.strict,
+                     "Refuse the conversion, writing nothing, when it would lose data");
+    AddCsvOptions(command, m_convert.csv, &m_convert.outputEncodingGiven);
+    AddColumnsOption(command, rules, m_convert.columns);
+    command
+        .add_option("-j,--jobs", m_convert.jobs,
+                    "Conversions at once when there are several sources (default: one per core)")
+        ->check(AtLeast(1, "needs at least 1"))
+        ->type_name("N");
+    command
+        .add_option("SOURCE", m_convert.sources,
+                    "Source file; with several, -o names the folder they are written to")
+        ->required()
+        ->type_name("");
+  }
+
+  int Execute(const CommandContext& context) override {
+    m_convert.replace.verbose = m_convert.verbose;
+    const bool several = m_convert.sources.size() > 1;
+    if (several && !m_convert.destination.empty() && !IsFolder(m_convert.destination)) {
+      // Several files never go into one: -o names their folder.
+      context.err << "tarvex-cli: -o " << m_convert.destination
+                  << ": with several sources -o names a folder; end it with / to have it made\n";
+      return kExitUsage;
+    }
+    if (several || IsFolder(m_convert.destination)) {
+      return ConvertBatch(context.rules, m_convert, context.stop, context.err,
+                          context.errIsTerminal);
+    }
+    m_convert.source = m_convert.sources.front();
+    return Convert(context.rules, m_convert, context.stop, context.err);
+  }
+
+ private:
+  ConvertOptions m_convert;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeConvertCommand() { return std::make_unique<ConvertCommand>(); }
 
 }  // namespace tarvex::cli

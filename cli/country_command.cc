@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "cli/cli_commands.h"
+#include "cli/command.h"
+#include "cli/command_options.h"
 #include "engine/path_names.h"
 #include "engine/result.h"
 #include "modules/loader/country_setting.h"
@@ -70,5 +72,34 @@ int SetCountry(const std::string& settingPath, const std::string& moduleDirector
   }
   return kExitOk;
 }
+
+namespace {
+
+class CountryCommand : public Command {
+ public:
+  CountryCommand() : Command("country", "Show the country module and the candidates for it") {}
+  void AddOptions(CLI::App& command, const CountryRules&) override {
+    m_set = command.add_subcommand(
+        "set", "Choose the country whose installed module the programs use from their next start");
+    m_set->add_option("COUNTRY", m_newCountry, "Two letters (SK), or none")
+        ->required()
+        ->type_name("");
+  }
+  int Execute(const CommandContext& context) override {
+    if (m_set->parsed()) {
+      return SetCountry(context.country.settingPath, context.country.search.moduleDirectory,
+                        m_newCountry, context.out, context.err);
+    }
+    return ShowCountry(context.rules, context.country, context.out);
+  }
+
+ private:
+  CLI::App* m_set = nullptr;
+  std::string m_newCountry;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeCountryCommand() { return std::make_unique<CountryCommand>(); }
 
 }  // namespace tarvex::cli

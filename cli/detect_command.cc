@@ -3,10 +3,12 @@
 #include <vector>
 
 #include "cli/cli_commands.h"
+#include "cli/command.h"
+#include "cli/command_options.h"
 #include "cli/command_support.h"
-#include "engine/type_bids.h"
 #include "text/json_output.h"
 #include "text/loss_report_text.h"
+#include "text/source_choice_text.h"
 
 namespace tarvex::cli {
 
@@ -31,11 +33,12 @@ int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOpt
     return RefuseSource(rules, err, refusal, source, path);
   }
   if (const int refused = SayColumns(source, path, err)) return refused;
-  // Tied best bids: none is the best.
-  const SourceTypeMatch* bestBid = source.TiedBest().empty() ? source.Best() : nullptr;
+  // The best bid is marked even when it is not confident; of tied ones none is.
+  const SourceChoice choice = ChooseSource(source, -1, file.workbookType);
   const std::vector<SourceTypeMatch> matches = file.ShownMatches();
-  const SourceTypeMatch* best =
-      bestBid ? &matches[static_cast<std::size_t>(bestBid - source.matches.data())] : nullptr;
+  const SourceTypeMatch* best = choice.why != SourceChoice::Why::kTied && choice.best >= 0
+                                    ? &matches[static_cast<std::size_t>(choice.best)]
+                                    : nullptr;
   if (json) {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
     for (const SourceTypeMatch& m : matches) {
@@ -76,13 +79,41 @@ int DetectTypes(const CountryRules& rules, const std::string& path, const CsvOpt
           << (&m == best ? "\t*" : "") << '\n';
     }
   }
-  SayLooksSeparated(source, err);
-  if (const std::vector<int> tied = source.TiedBest(); !tied.empty()) {
-    err << "tarvex-cli: no best type: " << tied.size() << " types fit equally well\n";
+  SayLooksSeparated(choice, err);
+  if (choice.why == SourceChoice::Why::kTied) {
+    err << "tarvex-cli: " << NameOf(file) << ": " << TieText(CTextSource::Program(), choice)
+        << " with --from\n";
   }
   // Why nothing fits well enough to be read without --from.
   if (SayUnread(rules, file, err).kind != UnreadReason::kNone) return kExitNoTypeReads;
   return kExitOk;
 }
+
+namespace {
+
+class DetectCommand : public Command {
+ public:
+  DetectCommand() : Command("detect", "List the types that recognise a source file") {}
+  void AddOptions(CLI::App& command, const CountryRules& rules) override {
+    command.add_flag("--json", m_json, "Print the types as JSON");
+    AddCsvOptions(command, m_csv);
+    AddColumnsOption(command, rules, m_columns);
+    command.add_option("FILE", m_path, "Source file")->required()->type_name("");
+  }
+  int Execute(const CommandContext& context) override {
+    return DetectTypes(context.rules, m_path, m_csv, m_columns, m_json, context.outIsTerminal,
+                       context.stop, context.out, context.err);
+  }
+
+ private:
+  bool m_json = false;
+  CsvOptions m_csv;
+  ColumnChoice m_columns;
+  std::string m_path;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeDetectCommand() { return std::make_unique<DetectCommand>(); }
 
 }  // namespace tarvex::cli

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "cli/cli_commands.h"
+#include "cli/command.h"
+#include "cli/command_options.h"
 #include "cli/command_support.h"
 #include "text/json_output.h"
 #include "text/localized_strings.h"
@@ -60,5 +62,34 @@ int CompareTables(const CountryRules& rules, const DiffOptions& options,
       << diff.onlyInB.size() << " only in B\n";
   return kExitDifferent;
 }
+
+namespace {
+
+class DiffCommand : public Command {
+ public:
+  DiffCommand()
+      : Command("diff",
+                "Compare two tables record by record (exit status 0: the same, 1: they differ)") {}
+  void AddOptions(CLI::App& command, const CountryRules& rules) override {
+    AddFromOption(command, m_diff.fromA, "--from-a", "Type id of A, or csv, xlsx or ods");
+    AddFromOption(command, m_diff.fromB, "--from-b", "Type id of B, or csv, xlsx or ods");
+    command.add_flag("--all", m_diff.all, "Compare the padding records of register images too");
+    command.add_flag("--json", m_diff.json, "Print the differences as JSON");
+    AddCsvOptions(command, m_diff.csv);
+    AddColumnsOption(command, rules, m_diff.columns);
+    command.add_option("A", m_diff.a, "One table")->required()->type_name("");
+    command.add_option("B", m_diff.b, "The other table")->required()->type_name("");
+  }
+  int Execute(const CommandContext& context) override {
+    return CompareTables(context.rules, m_diff, context.stop, context.out, context.err);
+  }
+
+ private:
+  DiffOptions m_diff;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeDiffCommand() { return std::make_unique<DiffCommand>(); }
 
 }  // namespace tarvex::cli

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "cli/cli_commands.h"
+#include "cli/command.h"
+#include "cli/command_options.h"
 #include "cli/command_support.h"
 #include "cli/table_rewrite.h"
 #include "engine/table_update.h"
@@ -146,5 +148,37 @@ int MergeEdits(const CountryRules& rules, const MergeOptions& options,
   PrintMerged(options, outcome, said);
   return PublishRewritten(rules, merged, ours, rewrite, files, stop, err);
 }
+
+namespace {
+
+class MergeCommand : public Command {
+ public:
+  MergeCommand()
+      : Command("merge",
+                "Join two edits of one table (exit status 1: fields conflict, nothing written)") {}
+  void AddOptions(CLI::App& command, const CountryRules& rules) override {
+    AddRewriteOptions(command, rules, m_merge);
+    AddChoice(
+        command, "--prefer", {{"ours", 1}, {"theirs", 2}},
+        [this](int side) { m_merge.prefer = side; }, "Settle conflicts for this side");
+    command.add_option("BASE", m_merge.base, "The table both edits began from")
+        ->required()
+        ->type_name("");
+    command.add_option("OURS", m_merge.ours, "One edit, whose type DEST takes")
+        ->required()
+        ->type_name("");
+    command.add_option("THEIRS", m_merge.theirs, "The other edit")->required()->type_name("");
+  }
+  int Execute(const CommandContext& context) override {
+    return MergeEdits(context.rules, m_merge, context.stop, context.out, context.err);
+  }
+
+ private:
+  MergeOptions m_merge;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeMergeCommand() { return std::make_unique<MergeCommand>(); }
 
 }  // namespace tarvex::cli

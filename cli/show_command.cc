@@ -2,6 +2,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_commands.h"
+#include "cli/command.h"
+#include "cli/command_options.h"
 #include "cli/command_support.h"
 #include "engine/padding.h"
 #include "engine/plu_table.h"
@@ -29,11 +31,11 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options,
   }
   const int from = file.ReadingType(chosen);
   if (!source.Recognises(from)) {
-    const int status = RefuseUnread(rules, file, err);
+    RefuseUnread(rules, file, chosen, err);
     SayWhyNotOrvikB(source, from, options.source, err);
-    return status;
+    return kExitRefusedSource;
   }
-  SayLooksSeparated(source, err);
+  SayLooksSeparated(ChooseSource(source, from), err);
   SayFieldsNotRead(source, from, options.source, err);
 
   const int limit = options.limit >= 0 ? options.limit : (options.json ? -1 : 20);
@@ -83,5 +85,37 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options,
   PrintAligned(table, false, out, options.width);
   return kExitOk;
 }
+
+namespace {
+
+class ShowCommand : public Command {
+ public:
+  ShowCommand() : Command("show", "Print the records of a source file") {}
+  void AddOptions(CLI::App& command, const CountryRules& rules) override {
+    AddFromOption(command, m_show.from);
+    command
+        .add_option("--limit", m_show.limit,
+                    "Records to print (default: 20 in the table, all in JSON)")
+        ->check(AtLeast(0, "needs a whole number of records, 0 or more"))
+        ->type_name("K");
+    command.add_flag("--json", m_show.json, "Print the records as JSON");
+    command.add_flag("--all", m_show.all,
+                     "List the padding records of register images in the table too, marked");
+    AddCsvOptions(command, m_show.csv);
+    AddColumnsOption(command, rules, m_show.columns);
+    command.add_option("FILE", m_show.source, "Source file")->required()->type_name("");
+  }
+  int Execute(const CommandContext& context) override {
+    m_show.width = TerminalWidth();
+    return ShowRecords(context.rules, m_show, context.stop, context.out, context.err);
+  }
+
+ private:
+  ShowOptions m_show;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeShowCommand() { return std::make_unique<ShowCommand>(); }
 
 }  // namespace tarvex::cli

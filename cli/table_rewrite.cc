@@ -72,8 +72,8 @@ int RewriteRecords(const CountryRules& rules, const WholeTable& like,
                                     SourceLayoutOf(rules, source.type, source.image),
                                     &rewritten->report.events, &rewritten->image);
   if (result != kResultDone) {
-    err << Text(rules, ResultMessageId(result)) << '\n';
-    return result;
+    const std::string what = options.destination == "-" ? "standard output" : options.destination;
+    return RefuseWith(rules, err, what, Text(rules, ResultMessageId(result)), 0, result);
   }
   return kExitOk;
 }

@@ -2,6 +2,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/cli_commands.h"
+#include "cli/command.h"
+#include "cli/command_options.h"
 #include "cli/command_support.h"
 #include "engine/catalogue.h"
 #include "text/json_output.h"
@@ -57,5 +59,25 @@ int ListTypes(const CountryRules& rules, bool json, std::ostream& out) {
   if (json) out << Dump(JsonDocument({{"types", std::move(list)}})) << '\n';
   return kExitOk;
 }
+
+namespace {
+
+class TypesCommand : public Command {
+ public:
+  TypesCommand() : Command("types", "List the conversion types") {}
+  void AddOptions(CLI::App& command, const CountryRules&) override {
+    command.add_flag("--json", m_json, "Print the types as JSON");
+  }
+  int Execute(const CommandContext& context) override {
+    return ListTypes(context.rules, m_json, context.out);
+  }
+
+ private:
+  bool m_json = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeTypesCommand() { return std::make_unique<TypesCommand>(); }
 
 }  // namespace tarvex::cli

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "cli/cli_commands.h"
+#include "cli/command.h"
+#include "cli/command_options.h"
 #include "cli/command_support.h"
 #include "cli/table_rewrite.h"
 #include "engine/table_update.h"
@@ -168,5 +170,45 @@ int UpdateMaster(const CountryRules& rules, const UpdateOptions& options,
   return PublishRewritten(rules, updated, master, rewrite, {options.master, options.changes}, stop,
                           err);
 }
+
+namespace {
+
+class UpdateCommand : public Command {
+ public:
+  UpdateCommand()
+      : Command("update",
+                "Apply the fields of a table of changes to a master, records matched by key") {}
+  void AddOptions(CLI::App& command, const CountryRules& rules) override {
+    AddRewriteOptions(command, rules, m_update);
+    AddFromOption(command, m_update.fromMaster, "--from-master",
+                  "Type id of MASTER, or xlsx or ods");
+    AddFromOption(command, m_update.fromChanges, "--from-changes",
+                  "Type id of CHANGES, or xlsx or ods");
+    command
+        .add_option("--fields", m_update.fields,
+                    "The fields to take, by member name: price,name (default: all CHANGES holds)")
+        ->delimiter(',')
+        ->type_name("LIST");
+    command.add_flag("--add", m_update.add, "Add the records of CHANGES that match none");
+    command.add_flag("--delete-missing", m_update.deleteMissing,
+                     "Remove the records of MASTER that CHANGES lacks");
+    command.add_flag("--dry-run", m_update.dryRun, "Print the changes and write nothing");
+    AddColumnsOption(command, rules, m_update.columns);
+    command.add_option("MASTER", m_update.master, "The table to update")->required()->type_name("");
+    command.add_option("CHANGES", m_update.changes, "The table of changes")
+        ->required()
+        ->type_name("");
+  }
+  int Execute(const CommandContext& context) override {
+    return UpdateMaster(context.rules, m_update, context.stop, context.out, context.err);
+  }
+
+ private:
+  UpdateOptions m_update;
+};
+
+}  // namespace
+
+std::unique_ptr<Command> MakeUpdateCommand() { return std::make_unique<UpdateCommand>(); }
 
 }  // namespace tarvex::cli

@@ -196,6 +196,21 @@ class LossWatch {
   std::size_t m_nextDecoding = 0;
 };
 
+// Publishes the finished destination of a run that keeps it, and says in
+// `outcome` what was committed and, where it failed, why.
+void PublishDestination(const ConversionJob& job, CPLUTable& destination,
+                        ConversionOutcome& outcome) {
+  const bool keeps = ResultKeepsDestination(outcome.result) && !outcome.refusedForLosses;
+  if (keeps && !destination.Publish()) outcome.result = kResultWriteError;
+  // The counts say what was committed: nothing, when nothing was.
+  if (!keeps || outcome.result == kResultWriteError) {
+    outcome.recordsWritten = 0;
+    if (job.report) job.report->recordsWritten = job.report->paddingRecords = 0;
+  }
+  outcome.failurePath = destination.FailurePath();
+  outcome.failureReason = destination.FailureReason();
+}
+
 ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& job,
                                 ConversionObserver& observer) {
   ConversionOutcome outcome;
@@ -291,16 +306,7 @@ ConversionOutcome ConvertTables(const CountryRules& rules, const ConversionJob& 
     outcome.refusedForLosses =
         job.strict && job.report->Any() && ResultKeepsDestination(outcome.result);
   }
-  if (!destination) return outcome;
-  const bool keeps = ResultKeepsDestination(outcome.result) && !outcome.refusedForLosses;
-  if (keeps && !destination->Publish()) outcome.result = kResultWriteError;
-  // The counts say what was committed: nothing, when nothing was.
-  if (!keeps || outcome.result == kResultWriteError) {
-    outcome.recordsWritten = 0;
-    if (job.report) job.report->recordsWritten = job.report->paddingRecords = 0;
-  }
-  outcome.failurePath = destination->FailurePath();
-  outcome.failureReason = destination->FailureReason();
+  if (destination) PublishDestination(job, *destination, outcome);
   return outcome;
 }
 

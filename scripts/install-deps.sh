@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-svg-dev qt6-translations-l10n libcli11-dev nlohmann-json3-dev
   libxlsxwriter-dev libzip-dev libexpat1-dev
-  clang libclang-rt-dev
+  clang clang-tidy libclang-rt-dev
   xvfb xauth
   desktop-file-utils appstream dpkg-dev file
   "$@"

@@ -15,6 +15,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+# No function over 100 lines (clang-tidy, about half a minute).
+scripts/check-function-size.sh -j "$jobs"
+
 # The shipped build: installed tree, validators, Debian package.
 scripts/package.sh
 

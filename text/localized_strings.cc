@@ -84,7 +84,6 @@ constexpr StringEntry kStrings[] = {
     {6050, "The same records: %1 and %2"},
     {6051, "the file looks comma-separated"},
     {6052, "the file looks semicolon-separated"},
-    {6053, "types %1 fit equally well: choose one"},
     {6054, "CSV options from the file:"},
     {6057, "Save as JSON..."},
     {6058, "Save as JSON"},
@@ -270,6 +269,7 @@ constexpr StringEntry kStrings[] = {
     {6401, "Save"},
     {6402, "Folder"},
     {6403, "Drive"},
+    {6420, "the file fits types %1 and %2 equally well (confidence %3); choose one"},
     {7000, "PLUs"},
     {7001, "PLU"},
 };

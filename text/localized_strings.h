@@ -9,7 +9,8 @@
 // source's own header, 6240-6259 why no type reads a file, 6290-6299 items
 // that are not what they claim and the dialog's Check, 6300-6319 the look
 // before a table is replaced and its backup, 6400-6403 the toolkit's own
-// words that its translations may lack (file dialogs), 7000-7001 the
+// words that its translations may lack (file dialogs), 6420-6429 the choice
+// of a source's type, 6450 a table without PLU numbers, 7000-7001 the
 // record-count label. A module that does not supply an id gets the English
 // text.
 #ifndef TARVEX_TEXT_LOCALIZED_STRINGS_H_
@@ -65,7 +66,6 @@ enum StringId : std::uint32_t {
   kStrSameRecords = 6050,       // "The same records: %1 and %2"
   kStrLooksComma = 6051,
   kStrLooksSemicolon = 6052,
-  kStrTypesTie = 6053,  // "types %1 fit equally well: choose one"
   kStrOptionsFromFile = 6054,
   kStrSaveAsJson = 6057,
   kStrSaveAsJsonTitle = 6058,
@@ -218,6 +218,9 @@ enum StringId : std::uint32_t {
   kStrCountryPL = 6342,
   kStrCountryRO = 6343,
   kStrCountrySK = 6344,
+  // "the file fits types %1 and %2 equally well (confidence %3); choose one":
+  // %1 all but the last of the types.
+  kStrTypesTie = 6420,
   kStrPlus = 7000,    // "PLUs"
   kStrOnePlu = 7001,  // "PLU"
 };

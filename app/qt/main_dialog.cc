@@ -70,6 +70,14 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setWindowIcon(ProgramIcon(kIconApplication));
 
+  CreateControls();
+  LayOutControls();
+  ConnectControls();
+  setAcceptDrops(true);
+  m_logic.OnInitDialog();
+}
+
+void CQtMainDialog::CreateControls() {
   // Created in the template's tab order.
   m_help = IconButton(this, "Help", Text(kStrHelpTip));
   m_config = IconButton(this, "Config", Text(kStrConfigTip));
@@ -129,7 +137,9 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   detailsPolicy.setRetainSizeWhenHidden(true);
   m_lossDetails->setSizePolicy(detailsPolicy);
   m_lossDetails->hide();
+}
 
+void CQtMainDialog::LayOutControls() {
   // Laid out by Qt, so that every text fits whatever the font and language:
   // the template's arrangement (the command buttons in a column on the
   // right, source and destination groups on the left, status, progress and
@@ -194,7 +204,9 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
   // Enter in a path field takes the path (keyPressEvent serves the others).
   m_sourcePath->installEventFilter(this);
   m_destPath->installEventFilter(this);
+}
 
+void CQtMainDialog::ConnectControls() {
   connect(m_convert, &QPushButton::clicked, this, [this] { m_logic.OnConvert(); });
   connect(m_compare, &QPushButton::clicked, this, [this] { m_logic.OnCompare(); });
   connect(m_check, &QPushButton::clicked, this, [this] { m_logic.OnCheck(); });
@@ -223,9 +235,6 @@ CQtMainDialog::CQtMainDialog(const CountryRules& rules, CCsvConfigDlg& csvConfig
     const QWidget* focus = focusWidget() ? focusWidget() : this;
     ShowContextMenu(focus->mapToGlobal(focus->rect().center()));
   });
-
-  setAcceptDrops(true);
-  m_logic.OnInitDialog();
 }
 
 namespace {

@@ -129,6 +129,11 @@ class CQtMainDialog : public QDialog, public CMainDialogPlatform {
 
  private:
   QWidget* Control(int control) const;
+  // The constructor's parts: the controls, in the template's tab order;
+  // their layout; what each does.
+  void CreateControls();
+  void LayOutControls();
+  void ConnectControls();
 
   QString Text(std::uint32_t id) const { return QString::fromStdString(m_texts(id)); }
 

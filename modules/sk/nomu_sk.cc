@@ -76,7 +76,6 @@ constexpr Text kTexts[] = {
     {6050, "Rovnak\xE9 polo\x9Eky: %1 a %2"},  // Rovnaké položky: %1 a %2
     {6051, "s\xFA" "bor vyzer\xE1 oddelen\xFD \xE8iarkami"},  // súbor vyzerá oddelený čiarkami
     {6052, "s\xFA" "bor vyzer\xE1 oddelen\xFD bodko\xE8iarkami"},  // súbor vyzerá oddelený bodkočiarkami
-    {6053, "typy %1 sedia rovnako: vyberte jeden"},  // typy %1 sedia rovnako: vyberte jeden
     {6054, "Vo\xBE" "by CSV zo s\xFA" "boru:"},  // Voľby CSV zo súboru:
     {6057, "Ulo\x9Ei\x9D ako JSON..."},  // Uložiť ako JSON...
     {6058, "Ulo\x9Ei\x9D ako JSON"},  // Uložiť ako JSON
@@ -281,6 +280,7 @@ constexpr Text kTexts[] = {
     {6401, "Ulo\x9Ei\x9D"},  // Uložiť
     {6402, "Prie\xE8inok"},  // Priečinok
     {6403, "Jednotka"},  // Jednotka
+    {6420, "s\xFA" "bor sed\xED typom %1 a %2 rovnako dobre (zhoda %3); vyberte jeden"},  // súbor sedí typom %1 a %2 rovnako dobre (zhoda %3); vyberte jeden
     {6450, "ka\x9E" "d\xE9 \xE8\xEDslo PLU v tabu\xBEke je pr\xE1zdne alebo 0"},  // každé číslo PLU v tabuľke je prázdne alebo 0
     {7000, "polo\x9Eiek"},  // položiek
     {7001, "polo\x9Eka"},  // položka

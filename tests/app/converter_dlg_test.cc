@@ -1130,7 +1130,8 @@ TEST_F(ConverterDlgTest, TiedTypesAreLeftToTheUser) {
   Choose(WriteSource("t.prs", std::vector<std::uint8_t>(line.begin(), line.end())));
   EXPECT_EQ(m_dialog.SourceSel(), -1);
   ExpectConvertEnabled(false);
-  EXPECT_NE(m_platform.texts[kCtlStatusLabel].find("fit equally well: choose one"),
+  EXPECT_NE(m_platform.texts[kCtlStatusLabel].find(
+                "the file fits types 6 and 7 equally well (confidence 100); choose one"),
             std::string::npos)
       << m_platform.texts[kCtlStatusLabel];
   // Choosing one is the user's --from.

@@ -781,6 +781,58 @@ void QtDialogsTest::everyTextFitsInEveryLanguage() {
   }
 }
 
+namespace {
+
+// Apply changes from... `other` with its two lists taken as they stand and
+// its question (`destination` a new file) cancelled; what its windows
+// showed goes into `shown`.
+void ApplyChangesCancelled(CQtMainDialog& main, const std::string& other,
+                           const std::string& destination, QStringList& shown) {
+  main.QueueDestinationFileAnswer(destination);
+  main.Logic().OnBrowseDestination();
+  int modals = 0;
+  QTimer answering;
+  answering.setInterval(10);
+  QObject::connect(&answering, &QTimer::timeout, [&shown, &modals] {
+    auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!modal) return;
+    ++modals;
+    shown << ShownTexts(*modal);
+    if (qobject_cast<QInputDialog*>(modal)) {
+      modal->accept();
+    } else {
+      modal->reject();
+    }
+  });
+  answering.start();
+  main.QueueSourceFileAnswer(other);
+  main.Logic().OnApplyChanges();
+  answering.stop();
+  QCOMPARE(modals, 3);
+  QVERIFY(!std::filesystem::exists(destination));
+}
+
+// Chooses sources that cannot be read, each of which says why (in the
+// module's words where the words are the program's): a FIFO, a file over
+// the size limit, and a file no type reads, which says it on the status
+// line too.
+void ChooseUnreadSources(CQtMainDialog& main, const testing::TempDir& dir) {
+  const std::string fifo = dir.Path("fifo.csv");
+  QCOMPARE(mkfifo(fifo.c_str(), 0600), 0);
+  main.QueueSourceFileAnswer(fifo);
+  main.Logic().OnBrowseSource();
+  const std::string large = dir.Path("large.csv");
+  testing::WriteFileBytes(large, std::vector<std::uint8_t>(kMaxSourceSize + 1, '1'));
+  main.QueueSourceFileAnswer(large);
+  main.Logic().OnBrowseSource();
+  const std::string cut = dir.Path("kratky.plu");
+  testing::WriteFileBytes(cut, testing::CutShort(testing::WriteImage(0, TwoRecords()), 1'000));
+  main.QueueSourceFileAnswer(cut);
+  main.Logic().OnBrowseSource();
+}
+
+}  // namespace
+
 void QtDialogsTest::slovakShowsNoEnglishOfTheProgramsOwn() {
   testing::TempDir dir;
   std::filesystem::copy_file(std::string(TARVEX_MODULE_DIR) + "/nomu_SK.dll",
@@ -826,30 +878,7 @@ void QtDialogsTest::slovakShowsNoEnglishOfTheProgramsOwn() {
     main.QueueSourceFileAnswer(other);
     main.Logic().OnCompare();
     shown << ShownTexts(main);  // the comparison's summary
-    // Apply changes from...: its two lists taken as they stand, its
-    // question (the destination a new file) cancelled.
-    main.QueueDestinationFileAnswer(dir.Path("novy.csv"));
-    main.Logic().OnBrowseDestination();
-    int modals = 0;
-    QTimer answering;
-    answering.setInterval(10);
-    QObject::connect(&answering, &QTimer::timeout, [&shown, &modals] {
-      auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-      if (!modal) return;
-      ++modals;
-      shown << ShownTexts(*modal);
-      if (qobject_cast<QInputDialog*>(modal)) {
-        modal->accept();
-      } else {
-        modal->reject();
-      }
-    });
-    answering.start();
-    main.QueueSourceFileAnswer(other);
-    main.Logic().OnApplyChanges();
-    answering.stop();
-    QCOMPARE(modals, 3);
-    QVERIFY(!std::filesystem::exists(dir.Path("novy.csv")));
+    ApplyChangesCancelled(main, other, dir.Path("novy.csv"), shown);
     shown << ShownTexts(main);  // the update's summary
     {
       CQtLossDetailsDialog window(QString(), details, "{}", rules, QStringLiteral("compare"));
@@ -867,21 +896,7 @@ void QtDialogsTest::slovakShowsNoEnglishOfTheProgramsOwn() {
     }
     CollectNextModal(&shown);
     main.Logic().OnChooseCountry();
-    // Sources that cannot be read say why, in the module's words where the
-    // words are the program's.
-    const std::string fifo = dir.Path("fifo.csv");
-    QCOMPARE(mkfifo(fifo.c_str(), 0600), 0);
-    main.QueueSourceFileAnswer(fifo);
-    main.Logic().OnBrowseSource();
-    const std::string large = dir.Path("large.csv");
-    testing::WriteFileBytes(large, std::vector<std::uint8_t>(kMaxSourceSize + 1, '1'));
-    main.QueueSourceFileAnswer(large);
-    main.Logic().OnBrowseSource();
-    // A file no type reads says why, on the status line too.
-    const std::string cut = dir.Path("kratky.plu");
-    testing::WriteFileBytes(cut, testing::CutShort(testing::WriteImage(0, TwoRecords()), 1'000));
-    main.QueueSourceFileAnswer(cut);
-    main.Logic().OnBrowseSource();
+    ChooseUnreadSources(main, dir);
     shown << ShownTexts(main);
     QCOMPARE(messages.size(), std::size_t{3});
     for (const ShownMessage& message : messages) {

@@ -252,8 +252,9 @@ TEST_F(CliTest, DetectListsTheRecognisingTypes) {
   }
 }
 
-// A file no type reads gets its nearest reason: detect says it on stderr
-// and exits 1; convert, show and diff say it under their refusal.
+// A file no type reads gets its nearest reason after its name: detect says
+// it on stderr and exits 1; convert, show and diff say it first, then
+// their refusal.
 TEST_F(CliTest, FilesNoTypeReadsAreExplained) {
   WriteCsv("items.csv", 3);
   ASSERT_EQ(Run("convert -f 9 -t xlsx -o whole.xlsx items.csv").status, 0);
@@ -266,8 +267,8 @@ TEST_F(CliTest, FilesNoTypeReadsAreExplained) {
   WriteFileText(Path("prices.txt"), "1;Rozok;0.15\r\n2;Chlieb;1.20\r\n");
   WriteFileText(Path("empty"), "");
   const std::string closest =
-      "tarvex-cli: closest fit: type 9 \"CSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\", confidence 0 of "
-      "100; line 1 has 3 items, type 9 has 16\n";
+      "tarvex-cli: prices.txt: closest fit: type 9 \"CSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\", "
+      "confidence 0 of 100; line 1 has 3 items, type 9 has 16\n";
   const struct {
     const char* file;
     std::string reason;
@@ -277,7 +278,8 @@ TEST_F(CliTest, FilesNoTypeReadsAreExplained) {
        "tarvex-cli: cut.plu: 62,000 bytes, a size no type has; nearest: type 0 \"Ledvik K3\", "
        "63,000 bytes (1,000 x 63 bytes)\n"},
       {"half.xlsx",
-       "tarvex-cli: half.xlsx: not a readable Office Open XML workbook (XLSX): not a zip archive"},
+       "tarvex-cli: half.xlsx: not a readable Office Open XML workbook (XLSX): not a zip archive "
+       "(Not a zip archive)\n"},
       {"prices.txt", closest},
       {"empty", "tarvex-cli: empty: the file is empty\n"},
   };
@@ -293,16 +295,16 @@ TEST_F(CliTest, FilesNoTypeReadsAreExplained) {
          {"convert -t 9 -o out.csv " + file, "show " + file, "diff items.csv " + file}) {
       const CliResult refused = Run(command);
       EXPECT_EQ(refused.status, 9) << command;
-      EXPECT_EQ(refused.err.rfind(bad + c.reason, 0), 0u) << command << ": " << refused.err;
+      EXPECT_EQ(refused.err.rfind(c.reason + bad, 0), 0u) << command << ": " << refused.err;
     }
   }
   // Only the closest fit can be read all the same; named, a type reads it,
   // and one that does not is refused with the reason too.
   EXPECT_EQ(Run("convert -t 9 -o out.csv prices.txt").err,
-            bad + closest + "tarvex-cli: --from 9 reads it as type 9 all the same\n");
+            closest + bad + "tarvex-cli: --from 9 reads it as type 9 all the same\n");
   EXPECT_EQ(Run("show --from 9 prices.txt").status, 0);
   EXPECT_EQ(Run("convert -f 0 -t 9 -o out.csv picture.png").err,
-            bad + "tarvex-cli: picture.png: not a table: PNG image\n");
+            "tarvex-cli: picture.png: not a table: PNG image\n" + bad);
   EXPECT_FALSE(Exists("out.csv"));
 }
 
@@ -335,17 +337,53 @@ TEST_F(CliTest, RefusedSourcesCreateNothing) {
       "Bad or unsuported source file, or bad selected source type for input file!!\n";
   const Case cases[] = {
       {"convert -f 0 -t 9 missing.csv", 9,
-       "Can not open source file!!\ntarvex-cli: missing.csv: No such file or directory\n"},
-      {"convert -f 0 -t 9 big", 9, "Bad source file\n(file too long)\n"},
-      {"convert -f 9 -t 0 empty", 9, bad + "tarvex-cli: empty: the file is empty\n"},
-      {"convert -f 0 -t 9 items.csv", 9, bad},
-      {"convert -f 9 -t 17 items.csv", 2, "Unsupported conversion.\n"},
+       "tarvex-cli: missing.csv: No such file or directory\nCan not open source file!!\n"},
+      {"convert -f 0 -t 9 big", 9,
+       "tarvex-cli: big: larger than the 2 MiB a source may have\nBad source file\n(file too "
+       "long)\n"},
+      {"convert -f 9 -t 0 empty", 9, "tarvex-cli: empty: the file is empty\n" + bad},
+      {"convert -f 0 -t 9 items.csv", 9, "tarvex-cli: items.csv: not read as type 0\n" + bad},
+      {"convert -f 9 -t 17 items.csv", 2,
+       "tarvex-cli: items.csv: type 9 cannot be converted into type 17\nUnsupported "
+       "conversion.\n"},
   };
   for (const Case& c : cases) {
     const CliResult r = Run(c.arguments + " -o out.dat");
     EXPECT_EQ(r.status, c.status) << c.arguments;
     EXPECT_EQ(r.err, c.message) << c.arguments;
     EXPECT_FALSE(Exists("out.dat")) << c.arguments;
+  }
+}
+
+// Whatever the command, a file it cannot use is named with the system's
+// reason on the first line; the program's own message follows.
+TEST_F(CliTest, ErrorsNameTheFileAndTheReasonFirst) {
+  WriteCsv("items.csv", 2);
+  const std::string missing = "missing.csv: No such file or directory\n";
+  const std::string noFolder = "nodir/x.csv: No such file or directory\n";
+  const struct {
+    std::string arguments;
+    int status;
+    std::string first, message;
+  } cases[] = {
+      {"detect missing.csv", 9, missing, "Can not open source file!!"},
+      {"show missing.csv", 9, missing, "Can not open source file!!"},
+      {"convert -t 9 -o out.csv missing.csv", 9, missing, "Can not open source file!!"},
+      {"diff items.csv missing.csv", 9, missing, "Can not open source file!!"},
+      {"check missing.csv", 2, missing, "Can not open source file!!"},
+      {"update missing.csv items.csv -o out.csv", 9, missing, "Can not open source file!!"},
+      {"update items.csv missing.csv -o out.csv", 9, missing, "Can not open source file!!"},
+      {"merge items.csv missing.csv items.csv -o out.csv", 9, missing,
+       "Can not open source file!!"},
+      {"convert -f 9 -t 9 -o nodir/x.csv items.csv", 3, noFolder, "File open error!!"},
+      {"update items.csv items.csv -o nodir/x.csv", 3, noFolder, "File open error!!"},
+      {"merge items.csv items.csv items.csv -o nodir/x.csv", 3, noFolder, "File open error!!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const CliResult r = Run(c.arguments);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err.rfind("tarvex-cli: " + c.first + c.message + "\n", 0), 0u) << r.err;
   }
 }
 
@@ -401,7 +439,7 @@ TEST_F(CliTest, UsageErrorsSayWhatIsAccepted) {
   EXPECT_EQ(kept.status, 3);
   EXPECT_EQ(
       kept.err,
-      "Can not open destination file!!\ntarvex-cli: kept.plu already exists (--no-clobber)\n");
+      "tarvex-cli: kept.plu: already exists (--no-clobber)\nCan not open destination file!!\n");
   EXPECT_EQ(ReadFileText(Path("kept.plu")), "mine");
   EXPECT_EQ(Run("convert -f 9 -t 5 -n -o new.plu items.csv").status, 0);
   EXPECT_EQ(Run("convert -f 9 -t 5 -n --force items.csv").status, 64);
@@ -510,9 +548,9 @@ TEST_F(CliTest, RunFailuresExitWithTheirResultCode) {
   EXPECT_EQ(maxPlu.err,
             "tarvex-cli: lost: pluNumber PLU number beyond the destination's limit in 1 record "
             "(PLU 1001): this record and those after it were not written\n"
-            "Maximal PLU count for selected destination type reached.\n"
-            "tarvex-cli: PLU 1001 is above 1000, the largest PLU number type 0 holds: 1 record "
-            "from it on was not written, those before it were\n");
+            "tarvex-cli: high.plu: PLU 1001 is above 1000, the largest PLU number type 0 holds: 1 "
+            "record from it on was not written, those before it were\n"
+            "Maximal PLU count for selected destination type reached.\n");
   // Records left behind are a loss like any other: --strict writes nothing.
   const CliResult strict = Run("convert -f 9 -t 0 --strict -o strict.plu high.csv");
   EXPECT_EQ(strict.status, 10);
@@ -521,14 +559,14 @@ TEST_F(CliTest, RunFailuresExitWithTheirResultCode) {
   const CliResult openError = Run("convert -f 9 -t 0 -o missing/x.plu high.csv");
   EXPECT_EQ(openError.status, 3);
   EXPECT_EQ(openError.err,
-            "File open error!!\ntarvex-cli: missing/x.plu: No such file or directory\n");
+            "tarvex-cli: missing/x.plu: No such file or directory\nFile open error!!\n");
 
   const std::string before = ReadFileText(Path("high.csv"));
   const CliResult ontoSource = Run("convert -f 9 -t 9 -o ./high.csv high.csv");
   EXPECT_EQ(ontoSource.status, 3);
   EXPECT_EQ(ontoSource.err,
-            "Can not open destination file!!\n"
-            "tarvex-cli: high.csv: the destination is the source itself\n");
+            "tarvex-cli: high.csv: the destination is the source itself\n"
+            "Can not open destination file!!\n");
   EXPECT_EQ(ReadFileText(Path("high.csv")), before);
 }
 
@@ -592,7 +630,9 @@ TEST_F(CliTest, StandardInputAndOutputStandForFiles) {
       RunProgram("/bin/sh", "-c \"head -c 2097153 /dev/zero | tr '\\\\0' ' ' | '" +
                                 std::string(TARVEX_CLI_PATH) + "' detect -\"");
   EXPECT_EQ(big.status, 9);
-  EXPECT_EQ(big.err, "Bad source file\n(file too long)\n");
+  EXPECT_EQ(big.err,
+            "tarvex-cli: standard input: larger than the 2 MiB a source may have\nBad source "
+            "file\n(file too long)\n");
 }
 
 TEST_F(CliTest, TheModuleBesideTheProgramTakesEffect) {
@@ -601,13 +641,14 @@ TEST_F(CliTest, TheModuleBesideTheProgramTakesEffect) {
                              (m_dir.path() / "with-SK/nomu_SK.dll").string() + "\n");
   const CliResult missing = RunWithModule("SK", "convert -f 0 -t 9 missing.csv");
   EXPECT_EQ(missing.status, 9);
-  // CP1250 text shown as UTF-8, then the file and the system's reason.
+  // The file and the system's reason, then the module's CP1250 text shown as UTF-8.
   EXPECT_EQ(
       missing.err,
-      "Nemožem otvoriť vstupný súbor!!\ntarvex-cli: missing.csv: No such file or directory\n");
+      "tarvex-cli: missing.csv: No such file or directory\nNemožem otvoriť vstupný súbor!!\n");
   WriteFileBytes(Path("big"), std::vector<std::uint8_t>(2'097'153, ' '));
   EXPECT_EQ(RunWithModule("SK", "detect big").err,
-            "Chybný vstupný súbor\n(súbor prekročil maximálnu podporovanú veľkosť)\n");
+            "tarvex-cli: big: larger than the 2 MiB a source may have\nChybný vstupný "
+            "súbor\n(súbor prekročil maximálnu podporovanú veľkosť)\n");
 
   const CliResult types = RunWithModule("PL", "types");
   EXPECT_NE(types.out.find("2\tLedvik Plexa (rev 1)\tread\twrite\t*.plu\n"), std::string::npos);
@@ -662,8 +703,10 @@ TEST_F(CliTest, OutputsNeverReplaceTheFilesOfTheirRun) {
   }
   // The refusal names the file and the way out; --force replaces it.
   const CliResult taken = Run("convert -t 9 x.new.csv");
-  EXPECT_NE(taken.err.find("x.csv already exists; name it with -o to replace it, or use --force"),
-            std::string::npos)
+  EXPECT_NE(
+      taken.err.find(
+          "tarvex-cli: x.csv: already exists; name it with -o to replace it, or use --force\n"),
+      std::string::npos)
       << taken.err;
   EXPECT_EQ(Run("convert --force -t 13 x.new.csv").status, 0);
   EXPECT_EQ(Run("convert -t 13 -o out -j 1 a.csv x.csv").status, 0);
@@ -767,8 +810,8 @@ TEST_F(CliTest, TheDefinitionFileMayNotReplaceTheSource) {
   const CliResult r = Run("convert -f 9 -t 18 -o data.out head.out");
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.err,
-            "Can not open destination file!!\ntarvex-cli: head.out: type 18 writes \"head.out\" "
-            "beside its destination, which is the source\n");
+            "tarvex-cli: head.out: type 18 writes \"head.out\" beside its destination, which is "
+            "the source\nCan not open destination file!!\n");
   EXPECT_EQ(ReadFileText(Path("head.out")), before);
   EXPECT_FALSE(Exists("data.out"));
 }
@@ -784,7 +827,7 @@ TEST_F(CliTest, FifosNeitherBlockNorReceiveAnything) {
   const CliResult out =
       RunProgram("/bin/sh", "-c \"" + limit + "convert -f 9 -t 9 -o out.fifo items.csv\"");
   EXPECT_EQ(out.status, 3);
-  EXPECT_EQ(out.err, "File open error!!\ntarvex-cli: out.fifo: not a regular file\n");
+  EXPECT_EQ(out.err, "tarvex-cli: out.fifo: not a regular file\nFile open error!!\n");
   EXPECT_TRUE(std::filesystem::is_fifo(Path("out.fifo")));
   // A definition file that cannot be made refuses the destination the same way.
   std::filesystem::create_directory(Path("d"));
@@ -963,8 +1006,8 @@ TEST_F(CliTest, ABatchConvertsEverySourceIntoTheFolder) {
   EXPECT_EQ(failed.status, 9);
   EXPECT_EQ(failed.err,
             "tarvex-cli: missing.csv -> mixed/missing/PLU___PR.000: not converted (exit status "
-            "9)\n  Can not open source file!!\n  tarvex-cli: missing.csv: No such file or "
-            "directory\ntarvex-cli: 1 of 2 files converted into mixed/a/PLU___PR.000, 1 not; 3 "
+            "9)\n  tarvex-cli: missing.csv: No such file or directory\n  Can not open source "
+            "file!!\ntarvex-cli: 1 of 2 files converted into mixed/a/PLU___PR.000, 1 not; 3 "
             "records read\n");
   EXPECT_TRUE(Exists("mixed/a/PLU___PR.000"));
   EXPECT_FALSE(Exists("mixed/missing"));
@@ -1004,7 +1047,9 @@ TEST_F(CliTest, TheSizeLimitComesBeforeTheOrvikBProbe) {
   std::filesystem::resize_file(Path("huge.plu"), std::uintmax_t{1} << 30);
   const CliResult r = Run("detect huge.plu");
   EXPECT_EQ(r.status, 9);
-  EXPECT_EQ(r.err, "Bad source file\n(file too long)\n");
+  EXPECT_EQ(r.err,
+            "tarvex-cli: huge.plu: larger than the 2 MiB a source may have\nBad source file\n(file "
+            "too long)\n");
 }
 
 // Starts tarvex-cli with `arguments`, sends `signal` after `delay`, and
@@ -1122,6 +1167,34 @@ TEST_F(CliTest, ABatchFileAtThePluLimitIsConvertedUpToIt) {
 
 // The files a user makes: CSV with CR LF and with LF line ends, with commas,
 // and with a quoted name that holds the item separator.
+// Types that bid alike: detect marks none, and every command that would
+// choose one says which tie and how to choose.
+TEST_F(CliTest, TiedTypesAreLeftToTheUser) {
+  // A TxtPlexa line that types 6 and 7 read alike.
+  WriteFileText(Path("t.prs"), "1;A;1.00;0010111082;08590000000017;25.000\r\n");
+  const std::string tie =
+      "tarvex-cli: t.prs: the file fits types 6 and 7 equally well (confidence 100); choose one "
+      "with ";
+  const CliResult detect = Run("detect t.prs");
+  EXPECT_EQ(detect.status, 0);
+  EXPECT_EQ(detect.out.find('*'), std::string::npos) << detect.out;
+  EXPECT_EQ(detect.err, tie + "--from\n");
+  const struct {
+    const char* command;
+    const char* option;
+  } cases[] = {{"convert -t 9 -o out.csv t.prs", "--from"},
+               {"show t.prs", "--from"},
+               {"check t.prs", "--from"},
+               {"diff t.prs t.prs", "--from-a"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    const CliResult r = Run(c.command);
+    EXPECT_NE(r.status, 0);
+    EXPECT_EQ(r.err.rfind(tie + c.option + "\n", 0), 0u) << r.err;
+  }
+  EXPECT_EQ(Run("convert -f 6 -t 9 -o out.csv t.prs").status, 0);
+}
+
 TEST_F(CliTest, DetectionBidsAndPicksTheTypeThatFits) {
   const std::string crlf =
       "1;Rozok;0.15;0;0;1;1;1;1;1;1;8;2;0;8590000000017;25.000\r\n"
@@ -1160,8 +1233,8 @@ TEST_F(CliTest, DetectionBidsAndPicksTheTypeThatFits) {
   const CliResult wrongSeparator = Run("detect --item-separator semicolon comma.csv");
   EXPECT_EQ(wrongSeparator.err,
             "tarvex-cli: the file looks comma-separated (--item-separator comma)\n"
-            "tarvex-cli: closest fit: type 9 \"CSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)\", "
-            "confidence 10 of 100; line 1 has 1 item, type 9 has 16\n");
+            "tarvex-cli: comma.csv: closest fit: type 9 \"CSV (Orvik-K5 Plexa, K7a, K2a/b "
+            "Pokko)\", confidence 10 of 100; line 1 has 1 item, type 9 has 16\n");
   const CliResult refused = Run("convert -t 13 --item-separator semicolon comma.csv");
   EXPECT_EQ(refused.status, 9);
   EXPECT_NE(refused.err.find("Bad or unsuported source file"), std::string::npos);
@@ -1622,7 +1695,7 @@ TEST_F(SpreadsheetTest, DestroyedInformationIsRefusedOrReported) {
   EXPECT_FALSE(Exists("e.plu"));
   // The refusal says why (in the module's words) and how to read the file
   // all the same.
-  EXPECT_NE(enotation.err.find("tarvex-cli: najbližšie: typ 9 "), std::string::npos)
+  EXPECT_NE(enotation.err.find("calc-enotation.csv: najbližšie: typ 9 "), std::string::npos)
       << enotation.err;
   EXPECT_NE(enotation.err.find("; riadok 1, položka 15 nie je číslo: \"8.59E+12\"\n"),
             std::string::npos)
@@ -2091,7 +2164,8 @@ TEST_F(WorkbookCliTest, FilesThatAreNoReadableWorkbookAreRefused) {
       {"--from ods items.csv",
        "tarvex-cli: items.csv: not a readable OpenDocument spreadsheet (ODS): not a zip archive"},
       {"--from xlsx half.xlsx",
-       "tarvex-cli: half.xlsx: not a readable Office Open XML workbook (XLSX): not a zip archive"},
+       "tarvex-cli: half.xlsx: not a readable Office Open XML workbook (XLSX): not a zip archive "
+       "(Not a zip archive)\n"},
       {"--from xlsx " + Book("tarvex.ods"),
        "not a readable Office Open XML workbook (XLSX): the part xl/workbook.xml is missing"},
   };
