@@ -17,8 +17,10 @@
 #include "engine/file_io.h"
 #include "engine/option_scope.h"
 #include "engine/orvikb_format.h"
+#include "text/code_page_hint.h"
 #include "text/localized_strings.h"
 #include "text/loss_report_text.h"
+#include "text/record_table.h"
 #include "text/source_choice_text.h"
 #include "text/source_fit_text.h"
 #include "text/text_encoding.h"
@@ -120,6 +122,15 @@ void SayFieldsNotRead(const SourceAnalysis& source, int type, const std::string&
         << UnreadWhyText(texts, f.field.why) << "; " << f.values
         << (f.values == 1 ? " record holds a value\n" : " records hold a value\n");
   }
+}
+
+void SayCodePageHint(const CountryRules& rules, const SourceAnalysis& source, int type,
+                     const std::string& path, std::ostream& err) {
+  constexpr std::size_t kNamesLookedAt = 50;
+  const std::string hint = CodePageHint(
+      rules, CTextSource::Program(),
+      RecordPreview(rules, type, source.ImageFor(type), source.OptionsFor(type), kNamesLookedAt));
+  if (!hint.empty()) err << "tarvex-cli: " << path << ": " << hint << " (--country)\n";
 }
 
 void SayWhyNotOrvikB(const SourceAnalysis& source, int type, const std::string& path,
@@ -371,6 +382,7 @@ int PrepareTableSide(const CountryRules& rules, const std::string& path, int fro
     return kExitRefusedSource;
   }
   SayFieldsNotRead(analysis, type, path, err);
+  SayCodePageHint(rules, analysis, type, path, err);
   side->source = DiffSourceOf(analysis, type);
   return kExitOk;
 }

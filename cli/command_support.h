@@ -49,6 +49,10 @@ void SayLooksSeparated(const SourceChoice& choice, std::ostream& err);
 
 // One line per field of an OrvikB source's header that the record gets
 // nothing from, when the source at `path` is read as type 19 (`type`).
+// Names that look written in another code page than the one `rules` read
+// them in, and the modules that read it.
+void SayCodePageHint(const CountryRules& rules, const SourceAnalysis& source, int type,
+                     const std::string& path, std::ostream& err);
 void SayFieldsNotRead(const SourceAnalysis& source, int type, const std::string& path,
                       std::ostream& err);
 

@@ -67,8 +67,10 @@ int ConvertSource(const CountryRules& rules, const ConvertOptions& options,
     return refused;
   }
   // The export takes the header's fields as they are; any other destination the record's.
-  if (options.to != ExportTypeOf(from))
+  if (options.to != ExportTypeOf(from)) {
     SayFieldsNotRead(source, file.ReadingType(from), options.source, err);
+  }
+  SayCodePageHint(rules, source, file.ReadingType(from), options.source, err);
   return ConvertAnalysedSource(rules, options, file, from, observer, err, report);
 }
 

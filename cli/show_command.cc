@@ -37,6 +37,7 @@ int ShowRecords(const CountryRules& rules, const ShowOptions& options,
   }
   SayLooksSeparated(ChooseSource(source, from), err);
   SayFieldsNotRead(source, from, options.source, err);
+  SayCodePageHint(rules, source, from, options.source, err);
 
   const int limit = options.limit >= 0 ? options.limit : (options.json ? -1 : 20);
   // Padding records are the end of the records: marked in JSON, left out of

@@ -1,5 +1,6 @@
 #include "text/code_page_hint.h"
 
+#include <array>
 #include <cstdint>
 
 #include "engine/code_page.h"
@@ -51,10 +52,6 @@ std::vector<std::uint32_t> CodePoints(const std::string& text) {
   return points;
 }
 
-bool IsWordByte(unsigned char b) {
-  return b >= 0x80 || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
-}
-
 // Whether `word` (ASCII letters and bytes beyond ASCII) reads as letters of
 // one script in `codePage`.
 bool WordFits(const std::string& word, const char* codePage) {
@@ -68,6 +65,27 @@ bool WordFits(const std::string& word, const char* codePage) {
     script = s;
   }
   return true;
+}
+
+// Whether byte `b` can stand in a word: an ASCII letter, or a byte beyond
+// ASCII that is a letter in one of the code pages at least. A byte that is
+// a sign in all of them (the degree of "10°") is no mojibake.
+bool IsWordByte(unsigned char b) {
+  if (b < 0x80) return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+  static const std::array<bool, 128> letterSomewhere = [] {
+    std::array<bool, 128> letters{};
+    for (const CodePageModules& candidate : Candidates()) {
+      CTextConverter converter("UTF-8", candidate.codePage, "\xEF\xBF\xBD");
+      for (int c = 0x80; c <= 0xFF; ++c) {
+        std::string utf8;
+        converter.Convert(std::string(1, static_cast<char>(c)), utf8);
+        const std::vector<std::uint32_t> points = CodePoints(utf8);
+        if (points.size() == 1 && ScriptOf(points[0]) != Script::kNone) letters[c - 0x80] = true;
+      }
+    }
+    return letters;
+  }();
+  return letterSomewhere[b - 0x80];
 }
 
 // The words of `names` with a byte beyond ASCII: only they can tell code pages apart.

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "text/code_page_hint.h"
 #include "app/mnemonics.h"
 #include "engine/catalogue.h"
 #include "modules/loader/module_binding.h"
 #include "tests/app/fake_platform.h"
 #include "tests/support/plu_fixtures.h"
 #include "tests/support/temp_dir.h"
+#include "text/code_page_hint.h"
 
 namespace tarvex {
 namespace {
@@ -148,6 +148,13 @@ TEST(CodePageHintTest, NamesFitTheCodePageTheyWereWrittenIn) {
         "czek",
         "\xA3oso\x9C w\xEA"
         "dzony"},
+       "CP1252",
+       "CP1250",
+       {"SK", "PL", "RO"}},
+      // A sign that is one in every code page (the degree) is no mojibake.
+      {{"P\xB9"
+        "czek",
+        "Pivo 10\xB0 0,5l"},
        "CP1252",
        "CP1250",
        {"SK", "PL", "RO"}},

@@ -1363,6 +1363,25 @@ TEST_F(CliTest, ShowPrintsTheRecordsAsAConversionReadsThem) {
   EXPECT_EQ(records[1]["barcode"], "8590000000024");
   EXPECT_EQ(records[1].size(), 21u);  // every member, carried or not
   EXPECT_EQ(Run("show -f 19 items.csv").status, 9);
+  EXPECT_EQ(table.err, "");
+}
+
+// Polish names written in CP1250 and read without a module are named as
+// such, on the command line as in the dialog; with the module they fit.
+TEST_F(CliTest, NamesInAnotherCodePageNameTheModulesThatReadThem) {
+  WriteFileText(Path("pl.csv"),
+                "1;P\xB9"
+                "czek;1.00;0;0;0;0;0;1;1;0;1;0;0;0;2.000\r\n"
+                "2;\xA3oso\x9C;1.00;0;0;0;0;0;1;1;0;1;0;0;0;2.000\r\n");
+  const std::string hint =
+      "tarvex-cli: pl.csv: Names look Central European (CP1250): choose the SK, PL or RO module "
+      "(--country)\n";
+  for (const char* command : {"show pl.csv", "convert -t 5 pl.csv"}) {
+    EXPECT_NE(Run(command).err.find(hint), std::string::npos) << command;
+  }
+  const CliResult bound = Run("--country SK show pl.csv");
+  EXPECT_EQ(bound.status, 0) << bound.err;
+  EXPECT_EQ(bound.err, "");
 }
 
 // What show --json prints of every readable type is what a conversion to
