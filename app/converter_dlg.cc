@@ -1025,6 +1025,7 @@ void CConverterDlg::RunInto(const SourceFile& file, const std::string& sourcePat
   outcome.result = kResultUnsupported;
   m_report = std::move(start);
   job.report = &m_report;
+  job.namesReadBefore = sourcePath.empty();
   bool refused = false;
   try {
     if (prepared.refusal == JobRefusal::kWritesOverSource) {

@@ -31,7 +31,8 @@ inline constexpr int kExitLosses = 10;
 inline constexpr int kExitSignalBase = 128;
 
 struct ConvertOptions {
-  int from = -1;  // -1: the type with the best bid
+  int from = -1;                 // -1: the type with the best bid
+  bool namesReadBefore = false;  // ConversionJob::namesReadBefore
   int to = 0;
   std::string source;                // one conversion's source
   std::vector<std::string> sources;  // a batch's sources

@@ -164,6 +164,7 @@ int ConvertAnalysedSource(const CountryRules& rules, const ConvertOptions& optio
 
   job.report = &report;
   job.strict = options.strict;
+  job.namesReadBefore = options.namesReadBefore;
   guard.SetPath(job.destinationPath);
   const ConversionOutcome outcome = RunConversion(rules, job, observer);
   // The report names the formats the user chose: a workbook, not the CSV

@@ -89,6 +89,7 @@ int PublishRewritten(const CountryRules& rules, Rewritten& rewritten, const Whol
   convert.to = options.to < 0 ? like.side.shownType : options.to;
   convert.destination = options.destination;
   convert.strict = options.strict;
+  convert.namesReadBefore = true;
   convert.verbose = options.verbose;
   convert.replace = options.replace;
   // What the user did not choose is written as the table was read.

@@ -96,6 +96,7 @@ class LossWatch {
       : m_report(job.report),
         m_events(events),
         m_lostLetters(rules.charMap, WindowsCodePageName(rules), rules.IsModuleBound()),
+        m_checkLetters(!job.namesReadBefore),
         m_identity(job.report ? records : 0) {
     if (!m_report) return;
     m_report->sourceType = job.sourceType;
@@ -128,14 +129,8 @@ class LossWatch {
     for (DroppedMember& d : m_dropped) {
       if (HoldsValue(record, *d.member)) ++d.values;
     }
-    bool decodingReported = false;
-    for (; m_nextDecoding < m_decoding.size() && m_decoding[m_nextDecoding].record <= ordinal;
-         ++m_nextDecoding) {
-      const LossEvent& found = m_decoding[m_nextDecoding];
-      if (found.kind == LossEvent::kEncoding && !found.line.empty()) decodingReported = true;
-      m_events->Carry(found, ordinal, record);
-    }
-    m_lostLetters.Read(record, ordinal, decodingReported);
+    const bool decodingReported = m_events->CarryUpTo(m_decoding, &m_nextDecoding, ordinal, record);
+    if (m_checkLetters) m_lostLetters.Read(record, ordinal, decodingReported);
     m_identity.Read(record, ordinal, *m_events);
     // The line check walks the lines in step with the records.
     while (m_lines && m_linesChecked < ordinal) {
@@ -187,6 +182,7 @@ class LossWatch {
   LossReport* m_report;
   CLossEventBuilder* m_events;
   CLostLetterCheck m_lostLetters;
+  bool m_checkLetters;
   CItemIdentityCheck m_identity;
   std::vector<DroppedMember> m_dropped;
   std::optional<CTextLineCheck> m_lines;  // for a text source

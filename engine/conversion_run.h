@@ -49,6 +49,10 @@ struct ConversionJob {
   // What decoding the source's text found (SourceAnalysis::readingEvents):
   // they join the report.
   std::span<const LossEvent> sourceEvents;
+  // The source is an image made of tables whose reading was reported (an
+  // update's, a merge's): a '?' in its names is no letter lost before
+  // Tarvex read them, and is not reported as one.
+  bool namesReadBefore = false;
 
   const CsvOptions& SourceOptions() const { return sourceOptions ? *sourceOptions : options; }
 

@@ -53,6 +53,17 @@ void CLossEventBuilder::Carry(const LossEvent& found, std::uint32_t record, cons
   Place(std::move(event));
 }
 
+bool CLossEventBuilder::CarryUpTo(std::span<const LossEvent> found, std::size_t* next,
+                                  std::uint32_t record, const PLURecord& read) {
+  bool decodingReported = false;
+  for (; *next < found.size() && found[*next].record <= record; ++*next) {
+    const LossEvent& event = found[*next];
+    if (event.kind == LossEvent::kEncoding && !event.line.empty()) decodingReported = true;
+    Carry(event, record, read);
+  }
+  return decodingReported;
+}
+
 void CLossEventBuilder::Place(LossEvent&& event) {
   if (m_report) m_report->Count(event);
   // Events mostly come in reading order: their place is at the end.

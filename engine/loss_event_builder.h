@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -61,6 +62,11 @@ class CLossEventBuilder {
                        Text text = {});
   // `found`, an event AddBeforeRecord made, for record `record` (from 1) as read.
   void Carry(const LossEvent& found, std::uint32_t record, const PLURecord& read);
+  // Carries those of `found` (in line order, from `*next` on) that belong to
+  // record `record` or one before it; true when one of them reported the
+  // characters of its line that the code page lacks.
+  bool CarryUpTo(std::span<const LossEvent> found, std::size_t* next, std::uint32_t record,
+                 const PLURecord& read);
 
  private:
   void Place(LossEvent&& event);

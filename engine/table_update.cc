@@ -86,6 +86,9 @@ std::vector<PLURecord> ReadWholeTable(const CountryRules& rules, int type,
   }
   PLURecord record;
   ClearRecord(record);
+  // A table of an update or a merge is read here, not by a run: what a run
+  // finds of its lines and names is found here.
+  CLostLetterCheck lostLetters(rules.charMap, WindowsCodePageName(rules), rules.IsModuleBound());
   std::size_t nextDecoding = 0;
   while (table->ReadRecord(record) == kRecordMoved) {
     if (stop && stop->load(std::memory_order_relaxed)) {
@@ -93,12 +96,11 @@ std::vector<PLURecord> ReadWholeTable(const CountryRules& rules, int type,
       break;
     }
     records.push_back(record);
+    if (!builder) continue;
     const auto ordinal = static_cast<std::uint32_t>(records.size());
-    for (; builder && nextDecoding < decoding.size() && decoding[nextDecoding].record <= ordinal;
-         ++nextDecoding) {
-      builder->Carry(decoding[nextDecoding], ordinal, record);
-    }
+    lostLetters.Read(record, ordinal, builder->CarryUpTo(decoding, &nextDecoding, ordinal, record));
   }
+  if (builder) lostLetters.Finish(*builder);
   return records;
 }
 

@@ -2655,7 +2655,7 @@ TEST_F(CliTest, UpdateLossesAreReportedAndRefusedWhenStrict) {
   EXPECT_EQ(ReadFileBytes(Path("master.plu")), updated);
   // A letter of the changes that the code page lacks is lost once, in the
   // record of its PLU.
-  WriteFileText(Path("letters.csv"), "PLU;Name\n42;Łosoś\n");
+  WriteFileText(Path("letters.csv"), "PLU;Name\n42;Łosoś\n1;Café\n");
   const CliResult letters = Run("update master.plu letters.csv -o letters.plu");
   EXPECT_EQ(letters.status, 0) << letters.err;
   EXPECT_NE(letters.err.find("not in the code page in 1 record (PLU 42)"), std::string::npos)
