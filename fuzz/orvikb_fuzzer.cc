@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/conversion_run.h"
+#include "engine/loss_event_builder.h"
 #include "engine/orvikb_format.h"
 #include "engine/plu_table.h"
 #include "engine/source_analysis.h"
@@ -44,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto table = CPLUTable::OpenSource(BuiltinCountryRules(), kOrvikBType, image,
                                      TextOptions::ForSource(options));
   std::vector<LossEvent> events;
-  table->CheckReading(&events);
+  CLossEventBuilder builder(events);
+  table->CheckReading(&builder);
   PLURecord record{};
   while (table->ReadRecord(record) == kRecordMoved) {
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/catalogue.h"
+#include "engine/loss_event_builder.h"
 #include "engine/plu_table.h"
 #include "engine/type_bids.h"
 #include "fuzz/fuzz_input.h"
@@ -32,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)BidFor(rules, type, image, csv, "items.txt");
   auto table = CPLUTable::OpenSource(rules, type, image, TextOptions::ForSource(csv));
   std::vector<LossEvent> events;
-  table->CheckReading(&events);
+  CLossEventBuilder builder(events);
+  table->CheckReading(&builder);
   PLURecord record{};
   while (table->ReadRecord(record) == kRecordMoved) events.clear();
   return 0;

@@ -15,6 +15,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/loss_event_builder.h"
 #include "engine/plu_table.h"
 #include "fuzz/fuzz_input.h"
 
@@ -51,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                             TextOptions::ForDestination(csv), memory);
     // Every record is read back and compared, as the loss report does.
     std::vector<LossEvent> losses;
-    table->CheckLosses(&losses, {}, csv.itemSeparator, true);
+    CLossEventBuilder builder(losses);
+    table->CheckLosses(&builder, {}, csv.itemSeparator, true);
     for (std::size_t at = 0; at < body.size(); at += sizeof(PLURecord)) {
       PLURecord record{};
       std::memcpy(&record, body.data() + at, std::min(sizeof record, body.size() - at));
