@@ -93,10 +93,7 @@ SeparatorFit FitOf(const std::vector<std::string_view>& lines, char separator) {
   std::vector<std::size_t> counts;  // the item count of each line
   counts.reserve(lines.size());
   for (const std::string_view line : lines) {
-    std::size_t items = 0;
-    ForEachItem(line, static_cast<std::uint8_t>(separator), kQuote,
-                [&items](std::string_view) { ++items; });
-    counts.push_back(items);
+    counts.push_back(csv_item::CountItems(line, {separator, kQuote}));
   }
   std::sort(counts.begin(), counts.end());
   // The commonest count of three items or more; of equally common ones the

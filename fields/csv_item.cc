@@ -1,7 +1,6 @@
 #include "fields/csv_item.h"
 
 #include <array>
-#include <cstring>
 
 #include "fields/number_shape.h"
 
@@ -25,13 +24,20 @@ bool HoldsStranger(std::string_view bytes) {
 
 }  // namespace
 
-byte_scan::NumberItems ScanNumberItems(std::string_view line, const Dialect& dialect) {
-  byte_scan::NumberItems items;
-  const bool quotes =
-      dialect.quote != 0 && std::memchr(line.data(), dialect.quote, line.size()) != nullptr;
-  if (!quotes && byte_scan::ScanNumberBlocks(line.data(), line.size(), dialect.separator, &items)) {
-    return items;
+std::size_t FindLongItemEnd(std::string_view text, std::size_t at, const Dialect& dialect) {
+  const auto* const first = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto* const end = first + text.size();
+  const std::uint8_t stop = ItemStop(dialect);
+  for (const std::uint8_t* p = first + at;; ++p) {
+    p = byte_scan::FindTextStopAfter(first, p, end, 0x0E, stop);
+    if (p == end || EndsItem(static_cast<char>(*p), stop, dialect)) {
+      return static_cast<std::size_t>(p - first);
+    }
   }
+}
+
+byte_scan::NumberItems ScanQuotedNumberItems(std::string_view line, const Dialect& dialect) {
+  byte_scan::NumberItems items;
   ForEachItem(line, dialect, [&items](const Item& item) {
     items.Close(HoldsStranger(item.Inside()) || HoldsStranger(item.AfterQuotes()));
   });
