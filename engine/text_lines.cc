@@ -110,8 +110,9 @@ const char* FindRecordEnd(const char* p, const char* const end, char separator, 
 std::vector<std::string_view> SplitItems(std::string_view line, std::uint8_t itemSeparator,
                                          std::uint8_t stringSeparator) {
   std::vector<std::string_view> items;
-  ForEachItem(line, itemSeparator, stringSeparator,
-              [&items](std::string_view item) { items.push_back(item); });
+  csv_item::ForEachItem(line,
+                        {static_cast<char>(itemSeparator), static_cast<char>(stringSeparator)},
+                        [&items](const csv_item::Item& item) { items.push_back(item.raw); });
   return items;
 }
 

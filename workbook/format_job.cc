@@ -44,22 +44,22 @@ bool CheckNumberCells(const CountryRules& rules, std::string_view csv, const Csv
                   ++record;
                   std::size_t at = 0;
                   auto column = columns.begin();
-                  ForEachItem(line, options.itemSeparator, options.stringSeparator,
-                              [&](std::string_view text) {
-                                if (column != columns.end() && column->item == at++) {
-                                  if (text.empty()) {
-                                    column->empty.push_back(record);
-                                  } else {
-                                    column->held = true;
-                                  }
-                                  if (column->member->rule == MemberRule::kPluNumber) {
-                                    std::uint64_t number = 0;
-                                    std::from_chars(text.data(), text.data() + text.size(), number);
-                                    pluNumber = pluNumber || number != 0;
-                                  }
-                                  ++column;
-                                }
-                              });
+                  csv_item::ForEachItem(line, DialectOf(options), [&](const csv_item::Item& split) {
+                    const std::string_view text = split.raw;
+                    if (column != columns.end() && column->item == at++) {
+                      if (text.empty()) {
+                        column->empty.push_back(record);
+                      } else {
+                        column->held = true;
+                      }
+                      if (column->member->rule == MemberRule::kPluNumber) {
+                        std::uint64_t number = 0;
+                        std::from_chars(text.data(), text.data() + text.size(), number);
+                        pluNumber = pluNumber || number != 0;
+                      }
+                      ++column;
+                    }
+                  });
                   return true;
                 });
   if (record == 0) return true;
