@@ -120,8 +120,10 @@ std::size_t CountByte(const char* p, std::size_t size, char byte) {
 #if defined(__SSE2__)
   const __m128i sought = _mm_set1_epi8(byte);
   for (; size - i >= 16; i += 16) {
-    const unsigned mask = EqualTo(Load(p + i), sought);
-    count += kBitCount[mask & 0xFF] + kBitCount[mask >> 8];
+    // Most blocks of a text hold none of the byte sought.
+    if (const unsigned mask = EqualTo(Load(p + i), sought); mask != 0) {
+      count += kBitCount[mask & 0xFF] + kBitCount[mask >> 8];
+    }
   }
   // The rest of a longer text: its last sixteen bytes, those seen skipped.
   if (i < size && size >= 16) {
@@ -184,10 +186,11 @@ bool IsPrintableText(const std::uint8_t* p, std::size_t size) {
   return true;
 }
 
-bool ScanNumberBlocks(const char* line, std::size_t size, char separator, NumberItems* items) {
+NumberItems ScanNumberBlocks(const char* line, std::size_t size, char separator) {
 #if defined(__SSE2__)
-  if (size < 16) return false;
-  // Counted here, where nothing the line holds can alias it.
+  if (size < 16) return {};
+  // Counted in a local of its own, which the compiler keeps in registers,
+  // not in the caller's object.
   NumberItems result;
   std::size_t i = 0;
   bool stranger = false;  // the current item's bytes so far
@@ -243,14 +246,13 @@ bool ScanNumberBlocks(const char* line, std::size_t size, char separator, Number
   // The rest of the line: its last sixteen bytes, those seen skipped.
   if (i < size) block(line + size - 16, static_cast<unsigned>(16 - (size - i)));
   result.Close(stranger);
-  *items = result;
-  return true;
+  const NumberItems counted = result;
+  return counted;
 #else
   (void)line;
   (void)size;
   (void)separator;
-  (void)items;
-  return false;
+  return {};
 #endif
 }
 

@@ -63,9 +63,9 @@ struct NumberItems {
 };
 // The NumberItems of a line without quotes, split at every `separator`,
 // looked at sixteen bytes at a time: csv_item::ScanNumberItems for a line
-// of at least a block where the machine has SSE2. False, with `items`
-// untouched, for a shorter line or without SSE2.
-bool ScanNumberBlocks(const char* line, std::size_t size, char separator, NumberItems* items);
+// of at least a block where the machine has SSE2. For a shorter line, or
+// without SSE2, none (0 items: a line has at least one).
+NumberItems ScanNumberBlocks(const char* line, std::size_t size, char separator);
 
 }  // namespace tarvex::byte_scan
 

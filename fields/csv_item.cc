@@ -24,18 +24,6 @@ bool HoldsStranger(std::string_view bytes) {
 
 }  // namespace
 
-std::size_t FindLongItemEnd(std::string_view text, std::size_t at, const Dialect& dialect) {
-  const auto* const first = reinterpret_cast<const std::uint8_t*>(text.data());
-  const auto* const end = first + text.size();
-  const std::uint8_t stop = ItemStop(dialect);
-  for (const std::uint8_t* p = first + at;; ++p) {
-    p = byte_scan::FindTextStopAfter(first, p, end, 0x0E, stop);
-    if (p == end || EndsItem(static_cast<char>(*p), stop, dialect)) {
-      return static_cast<std::size_t>(p - first);
-    }
-  }
-}
-
 byte_scan::NumberItems ScanQuotedNumberItems(std::string_view line, const Dialect& dialect) {
   byte_scan::NumberItems items;
   ForEachItem(line, dialect, [&items](const Item& item) {

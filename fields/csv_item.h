@@ -131,32 +131,42 @@ constexpr bool EndsItem(char byte, std::uint8_t stop, const Dialect& dialect) {
   return c == stop || c == '\r' || c == '\n' || (c == 0 && dialect.zeroEndsLine);
 }
 
-// FindItemEnd past its first word: the rest looked at in blocks.
-std::size_t FindLongItemEnd(std::string_view text, std::size_t at, const Dialect& dialect);
-
 // Where the unquoted bytes from `at` on end under `dialect`: at a
 // separator, a line end or the end of `text`. Most items are a few bytes:
-// their end is found in the first eight bytes, looked at in one machine
-// word without a call.
+// their end is found in their first sixteen bytes, looked at in machine
+// words without a call; the rest of a longer one is looked at in blocks.
 inline std::size_t FindItemEnd(std::string_view text, std::size_t at, const Dialect& dialect) {
+  const std::uint8_t stop = ItemStop(dialect);
+  std::size_t i = at;
   if constexpr (std::endian::native == std::endian::little) {
-    if (text.size() - at >= 8) {
-      constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    for (int words = 0; words < 2 && text.size() - i >= 8; ++words) {
       std::uint64_t word;
-      std::memcpy(&word, text.data() + at, 8);
+      std::memcpy(&word, text.data() + i, 8);
       // The high bit of each byte that equals the stop or lies below 0x0E;
       // the lowest one set is the first such byte (a borrow only ever sets
       // bits above it).
-      const std::uint64_t same = word ^ (kOnes * ItemStop(dialect));
+      const std::uint64_t same = word ^ (kOnes * stop);
       const std::uint64_t hits =
           (((same - kOnes) & ~same) | ((word - kOnes * 0x0E) & ~word)) & (kOnes * 0x80);
-      if (hits == 0) return FindLongItemEnd(text, at + 8, dialect);
-      const std::size_t i = at + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
-      if (EndsItem(text[i], ItemStop(dialect), dialect)) return i;
-      return FindLongItemEnd(text, i + 1, dialect);  // a control byte that is text
+      if (hits == 0) {
+        i += 8;
+        continue;
+      }
+      i += static_cast<std::size_t>(std::countr_zero(hits)) / 8;
+      if (EndsItem(text[i], stop, dialect)) return i;
+      ++i;  // a control byte that is text
+      break;
     }
   }
-  return FindLongItemEnd(text, at, dialect);
+  const auto* const first = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto* const end = first + text.size();
+  for (const std::uint8_t* p = first + i;; ++p) {
+    p = byte_scan::FindTextStopAfter(first, p, end, 0x0E, stop);
+    if (p == end || EndsItem(static_cast<char>(*p), stop, dialect)) {
+      return static_cast<std::size_t>(p - first);
+    }
+  }
 }
 
 // The item of `text` that begins at `at` (at most text.size()).
@@ -223,10 +233,10 @@ byte_scan::NumberItems ScanQuotedNumberItems(std::string_view line, const Dialec
 // number. A line without the quote byte is looked at sixteen bytes at a
 // time (byte_scan::ScanNumberBlocks).
 inline byte_scan::NumberItems ScanNumberItems(std::string_view line, const Dialect& dialect) {
-  byte_scan::NumberItems items;
-  if ((dialect.quote == 0 || std::memchr(line.data(), dialect.quote, line.size()) == nullptr) &&
-      byte_scan::ScanNumberBlocks(line.data(), line.size(), dialect.separator, &items)) {
-    return items;
+  if (dialect.quote == 0 || std::memchr(line.data(), dialect.quote, line.size()) == nullptr) {
+    const byte_scan::NumberItems items =
+        byte_scan::ScanNumberBlocks(line.data(), line.size(), dialect.separator);
+    if (items.items != 0) return items;
   }
   return ScanQuotedNumberItems(line, dialect);
 }
