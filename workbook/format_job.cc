@@ -42,11 +42,12 @@ bool CheckNumberCells(const CountryRules& rules, std::string_view csv, const Csv
                 static_cast<char>(options.itemSeparator),
                 static_cast<char>(options.stringSeparator), [&](std::string_view line) {
                   ++record;
-                  std::size_t at = 0;
+                  // The items up to the last column looked at, no further.
                   auto column = columns.begin();
-                  csv_item::ForEachItem(line, DialectOf(options), [&](const csv_item::Item& split) {
-                    const std::string_view text = split.raw;
-                    if (column != columns.end() && column->item == at++) {
+                  for (std::size_t index = 0, at = 0; column != columns.end(); ++index) {
+                    const csv_item::Item split = csv_item::NextItem(line, at, DialectOf(options));
+                    if (column->item == index) {
+                      const std::string_view text = split.raw;
                       if (text.empty()) {
                         column->empty.push_back(record);
                       } else {
@@ -59,7 +60,9 @@ bool CheckNumberCells(const CountryRules& rules, std::string_view csv, const Csv
                       }
                       ++column;
                     }
-                  });
+                    if (split.Last()) break;
+                    at = split.next;
+                  }
                   return true;
                 });
   if (record == 0) return true;
