@@ -344,6 +344,10 @@ TEST(WorkbookTest, OdsNumberCellsCarryTheTextTheyShow) {
       {SheetCell::Number("2.5", 0), R"(office:value="2.5"><text:p>3</text:p>)"},
       {SheetCell::Number("18000"), R"(office:value="18000"><text:p>18000</text:p>)"},
       {SheetCell::Number("1.5E-3", 3), R"(office:value="1.5E-3"><text:p>1.5E-3</text:p>)"},
+      // What is no number as the CSV type writes one is shown as it stands.
+      {SheetCell::Number("12,5", 2), R"(office:value="12,5"><text:p>12,5</text:p>)"},
+      {SheetCell::Number("+5", 2), R"(office:value="+5"><text:p>+5</text:p>)"},
+      {SheetCell::Number("12.", 2), R"(office:value="12."><text:p>12.00</text:p>)"},
   };
   for (const auto& [cell, written] : cases) {
     Sheet sheet;
