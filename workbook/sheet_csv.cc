@@ -22,19 +22,16 @@ WorkbookColumn KindOf(const ProtocolEntry& entry, int priceDecimals) {
   const RecordMember* member = MemberOfField(entry.fieldId);
   if (!member) return {"field" + std::to_string(entry.fieldId), WorkbookColumn::Kind::kInteger, -1};
   std::string title(member->name);
-  switch (member->rule) {
-    case MemberRule::kName:
-    case MemberRule::kBarcode: return {title, WorkbookColumn::Kind::kText, -1};
-    case MemberRule::kPrice:
-      return {title, WorkbookColumn::Kind::kAmount, static_cast<std::int8_t>(priceDecimals)};
-    case MemberRule::kStock: return {title, WorkbookColumn::Kind::kAmount, kStockDecimals};
-    case MemberRule::kReal: return {title, WorkbookColumn::Kind::kAmount, -1};
-    default:
-      return {title,
-              member->kind == MemberKind::kText ? WorkbookColumn::Kind::kText
-                                                : WorkbookColumn::Kind::kInteger,
-              -1};
+  if (IsAmount(*member)) {
+    const int decimals = member->rule == MemberRule::kPrice   ? priceDecimals
+                         : member->rule == MemberRule::kStock ? kStockDecimals
+                                                              : -1;
+    return {title, WorkbookColumn::Kind::kAmount, static_cast<std::int8_t>(decimals)};
   }
+  return {title,
+          member->kind == MemberKind::kText ? WorkbookColumn::Kind::kText
+                                            : WorkbookColumn::Kind::kInteger,
+          -1};
 }
 
 // Whether `item` is a whole number ("-12"), or with `amount` a decimal one ("12.50"): an ASCII
