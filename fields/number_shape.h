@@ -109,42 +109,50 @@ std::size_t ReadExponent(std::string_view item, std::size_t i, int* value);
 // (`end`; `whole` false when more than spaces follow); a second decimal
 // separator is such a byte. Inline: the readers ask it of every item.
 inline Shape ReadShape(std::string_view item, Grammar grammar = {}) {
-  Shape shape;
+  // Each part in a variable of its own, the shape made once at the end: a
+  // caller that inlines this keeps the parts it asks for in registers.
   std::size_t i = 0;
-  while (i < item.size() && item[i] == ' ') ++i;
-  shape.begin = i;
-  if (i < item.size() && item[i] == '+') {
-    shape.sign = Sign::kPlus;
-    ++i;
-  } else if (const std::size_t minus =
-                 MinusLength(std::string_view(item.data() + i, item.size() - i));
-             minus != 0) {
-    shape.sign = Sign::kMinus;
-    i += minus;
+  std::size_t begin = 0;
+  Sign sign = Sign::kNone;
+  // Most items start with their first digit: no spaces, no sign.
+  if (item.empty() || !IsDigit(item.front())) {
+    while (i < item.size() && item[i] == ' ') ++i;
+    begin = i;
+    if (i < item.size() && item[i] == '+') {
+      sign = Sign::kPlus;
+      ++i;
+    } else if (const std::size_t minus =
+                   MinusLength(std::string_view(item.data() + i, item.size() - i));
+               minus != 0) {
+      sign = Sign::kMinus;
+      i += minus;
+    }
   }
-  shape.digitsBegin = i;
+  const std::size_t digitsBegin = i;
   while (i < item.size() && IsDigit(item[i])) ++i;
-  shape.integerDigits = i - shape.digitsBegin;
-  if (grammar.groupMark != 0 && shape.integerDigits != 0 && shape.integerDigits <= 3) {
-    i = detail::ReadGroups(item, i, grammar.groupMark, &shape.integerDigits, &shape.groups);
+  std::size_t integerDigits = i - digitsBegin;
+  std::size_t groups = 0;
+  if (grammar.groupMark != 0 && integerDigits != 0 && integerDigits <= 3) {
+    i = detail::ReadGroups(item, i, grammar.groupMark, &integerDigits, &groups);
   }
-  shape.integerEnd = i;
-  shape.fractionBegin = shape.fractionEnd = i;
+  const std::size_t integerEnd = i;
+  char separator = 0;
+  std::size_t fractionBegin = i;
   if (i < item.size() && (item[i] == '.' || item[i] == ',') && item[i] != grammar.groupMark) {
-    shape.separator = item[i];
-    shape.fractionBegin = ++i;
+    separator = item[i];
+    fractionBegin = ++i;
     while (i < item.size() && IsDigit(item[i])) ++i;
-    shape.fractionEnd = i;
   }
-  shape.exponentBegin = i;
-  if (grammar.exponent && shape.HasDigits()) {
-    i = detail::ReadExponent(item, i, &shape.exponent);
+  const std::size_t fractionEnd = i;
+  int exponent = 0;
+  if (grammar.exponent && integerDigits + (fractionEnd - fractionBegin) > 0) {
+    i = detail::ReadExponent(item, i, &exponent);
   }
-  shape.exponentEnd = i;
-  shape.end = i;
+  const std::size_t end = i;
   while (i < item.size() && item[i] == ' ') ++i;
-  shape.whole = i == item.size();
-  return shape;
+  return Shape{begin, digitsBegin, integerEnd,    integerDigits,   groups,
+               sign,  separator,   fractionBegin, fractionEnd,     fractionEnd,
+               end,   exponent,    end,           i == item.size()};
 }
 
 // Whether `item` holds nothing but digits, and at least one: the commonest
