@@ -24,7 +24,7 @@ bool HoldsStranger(std::string_view bytes) {
 
 }  // namespace
 
-byte_scan::NumberItems ScanQuotedNumberItems(std::string_view line, const Dialect& dialect) {
+byte_scan::NumberItems WalkNumberItems(std::string_view line, const Dialect& dialect) {
   byte_scan::NumberItems items;
   ForEachItem(line, dialect, [&items](const Item& item) {
     items.Close(HoldsStranger(item.Inside()) || HoldsStranger(item.AfterQuotes()));

@@ -6,7 +6,7 @@
 // never split a line differently.
 //
 //   csv_item::ForEachItem("1;\"a;b\";", {';', '"'}, [](const csv_item::Item& item) {
-//     ...  // item.Raw(): "1", "\"a;b\"", ""; item.Inside(): "1", "a;b", ""
+//     ...  // item.raw: "1", "\"a;b\"", ""; item.Inside(): "1", "a;b", ""
 //   });
 #ifndef TARVEX_FIELDS_CSV_ITEM_H_
 #define TARVEX_FIELDS_CSV_ITEM_H_
@@ -224,8 +224,9 @@ inline LineEnd LineEndAfter(std::string_view text, const Item& last) {
   return {end, next};
 }
 
-// ScanNumberItems of a line that holds the quote byte.
-byte_scan::NumberItems ScanQuotedNumberItems(std::string_view line, const Dialect& dialect);
+// ScanNumberItems item by item: for a line that holds the quote byte or is
+// shorter than a block.
+byte_scan::NumberItems WalkNumberItems(std::string_view line, const Dialect& dialect);
 
 // The items of a line (without its line end) and which of them hold a byte
 // that is no part of a number (number_shape::IsNumberItemByte); a quoted
@@ -235,10 +236,10 @@ byte_scan::NumberItems ScanQuotedNumberItems(std::string_view line, const Dialec
 inline byte_scan::NumberItems ScanNumberItems(std::string_view line, const Dialect& dialect) {
   if (dialect.quote == 0 || std::memchr(line.data(), dialect.quote, line.size()) == nullptr) {
     const byte_scan::NumberItems items =
-        byte_scan::ScanNumberBlocks(line.data(), line.size(), dialect.separator);
+        byte_scan::ScanNumberBlocks(line.data(), line.size(), static_cast<char>(ItemStop(dialect)));
     if (items.items != 0) return items;
   }
-  return ScanQuotedNumberItems(line, dialect);
+  return WalkNumberItems(line, dialect);
 }
 
 // Whether `c` is one of the bytes a row a spreadsheet left empty is made of:

@@ -192,6 +192,10 @@ TEST(CsvItemTest, NumberItemsAreTheItemsOfNumberBytes) {
       {"1;22;333;4444;55555;666666;x", {';', '"'}, 7, 0b1000000},
       {"1;22;333;4444;55555;666666;\"x\"", {';', '"'}, 7, 0b1000000},
       {"\"1;22;333;4444;55555\";666666;7", {';', '"'}, 3, 0b001},
+      // A separator from 0x80 on (\226: 0x96) separates nothing, in a short
+      // line or a long one.
+      {"1\2262", {'\x96', '"'}, 1, 0},
+      {"1\2262\2263\2264\2265\2266\2267\2268\226", {'\x96', 0}, 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.line));
