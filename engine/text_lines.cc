@@ -75,8 +75,7 @@ bool IsPrintableText(std::span<const std::uint8_t> image) {
 
 LineSummary Summarise(std::string_view line, const CsvOptions& options) {
   const char separator = static_cast<char>(options.itemSeparator);
-  const byte_scan::NumberItems items =
-      csv_item::ScanNumberItems(line, {separator, static_cast<char>(options.stringSeparator)});
+  const byte_scan::NumberItems items = csv_item::ScanNumberItems(line, DialectOf(options));
   LineSummary summary;
   summary.items = items.items;
   summary.nonNumeric = items.strangers;
