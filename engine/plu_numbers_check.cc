@@ -54,21 +54,21 @@ std::pair<std::uint32_t, bool> ScanNumberColumns(std::span<const std::uint8_t> i
         ++record;
         std::size_t at = 0;
         auto column = columns.begin();
-        ForEachItem(line, options.itemSeparator, options.stringSeparator,
-                    [&](std::string_view text) {
-                      if (column == columns.end() || column->item != at++) return;
-                      if (text.empty()) {
-                        column->empty.push_back(record);
-                      } else {
-                        column->held = true;
-                      }
-                      if (column->member->rule == MemberRule::kPluNumber) {
-                        std::uint64_t number = 0;
-                        std::from_chars(text.data(), text.data() + text.size(), number);
-                        pluNumber = pluNumber || number != 0;
-                      }
-                      ++column;
-                    });
+        csv_item::ForEachItem(line, DialectOf(options), [&](const csv_item::Item& item) {
+          const std::string_view text = item.raw;
+          if (column == columns.end() || column->item != at++) return;
+          if (text.empty()) {
+            column->empty.push_back(record);
+          } else {
+            column->held = true;
+          }
+          if (column->member->rule == MemberRule::kPluNumber) {
+            std::uint64_t number = 0;
+            std::from_chars(text.data(), text.data() + text.size(), number);
+            pluNumber = pluNumber || number != 0;
+          }
+          ++column;
+        });
         return true;
       });
   return {record, pluNumber};

@@ -8,15 +8,6 @@
 namespace tarvex {
 namespace {
 
-// Bytes that may stand in an item that holds a number.
-constexpr std::array<bool, 256> kNumberBytes = [] {
-  std::array<bool, 256> table{};
-  for (int c = 0; c < 256; ++c) {
-    table[static_cast<std::size_t>(c)] = byte_scan::IsNumberItemByte(static_cast<char>(c));
-  }
-  return table;
-}();
-
 // The items of a line of `items` up to the last that holds more than
 // spaces and quotes (what a spreadsheet's empty rows and columns are made
 // of, csv_item::IsEmptyRowByte; 0 for such a row): walked from the line's
@@ -84,34 +75,7 @@ bool IsPrintableText(std::span<const std::uint8_t> image) {
 
 LineSummary Summarise(std::string_view line, const CsvOptions& options) {
   const char separator = static_cast<char>(options.itemSeparator);
-  const char quote = static_cast<char>(options.stringSeparator);
-  byte_scan::NumberItems items;
-  if (options.stringSeparator == 0 || std::memchr(line.data(), quote, line.size()) == nullptr) {
-    // Without quotes an item is just the bytes between separators.
-    items = byte_scan::ScanNumberItems(line.data(), line.size(), separator);
-  } else {
-    std::size_t i = 0;
-    bool stranger = false;  // the current item's bytes so far
-    for (;;) {
-      if (i < line.size() && line[i] == quote) {
-        // A quoted number is still a number: only its inside is looked at.
-        const csv_item::QuotedSpan span = csv_item::ScanQuoted(line.substr(i), quote);
-        const std::size_t last = span.closed ? i + span.end - 1 : i + span.end;
-        for (std::size_t k = i + 1; k < last; ++k) {
-          stranger = stranger || !kNumberBytes[static_cast<unsigned char>(line[k])];
-        }
-        i += span.end;
-      }
-      while (i < line.size() && line[i] != separator) {
-        stranger = stranger || !kNumberBytes[static_cast<unsigned char>(line[i])];
-        ++i;
-      }
-      items.Close(stranger);
-      stranger = false;
-      if (i >= line.size()) break;
-      ++i;
-    }
-  }
+  const byte_scan::NumberItems items = csv_item::ScanNumberItems(line, DialectOf(options));
   LineSummary summary;
   summary.items = items.items;
   summary.nonNumeric = items.strangers;
@@ -127,26 +91,22 @@ const char* FindRecordEnd(const char* p, const char* const end, char separator, 
     const char* const lineEnd = byte_scan::FindLineEnd(p, end);
     if (std::memchr(p, quote, static_cast<std::size_t>(lineEnd - p)) == nullptr) return lineEnd;
   }
-  bool itemStart = true;
-  while (p < end) {
-    const char c = *p;
-    if (itemStart && c == quote) {
-      p += csv_item::ScanQuoted(std::string_view(p, static_cast<std::size_t>(end - p)), quote).end;
-      itemStart = false;
-      continue;
-    }
-    if (c == '\r' || c == '\n') return p;
-    itemStart = c == separator;
-    ++p;
+  // Else the items are walked: the record ends with the last of its line.
+  const std::string_view text(p, static_cast<std::size_t>(end - p));
+  const csv_item::Dialect dialect{separator, quote};
+  for (std::size_t at = 0;;) {
+    const csv_item::Item item = csv_item::NextItem(text, at, dialect);
+    if (item.Last()) return item.raw.data() + item.raw.size();
+    at = item.next;
   }
-  return end;
 }
 
 std::vector<std::string_view> SplitItems(std::string_view line, std::uint8_t itemSeparator,
                                          std::uint8_t stringSeparator) {
   std::vector<std::string_view> items;
-  ForEachItem(line, itemSeparator, stringSeparator,
-              [&items](std::string_view item) { items.push_back(item); });
+  csv_item::ForEachItem(line,
+                        {static_cast<char>(itemSeparator), static_cast<char>(stringSeparator)},
+                        [&items](const csv_item::Item& item) { items.push_back(item.raw); });
   return items;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/plu_table.h"
 #include "fields/csv_item.h"
 #include "fields/little_endian.h"
+#include "fields/number_shape.h"
 #include "fields/read_notes.h"
 
 namespace tarvex {
@@ -94,7 +95,8 @@ LineShape WorkOutShape(const CountryRules& rules, int type, const CsvOptions& op
   const std::string_view quoted =
       quote != 0 ? std::string_view(quotedName, sizeof quotedName) : std::string_view("N");
   ForEachLine(target.Bytes(), [&](std::string_view line) {
-    ForEachItem(line, options.itemSeparator, options.stringSeparator, [&](std::string_view item) {
+    csv_item::ForEachItem(line, DialectOf(options), [&](const csv_item::Item& whole) {
+      const std::string_view item = whole.raw;
       if (item == "N" || item == quoted) shape.nameItem = shape.items;
       ++shape.items;
     });
@@ -294,7 +296,7 @@ Check CheckField(const ProtocolEntry& entry, std::span<const std::uint8_t> recor
     case kKindZeroPadded:
     case kKindQuantity:
       return Verdict(std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) {
-        return b == 0 || byte_scan::IsNumberByte(static_cast<char>(b));
+        return b == 0 || number_shape::IsNumberByte(static_cast<char>(b));
       }));
     case kKindWindowsText:
     case kKindDosText: {

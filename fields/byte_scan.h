@@ -11,19 +11,6 @@
 
 namespace tarvex::byte_scan {
 
-// Whether `c` may stand in an item that holds a number: a digit, a sign, a
-// decimal separator or a space.
-constexpr bool IsNumberByte(char c) {
-  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == ',' || c == ' ';
-}
-
-// IsNumberByte, or a byte of a minus sign that is no ASCII '-': U+2212 in
-// UTF-8 (E2 88 92) and the en dash 0x96 of the Windows code pages. What an
-// item holding a number may hold (ScanNumberItems).
-constexpr bool IsNumberItemByte(char c) {
-  return IsNumberByte(c) || c == '\x96' || c == '\xE2' || c == '\x88' || c == '\x92';
-}
-
 // The first CR or LF in [p, end), or `end`.
 const char* FindLineEnd(const char* p, const char* end);
 
@@ -38,6 +25,16 @@ const std::uint8_t* FindTextStopWithin(const std::uint8_t* p, const std::uint8_t
                                        const std::uint8_t* readable, std::uint8_t lowest,
                                        std::uint8_t stop);
 
+// FindTextStop where the bytes from `readable` (at or before `p`) on may be
+// loaded: a last stretch shorter than a block is looked at in the block
+// that ends at `end`, the bytes before `p` ignored.
+const std::uint8_t* FindTextStopAfter(const std::uint8_t* readable, const std::uint8_t* p,
+                                      const std::uint8_t* end, std::uint8_t lowest,
+                                      std::uint8_t stop);
+
+// How many of the `size` bytes at `p` are `byte`.
+std::size_t CountByte(const char* p, std::size_t size, char byte);
+
 // The first control byte (below 0x20) or 0xFF in [p, end), or `end`.
 const std::uint8_t* FindControlOr0xFF(const std::uint8_t* p, const std::uint8_t* end);
 
@@ -45,8 +42,8 @@ const std::uint8_t* FindControlOr0xFF(const std::uint8_t* p, const std::uint8_t*
 // tab, and no 0x7F.
 bool IsPrintableText(const std::uint8_t* p, std::size_t size);
 
-// The items of a line without quotes, split at `separator`, and which of
-// them hold a byte that is no part of a number (IsNumberItemByte).
+// The items of a line, and which of them hold a byte that is no part of
+// a number (number_shape::IsNumberItemByte).
 struct NumberItems {
   std::uint32_t items = 0;
   std::uint64_t strangers = 0;   // bit i: item i (i < 64)
@@ -64,7 +61,11 @@ struct NumberItems {
     ++items;
   }
 };
-NumberItems ScanNumberItems(const char* line, std::size_t size, char separator);
+// The NumberItems of a line without quotes, split at every `separator`,
+// looked at sixteen bytes at a time: csv_item::ScanNumberItems for a line
+// of at least a block where the machine has SSE2. For a shorter line, or
+// without SSE2, none (0 items: a line has at least one).
+NumberItems ScanNumberBlocks(const char* line, std::size_t size, char separator);
 
 }  // namespace tarvex::byte_scan
 
