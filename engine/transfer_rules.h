@@ -82,10 +82,7 @@ inline void ReadField(const ProtocolEntry& entry, const TransferContext& table, 
 // records already written, exceeds the layout's maximum). A name is
 // translated and a stock out of the field's range zeroed in `record` itself,
 // so the table hands in its own copy of the record being written.
-// `way` is the entry's way of writing numbers (CFieldCodec::WriteWayOf) or
-// the general one.
-inline int WriteField(const ProtocolEntry& entry, const TransferContext& table, PLURecord& record,
-                      CFieldCodec::WriteWay way = CFieldCodec::WriteWay::kGeneral);
+inline int WriteField(const ProtocolEntry& entry, const TransferContext& table, PLURecord& record);
 
 namespace transfer_rules_detail {
 
@@ -197,7 +194,7 @@ TARVEX_STEP_INLINE void ReadField(const ProtocolEntry& entry, const TransferCont
 }
 
 TARVEX_STEP_INLINE int WriteField(const ProtocolEntry& entry, const TransferContext& table,
-                                  PLURecord& record, CFieldCodec::WriteWay way) {
+                                  PLURecord& record) {
   using namespace transfer_rules_detail;
   CFieldCodec& codec = table.codec;
   std::int32_t* cursor = table.position;
@@ -218,7 +215,7 @@ TARVEX_STEP_INLINE int WriteField(const ProtocolEntry& entry, const TransferCont
         // A character without a counterpart becomes '?'.
         if (table.notes && HasUnmappableByte(record.name, table.charMap, toDos)) {
           table.notes->nameUnmappable = true;
-          table.notes->inexact = true;
+          table.notes->results |= kUnmapped;
         }
         table.charMap.Translate(record.name, !toDos);
       }
@@ -231,7 +228,7 @@ TARVEX_STEP_INLINE int WriteField(const ProtocolEntry& entry, const TransferCont
         table.notes->storedPrice = value;
         if (PriceRescaled(entry, table.decimalCount) &&
             (record.price > kScaleLimit || record.price < -kScaleLimit)) {
-          table.notes->inexact = true;
+          table.notes->results |= kClamped;
         }
       }
       break;
@@ -245,10 +242,11 @@ TARVEX_STEP_INLINE int WriteField(const ProtocolEntry& entry, const TransferCont
         table.notes->storedStock = value;
         table.notes->stockLimitMarked = MarksStockLimit(entry);
         // Set, never cleared: a second stock field sees the stock already zeroed.
-        if (record.stock != stock) table.notes->stockZeroed = true;
-        if (record.stock != stock || stock > kScaleLimit || stock < -kScaleLimit) {
-          table.notes->inexact = true;
+        if (record.stock != stock) {
+          table.notes->stockZeroed = true;
+          table.notes->results |= kDefaulted;
         }
+        if (stock > kScaleLimit || stock < -kScaleLimit) table.notes->results |= kClamped;
       }
       break;
     }
@@ -268,7 +266,7 @@ TARVEX_STEP_INLINE int WriteField(const ProtocolEntry& entry, const TransferCont
       break;
     }
   }
-  codec.EncodeNumber(entry, way, cursor, value);
+  codec.EncodeNumber(entry, cursor, value);
   return 0;
 }
 
@@ -282,7 +280,6 @@ struct FieldStep {
   std::uint8_t readSize = 0;   // 1, 4 or 8 bytes of the decoded number; 0: ReadField
   std::uint8_t writeSize = 0;  // 1 or 4 bytes, unsigned; 0: WriteField
   CFieldCodec::ReadWay readWay = CFieldCodec::ReadWay::kGeneral;
-  CFieldCodec::WriteWay writeWay = CFieldCodec::WriteWay::kGeneral;
 };
 // A layout's fields read or written at once (see ReadFieldsOf below).
 using ReadFieldsFunction = void (*)(const TransferContext& table, PLURecord& record);
@@ -310,7 +307,6 @@ constexpr bool IsTransferable(const ProtocolEntry& entry) {
 constexpr FieldStep StepOf(const ProtocolEntry& entry) {
   FieldStep step{entry};
   step.readWay = CFieldCodec::ReadWayOf(entry);
-  step.writeWay = CFieldCodec::WriteWayOf(entry);
   const int index = MemberIndexOfField(entry.fieldId);
   if (index < 0) return step;
   const RecordMember& member = RecordMembers()[static_cast<std::size_t>(index)];
@@ -382,7 +378,7 @@ TARVEX_STEP_INLINE void ReadStep(const FieldStep& step, const TransferContext& t
 // result it returns.
 TARVEX_STEP_INLINE int WriteStep(const FieldStep& step, const TransferContext& table,
                                  PLURecord& record) {
-  if (step.writeSize == 0) return WriteField(step.entry, table, record, step.writeWay);
+  if (step.writeSize == 0) return WriteField(step.entry, table, record);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record) + step.member;
   std::int64_t value = *bytes;
   if (step.writeSize != 1) {
@@ -390,7 +386,7 @@ TARVEX_STEP_INLINE int WriteStep(const FieldStep& step, const TransferContext& t
     std::memcpy(&v, bytes, sizeof v);
     value = v;
   }
-  table.codec.EncodeNumber(step.entry, step.writeWay, table.position, value);
+  table.codec.EncodeNumber(step.entry, table.position, value);
   return 0;
 }
 

@@ -38,21 +38,12 @@ bool AllDigits(std::string_view text) {
   return true;
 }
 
-// The `length` characters at `text` moved right and padded in front to
-// `width`; returns the new length. `text` holds at least `width` characters.
-std::size_t PadFront(char* text, std::size_t length, std::size_t width, char pad) {
-  if (length >= width) return length;
-  std::memmove(text + (width - length), text, length);
-  std::fill_n(text, width - length, pad);
-  return width;
-}
-
 // A text item of kind 4 or 5 brought to its field's `width` in place: padded
 // in front (4: spaces, 5: zeros); a kind 5 item longer than its field loses
-// leading zeros first, and whatever is still too long is cut, setting `*cut`.
-// `text` holds `length` characters and room for `width`.
+// leading zeros first, and whatever is still too long is cut, noted in
+// `*result`. `text` holds `length` characters and room for `width`.
 std::span<char> PadToWidth(std::uint8_t kind, std::size_t width, char* text, std::size_t length,
-                           bool* cut) {
+                           FieldResult* result) {
   if (kind == kKindSpacePadded) return {text, PadFront(text, length, width, ' ')};
   length = PadFront(text, length, width, '0');
   std::size_t zeros = 0;
@@ -60,7 +51,7 @@ std::span<char> PadToWidth(std::uint8_t kind, std::size_t width, char* text, std
   length -= zeros;
   if (length > width) {
     length = width;
-    *cut = true;
+    *result |= kCut;
   }
   return {text + zeros, length};
 }
@@ -389,52 +380,18 @@ std::string_view CFieldCodec::NumberText(const ProtocolEntry& entry, std::int32_
   return std::string_view(digits, length);
 }
 
-int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, std::int32_t* cursor,
-                              std::int64_t value) {
-  std::uint64_t v = static_cast<std::uint64_t>(value);
-  if (IsTextKind(entry.kind)) {
-    const bool checkRange = field_rules::HeldToWriteRange(entry.fieldId);
-    if (checkRange && OutOfRange(entry, v)) inexact = true;
-    v = ApplyWriteRange(entry, v, checkRange);
-    char marker = 0;
-    if (entry.kind == kKindQuantity) v = MarkQuantity(v, &marker);
-    // Formatted in place: a marker, the number (at most 254 decimals) and
-    // padding up to a field of at most 255 bytes.
-    char text[1 + FormattedNumberLength(254) + 255];
-    std::size_t length = 0;
-    if (marker != 0) text[length++] = marker;
-    length += FormatFieldNumber(text + length, static_cast<std::int64_t>(v), EntryDecimals(entry));
-    if (entry.kind == kKindSpacePadded) length = PadFront(text, length, entry.width, ' ');
-    if (entry.kind == kKindZeroPadded) {
-      length = PadFront(text, length, entry.width, '0');
-      // What does not fit is cut, and the reader gets another number.
-      if (length > entry.width) {
-        length = entry.width;
-        inexact = numberCut = true;
-      }
-    }
-    if (entry.width != 0 && length > entry.width) inexact = numberCut = true;
-    return WriteItem(entry, cursor, std::string_view(text, length));
-  }
-  const int start = FieldStart(*cursor, entry);
-  switch (entry.kind) {
-    case kKindBcd: {
-      // Two digits a byte; more than nine bytes hold more than 64 bits do.
-      if (value < 0 || entry.width > 9 || v >= kPowersOfTen[2u * entry.width]) inexact = true;
-      return WriteBcd(start, entry.width, v, true);
-    }
-    case kKindSigned:
-    case kKindUnsigned: return EncodeIntegerField(entry, start, value);
-    case kKindBits: return EncodeBitsField(entry, start, value);
-    case kKindDouble: return EncodeReal(entry, cursor, static_cast<double>(value));
-    default: return 0;
-  }
+int CFieldCodec::EncodeBcdField(const ProtocolEntry& entry, int start, std::int64_t value) {
+  const auto v = static_cast<std::uint64_t>(value);
+  // Two digits a byte; more than nine bytes hold more than 64 bits do.
+  const bool fits = value >= 0 && entry.width <= 9 && v < kPowersOfTen[2u * entry.width];
+  Keep(fits ? kExact : kClamped, true);
+  return WriteBcd(start, entry.width, v, true);
 }
 
 int CFieldCodec::EncodeReal(const ProtocolEntry& entry, std::int32_t* cursor, double value) {
   if (entry.kind >= kKindText && entry.kind <= kKindBits) {
     const std::int64_t whole = TruncateToInt64(value);
-    if (static_cast<double>(whole) != value) inexact = true;
+    if (static_cast<double>(whole) != value) Keep(kRounded, true);
     return EncodeNumber(entry, cursor, whole);
   }
   if (entry.kind == kKindDouble) {
@@ -446,79 +403,93 @@ int CFieldCodec::EncodeReal(const ProtocolEntry& entry, std::int32_t* cursor, do
 
 int CFieldCodec::EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
                             std::string_view text) {
-  if (IsTextKind(entry.kind)) {
-    if (CsvQuoting() && entry.delimiter >= kDelimItem && entry.delimiter <= kDelimQuotedItem &&
-        (entry.delimiter == kDelimQuotedItem ||
-         csv_item::NeedsQuotes(text, static_cast<char>(itemSeparator),
-                               static_cast<char>(stringSeparator)))) {
-      // Quoted and doubled, the reader takes it back whole: padded as the
-      // field's rule pads it unquoted, or cut to the field.
-      for (const char c : text) {
-        if (static_cast<unsigned char>(c) < 0x20) inexact = true;
-      }
-      std::string_view item = text;
-      std::string padded;
-      if (entry.kind == kKindSpacePadded || entry.kind == kKindZeroPadded) {
-        padded.assign(std::max<std::size_t>(text.size(), entry.width), ' ');
-        std::copy(text.begin(), text.end(), padded.begin());
-        const std::span<char> shaped =
-            PadToWidth(entry.kind, entry.width, padded.data(), text.size(), &inexact);
-        item = std::string_view(shaped.data(), shaped.size());
-      } else if (entry.width != 0 && text.size() > entry.width) {
-        inexact = true;
-        item = text.substr(0, entry.width);
-      }
-      quotedItem.clear();
-      csv_item::AppendQuoted(item, static_cast<char>(stringSeparator), quotedItem);
-      return WriteItem(entry, cursor, quotedItem);
-    }
-    // A reader stops at a control byte and at the item separator, and drops
-    // the leading spaces of kind 4.
-    const char separator = static_cast<char>(itemSeparator);
-    const bool quoted = entry.delimiter == kDelimQuotedItem && stringSeparator != 0;
-    for (const char c : text) {
-      if (static_cast<unsigned char>(c) < 0x20 || c == separator ||
-          (quoted && c == static_cast<char>(stringSeparator))) {
-        inexact = true;
-        break;
-      }
-    }
-    if (entry.kind == kKindSpacePadded && !text.empty() && text.front() == ' ') inexact = true;
-    const bool padded = entry.kind == kKindSpacePadded || entry.kind == kKindZeroPadded;
-    if (!padded && !quoted) {
-      // Nothing to add to the text: written as it is.
-      if (entry.width != 0 && text.size() > entry.width) inexact = true;
-      return WriteItem(entry, cursor, text);
-    }
-    if (padded && entry.delimiter == kDelimFixed && text.size() <= entry.width) {
-      return WritePadded(entry, *cursor, text);
-    }
-    // Built in place after room for a quote: the text padded to the width.
-    char local[512];
-    std::string spill;
-    const std::size_t capacity = 2 + std::max<std::size_t>(text.size(), entry.width);
-    char* buffer = local;
-    if (capacity > sizeof local) {
-      spill.resize(capacity);
-      buffer = spill.data();
-    }
-    char* item = buffer + 1;
-    std::copy(text.begin(), text.end(), item);
-    std::size_t length = text.size();
-    if (padded) {
-      const std::span<char> shaped = PadToWidth(entry.kind, entry.width, item, length, &inexact);
-      item = shaped.data();
-      length = shaped.size();
-    }
-    if (entry.width != 0 && length > entry.width) inexact = true;
-    if (entry.delimiter == kDelimQuotedItem && stringSeparator != 0) {
-      const char quote = static_cast<char>(stringSeparator);
-      *--item = quote;
-      item[++length] = quote;
-      ++length;
-    }
-    return WriteItem(entry, cursor, std::string_view(item, length));
+  if (!IsTextKind(entry.kind)) return EncodeTextAsNumber(entry, cursor, text);
+  if (CsvQuoting() && entry.delimiter >= kDelimItem && entry.delimiter <= kDelimQuotedItem &&
+      (entry.delimiter == kDelimQuotedItem ||
+       csv_item::NeedsQuotes(text, static_cast<char>(itemSeparator),
+                             static_cast<char>(stringSeparator)))) {
+    return EncodeCsvQuoted(entry, cursor, text);
   }
+  // A reader stops at a control byte and at the item separator, and drops
+  // the leading spaces of kind 4.
+  FieldResult result = kExact;
+  const char separator = static_cast<char>(itemSeparator);
+  const bool quoted = entry.delimiter == kDelimQuotedItem && stringSeparator != 0;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == separator ||
+        (quoted && c == static_cast<char>(stringSeparator))) {
+      result = kCut;
+      break;
+    }
+  }
+  if (entry.kind == kKindSpacePadded && !text.empty() && text.front() == ' ') result |= kCut;
+  const bool padded = entry.kind == kKindSpacePadded || entry.kind == kKindZeroPadded;
+  if (!padded && !quoted) {
+    // Nothing to add to the text: written as it is.
+    if (entry.width != 0 && text.size() > entry.width) result |= kCut;
+    Keep(result, false);
+    return WriteItem(entry, cursor, text);
+  }
+  if (padded && entry.delimiter == kDelimFixed && text.size() <= entry.width) {
+    Keep(result, false);
+    return WritePadded(entry, *cursor, text);
+  }
+  // Built in place after room for a quote: the text padded to the width.
+  char local[512];
+  std::string spill;
+  const std::size_t capacity = 2 + std::max<std::size_t>(text.size(), entry.width);
+  char* buffer = local;
+  if (capacity > sizeof local) {
+    spill.resize(capacity);
+    buffer = spill.data();
+  }
+  char* item = buffer + 1;
+  std::copy(text.begin(), text.end(), item);
+  std::size_t length = text.size();
+  if (padded) {
+    const std::span<char> shaped = PadToWidth(entry.kind, entry.width, item, length, &result);
+    item = shaped.data();
+    length = shaped.size();
+  }
+  if (entry.width != 0 && length > entry.width) result |= kCut;
+  if (quoted) {
+    const char quote = static_cast<char>(stringSeparator);
+    *--item = quote;
+    item[++length] = quote;
+    ++length;
+  }
+  Keep(result, false);
+  return WriteItem(entry, cursor, std::string_view(item, length));
+}
+
+int CFieldCodec::EncodeCsvQuoted(const ProtocolEntry& entry, std::int32_t* cursor,
+                                 std::string_view text) {
+  // Quoted and doubled, the reader takes it back whole: padded as the
+  // field's rule pads it unquoted, or cut to the field.
+  FieldResult result = kExact;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20) result = kCut;
+  }
+  std::string_view item = text;
+  std::string padded;
+  if (entry.kind == kKindSpacePadded || entry.kind == kKindZeroPadded) {
+    padded.assign(std::max<std::size_t>(text.size(), entry.width), ' ');
+    std::copy(text.begin(), text.end(), padded.begin());
+    const std::span<char> shaped =
+        PadToWidth(entry.kind, entry.width, padded.data(), text.size(), &result);
+    item = std::string_view(shaped.data(), shaped.size());
+  } else if (entry.width != 0 && text.size() > entry.width) {
+    result |= kCut;
+    item = text.substr(0, entry.width);
+  }
+  quotedItem.clear();
+  csv_item::AppendQuoted(item, static_cast<char>(stringSeparator), quotedItem);
+  Keep(result, false);
+  return WriteItem(entry, cursor, quotedItem);
+}
+
+int CFieldCodec::EncodeTextAsNumber(const ProtocolEntry& entry, std::int32_t* cursor,
+                                    std::string_view text) {
   const int d = EntryDecimals(entry);
   // A text stored as a number is exact only as plain digits that fit. Their
   // value, taken on the way, is what the parse gives them without decimals
@@ -532,7 +503,7 @@ int CFieldCodec::EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
   }
   const bool wholeNumber = entry.kind == kKindBcd ||
                            ((entry.kind == kKindSigned || entry.kind == kKindUnsigned) && d == 0);
-  if (entry.kind != kKindEnd && !(digits && wholeNumber)) inexact = true;
+  if (entry.kind != kKindEnd && !(digits && wholeNumber)) Keep(kUnmapped, false);
   const bool taken = digits && d == 0;
   switch (entry.kind) {
     case kKindEnd: return entry.width;

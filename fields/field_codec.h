@@ -104,32 +104,25 @@ class CFieldCodec final : public CBufferCodec {
     kInteger,           // little-endian binary integer of 1-8 bytes
     kBits,              // bit field
   };
-  enum class WriteWay : std::uint8_t {
-    kGeneral,
-    kPlainText,  // a number as plain text, without padding or marker
-    kPadded,     // a number right-aligned in a fixed field (kinds 4, 5)
-    kQuantity,   // a number as plain text behind kind 6's marker
-    kInteger,    // little-endian binary integer of 1-8 bytes
-    kBits,       // bit field
-  };
+
   // The most decimals an amount has on the short ways: the built-in
   // layouts' largest (the price and stock of type 18).
   static constexpr int kMostShortWayDecimals = 4;
   // Constant expressions, so that a layout known when the program is
   // compiled settles its ways then.
   static constexpr ReadWay ReadWayOf(const ProtocolEntry& entry);
-  static constexpr WriteWay WriteWayOf(const ProtocolEntry& entry);
   // DecodeNumber and EncodeNumber by the way the entry was given. The write
   // is always inline: where the entry is a constant (a compiled plan), only
   // its way's few instructions remain.
   TARVEX_STEP_INLINE std::int64_t DecodeNumber(const ProtocolEntry& entry, ReadWay way,
                                                std::int32_t* cursor) const;
-  TARVEX_STEP_INLINE int EncodeNumber(const ProtocolEntry& entry, WriteWay way,
-                                      std::int32_t* cursor, std::int64_t value);
 
   // Each returns the count written (bytes, characters, or bits for kind 10);
   // 0 when nothing is written; EncodeText returns the record length for kind 0.
-  int EncodeNumber(const ProtocolEntry& entry, std::int32_t* cursor, std::int64_t value);
+  // Inline: where the entry is a constant (a compiled plan), only its own
+  // kind's steps remain.
+  TARVEX_STEP_INLINE int EncodeNumber(const ProtocolEntry& entry, std::int32_t* cursor,
+                                      std::int64_t value);
   int EncodeReal(const ProtocolEntry& entry, std::int32_t* cursor, double value);
   int EncodeText(const ProtocolEntry& entry, std::int32_t* cursor, std::string_view text);
 
@@ -138,11 +131,13 @@ class CFieldCodec final : public CBufferCodec {
   // outside the field's range or width, a text cut to its field or holding
   // bytes a reader stops at. Never false where that happened; it may be true
   // where it did not, so a caller that must know reads the field back.
-  bool Inexact() const { return inexact; }
+  bool Inexact() const { return writeResults != kExact; }
+  // What those calls did, the FieldResult bits of every step.
+  FieldResult WriteResults() const { return writeResults; }
   // Whether such a call cut a number's text at its field's width: what is
   // left may read back otherwise with the decimal separator than without.
-  bool NumberCut() const { return numberCut; }
-  void ClearInexact() { inexact = numberCut = false; }
+  bool NumberCut() const { return (numberWritten & kCut) != 0; }
+  void ClearInexact() { writeResults = numberWritten = kExact; }
 
   // Numeric text of a field: amounts (fields 3, 5, 22, 23) with their
   // decimals, rounded to them, every other field as an integer. Field 2 and ids outside 1-27
@@ -212,6 +207,13 @@ class CFieldCodec final : public CBufferCodec {
   TARVEX_STEP_INLINE int EncodeIntegerField(const ProtocolEntry& entry, int start,
                                             std::int64_t value);
   TARVEX_STEP_INLINE int EncodeBitsField(const ProtocolEntry& entry, int start, std::int64_t value);
+  int EncodeBcdField(const ProtocolEntry& entry, int start, std::int64_t value);
+  // EncodeText of a CSV-quoted item, and of a number kind.
+  int EncodeCsvQuoted(const ProtocolEntry& entry, std::int32_t* cursor, std::string_view text);
+  int EncodeTextAsNumber(const ProtocolEntry& entry, std::int32_t* cursor, std::string_view text);
+  // EncodeNumber of a text kind.
+  TARVEX_STEP_INLINE int EncodeNumberText(const ProtocolEntry& entry, std::int32_t* cursor,
+                                          std::int64_t value);
   // WriteInt (little-endian) and WriteBits of an entry's field, with single
   // stores where the buffers allow.
   TARVEX_STEP_INLINE int StoreInteger(int start, std::uint8_t size, std::uint64_t value);
@@ -271,10 +273,11 @@ class CFieldCodec final : public CBufferCodec {
   static constexpr std::int64_t kQuantityMarker = 1'000'000'000;
   // Kind 6 keeps 0 to 999,999,999 as digits; below and above that range a
   // marker ('-' or '+', 0 when none) goes in front of what the digits hold.
-  // Returns the digits' value; a value the field cannot give back is inexact.
-  std::uint64_t MarkQuantity(std::uint64_t v, char* marker) {
-    std::int64_t m = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
-    if (static_cast<std::int64_t>(v) != m || m < 0 || m >= kQuantityMarker) inexact = true;
+  // Leaves the digits' value in `*v`; clamped where the field cannot give
+  // the value back.
+  TARVEX_STEP_INLINE static FieldResult MarkQuantity(std::uint64_t* v, char* marker) {
+    std::int64_t m = static_cast<std::int32_t>(static_cast<std::uint32_t>(*v));
+    const bool kept = static_cast<std::int64_t>(*v) == m && m >= 0 && m < kQuantityMarker;
     *marker = 0;
     if (m <= -kQuantityMarker) {
       *marker = '-';
@@ -284,7 +287,39 @@ class CFieldCodec final : public CBufferCodec {
       *marker = '+';
       m -= kQuantityMarker;
     }
-    return static_cast<std::uint64_t>(std::max<std::int64_t>(m, 0));
+    *v = static_cast<std::uint64_t>(std::max<std::int64_t>(m, 0));
+    return kept ? kExact : kClamped;
+  }
+  // The write range and bias of the entry applied to `*v`, where the field
+  // is held to them.
+  TARVEX_STEP_INLINE static FieldResult AdaptForWrite(const ProtocolEntry& entry,
+                                                      std::uint64_t* v) {
+    const bool checkRange = field_rules::HeldToWriteRange(entry.fieldId);
+    const FieldResult result =
+        checkRange && field_rules::OutOfRange(entry, *v) ? kDefaulted : kExact;
+    *v = field_rules::ApplyWriteRange(entry, *v, checkRange);
+    return result;
+  }
+  // A number's text of `*length` characters brought to its field in place:
+  // padded in front (kind 4: spaces, 5: zeros); kind 5 cut to its width,
+  // any other too long cut where it is stored. `text` has room for the width.
+  TARVEX_STEP_INLINE static FieldResult FitNumberText(const ProtocolEntry& entry, char* text,
+                                                      std::size_t* length) {
+    if (entry.kind == kKindSpacePadded)
+      *length = field_rules::PadFront(text, *length, entry.width, ' ');
+    if (entry.kind == kKindZeroPadded) {
+      *length = field_rules::PadFront(text, *length, entry.width, '0');
+      if (*length > entry.width) {
+        *length = entry.width;
+        return kCut;
+      }
+    }
+    return entry.width != 0 && *length > entry.width ? kCut : kExact;
+  }
+  // Adds what a step did to what the Encode calls did (`number`: of a number).
+  void Keep(FieldResult result, bool number) {
+    writeResults |= result;
+    if (number) numberWritten |= result;
   }
   // Whether an amount's parse, as `shape` says, read the item `parsed` to its
   // end with the decimals expected: the commonest case, settled inline.
@@ -313,8 +348,8 @@ class CFieldCodec final : public CBufferCodec {
   // The item separator ends a run of digits and is a byte the item scan
   // stops at (ReadDigits may read up to it).
   bool separatorEndsDigits = true;
-  bool inexact = false;
-  bool numberCut = false;
+  FieldResult writeResults = kExact;   // what the Encode calls did
+  FieldResult numberWritten = kExact;  // of them, what the number fields' did
   bool quoteItems = false;
   ReadNotes* readNotes = nullptr;
   bool checkedItems = false;  // ItemView takes CheckedItemView
@@ -357,21 +392,6 @@ constexpr CFieldCodec::ReadWay CFieldCodec::ReadWayOf(const ProtocolEntry& entry
   }
   if (entry.kind == kKindBits) return ReadWay::kBits;
   return ReadWay::kGeneral;
-}
-
-constexpr CFieldCodec::WriteWay CFieldCodec::WriteWayOf(const ProtocolEntry& entry) {
-  // Kind 6 marks its digits.
-  if (entry.kind == kKindText || entry.kind == kKindWindowsText || entry.kind == kKindDosText) {
-    return WriteWay::kPlainText;
-  }
-  if ((entry.kind == kKindSpacePadded || entry.kind == kKindZeroPadded) &&
-      entry.delimiter == kDelimFixed) {
-    return WriteWay::kPadded;
-  }
-  if (entry.kind == kKindQuantity) return WriteWay::kQuantity;
-  if (entry.kind == kKindSigned || entry.kind == kKindUnsigned) return WriteWay::kInteger;
-  if (entry.kind == kKindBits) return WriteWay::kBits;
-  return WriteWay::kGeneral;
 }
 
 // The short ways, inline: they run for every field of every record.
@@ -612,61 +632,65 @@ std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, ReadWay way,
 int CFieldCodec::EncodeIntegerField(const ProtocolEntry& entry, int start, std::int64_t value) {
   const auto v = static_cast<std::uint64_t>(value);
   const unsigned bits = 8u * entry.width;
-  if (entry.width == 0 || entry.width > 8) {
-    inexact = true;
-  } else if (entry.width < 8) {
-    const bool fits = entry.kind == kKindSigned ? value >= -(std::int64_t{1} << (bits - 1)) &&
-                                                      value < (std::int64_t{1} << (bits - 1))
-                                                : value >= 0 && v >> bits == 0;
-    if (!fits) inexact = true;
+  bool fits = entry.width == 8;
+  if (entry.width != 0 && entry.width < 8) {
+    fits = entry.kind == kKindSigned ? value >= -(std::int64_t{1} << (bits - 1)) &&
+                                           value < (std::int64_t{1} << (bits - 1))
+                                     : value >= 0 && v >> bits == 0;
   }
+  Keep(fits ? kExact : kClamped, true);
   return StoreInteger(start, entry.width, v);
 }
 
 int CFieldCodec::EncodeBitsField(const ProtocolEntry& entry, int start, std::int64_t value) {
   auto v = static_cast<std::uint64_t>(value);
-  if (field_rules::OutOfRange(entry, v)) inexact = true;
+  FieldResult result = field_rules::OutOfRange(entry, v) ? kDefaulted : kExact;
   v = field_rules::ApplyWriteRange(entry, v, true);
-  if (entry.width == 0 || entry.width >= 64 || v >> entry.width != 0) inexact = true;
+  if (entry.width == 0 || entry.width >= 64 || v >> entry.width != 0) result |= kClamped;
+  Keep(result, true);
   return StoreBits(start, entry.decimals, entry.width, v);
 }
 
-int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, WriteWay way, std::int32_t* cursor,
-                              std::int64_t value) {
-  if (way == WriteWay::kInteger) {
-    return EncodeIntegerField(entry, field_rules::FieldStart(*cursor, entry), value);
-  }
-  if (way == WriteWay::kBits) {
-    return EncodeBitsField(entry, field_rules::FieldStart(*cursor, entry), value);
-  }
-  // The number as text. Beyond four decimals (which no built-in layout has) the
-  // general operation formats it.
-  const int d = EntryDecimals(entry);
-  if ((way != WriteWay::kPlainText && way != WriteWay::kPadded && way != WriteWay::kQuantity) ||
-      d < 0 || d > kMostShortWayDecimals) {
-    return EncodeNumber(entry, cursor, value);
-  }
-  const bool checkRange = field_rules::HeldToWriteRange(entry.fieldId);
+// The number's text chain: adapt (range, bias, quantity marker), format,
+// fit to the field, store.
+int CFieldCodec::EncodeNumberText(const ProtocolEntry& entry, std::int32_t* cursor,
+                                  std::int64_t value) {
   auto v = static_cast<std::uint64_t>(value);
-  if (checkRange && field_rules::OutOfRange(entry, v)) inexact = true;
-  v = field_rules::ApplyWriteRange(entry, v, checkRange);
-  char digits[1 + FormattedNumberLength(kMostShortWayDecimals)];
+  FieldResult result = AdaptForWrite(entry, &v);
+  // A marker, the number (at most 254 decimals) and padding up to a field of
+  // at most 255 bytes.
+  char text[1 + FormattedNumberLength(254) + 255];
   std::size_t length = 0;
-  if (way == WriteWay::kQuantity) {
-    char marker;
-    v = MarkQuantity(v, &marker);
-    if (marker != 0) digits[length++] = marker;
+  if (entry.kind == kKindQuantity) {
+    char marker = 0;
+    result |= MarkQuantity(&v, &marker);
+    if (marker != 0) text[length++] = marker;
   }
-  length += field_rules::FormatFieldNumber(digits + length, static_cast<std::int64_t>(v), d);
-  if (way == WriteWay::kPadded) {
-    // One too long for its field is cut, which the general operation does.
-    if (length > entry.width) return EncodeNumber(entry, cursor, value);
-    return WritePadded(entry, *cursor, std::string_view(digits, length));
+  length += field_rules::FormatFieldNumber(text + length, static_cast<std::int64_t>(v),
+                                           EntryDecimals(entry));
+  const bool padded = entry.kind == kKindSpacePadded || entry.kind == kKindZeroPadded;
+  if (padded && entry.delimiter == kDelimFixed && length <= entry.width) {
+    Keep(result, true);
+    return WritePadded(entry, *cursor, std::string_view(text, length));
   }
-  if (entry.width != 0 && length > entry.width) inexact = numberCut = true;
-  return WriteItem(entry, cursor, std::string_view(digits, length));
+  result |= FitNumberText(entry, text, &length);
+  Keep(result, true);
+  return WriteItem(entry, cursor, std::string_view(text, length));
 }
 
+int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, std::int32_t* cursor,
+                              std::int64_t value) {
+  if (IsTextKind(entry.kind)) return EncodeNumberText(entry, cursor, value);
+  const int start = field_rules::FieldStart(*cursor, entry);
+  switch (entry.kind) {
+    case kKindBcd: return EncodeBcdField(entry, start, value);
+    case kKindSigned:
+    case kKindUnsigned: return EncodeIntegerField(entry, start, value);
+    case kKindBits: return EncodeBitsField(entry, start, value);
+    case kKindDouble: return EncodeReal(entry, cursor, static_cast<double>(value));
+    default: return 0;
+  }
+}
 }  // namespace tarvex
 
 #endif  // TARVEX_FIELDS_FIELD_CODEC_H_

@@ -520,108 +520,61 @@ TEST(FieldCodecTest, BinaryFieldsMatchTheBufferOperationsEverywhere) {
   }
 }
 
-// Numbers written by an entry's short way: the same bytes, cursor and
-// inexact flag as the general operation, for every text and binary kind,
-// delimiter, width, range and value sign.
-TEST(FieldCodecTest, NumbersWrittenByTheirWayAsByTheGeneralOperation) {
-  testing::SmallRandom next(4242);
-  // Around the limits of one- and two-byte fields, of a quantity's marker
-  // and of 32 bits, and the extremes.
-  const std::int64_t values[] = {0,          7,           9,          10,          127,
-                                 128,        -128,        -129,       255,         256,
-                                 32767,      32768,       -32768,     -32769,      65535,
-                                 65536,      12345,       -3,         -1000000,    999999999,
-                                 1000000000, 1999999999,  -999999999, -1000000000, -1999999999,
-                                 2147483648, -2147483649, INT64_MIN,  INT64_MAX};
-  const int fields[] = {kFieldPluNumber, kFieldVatLevel, kFieldDepartment,
-                        kFieldStock,     kFieldExtra21,  kFieldPrice};
-  for (int round = 0; round < 4000; ++round) {
-    const CodecKind kinds[] = {kKindText,        kKindWindowsText, kKindDosText,
-                               kKindSpacePadded, kKindZeroPadded,  kKindQuantity,
-                               kKindSigned,      kKindUnsigned,    kKindBits};
-    const CodecKind kind = kinds[next() % std::size(kinds)];
-    const auto delimiter = static_cast<DelimiterMode>(next() % 5);
-    const auto width = static_cast<std::uint8_t>(next() % 3 == 0 ? 0 : next() % 10);
-    const std::uint8_t decimalChoices[] = {0, 0, 2, 4, 5, kRunDecimals};
-    const std::uint8_t decimals = decimalChoices[next() % std::size(decimalChoices)];
-    const std::int8_t runDecimals = next() % 5 == 0 ? std::int8_t{-1} : std::int8_t{3};
-    const auto minimum = static_cast<std::uint8_t>(next() % 3 == 0 ? next() % 3 : 0);
-    const auto maximum = static_cast<std::uint8_t>(next() % 2 == 0 ? next() % 12 : 0);
-    const auto defaultValue = static_cast<std::uint8_t>(next() % 9);
-    const auto bias = static_cast<std::int8_t>(next() % 3 == 0 ? -1 : 0);
-    const ProtocolEntry entry =
-        Entry(kind, fields[next() % std::size(fields)], static_cast<std::uint8_t>(next() % 3),
-              width, decimals, delimiter, minimum, maximum, defaultValue, bias);
-    const std::int64_t value = values[next() % std::size(values)];
-    Destination general(64, runDecimals), way(64, runDecimals);
-    std::int32_t generalCursor = 0;
-    std::int32_t wayCursor = 0;
-    int generalCount = 0;
-    int wayCount = 0;
-    // Refused alike (a binary field wider than eight bytes), or written alike.
-    ASSERT_EQ(CodecErrorOf([&] {
-                wayCount = way.codec().EncodeNumber(entry, CFieldCodec::WriteWayOf(entry),
-                                                    &wayCursor, value);
-              }),
-              CodecErrorOf([&] {
-                generalCount = general.codec().EncodeNumber(entry, &generalCursor, value);
-              }))
-        << "round " << round;
-    ASSERT_EQ(way.buffer(), general.buffer()) << "round " << round;
-    ASSERT_EQ(wayCount, generalCount) << "round " << round;
-    ASSERT_EQ(wayCursor, generalCursor) << "round " << round;
-    ASSERT_EQ(way.codec().Inexact(), general.codec().Inexact()) << "round " << round;
-  }
-}
-
-// Inexact is set exactly where a field cannot give the value back.
-TEST(FieldCodecTest, InexactMarksNumbersAFieldCannotHold) {
+// A number's write says what it did exactly where the field cannot give
+// the value back: clamped beyond a binary field's bytes or digits, cut
+// where its text is longer than the field.
+TEST(FieldCodecTest, WriteResultsMarkNumbersAFieldCannotHold) {
   struct Case {
     CodecKind kind;
     std::uint8_t width;
     std::int64_t value;
-    bool inexact;
+    FieldResult result;
   };
   const Case cases[] = {
-      {kKindSigned, 1, 127, false},
-      {kKindSigned, 1, 128, true},
-      {kKindSigned, 1, -128, false},
-      {kKindSigned, 1, -129, true},
-      {kKindSigned, 2, 32767, false},
-      {kKindSigned, 2, 32768, true},
-      {kKindSigned, 8, INT64_MIN, false},
-      {kKindSigned, 9, 0, true},
-      {kKindUnsigned, 1, 255, false},
-      {kKindUnsigned, 1, 256, true},
-      {kKindUnsigned, 1, -1, true},
-      {kKindUnsigned, 8, -1, false},
-      {kKindUnsigned, 0, 0, true},
-      {kKindBits, 3, 7, false},
-      {kKindBits, 3, 8, true},
-      {kKindBcd, 2, 9999, false},
-      {kKindBcd, 2, 10000, true},
-      {kKindBcd, 2, -1, true},
-      {kKindBcd, 9, 999'999'999'999'999'999, false},
-      {kKindBcd, 9, 1'000'000'000'000'000'000, true},
-      {kKindBcd, 10, 1, true},
+      {kKindSigned, 1, 127, kExact},
+      {kKindSigned, 1, 128, kClamped},
+      {kKindSigned, 1, -128, kExact},
+      {kKindSigned, 1, -129, kClamped},
+      {kKindSigned, 2, 32767, kExact},
+      {kKindSigned, 2, 32768, kClamped},
+      {kKindSigned, 8, INT64_MIN, kExact},
+      {kKindSigned, 9, 0, kClamped},
+      {kKindUnsigned, 1, 255, kExact},
+      {kKindUnsigned, 1, 256, kClamped},
+      {kKindUnsigned, 1, -1, kClamped},
+      {kKindUnsigned, 8, -1, kExact},
+      {kKindUnsigned, 0, 0, kClamped},
+      {kKindBits, 3, 7, kExact},
+      {kKindBits, 3, 8, kClamped},
+      {kKindBcd, 2, 9999, kExact},
+      {kKindBcd, 2, 10000, kClamped},
+      {kKindBcd, 2, -1, kClamped},
+      {kKindBcd, 9, 999'999'999'999'999'999, kExact},
+      {kKindBcd, 9, 1'000'000'000'000'000'000, kClamped},
+      {kKindBcd, 10, 1, kClamped},
       // Padded text: a zero-padded number too long for its field is cut.
-      {kKindZeroPadded, 3, 123, false},
-      {kKindZeroPadded, 3, 7, false},
-      {kKindZeroPadded, 3, 12345, true},
-      {kKindZeroPadded, 3, -12, false},
-      {kKindZeroPadded, 3, -123, true},
-      {kKindSpacePadded, 3, 999, false},
-      {kKindSpacePadded, 3, 1000, true},
-      {kKindText, 2, 99, false},
-      {kKindText, 2, 100, true},
+      {kKindZeroPadded, 3, 123, kExact},
+      {kKindZeroPadded, 3, 7, kExact},
+      {kKindZeroPadded, 3, 12345, kCut},
+      {kKindZeroPadded, 3, -12, kExact},
+      {kKindZeroPadded, 3, -123, kCut},
+      {kKindSpacePadded, 3, 999, kExact},
+      {kKindSpacePadded, 3, 1000, kCut},
+      {kKindText, 2, 99, kExact},
+      {kKindText, 2, 100, kCut},
   };
   for (const Case& c : cases) {
     Destination destination(16);
     const ProtocolEntry entry = Entry(c.kind, kFieldExtra21, 0, c.width);
     std::int32_t cursor = 0;
     CodecErrorOf([&] { destination.codec().EncodeNumber(entry, &cursor, c.value); });
-    EXPECT_EQ(destination.codec().Inexact(), c.inexact)
-        << "kind " << int{c.kind} << " width " << int{c.width} << " value " << c.value;
+    const auto where = [&] {
+      return "kind " + std::to_string(c.kind) + " width " + std::to_string(c.width) + " value " +
+             std::to_string(c.value);
+    };
+    EXPECT_EQ(destination.codec().WriteResults(), c.result) << where();
+    EXPECT_EQ(destination.codec().Inexact(), c.result != kExact) << where();
+    EXPECT_EQ(destination.codec().NumberCut(), c.result == kCut) << where();
   }
 }
 
