@@ -8,15 +8,6 @@
 namespace tarvex {
 namespace {
 
-// Bytes that may stand in an item that holds a number.
-constexpr std::array<bool, 256> kNumberBytes = [] {
-  std::array<bool, 256> table{};
-  for (int c = 0; c < 256; ++c) {
-    table[static_cast<std::size_t>(c)] = byte_scan::IsNumberItemByte(static_cast<char>(c));
-  }
-  return table;
-}();
-
 // The items of a line of `items` up to the last that holds more than
 // spaces and quotes (what a spreadsheet's empty rows and columns are made
 // of, csv_item::IsEmptyRowByte; 0 for such a row): walked from the line's
@@ -84,34 +75,8 @@ bool IsPrintableText(std::span<const std::uint8_t> image) {
 
 LineSummary Summarise(std::string_view line, const CsvOptions& options) {
   const char separator = static_cast<char>(options.itemSeparator);
-  const char quote = static_cast<char>(options.stringSeparator);
-  byte_scan::NumberItems items;
-  if (options.stringSeparator == 0 || std::memchr(line.data(), quote, line.size()) == nullptr) {
-    // Without quotes an item is just the bytes between separators.
-    items = byte_scan::ScanNumberItems(line.data(), line.size(), separator);
-  } else {
-    std::size_t i = 0;
-    bool stranger = false;  // the current item's bytes so far
-    for (;;) {
-      if (i < line.size() && line[i] == quote) {
-        // A quoted number is still a number: only its inside is looked at.
-        const csv_item::QuotedSpan span = csv_item::ScanQuoted(line.substr(i), quote);
-        const std::size_t last = span.closed ? i + span.end - 1 : i + span.end;
-        for (std::size_t k = i + 1; k < last; ++k) {
-          stranger = stranger || !kNumberBytes[static_cast<unsigned char>(line[k])];
-        }
-        i += span.end;
-      }
-      while (i < line.size() && line[i] != separator) {
-        stranger = stranger || !kNumberBytes[static_cast<unsigned char>(line[i])];
-        ++i;
-      }
-      items.Close(stranger);
-      stranger = false;
-      if (i >= line.size()) break;
-      ++i;
-    }
-  }
+  const byte_scan::NumberItems items =
+      csv_item::ScanNumberItems(line, {separator, static_cast<char>(options.stringSeparator)});
   LineSummary summary;
   summary.items = items.items;
   summary.nonNumeric = items.strangers;

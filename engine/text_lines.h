@@ -49,28 +49,14 @@ LineSummary Summarise(std::string_view line, const CsvOptions& options);
 std::vector<std::string_view> SplitItems(std::string_view line, std::uint8_t itemSeparator,
                                          std::uint8_t stringSeparator);
 
-// Calls `visit(item)` for each item SplitItems would give, without keeping
-// them.
+// Calls `visit(item)` with the bytes of each item SplitItems would give,
+// without keeping them.
 template <typename Visit>
 void ForEachItem(std::string_view line, std::uint8_t itemSeparator, std::uint8_t stringSeparator,
                  Visit&& visit) {
-  const char separator = static_cast<char>(itemSeparator);
-  const char quote = static_cast<char>(stringSeparator);
-  std::size_t start = 0;
-  std::size_t i = 0;
-  for (;;) {
-    if (stringSeparator != 0 && i < line.size() && line[i] == quote) {
-      i += csv_item::ScanQuoted(line.substr(i), quote).end;
-    }
-    if (i < line.size()) {
-      const void* const next = std::memchr(line.data() + i, separator, line.size() - i);
-      i = next ? static_cast<std::size_t>(static_cast<const char*>(next) - line.data())
-               : line.size();
-    }
-    visit(line.substr(start, i - start));
-    if (i >= line.size()) return;
-    start = ++i;
-  }
+  csv_item::ForEachItem(line,
+                        {static_cast<char>(itemSeparator), static_cast<char>(stringSeparator)},
+                        [&visit](const csv_item::Item& item) { visit(item.raw); });
 }
 
 // Room reserved for a sample of lines: a small file's lines fit at once, a

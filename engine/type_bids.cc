@@ -16,6 +16,7 @@
 #include "engine/plu_table.h"
 #include "fields/csv_item.h"
 #include "fields/little_endian.h"
+#include "fields/number_shape.h"
 #include "fields/read_notes.h"
 
 namespace tarvex {
@@ -294,7 +295,7 @@ Check CheckField(const ProtocolEntry& entry, std::span<const std::uint8_t> recor
     case kKindZeroPadded:
     case kKindQuantity:
       return Verdict(std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) {
-        return b == 0 || byte_scan::IsNumberByte(static_cast<char>(b));
+        return b == 0 || number_shape::IsNumberByte(static_cast<char>(b));
       }));
     case kKindWindowsText:
     case kKindDosText: {

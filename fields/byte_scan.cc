@@ -139,15 +139,16 @@ constexpr std::array<std::uint8_t, 256> kBitCount = [] {
 
 }  // namespace
 
-NumberItems ScanNumberItems(const char* line, std::size_t size, char separator) {
-  NumberItems result;
+bool ScanNumberBlocks(const char* line, std::size_t size, char separator, NumberItems* items) {
+#if defined(__SSE2__)
+  if (size < 16) return false;
+  NumberItems& result = *items;
   std::size_t i = 0;
   bool stranger = false;  // the current item's bytes so far
-#if defined(__SSE2__)
   // Sixteen bytes are classified at once, and only the separators looked at.
   const __m128i sep = _mm_set1_epi8(separator);
   // Number bytes: the digits, '+' ',' '-' '.' (0x2B-0x2E), the space and
-  // the bytes of the other minus signs.
+  // the bytes of the other minus signs (number_shape::IsNumberItemByte).
   const __m128i zero = _mm_set1_epi8('0');
   const __m128i nine = _mm_set1_epi8(9);
   const __m128i plus = _mm_set1_epi8('+');
@@ -193,22 +194,17 @@ NumberItems ScanNumberItems(const char* line, std::size_t size, char separator) 
     if ((strangers >> from) != 0) stranger = true;
   };
   for (; size - i >= 16; i += 16) block(line + i, 0);
-  // The rest of a longer line: its last sixteen bytes, those seen skipped.
-  if (i < size && size >= 16) {
-    block(line + size - 16, static_cast<unsigned>(16 - (size - i)));
-    i = size;
-  }
-#endif
-  for (; i < size; ++i) {
-    if (line[i] == separator) {
-      result.Close(stranger);
-      stranger = false;
-    } else if (!IsNumberItemByte(line[i])) {
-      stranger = true;
-    }
-  }
+  // The rest of the line: its last sixteen bytes, those seen skipped.
+  if (i < size) block(line + size - 16, static_cast<unsigned>(16 - (size - i)));
   result.Close(stranger);
-  return result;
+  return true;
+#else
+  (void)line;
+  (void)size;
+  (void)separator;
+  (void)items;
+  return false;
+#endif
 }
 
 }  // namespace tarvex::byte_scan

@@ -11,19 +11,6 @@
 
 namespace tarvex::byte_scan {
 
-// Whether `c` may stand in an item that holds a number: a digit, a sign, a
-// decimal separator or a space.
-constexpr bool IsNumberByte(char c) {
-  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == ',' || c == ' ';
-}
-
-// IsNumberByte, or a byte of a minus sign that is no ASCII '-': U+2212 in
-// UTF-8 (E2 88 92) and the en dash 0x96 of the Windows code pages. What an
-// item holding a number may hold (ScanNumberItems).
-constexpr bool IsNumberItemByte(char c) {
-  return IsNumberByte(c) || c == '\x96' || c == '\xE2' || c == '\x88' || c == '\x92';
-}
-
 // The first CR or LF in [p, end), or `end`.
 const char* FindLineEnd(const char* p, const char* end);
 
@@ -45,8 +32,8 @@ const std::uint8_t* FindControlOr0xFF(const std::uint8_t* p, const std::uint8_t*
 // tab, and no 0x7F.
 bool IsPrintableText(const std::uint8_t* p, std::size_t size);
 
-// The items of a line without quotes, split at `separator`, and which of
-// them hold a byte that is no part of a number (IsNumberItemByte).
+// The items of a line, and which of them hold a byte that is no part of
+// a number (number_shape::IsNumberItemByte).
 struct NumberItems {
   std::uint32_t items = 0;
   std::uint64_t strangers = 0;   // bit i: item i (i < 64)
@@ -64,7 +51,11 @@ struct NumberItems {
     ++items;
   }
 };
-NumberItems ScanNumberItems(const char* line, std::size_t size, char separator);
+// The NumberItems of a line without quotes, split at every `separator`,
+// looked at sixteen bytes at a time: csv_item::ScanNumberItems for a line
+// of at least a block where the machine has SSE2. False, with `items`
+// untouched, for a shorter line or without SSE2.
+bool ScanNumberBlocks(const char* line, std::size_t size, char separator, NumberItems* items);
 
 }  // namespace tarvex::byte_scan
 

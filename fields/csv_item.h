@@ -1,8 +1,13 @@
 // Quoted CSV items, as spreadsheets write them: an item that opens with the
 // string separator runs to the closing one, a doubled separator inside
-// stands for one, and the item separator inside is text. One rule for the
-// reader, the writer, the line check and the bids, so that they never
-// split a line differently.
+// stands for one, and the item separator inside is text. The one splitter
+// of a line into items: the reader, the writer, the line check, the bids,
+// the workbook bridge and the loss report all split with it, so that they
+// never split a line differently.
+//
+//   csv_item::ForEachItem("1;\"a;b\";", {';', '"'}, [](const csv_item::Item& item) {
+//     ...  // item.Raw(): "1", "\"a;b\"", ""; item.Inside(): "1", "a;b", ""
+//   });
 #ifndef TARVEX_FIELDS_CSV_ITEM_H_
 #define TARVEX_FIELDS_CSV_ITEM_H_
 
@@ -10,6 +15,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "fields/byte_scan.h"
 
 namespace tarvex::csv_item {
 
@@ -60,6 +67,124 @@ inline void Unquote(std::string_view text, QuotedSpan span, char quote, std::str
     if (text[i] == quote && i + 1 < last && text[i + 1] == quote) ++i;
   }
 }
+
+// How a line is split: at `separator`, an item that starts with `quote`
+// (when not 0) quoted. A line ends at CR or LF outside quotes, and with
+// `zeroEndsLine` at a zero byte too (a buffer read as if zeros followed
+// it); bytes from 0x80 on never separate.
+struct Dialect {
+  char separator = ';';
+  char quote = 0;
+  bool zeroEndsLine = false;
+};
+
+// One item of a line: its bytes as they stand, and what its quotes hold.
+struct Item {
+  std::string_view raw;         // from its first byte to the separator or line end
+  QuotedSpan quotes{0, false};  // in `raw`; end 0: the item is not quoted
+  std::size_t begin = 0;        // where `raw` begins in the text split
+  std::size_t next = 0;         // where the next item begins; kLast when the line ends here
+
+  static constexpr std::size_t kLast = std::string_view::npos;
+
+  bool Quoted() const { return quotes.end != 0; }
+  bool Last() const { return next == kLast; }
+  // The bytes between the quotes, doubled quotes as they stand; `raw` when
+  // the item is not quoted.
+  std::string_view Inside() const {
+    if (!Quoted()) return raw;
+    return raw.substr(1, quotes.end - (quotes.closed ? 2 : 1));
+  }
+  // What stands between the closing quote and the separator: no part of a
+  // quoted item's text for the reader, which says the item is not whole.
+  std::string_view AfterQuotes() const {
+    return Quoted() ? raw.substr(quotes.end) : std::string_view();
+  }
+  // Whether a quoted item was closed and nothing follows its quotes.
+  bool Whole() const { return !Quoted() || (quotes.closed && quotes.end == raw.size()); }
+  // The item's text (its quotes undone, doubled quotes as one) appended to
+  // `out`, with whatever follows its closing quote.
+  void AppendText(char quote, std::string& out) const {
+    if (!Quoted()) {
+      out.append(raw);
+      return;
+    }
+    Unquote(raw, quotes, quote, out);
+    out.append(AfterQuotes());
+  }
+};
+
+// Where the unquoted bytes from `at` on end under `dialect`: at a
+// separator, a line end or the end of `text`.
+inline std::size_t FindItemEnd(std::string_view text, std::size_t at, const Dialect& dialect) {
+  const auto* const first = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto* const end = first + text.size();
+  const auto separator = static_cast<std::uint8_t>(dialect.separator);
+  // A separator from 0x80 on separates nothing: the scan then stops only at
+  // control bytes.
+  const std::uint8_t stop = separator < 0x80 ? separator : 0;
+  const std::uint8_t* p = first + at;
+  for (;;) {
+    p = byte_scan::FindTextStop(p, end, 0x0E, stop);
+    if (p == end) break;
+    const std::uint8_t c = *p;
+    if (c == '\r' || c == '\n' || (c == stop && stop != 0) || (c == 0 && dialect.zeroEndsLine)) {
+      break;
+    }
+    ++p;  // another control byte: part of the item
+  }
+  return static_cast<std::size_t>(p - first);
+}
+
+// The item of `text` that begins at `at` (at most text.size()).
+inline Item NextItem(std::string_view text, std::size_t at, const Dialect& dialect) {
+  Item item;
+  item.begin = at;
+  std::size_t i = at;
+  if (dialect.quote != 0 && i < text.size() && text[i] == dialect.quote) {
+    item.quotes = ScanQuoted(text.substr(i), dialect.quote);
+    i += item.quotes.end;
+  }
+  i = FindItemEnd(text, i, dialect);
+  item.raw = text.substr(at, i - at);
+  const bool separated = i < text.size() && text[i] == dialect.separator &&
+                         static_cast<unsigned char>(dialect.separator) < 0x80 &&
+                         dialect.separator != '\r' && dialect.separator != '\n';
+  item.next = separated ? i + 1 : Item::kLast;
+  return item;
+}
+
+// Calls `visit(item)` for each Item of the line `text` begins with, in
+// order; a line (or text) that is empty has one empty item.
+template <typename Visit>
+void ForEachItem(std::string_view text, const Dialect& dialect, Visit&& visit) {
+  for (std::size_t at = 0;;) {
+    const Item item = NextItem(text, at, dialect);
+    visit(item);
+    if (item.Last()) return;
+    at = item.next;
+  }
+}
+
+// Where the line of the items ForEachItem visits ends in `text` (at its line
+// end or at the end of `text`), and where the next line begins.
+struct LineEnd {
+  std::size_t end;
+  std::size_t next;
+};
+inline LineEnd LineEndAfter(std::string_view text, const Item& last) {
+  std::size_t end = last.begin + last.raw.size();
+  std::size_t next = end;
+  if (next < text.size() && text[next] == '\r') ++next;
+  if (next < text.size() && text[next] == '\n') ++next;
+  return {end, next};
+}
+
+// The items of a line and which of them hold a byte that is no part of a
+// number (number_shape::IsNumberItemByte); a quoted item is looked at
+// inside its quotes, so a quoted number is still a number. A line without
+// the quote byte is looked at sixteen bytes at a time (byte_scan).
+byte_scan::NumberItems ScanNumberItems(std::string_view line, const Dialect& dialect);
 
 // Whether `c` is one of the bytes a row a spreadsheet left empty is made of:
 // item separators, spaces and quotes.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "fields/number_shape.h"
+
 namespace tarvex::byte_scan {
 namespace {
 
@@ -68,7 +70,8 @@ TEST(ByteScanTest, BlocksAnswerAsTheBytesOneByOne) {
                                  c == '.' || c == ' ');
       }
     }
-    const NumberItems items = ScanNumberItems(text, size, ';');
+    NumberItems items;
+    if (!ScanNumberBlocks(text, size, ';', &items)) continue;  // csv_item_test: the short lines
     EXPECT_EQ(items.items, expected.items);
     EXPECT_EQ(items.strangers, expected.strangers);
     EXPECT_EQ(items.strangersBeyond, expected.strangersBeyond);
@@ -98,10 +101,11 @@ TEST(ByteScanTest, NumberItemsOfLongLinesAnswerAsTheBytesOneByOne) {
           expected.Close(stranger);
           stranger = false;
         } else {
-          stranger = stranger || !IsNumberItemByte(line[k]);
+          stranger = stranger || !number_shape::IsNumberItemByte(line[k]);
         }
       }
-      const NumberItems items = ScanNumberItems(line.data(), size, separator);
+      NumberItems items;
+      if (!ScanNumberBlocks(line.data(), size, separator, &items)) continue;
       EXPECT_EQ(items.items, expected.items) << line;
       EXPECT_EQ(items.strangers, expected.strangers) << line;
       EXPECT_EQ(items.strangersBeyond, expected.strangersBeyond) << line;
@@ -113,13 +117,16 @@ TEST(ByteScanTest, NumberItemsOfLongLinesAnswerAsTheBytesOneByOne) {
 TEST(ByteScanTest, ItemsBeyondTheSixtyFourthAreCountedTogether) {
   std::string line(70, ';');
   line[66] = 'x';  // item 66 (from 0), where the separator was
-  const NumberItems items = ScanNumberItems(line.data(), line.size(), ';');
+  NumberItems items;
+  ASSERT_TRUE(ScanNumberBlocks(line.data(), line.size(), ';', &items));
   EXPECT_EQ(items.items, 70u);
   EXPECT_EQ(items.strangers, 0u);
   EXPECT_TRUE(items.strangersBeyond);
   line[66] = ';';
   line[5] = 'x';  // item 5
-  EXPECT_EQ(ScanNumberItems(line.data(), line.size(), ';').strangers, std::uint64_t{1} << 5);
+  items = {};
+  ASSERT_TRUE(ScanNumberBlocks(line.data(), line.size(), ';', &items));
+  EXPECT_EQ(items.strangers, std::uint64_t{1} << 5);
 }
 
 }  // namespace

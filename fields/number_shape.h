@@ -1,0 +1,116 @@
+// What a number item looks like: spaces around it, a sign, integer digits
+// (grouped by threes where asked), a decimal separator with the fraction
+// digits after it, an exponent (where asked). The one place that says which
+// bytes make a number; every reader, check and guess of the program asks
+// ReadShape and decides from its parts, so that none of them reads "12,5"
+// or "−3" differently from another.
+//
+//   const Shape s = ReadShape(" -12,50 ");
+//   s.whole && s.sign == Sign::kMinus && s.IntegerDigits() == 2 &&
+//       s.separator == ',' && s.FractionDigits() == 2   // true
+#ifndef TARVEX_FIELDS_NUMBER_SHAPE_H_
+#define TARVEX_FIELDS_NUMBER_SHAPE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace tarvex::number_shape {
+
+// The minus sign U+2212 in UTF-8.
+inline constexpr std::string_view kUtf8Minus = "\xE2\x88\x92";
+// The en dash of the Windows code pages, which stands in for U+2212 there
+// (a spreadsheet's negative numbers saved in them).
+inline constexpr char kCodePageMinus = '\x96';
+
+// The length of the minus sign `text` starts with, 0 when none: '-', U+2212
+// in UTF-8 or the en dash 0x96.
+constexpr std::size_t MinusLength(std::string_view text) {
+  if (text.empty()) return 0;
+  if (text.front() == '-' || text.front() == kCodePageMinus) return 1;
+  return text.starts_with(kUtf8Minus) ? kUtf8Minus.size() : 0;
+}
+
+constexpr bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10u; }
+
+// Whether `c` may stand in a number item of ASCII bytes: a digit, a sign, a
+// decimal separator or a space.
+constexpr bool IsNumberByte(char c) {
+  return IsDigit(c) || c == '+' || c == '-' || c == '.' || c == ',' || c == ' ';
+}
+
+// IsNumberByte, or a byte of the other minus signs (U+2212, 0x96): the
+// bytes a number item may hold. An item holding any other byte is no number.
+constexpr bool IsNumberItemByte(char c) {
+  return IsNumberByte(c) || c == kCodePageMinus || c == '\xE2' || c == '\x88' || c == '\x92';
+}
+
+enum class Sign : std::uint8_t { kNone, kPlus, kMinus };
+
+// What ReadShape accepts beyond the plain form.
+struct Grammar {
+  // 0: none. Else the integer digits may be grouped by threes with this
+  // byte ("1 234 567", "1.234,50"); a '.' or ',' as the group mark leaves
+  // the other one alone as the decimal separator.
+  char groupMark = 0;
+  // Whether an exponent may follow ("1.5E+3", "2e-4").
+  bool exponent = false;
+};
+
+// The parts of an item, as offsets into it. Every part may be empty; a
+// number has at least one digit (HasDigits) and nothing else around it but
+// spaces (whole).
+struct Shape {
+  std::size_t begin = 0;        // past the leading spaces: the sign, or the first digit
+  std::size_t digitsBegin = 0;  // past the sign
+  std::size_t integerEnd = 0;   // past the integer digits and their group marks
+  std::size_t integerDigits = 0;
+  std::size_t groups = 0;  // group marks read in the integer part
+  Sign sign = Sign::kNone;
+  char separator = 0;             // the decimal separator read, '.' or ','; 0: none
+  std::size_t fractionBegin = 0;  // the fraction digits: [fractionBegin, fractionEnd)
+  std::size_t fractionEnd = 0;
+  std::size_t exponentBegin = 0;  // the 'e' or 'E'; == exponentEnd when there is none
+  std::size_t exponentEnd = 0;
+  int exponent = 0;     // its value, held within +-99999
+  std::size_t end = 0;  // past the number's last byte
+  bool whole = false;   // only spaces follow `end`
+
+  std::size_t SignLength() const { return digitsBegin - begin; }
+  std::size_t FractionDigits() const { return fractionEnd - fractionBegin; }
+  bool HasDigits() const { return integerDigits + FractionDigits() > 0; }
+  bool HasExponent() const { return exponentEnd != exponentBegin; }
+  // Whether the item is a number: digits and nothing but spaces around.
+  bool IsNumber() const { return whole && HasDigits(); }
+  // The integer digits (with their group marks) and the fraction digits.
+  std::string_view Integer(std::string_view item) const {
+    return item.substr(digitsBegin, integerEnd - digitsBegin);
+  }
+  std::string_view Fraction(std::string_view item) const {
+    return item.substr(fractionBegin, FractionDigits());
+  }
+  // The number without the spaces around it.
+  std::string_view Number(std::string_view item) const { return item.substr(begin, end - begin); }
+};
+
+// The shape of `item`, read from its start for as far as it holds a number
+// of `grammar`: leading spaces, one sign ('+', or a minus of MinusLength),
+// integer digits, one decimal separator ('.' or ',') and fraction digits,
+// an exponent; then spaces. A byte no number has stops the reading there
+// (`end`; `whole` false when more than spaces follow); a second decimal
+// separator is such a byte.
+Shape ReadShape(std::string_view item, Grammar grammar = {});
+
+// Whether `item` holds nothing but digits, and at least one: the commonest
+// number item, which needs no more looking at.
+constexpr bool IsDigits(std::string_view item) {
+  if (item.empty()) return false;
+  for (const char c : item) {
+    if (!IsDigit(c)) return false;
+  }
+  return true;
+}
+
+}  // namespace tarvex::number_shape
+
+#endif  // TARVEX_FIELDS_NUMBER_SHAPE_H_
