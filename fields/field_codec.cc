@@ -66,8 +66,29 @@ std::int8_t CFieldCodec::SetTextOptions(std::int8_t newDecimals, std::uint8_t ne
   itemSeparator = newItemSeparator;
   stringSeparator = newStringSeparator;
   lineEnd = newLineEnd;
+  const std::uint8_t s = itemSeparator;
+  separatorEndsDigits =
+      !(s >= '0' && s <= '9') && s != ' ' && s != 0 && s != '\r' && s != '\n' && s < 0x80;
   Settle();
   return decimals;
+}
+
+std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, std::int32_t* cursor) const {
+  if (IsTextKind(entry.kind)) return ParseTextNumber(entry, cursor);
+  const int start = FieldStart(*cursor, entry);
+  std::uint64_t v = 0;
+  switch (entry.kind) {
+    case kKindBcd: v = ReadBcd(start, entry.width, true); break;
+    case kKindSigned:
+    case kKindUnsigned: v = ReadIntegerField(entry, start); break;
+    case kKindBits:
+      v = ReadBitsField(entry, start);
+      v = ReadRange(entry, v);
+      break;
+    case kKindDouble: return TruncateToInt64(DecodeReal(entry, cursor));
+    default: return 0;
+  }
+  return static_cast<std::int64_t>(v);
 }
 
 double CFieldCodec::DecodeReal(const ProtocolEntry& entry, std::int32_t* cursor) const {
@@ -78,6 +99,36 @@ double CFieldCodec::DecodeReal(const ProtocolEntry& entry, std::int32_t* cursor)
     return std::bit_cast<double>(ReadInt(FieldStart(*cursor, entry), entry.width, true, false));
   }
   return 0.0;
+}
+
+std::int64_t CFieldCodec::ParseTextNumber(const ProtocolEntry& entry, std::int32_t* cursor) const {
+  std::string_view text = ItemView(entry, cursor, false);
+  const std::string_view item = text;
+  std::uint64_t marker = 0;
+  if (entry.kind == kKindQuantity && !text.empty()) {
+    if (text.front() == '-') {
+      marker = static_cast<std::uint64_t>(-kQuantityMarker);
+    } else if (text.front() == '+') {
+      marker = kQuantityMarker;
+      text.remove_prefix(1);
+    }
+  }
+  std::uint64_t v;
+  if (readNotes && !IsWholeNumberField(entry.fieldId)) [[unlikely]] {
+    // An amount: how far the parse read tells whether its form is as expected.
+    NumberShape shape;
+    v = static_cast<std::uint64_t>(ParseFieldNumber(text, entry.fieldId, entry.decimals, &shape)) +
+        marker;
+    if (!AmountAsExpected(entry, text, shape)) CheckNumberItem(entry, item, text);
+  } else {
+    v = static_cast<std::uint64_t>(ParseFieldNumber(text, entry.fieldId, entry.decimals)) + marker;
+    // A whole number of plain digits, the commonest item, needs no more.
+    if (readNotes && !(AllDigits(text) && !text.empty())) [[unlikely]] {
+      CheckNumberItem(entry, item, text);
+    }
+  }
+  v = ReadRange(entry, v);
+  return static_cast<std::int64_t>(v);
 }
 
 std::string_view CFieldCodec::QuotedItemView(const ProtocolEntry& entry, int start,

@@ -327,9 +327,9 @@ TEST(FieldCodecTest, SkippingAFieldCountsAsTheByteWalk) {
   }
 }
 
-// A number field is its item located as a text and parsed: the value and
-// the cursor must be exactly those of reading the item as text and parsing
-// it, whatever bytes, widths, separators and delimiter modes surround it.
+// Plain digits are read without the general text walk: the value and the
+// cursor must be exactly those of reading the item as text and parsing it,
+// whatever bytes, widths, separators and delimiter modes surround it.
 TEST(FieldCodecTest, NumberFieldsReadAsTheirTextParsed) {
   const char alphabet[] = {'1', '2', '0', '9',  ' ',  ';',  ',',    '.',
                            '-', '+', 'a', '\r', '\n', '\0', '\x96', '5'};
@@ -357,6 +357,116 @@ TEST(FieldCodecTest, NumberFieldsReadAsTheirTextParsed) {
           << "image \"" << image << "\" kind " << int{kind} << " field " << field;
       ASSERT_EQ(cursor, textCursor) << "image \"" << image << "\" delimiter " << int{delimiter}
                                     << " width " << int{width} << " start " << int{start};
+      // The entry's short way gives the same.
+      std::int32_t wayCursor = 0;
+      ASSERT_EQ(source.codec().DecodeNumber(entry, CFieldCodec::ReadWayOf(entry), &wayCursor),
+                source.codec().ParseFieldNumber(text, field, kRunDecimals))
+          << "image \"" << image << "\" kind " << int{kind} << " field " << field;
+      ASSERT_EQ(wayCursor, textCursor) << "image \"" << image << "\"";
+      // And the same notes where a reader checks what it reads.
+      Source shortWay(image, 2, true, itemSeparator), general(image, 2, true, itemSeparator);
+      ReadNotes shortNotes, generalNotes;
+      shortWay.codec().SetReadNotes(&shortNotes);
+      general.codec().SetReadNotes(&generalNotes);
+      std::int32_t shortCursor = 0, generalCursor = 0;
+      ASSERT_EQ(shortWay.codec().DecodeNumber(entry, CFieldCodec::ReadWayOf(entry), &shortCursor),
+                general.codec().DecodeNumber(entry, &generalCursor))
+          << "image \"" << image << "\"";
+      ASSERT_EQ(shortCursor, generalCursor) << "image \"" << image << "\"";
+      ASSERT_EQ(shortNotes.notes.size(), generalNotes.notes.size())
+          << "image \"" << image << "\" kind " << int{kind} << " delimiter " << int{delimiter};
+      for (std::size_t n = 0; n < shortNotes.notes.size(); ++n) {
+        EXPECT_EQ(shortNotes.notes[n].kind, generalNotes.notes[n].kind);
+      }
+      ASSERT_EQ(shortNotes.otherWriter, generalNotes.otherWriter)
+          << "image \"" << image << "\" kind " << int{kind} << " delimiter " << int{delimiter}
+          << " width " << int{width};
+    }
+  }
+}
+
+// Amounts written as expected take a short way of their own: item after
+// item of a column, in every kind, delimiter, decimal count and separator
+// setting, it must give the general parse's values, cursors and notes (the
+// column's form included: "5" after "12.30" is noted either way).
+TEST(FieldCodecTest, AmountsReadByTheirShortWayAsByTheGeneralParse) {
+  const char alphabet[] = {'1', '0', '9', ' ', ';', ',', '.', '-', '+', 'a', '\r', '\0'};
+  testing::SmallRandom next(1217);
+  const auto digits = [&next](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += static_cast<char>('0' + next() % 10);
+    return text;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    const std::int8_t decimals = static_cast<std::int8_t>(static_cast<int>(next() % 6) - 1);
+    const bool useSeparator = next() % 2 == 0;
+    const char itemSeparator = next() % 3 == 0 ? ',' : ';';
+    const DelimiterMode delimiter = std::array{kDelimFixed, kDelimItem, kDelimLine}[next() % 3];
+    const bool fixed = delimiter == kDelimFixed;
+    const auto width = static_cast<std::uint8_t>(next() % 4 == 0 ? 0 : 3 + next() % 8);
+    if (fixed && width == 0) continue;
+    // Three items of one column, mostly amounts of some form.
+    std::string image;
+    for (int item = 0; item < 3; ++item) {
+      std::string text;
+      if (next() % 4 != 0) {
+        if (next() % 4 == 0) text += "  ";
+        text += digits(1 + static_cast<int>(next() % 4));
+        if (next() % 3 != 0) {
+          text += next() % 2 ? '.' : ',';
+          text += digits(static_cast<int>(next() % 6));
+        }
+      } else {
+        for (std::uint32_t k = next() % 8; k > 0; --k)
+          text += alphabet[next() % std::size(alphabet)];
+      }
+      if (fixed) {
+        text.resize(width, next() % 2 ? ' ' : '\0');
+      } else if (delimiter == kDelimItem) {
+        text += itemSeparator;
+      } else {
+        text += std::array{"\r\n", "\r", "\n", ";x\r\n"}[next() % 4];
+      }
+      image += text;
+    }
+    const int fields[] = {kFieldPrice, kFieldStock, kFieldAmount22};
+    const int field = fields[next() % std::size(fields)];
+    const std::uint8_t entryDecimals =
+        next() % 2 ? kRunDecimals : static_cast<std::uint8_t>(next() % 6);
+    for (const CodecKind kind : {kKindText, kKindSpacePadded, kKindZeroPadded, kKindQuantity}) {
+      Source shortWay(image, decimals, useSeparator, itemSeparator);
+      Source general(image, decimals, useSeparator, itemSeparator);
+      ReadNotes shortNotes, generalNotes;
+      shortWay.codec().SetReadNotes(&shortNotes);
+      general.codec().SetReadNotes(&generalNotes);
+      std::int32_t shortCursor = 0, generalCursor = 0;
+      for (int item = 0; item < 3; ++item) {
+        const ProtocolEntry entry =
+            Entry(kind, field, static_cast<std::uint8_t>(fixed ? item * width : 0), width,
+                  entryDecimals, delimiter);
+        const CFieldCodec::ReadWay way = CFieldCodec::ReadWayOf(entry);
+        const CFieldCodec::ReadWay expectedWay = fixed ? CFieldCodec::ReadWay::kAmountFixed
+                                                 : delimiter == kDelimItem
+                                                     ? CFieldCodec::ReadWay::kAmountItem
+                                                     : CFieldCodec::ReadWay::kAmountLine;
+        ASSERT_EQ(way, expectedWay);
+        const auto where = [&] {
+          return "image \"" + image + "\" item " + std::to_string(item) + " kind " +
+                 std::to_string(kind) + " decimals " + std::to_string(decimals) + "/" +
+                 std::to_string(entryDecimals) + (useSeparator ? " with" : " without") +
+                 " separator";
+        };
+        ASSERT_EQ(shortWay.codec().DecodeNumber(entry, way, &shortCursor),
+                  general.codec().DecodeNumber(entry, &generalCursor))
+            << where();
+        ASSERT_EQ(shortCursor, generalCursor) << where();
+        ASSERT_EQ(shortNotes.notes.size(), generalNotes.notes.size()) << where();
+        for (std::size_t n = 0; n < shortNotes.notes.size(); ++n) {
+          EXPECT_EQ(shortNotes.notes[n].kind, generalNotes.notes[n].kind) << where();
+          EXPECT_EQ(shortNotes.notes[n].item, generalNotes.notes[n].item) << where();
+        }
+        ASSERT_EQ(shortNotes.otherWriter, generalNotes.otherWriter) << where();
+      }
     }
   }
 }
