@@ -11,6 +11,7 @@
 #include "fields/codec_errors.h"
 #include "fields/csv_item.h"
 #include "fields/little_endian.h"
+#include "fields/number_shape.h"
 #include "fields/number_text.h"
 
 namespace tarvex {
@@ -176,41 +177,24 @@ void CFieldCodec::NoteRange(const ProtocolEntry& entry, std::uint64_t v) const {
 
 void CFieldCodec::CheckNumberItem(const ProtocolEntry& entry, std::string_view item,
                                   std::string_view parsed) const {
-  const bool amount = entry.fieldId == kFieldPrice || entry.fieldId == kFieldStock ||
-                      entry.fieldId == kFieldAmount22 || entry.fieldId == kFieldReal23;
   if (parsed.empty()) return;  // an empty item reads as 0 as it always did
-  // The form a number is written in: a sign, digits, at most one decimal
-  // separator with digits after it; around it only spaces.
-  const char* p = item.data();
-  const char* end = p + item.size();
-  while (p < end && *p == ' ') ++p;
-  while (end > p && end[-1] == ' ') --end;
-  if (p == end) return;
-  if (*p == '+' && entry.kind == kKindQuantity) {
-    ++p;
-  } else {
-    p += MinusSignLength(std::string_view(p, static_cast<std::size_t>(end - p)));
-  }
-  const char* const integer = p;
-  while (p < end && static_cast<unsigned>(*p - '0') < 10u) ++p;
   // The item is read up to its separator, or whole from its quotes: a comma
   // in it is a decimal separator whatever separates the items.
-  const bool separator = p < end && (*p == '.' || *p == ',');
-  const char* const fraction = separator ? ++p : p;
-  while (p < end && static_cast<unsigned>(*p - '0') < 10u) ++p;
-  const auto fractionDigits = static_cast<int>(p - fraction);
-  if (p != end || (fraction == integer + (separator ? 1 : 0) && fractionDigits == 0)) {
+  const number_shape::Shape shape = number_shape::ReadShape(item);
+  if (shape.begin == item.size()) return;  // spaces only
+  // Only a quantity takes a plus sign.
+  if (!shape.IsNumber() ||
+      (shape.sign == number_shape::Sign::kPlus && entry.kind != kKindQuantity)) {
     readNotes->Add(ReadNote::kNotWhole, entry.fieldId, item);
     return;
   }
+  const std::string_view fraction = shape.Fraction(item);
   // Fraction digits from `from` on that are not all zeros.
-  const auto nonZeroFrom = [fraction, fractionDigits](int from) {
-    for (int i = std::max(from, 0); i < fractionDigits; ++i) {
-      if (fraction[i] != '0') return true;
-    }
-    return false;
+  const auto nonZeroFrom = [fraction](int from) {
+    const std::size_t first = static_cast<std::size_t>(std::max(from, 0));
+    return first < fraction.size() && fraction.find_first_not_of('0', first) != fraction.npos;
   };
-  if (!amount) {
+  if (!IsAmountField(entry.fieldId)) {
     // A whole number takes its integer part: only zeros may follow.
     if (nonZeroFrom(0)) readNotes->Add(ReadNote::kNotWhole, entry.fieldId, item);
     return;
@@ -220,9 +204,7 @@ void CFieldCodec::CheckNumberItem(const ProtocolEntry& entry, std::string_view i
     // Fraction digits beyond the decimals round the amount: said, unless
     // they are the noise of a binary fraction printed in full.
     if (nonZeroFrom(expected)) {
-      const int tail = BinaryTailStart(
-          std::string_view(integer, static_cast<std::size_t>(fraction - integer - 1)),
-          std::string_view(fraction, static_cast<std::size_t>(fractionDigits)));
+      const int tail = BinaryTailStart(shape.Integer(item), fraction);
       if (tail < 0 || tail > expected) {
         readNotes->Add(ReadNote::kNumberForm, entry.fieldId, item);
       }
@@ -232,7 +214,8 @@ void CFieldCodec::CheckNumberItem(const ProtocolEntry& entry, std::string_view i
   // Every digit is a minor unit: a separator with other than the expected
   // decimals, or a column that writes some amounts with a separator and
   // others without, means a digit does not stand where it was meant to.
-  const bool wrongDecimals = separator && fractionDigits != expected;
+  const bool separator = shape.separator != 0;
+  const bool wrongDecimals = separator && static_cast<int>(fraction.size()) != expected;
   const bool mixed = readNotes->FormDiffers(
       entry.fieldId, separator ? ReadNotes::kWithSeparator : ReadNotes::kWithoutSeparator);
   if (wrongDecimals || (mixed && expected > 0)) {
