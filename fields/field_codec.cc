@@ -74,24 +74,6 @@ std::int8_t CFieldCodec::SetTextOptions(std::int8_t newDecimals, std::uint8_t ne
   return decimals;
 }
 
-std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, std::int32_t* cursor) const {
-  if (IsTextKind(entry.kind)) return ParseTextNumber(entry, cursor);
-  const int start = FieldStart(*cursor, entry);
-  std::uint64_t v = 0;
-  switch (entry.kind) {
-    case kKindBcd: v = ReadBcd(start, entry.width, true); break;
-    case kKindSigned:
-    case kKindUnsigned: v = ReadIntegerField(entry, start); break;
-    case kKindBits:
-      v = ReadBitsField(entry, start);
-      v = ReadRange(entry, v);
-      break;
-    case kKindDouble: return TruncateToInt64(DecodeReal(entry, cursor));
-    default: return 0;
-  }
-  return static_cast<std::int64_t>(v);
-}
-
 double CFieldCodec::DecodeReal(const ProtocolEntry& entry, std::int32_t* cursor) const {
   if (entry.kind >= kKindText && entry.kind <= kKindBits) {
     return static_cast<double>(DecodeNumber(entry, cursor));
@@ -250,21 +232,7 @@ inline std::string_view CFieldCodec::PlainItemView(const ProtocolEntry& entry, i
   std::string_view text = openQuote
                               ? DelimitedTextView(start + 1, entry.width, true, stringSeparator)
                               : DelimitedTextView(start, entry.width, true, itemSeparator);
-  if (entry.delimiter != kDelimFixed) {
-    // The text stopped at the first control byte or item separator, and so
-    // before any byte the separator scan stops at: the scan goes on from
-    // there instead of walking the text again. Quotes and separators above
-    // 0x80 (which the scan never matches) take the full scan.
-    const std::uint8_t separator = entry.delimiter == kDelimLine ? lineEnd : itemSeparator;
-    const bool resumable = !openQuote && itemSeparator < 0x80 &&
-                           (separator == itemSeparator || separator < 0x20) &&
-                           (entry.delimiter == kDelimFixedWidth || entry.delimiter == kDelimItem ||
-                            entry.delimiter == kDelimLine);
-    *cursor +=
-        resumable ? ScanFieldAfter(start, static_cast<std::int32_t>(text.size()),
-                                   entry.delimiter == kDelimFixedWidth ? entry.width : 0, separator)
-                  : SkipSeparator(start, entry.width, entry.delimiter);
-  }
+  MovePastItem(entry, start, text.size(), openQuote, cursor);
   if (entry.kind == kKindSpacePadded) {
     const std::size_t first = text.find_first_not_of(' ');
     text.remove_prefix(first == std::string_view::npos ? text.size() : first);

@@ -62,8 +62,11 @@ class CFieldCodec final : public CBufferCodec {
   }
   ReadNotes* Notes() const { return readNotes; }
 
-  // The field's value as a 64-bit integer (bit pattern of a signed or unsigned number).
-  std::int64_t DecodeNumber(const ProtocolEntry& entry, std::int32_t* cursor) const;
+  // The field's value as a 64-bit integer (bit pattern of a signed or
+  // unsigned number). Inline: where the entry is a constant (a compiled
+  // plan), only its own kind's steps remain.
+  TARVEX_STEP_INLINE std::int64_t DecodeNumber(const ProtocolEntry& entry,
+                                               std::int32_t* cursor) const;
   double DecodeReal(const ProtocolEntry& entry, std::int32_t* cursor) const;
   // `quoted` lets a delimiter-4 text start with the string separator.
   std::string DecodeText(const ProtocolEntry& entry, std::int32_t* cursor, bool quoted) const;
@@ -86,36 +89,6 @@ class CFieldCodec final : public CBufferCodec {
                                   bool quoted) const {
     return ItemView(entry, cursor, quoted);
   }
-
-  // The short ways DecodeNumber and EncodeNumber take for the commonest
-  // fields, settled once per layout entry (ReadWayOf, WriteWayOf) by a table
-  // that moves thousands of records with one layout. A way gives exactly
-  // what the general operation gives; where the field's bytes do not suit
-  // it (a digit field holding something else), it takes the general one.
-  enum class ReadWay : std::uint8_t {
-    kGeneral,
-    kDigitsFixed,       // whole number in a fixed text field (ReadDigits)
-    kDigitsItem,        // whole number in a text item ended by the item separator
-    kDigitsFixedWidth,  // whole number in a field of its width or up to the item separator
-    kDigitsLine,        // whole number in the last text item of a line
-    kAmountFixed,       // amount in a fixed text field (ReadAmountDigits)
-    kAmountItem,        // amount in a text item ended by the item separator
-    kAmountLine,        // amount in the last text item of a line
-    kInteger,           // little-endian binary integer of 1-8 bytes
-    kBits,              // bit field
-  };
-
-  // The most decimals an amount has on the short ways: the built-in
-  // layouts' largest (the price and stock of type 18).
-  static constexpr int kMostShortWayDecimals = 4;
-  // Constant expressions, so that a layout known when the program is
-  // compiled settles its ways then.
-  static constexpr ReadWay ReadWayOf(const ProtocolEntry& entry);
-  // DecodeNumber and EncodeNumber by the way the entry was given. The write
-  // is always inline: where the entry is a constant (a compiled plan), only
-  // its way's few instructions remain.
-  TARVEX_STEP_INLINE std::int64_t DecodeNumber(const ProtocolEntry& entry, ReadWay way,
-                                               std::int32_t* cursor) const;
 
   // Each returns the count written (bytes, characters, or bits for kind 10);
   // 0 when nothing is written; EncodeText returns the record length for kind 0.
@@ -157,6 +130,16 @@ class CFieldCodec final : public CBufferCodec {
                          std::uint8_t quote) const;
 
  private:
+  // How a number field's text is read: amounts with their decimals (255:
+  // the codec's; all of them -1 where the codec's is), rounded to them,
+  // every other field as a whole number.
+  NumberReading ReadingOf(int fieldId, std::uint8_t fieldDecimals) const {
+    if (!field_rules::IsAmountField(fieldId)) return kWholeNumber;
+    const int d = decimals == -1                  ? -1
+                  : fieldDecimals == kRunDecimals ? decimals
+                                                  : static_cast<std::int8_t>(fieldDecimals);
+    return {d, UseDecimalSeparator(), true};
+  }
   // The entry's decimal count; 255 stands for the codec's.
   int EntryDecimals(const ProtocolEntry& entry) const {
     return entry.decimals == kRunDecimals ? decimals : static_cast<std::int8_t>(entry.decimals);
@@ -173,32 +156,17 @@ class CFieldCodec final : public CBufferCodec {
   // neither a control byte nor the item separator.
   std::int32_t ScanFieldAfter(std::int32_t start, std::int32_t skipped, std::uint16_t maxLength,
                               std::uint8_t separator) const;
-  // A number field holding nothing but digits (kind 4: spaces, then digits)
-  // up to its width or up to the item separator, read in one walk: the
-  // commonest field of the text formats. `way` is the entry's read way, one
-  // of the kDigits ways. False, with nothing moved, where the field holds
-  // anything else.
-  TARVEX_STEP_INLINE bool ReadDigits(const ProtocolEntry& entry, ReadWay way, std::int32_t* cursor,
-                                     std::uint64_t* value) const;
-  // The digits a text number field starts with, after kind 4's leading
-  // spaces, within its width: their value (wrapping as the general parse
-  // does), where they begin and end, and the field's end in `bytes`.
-  struct DigitRun {
-    std::size_t limit = 0;
-    std::size_t first = 0;
-    std::size_t end = 0;
-    std::uint64_t value = 0;
-  };
-  TARVEX_STEP_INLINE static DigitRun LeadingDigits(const ProtocolEntry& entry,
-                                                   std::span<const std::uint8_t> bytes);
-  // An amount written as the options expect, digits with the separator and
-  // the entry's decimals ("12.50") or, where the column allows, without
-  // ("12"), up to its width or the item separator: nearly every amount item.
-  // `way` is the entry's read way, one of the kAmount ways. False, with
-  // nothing moved, where the item holds anything else or its reading has
-  // something to note: the general parse then takes it.
-  TARVEX_STEP_INLINE bool ReadAmountDigits(const ProtocolEntry& entry, ReadWay way,
-                                           std::int32_t* cursor, std::uint64_t* value) const;
+  // DecodeNumber of a text kind read in place: the number walked where it
+  // stands, the item ending where its text stops. False, with nothing
+  // moved, where the walk stops at anything else or the reading has
+  // something to note: the item is then located and parsed.
+  TARVEX_STEP_INLINE bool ReadNumberInPlace(const ProtocolEntry& entry, std::int32_t* cursor,
+                                            std::uint64_t* value) const;
+  // Moves the cursor past a text item at `start` whose text, `length`
+  // bytes, stopped at its width, the first control byte or the item
+  // separator (`openQuote`: at the string separator that closes it).
+  TARVEX_STEP_INLINE void MovePastItem(const ProtocolEntry& entry, int start, std::size_t length,
+                                       bool openQuote, std::int32_t* cursor) const;
   // The raw value of a kind-8/9 or kind-10 entry's field at `start`: one load
   // where the buffer allows, else ReadInt or ReadBits.
   TARVEX_STEP_INLINE std::uint64_t ReadIntegerField(const ProtocolEntry& entry, int start) const;
@@ -346,7 +314,7 @@ class CFieldCodec final : public CBufferCodec {
   std::uint8_t lineEnd = '\r';
   std::uint8_t stringSeparator = 0;
   // The item separator ends a run of digits and is a byte the item scan
-  // stops at (ReadDigits may read up to it).
+  // stops at (a number may be read in place up to it).
   bool separatorEndsDigits = true;
   FieldResult writeResults = kExact;   // what the Encode calls did
   FieldResult numberWritten = kExact;  // of them, what the number fields' did
@@ -359,157 +327,87 @@ class CFieldCodec final : public CBufferCodec {
 inline std::int64_t CFieldCodec::ParseFieldNumber(std::string_view text, int fieldId,
                                                   std::uint8_t fieldDecimals,
                                                   NumberShape* shape) const {
-  int d = fieldDecimals == kRunDecimals ? decimals : static_cast<std::int8_t>(fieldDecimals);
-  if (decimals == -1) d = -1;
-  switch (fieldId) {
-    case kFieldPrice:
-    case kFieldStock:
-    case kFieldAmount22:
-    case kFieldReal23: return ParseNumber(text, d, UseDecimalSeparator(), shape);
-    case kFieldName: throw CMemoryErrors(kCodecBadArgument);
-    default:
-      if (fieldId < kFirstFieldId || fieldId > kLastFieldId + 1) {
-        throw CMemoryErrors(kCodecBadArgument);
-      }
-      return ParseWholeNumber(text, shape);
+  if (fieldId == kFieldName || fieldId < kFirstFieldId || fieldId > kLastFieldId + 1) {
+    throw CMemoryErrors(kCodecBadArgument);
   }
+  const NumberReading how = ReadingOf(fieldId, fieldDecimals);
+  return shape ? WalkNumber<true>(text, how, shape) : WalkNumber<false>(text, how, nullptr);
 }
 
-constexpr CFieldCodec::ReadWay CFieldCodec::ReadWayOf(const ProtocolEntry& entry) {
-  if (IsTextKind(entry.kind) && field_rules::IsWholeNumberField(entry.fieldId)) {
-    if (entry.delimiter == kDelimFixed && entry.width != 0) return ReadWay::kDigitsFixed;
-    if (entry.delimiter == kDelimItem) return ReadWay::kDigitsItem;
-    if (entry.delimiter == kDelimFixedWidth && entry.width != 0) return ReadWay::kDigitsFixedWidth;
-    if (entry.delimiter == kDelimLine) return ReadWay::kDigitsLine;
-  }
-  if (IsTextKind(entry.kind) && field_rules::IsAmountField(entry.fieldId)) {
-    if (entry.delimiter == kDelimFixed && entry.width != 0) return ReadWay::kAmountFixed;
-    if (entry.delimiter == kDelimItem) return ReadWay::kAmountItem;
-    if (entry.delimiter == kDelimLine) return ReadWay::kAmountLine;
-  }
-  if ((entry.kind == kKindSigned || entry.kind == kKindUnsigned) && entry.width <= 8) {
-    return ReadWay::kInteger;
-  }
-  if (entry.kind == kKindBits) return ReadWay::kBits;
-  return ReadWay::kGeneral;
-}
-
-// The short ways, inline: they run for every field of every record.
-
-CFieldCodec::DigitRun CFieldCodec::LeadingDigits(const ProtocolEntry& entry,
-                                                 std::span<const std::uint8_t> bytes) {
-  DigitRun run;
-  run.limit = entry.width != 0 ? std::min<std::size_t>(bytes.size(), entry.width) : bytes.size();
-  std::size_t n = 0;
-  if (entry.kind == kKindSpacePadded) {
-    while (n < run.limit && bytes[n] == ' ') ++n;
-  }
-  run.first = n;
-  for (; n < run.limit && static_cast<unsigned>(bytes[n] - '0') < 10u; ++n) {
-    run.value = run.value * 10 + static_cast<unsigned>(bytes[n] - '0');
-  }
-  run.end = n;
-  return run;
-}
-
-bool CFieldCodec::ReadDigits(const ProtocolEntry& entry, ReadWay way, std::int32_t* cursor,
-                             std::uint64_t* value) const {
+bool CFieldCodec::ReadNumberInPlace(const ProtocolEntry& entry, std::int32_t* cursor,
+                                    std::uint64_t* value) const {
   if (!separatorEndsDigits) return false;
-  // The line's end is found as the item walk finds it (ScanFieldAfter).
-  if (way == ReadWay::kDigitsLine && lineEnd >= 0x20) return false;
-  const std::uint8_t separator = itemSeparator;
-  const std::span<const std::uint8_t> bytes = ReadableFrom(std::int64_t{*cursor} + entry.offset);
-  const DigitRun run = LeadingDigits(entry, bytes);
-  const std::size_t limit = run.limit;
-  const std::size_t n = run.end;
-  const std::uint64_t v = run.value;
-  if (n == run.first) return false;
-  const std::uint8_t next = n < bytes.size() ? bytes[n] : 0;
-  if (way == ReadWay::kDigitsFixed) {
-    // The text ends at the width, or at a byte any text stops at.
-    if (n < limit && next >= 0x20 && next != separator) return false;
-  } else if (way == ReadWay::kDigitsFixedWidth) {
-    // The digits fill the field, or the separator ends them and is taken
-    // with them; after a control byte the walk has rules of its own.
-    if (n == entry.width) {
-      *cursor += static_cast<std::int32_t>(n);
-    } else if (n < limit && next == separator) {
-      *cursor += static_cast<std::int32_t>(n + 1);
-    } else {
-      return false;
-    }
-  } else if (way == ReadWay::kDigitsLine) {
-    // The last item of a line ends at a control byte (the line end) or the
-    // item separator, after which the rest of the line is skipped.
-    if (next >= 0x20 && next != separator) return false;
-    const int start = field_rules::FieldStart(*cursor, entry);
-    *cursor += ScanFieldAfter(start, static_cast<std::int32_t>(n), 0, lineEnd);
-  } else {
-    if (next != separator) return false;
-    *cursor += static_cast<std::int32_t>(n + 1);
-  }
-  if ((way == ReadWay::kDigitsItem || way == ReadWay::kDigitsLine) && readNotes &&
-      OtherWritersItem(entry, n)) [[unlikely]] {
-    ++readNotes->otherWriter;
-  }
-  *value = v;
-  return true;
-}
-
-bool CFieldCodec::ReadAmountDigits(const ProtocolEntry& entry, ReadWay way, std::int32_t* cursor,
-                                   std::uint64_t* value) const {
-  const int d = EntryDecimals(entry);
-  if (!separatorEndsDigits || decimals == -1 || d < 1 || d > kMostShortWayDecimals) return false;
-  const bool fixed = way == ReadWay::kAmountFixed;
-  // The line's end is found as the item walk finds it (ScanFieldAfter).
-  if (way == ReadWay::kAmountLine && (itemSeparator >= 0x80 || lineEnd >= 0x20)) return false;
   const int start = field_rules::FieldStart(*cursor, entry);
   const std::span<const std::uint8_t> bytes = ReadableFrom(start);
-  const DigitRun run = LeadingDigits(entry, bytes);
-  const std::size_t limit = run.limit;
-  std::size_t n = run.end;
-  std::uint64_t v = run.value;
-  if (n == run.first) return false;
-  // The item separator ends the item before it can be a decimal separator.
-  const bool point = n < limit && (bytes[n] == '.' || bytes[n] == ',') && bytes[n] != itemSeparator;
-  if (point) {
-    const std::size_t fraction = ++n;
-    for (; n < limit && static_cast<unsigned>(bytes[n] - '0') < 10u; ++n) {
-      v = v * 10 + static_cast<unsigned>(bytes[n] - '0');
+  if (bytes.empty()) return false;
+  const std::size_t limit =
+      entry.width != 0 ? std::min<std::size_t>(bytes.size(), entry.width) : bytes.size();
+  // As the item's read: kind 4's leading spaces dropped, kind 6's marker taken.
+  std::size_t first = 0;
+  if (entry.kind == kKindSpacePadded) {
+    while (first < limit && bytes[first] == ' ') ++first;
+  }
+  std::size_t from = first;
+  std::uint64_t marker = 0;
+  if (entry.kind == kKindQuantity && first < limit) {
+    if (bytes[first] == '-') marker = static_cast<std::uint64_t>(-kQuantityMarker);
+    if (bytes[first] == '+') {
+      marker = kQuantityMarker;
+      ++from;
     }
-    if (n - fraction != static_cast<std::size_t>(d)) return false;
-  } else if (UseDecimalSeparator()) {
-    for (int k = 0; k < d; ++k) v *= 10;
   }
-  // Where the item's text ends: at the width or a byte any text stops at;
-  // an item at its separator; the last item of a line at a control byte
-  // (the line end) or the item separator, after which the line is skipped.
-  const std::uint8_t next = n < bytes.size() ? bytes[n] : 0;
-  const bool stopped = next < 0x20 || next == itemSeparator;
-  if (fixed                         ? n < limit && !stopped
-      : way == ReadWay::kAmountItem ? next != itemSeparator
-                                    : !stopped) {
-    return false;
-  }
-  if (readNotes) {
-    // Without the separator in use, the form of the column tells what the
-    // item meant: one of another form is the general parse's to note.
-    if (!UseDecimalSeparator() &&
-        readNotes->FormDiffers(entry.fieldId,
-                               point ? ReadNotes::kWithSeparator : ReadNotes::kWithoutSeparator)) {
+  NumberReading how = ReadingOf(entry.fieldId, entry.decimals);
+  how.stop = itemSeparator;
+  NumberShape shape;
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()) + from, limit - from);
+  const std::int64_t v = WalkNumber<true>(text, how, &shape);
+  const std::size_t end = from + shape.consumed;
+  // The item's text must end where the number does: at a control byte or
+  // the item separator, or at the width of a field that ends there.
+  const std::uint8_t next = end < bytes.size() ? bytes[end] : 0;
+  const bool ended =
+      next < 0x20 || next == itemSeparator ||
+      (end == limit && (entry.delimiter == kDelimFixed || entry.delimiter == kDelimFixedWidth));
+  if (!shape.digits || !ended) return false;
+  const bool widthItem =
+      entry.width != 0 && (entry.delimiter == kDelimItem || entry.delimiter == kDelimLine);
+  if (readNotes) [[unlikely]] {
+    if (field_rules::IsAmountField(entry.fieldId) &&
+        !AmountAsExpected(entry, text.substr(0, shape.consumed), shape)) {
       return false;
     }
-    if (!fixed && OtherWritersItem(entry, n)) {
-      ++readNotes->otherWriter;
-    }
+    if (widthItem && OtherWritersItem(entry, end - first)) ++readNotes->otherWriter;
   }
-  if (way == ReadWay::kAmountItem) {
-    *cursor += static_cast<std::int32_t>(n + 1);
-  } else if (way == ReadWay::kAmountLine) {
-    *cursor += ScanFieldAfter(start, static_cast<std::int32_t>(n), 0, lineEnd);
-  }
-  *value = v;
+  MovePastItem(entry, start, end, false, cursor);
+  *value = static_cast<std::uint64_t>(v) + marker;
   return true;
+}
+
+void CFieldCodec::MovePastItem(const ProtocolEntry& entry, int start, std::size_t length,
+                               bool openQuote, std::int32_t* cursor) const {
+  if (entry.delimiter == kDelimFixed) return;
+  // The text stopped before any byte the separator scan stops at: the scan
+  // goes on from there instead of walking the text again. Quotes and
+  // separators above 0x80 (which the scan never matches) take the full scan.
+  const std::uint8_t separator = entry.delimiter == kDelimLine ? lineEnd : itemSeparator;
+  const bool resumable = !openQuote && itemSeparator < 0x80 &&
+                         (separator == itemSeparator || separator < 0x20) &&
+                         (entry.delimiter == kDelimFixedWidth || entry.delimiter == kDelimItem ||
+                          entry.delimiter == kDelimLine);
+  if (!resumable) {
+    *cursor += SkipSeparator(start, entry.width, entry.delimiter);
+    return;
+  }
+  const auto skipped = static_cast<std::int32_t>(length);
+  const std::uint16_t maxLength = entry.delimiter == kDelimFixedWidth ? entry.width : 0;
+  // Most often the text stopped at the separator itself, which the scan
+  // takes with it (a line end has rules of its own).
+  if (maxLength == 0 && separator != '\r' && separator != '\n' && separator != 0 &&
+      ByteAt(std::int64_t{start} + skipped) == separator) {
+    *cursor += skipped + 1;
+    return;
+  }
+  *cursor += ScanFieldAfter(start, skipped, maxLength, separator);
 }
 
 std::uint64_t CFieldCodec::ReadIntegerField(const ProtocolEntry& entry, int start) const {
@@ -597,36 +495,23 @@ int CFieldCodec::WritePadded(const ProtocolEntry& entry, std::int32_t cursor,
   return entry.width;
 }
 
-std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, ReadWay way,
-                                       std::int32_t* cursor) const {
-  std::uint64_t v = 0;
-  switch (way) {
-    case ReadWay::kDigitsFixed:
-    case ReadWay::kDigitsItem:
-    case ReadWay::kDigitsFixedWidth:
-    case ReadWay::kDigitsLine:
-      if (!ReadDigits(entry, way, cursor, &v)) {
-        return ParseTextNumber(entry, cursor);
-      }
-      v = ReadRange(entry, v);
-      return static_cast<std::int64_t>(v);
-    case ReadWay::kAmountFixed:
-    case ReadWay::kAmountItem:
-    case ReadWay::kAmountLine:
-      if (!ReadAmountDigits(entry, way, cursor, &v)) {
-        return ParseTextNumber(entry, cursor);
-      }
+std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, std::int32_t* cursor) const {
+  if (IsTextKind(entry.kind)) {
+    std::uint64_t v = 0;
+    if (ReadNumberInPlace(entry, cursor, &v)) {
       return static_cast<std::int64_t>(ReadRange(entry, v));
-    case ReadWay::kInteger:
-      return static_cast<std::int64_t>(
-          ReadIntegerField(entry, field_rules::FieldStart(*cursor, entry)));
-    case ReadWay::kBits:
-      v = ReadBitsField(entry, field_rules::FieldStart(*cursor, entry));
-      v = ReadRange(entry, v);
-      return static_cast<std::int64_t>(v);
-    default: break;
+    }
+    return ParseTextNumber(entry, cursor);
   }
-  return DecodeNumber(entry, cursor);
+  const int start = field_rules::FieldStart(*cursor, entry);
+  switch (entry.kind) {
+    case kKindBcd: return static_cast<std::int64_t>(ReadBcd(start, entry.width, true));
+    case kKindSigned:
+    case kKindUnsigned: return static_cast<std::int64_t>(ReadIntegerField(entry, start));
+    case kKindBits: return static_cast<std::int64_t>(ReadRange(entry, ReadBitsField(entry, start)));
+    case kKindDouble: return TruncateToInt64(DecodeReal(entry, cursor));
+    default: return 0;
+  }
 }
 
 int CFieldCodec::EncodeIntegerField(const ProtocolEntry& entry, int start, std::int64_t value) {
