@@ -92,12 +92,17 @@ inline constexpr NumberReading kWholeNumber{0, true, false};
 // codec's read of a number item in place; `shape`, with kShape, says how far
 // it read. Inline: it runs for every number of every text record.
 template <bool kShape>
-inline std::int64_t WalkNumber(std::string_view text, const NumberReading& how,
-                               NumberShape* shape) {
+#if defined(__OPTIMIZE__)
+[[gnu::always_inline]]
+#endif
+inline std::int64_t
+WalkNumber(std::string_view text, const NumberReading& how, NumberShape* shape) {
   const int decimals = how.decimals;
   const bool useSeparator = how.useSeparator;
   if (decimals < -1) ThrowBadDecimals();
-  const std::size_t sign = MinusSignLength(text);
+  // Most numbers start with a digit.
+  const std::size_t sign =
+      !text.empty() && static_cast<unsigned>(text.front() - '0') < 10u ? 0 : MinusSignLength(text);
   text.remove_prefix(sign);
 
   std::uint64_t value = 0;

@@ -361,6 +361,93 @@ TEST(FieldCodecTest, NumberFieldsReadAsTheirTextParsed) {
   }
 }
 
+// Number items of a column read one after another: their values, and what
+// the reading notes of each, whether the number is walked where it stands
+// or its item is located first (a control byte or the item separator
+// behind the digits ends the text as it ends the item).
+TEST(FieldCodecTest, NumberItemsAreReadAndNotedAsWritten) {
+  struct Case {
+    const char* image;
+    CodecKind kind;
+    int field;
+    std::uint8_t width;
+    DelimiterMode delimiter;
+    bool useSeparator;
+    char itemSeparator;
+    std::vector<std::int64_t> values;
+    std::vector<ReadNote::Kind> notes;
+    std::uint32_t otherWriter;
+  };
+  constexpr auto kMarker = 1'000'000'000;
+  const Case cases[] = {
+      {"12.30;7;0,5;", kKindText, kFieldPrice, 0, kDelimItem, true, ';', {1230, 700, 50}, {}, 0},
+      // Without the separator every digit is a minor unit: a column that
+      // writes some amounts with it and others without is noted.
+      {"12.30;5;",
+       kKindText,
+       kFieldPrice,
+       0,
+       kDelimItem,
+       false,
+       ';',
+       {1230, 5},
+       {ReadNote::kNumberForm},
+       0},
+      {"1.255;-2;",
+       kKindText,
+       kFieldPrice,
+       0,
+       kDelimItem,
+       true,
+       ';',
+       {126, -200},
+       {ReadNote::kNumberForm},
+       0},
+      {"3;2.5;x;-4;",
+       kKindText,
+       kFieldDepartment,
+       0,
+       kDelimItem,
+       true,
+       ';',
+       {3, 2, 0, -4},
+       {ReadNote::kNotWhole, ReadNote::kNotWhole},
+       0},
+      // The text ends at the item separator or a control byte, before the
+      // number would: the amount is scaled as its text alone.
+      {"1.5,2,", kKindText, kFieldStock, 0, kDelimItem, true, ',', {1500, 2000}, {}, 0},
+      {"1.5\r", kKindText, kFieldPrice, 4, kDelimFixed, true, ';', {150}, {}, 0},
+      {"  42;", kKindSpacePadded, kFieldExtra21, 0, kDelimItem, true, ';', {42}, {}, 0},
+      {"007;07;", kKindZeroPadded, kFieldExtra21, 3, kDelimItem, true, ';', {7, 7}, {}, 1},
+      {"+5;-3;",
+       kKindQuantity,
+       kFieldStock,
+       0,
+       kDelimItem,
+       true,
+       ';',
+       {kMarker + 5000, -kMarker - 3000},
+       {},
+       0},
+      {"12\r\n", kKindText, kFieldExtra21, 0, kDelimLine, true, ';', {12}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    Source source(c.image, 2, c.useSeparator, c.itemSeparator);
+    ReadNotes notes;
+    source.codec().SetReadNotes(&notes);
+    const std::uint8_t decimals = c.field == kFieldStock ? 3 : kRunDecimals;
+    const ProtocolEntry entry = Entry(c.kind, c.field, 0, c.width, decimals, c.delimiter);
+    std::int32_t cursor = 0;
+    for (const std::int64_t expected : c.values) {
+      EXPECT_EQ(source.codec().DecodeNumber(entry, &cursor), expected) << c.image;
+    }
+    std::vector<ReadNote::Kind> kinds;
+    for (const ReadNote& note : notes.notes) kinds.push_back(note.kind);
+    EXPECT_EQ(kinds, c.notes) << c.image;
+    EXPECT_EQ(notes.otherWriter, c.otherWriter) << c.image;
+  }
+}
+
 // Binary fields are read and written with whole-word loads where the
 // buffer allows: at every position, in the middle of a buffer and at its
 // end, they must give what the byte-wise buffer operations give.
