@@ -102,7 +102,7 @@ std::int64_t CFieldCodec::ParseTextNumber(const ProtocolEntry& entry, std::int32
     NumberShape shape;
     v = static_cast<std::uint64_t>(ParseFieldNumber(text, entry.fieldId, entry.decimals, &shape)) +
         marker;
-    if (!AmountAsExpected(entry, text, shape)) CheckNumberItem(entry, item, text);
+    if (!AmountAsExpected(entry, text.size(), shape)) CheckNumberItem(entry, item, text);
   } else {
     v = static_cast<std::uint64_t>(ParseFieldNumber(text, entry.fieldId, entry.decimals)) + marker;
     // A whole number of plain digits, the commonest item, needs no more.
@@ -232,7 +232,11 @@ inline std::string_view CFieldCodec::PlainItemView(const ProtocolEntry& entry, i
   std::string_view text = openQuote
                               ? DelimitedTextView(start + 1, entry.width, true, stringSeparator)
                               : DelimitedTextView(start, entry.width, true, itemSeparator);
-  MovePastItem(entry, start, text.size(), openQuote, cursor);
+  if (entry.delimiter != kDelimFixed) {
+    const std::uint8_t next =
+        ByteAt(std::int64_t{start} + (openQuote ? 1 : 0) + static_cast<std::int64_t>(text.size()));
+    MovePastItem(entry, start, text.size(), next, openQuote, cursor);
+  }
   if (entry.kind == kKindSpacePadded) {
     const std::size_t first = text.find_first_not_of(' ');
     text.remove_prefix(first == std::string_view::npos ? text.size() : first);

@@ -152,8 +152,10 @@ class CFieldCodec final : public CBufferCodec {
                                   std::int32_t* cursor) const;
   // The cursor moved past an item at `start` whose text, `length` bytes,
   // stopped at its width, a control byte or the item separator.
+  // `next`: the byte behind the text.
   TARVEX_STEP_INLINE void MovePastItem(const ProtocolEntry& entry, int start, std::size_t length,
-                                       bool openQuote, std::int32_t* cursor) const;
+                                       std::uint8_t next, bool openQuote,
+                                       std::int32_t* cursor) const;
   // ScanField from `start`, its first `skipped` bytes known to end nothing.
   std::int32_t ScanFieldAfter(std::int32_t start, std::int32_t skipped, std::uint16_t maxLength,
                               std::uint8_t separator) const;
@@ -170,8 +172,8 @@ class CFieldCodec final : public CBufferCodec {
   TARVEX_STEP_INLINE std::uint64_t ReadRange(const ProtocolEntry& entry, std::uint64_t v) const;
   [[gnu::cold, gnu::noinline]] void NoteRange(const ProtocolEntry& entry, std::uint64_t v) const;
   // What the reading of an item notes (with read notes only).
-  bool AmountAsExpected(const ProtocolEntry& entry, std::string_view parsed,
-                        const NumberShape& shape) const;
+  TARVEX_STEP_INLINE bool AmountAsExpected(const ProtocolEntry& entry, std::size_t parsed,
+                                           const NumberShape& shape) const;
   void CheckNumberItem(const ProtocolEntry& entry, std::string_view item,
                        std::string_view parsed) const;
   void CheckTextItem(const ProtocolEntry& entry, std::string_view text, std::uint8_t stop) const;

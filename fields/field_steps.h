@@ -49,9 +49,9 @@ std::uint64_t CFieldCodec::ReadRange(const ProtocolEntry& entry, std::uint64_t v
 
 // Whether an amount's parse, as `shape` says, read the item `parsed` to its
 // end with the decimals expected: the commonest case, settled inline.
-inline bool CFieldCodec::AmountAsExpected(const ProtocolEntry& entry, std::string_view parsed,
-                                          const NumberShape& shape) const {
-  if (shape.consumed != parsed.size() || !shape.digits) return false;
+bool CFieldCodec::AmountAsExpected(const ProtocolEntry& entry, std::size_t parsed,
+                                   const NumberShape& shape) const {
+  if (shape.consumed != parsed || !shape.digits) return false;
   // The parse stops at the decimals: had the item more, it was not read to its end.
   if (UseDecimalSeparator()) return true;
   return (!shape.separator || shape.fractionDigits == EntryDecimals(entry)) &&
@@ -145,34 +145,48 @@ bool CFieldCodec::ReadNumberInPlace(const ProtocolEntry& entry, std::int32_t* cu
   }
   NumberReading how = ReadingOf(entry.fieldId, entry.decimals);
   how.stop = itemSeparator;
+  how.signs = false;
   NumberShape shape;
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()) + from, limit - from);
   const std::int64_t v = WalkNumber<true>(text, how, &shape);
   const std::size_t end = from + shape.consumed;
-  // The item's text must end where the number does: at a control byte or
-  // the item separator, or at the width of a field that ends there.
-  const std::uint8_t next = end < bytes.size() ? bytes[end] : 0;
-  const bool ended =
-      next < 0x20 || next == itemSeparator ||
-      (end == limit && (entry.delimiter == kDelimFixed || entry.delimiter == kDelimFixedWidth));
-  if (!shape.digits || !ended) return false;
+  if (!shape.digits) return false;
+  // The item's text must end where the number does: at the width of a field
+  // that ends there, or at a control byte or the item separator.
+  std::uint8_t next = 0;
+  if (!(end == limit && (entry.delimiter == kDelimFixed || entry.delimiter == kDelimFixedWidth))) {
+    next = end < bytes.size() ? bytes[end] : 0;
+    if (next >= 0x20 && next != itemSeparator) return false;
+  }
   const bool widthItem =
       entry.width != 0 && (entry.delimiter == kDelimItem || entry.delimiter == kDelimLine);
   if (readNotes) [[unlikely]] {
     if (field_rules::IsAmountField(entry.fieldId) &&
-        !AmountAsExpected(entry, text.substr(0, shape.consumed), shape)) {
+        !AmountAsExpected(entry, shape.consumed, shape)) {
       return false;
     }
     if (widthItem && OtherWritersItem(entry, end - first)) ++readNotes->otherWriter;
   }
-  MovePastItem(entry, start, end, false, cursor);
+  MovePastItem(entry, start, end, next, false, cursor);
   *value = static_cast<std::uint64_t>(v) + marker;
   return true;
 }
 
 void CFieldCodec::MovePastItem(const ProtocolEntry& entry, int start, std::size_t length,
-                               bool openQuote, std::int32_t* cursor) const {
+                               std::uint8_t next, bool openQuote, std::int32_t* cursor) const {
   if (entry.delimiter == kDelimFixed) return;
+  // Most often the text stopped at the item separator itself, which the
+  // scan takes with it.
+  if (entry.delimiter == kDelimItem && !openQuote && next == itemSeparator && separatorEndsDigits) {
+    *cursor += static_cast<std::int32_t>(length) + 1;
+    return;
+  }
+  // A field of its width filled to it ends there.
+  if (entry.delimiter == kDelimFixedWidth && !openQuote && entry.width != 0 &&
+      length >= entry.width) {
+    *cursor += entry.width;
+    return;
+  }
   // The text stopped before any byte the separator scan stops at: the scan
   // goes on from there instead of walking the text again. Quotes and
   // separators above 0x80 (which the scan never matches) take the full scan.
@@ -187,13 +201,6 @@ void CFieldCodec::MovePastItem(const ProtocolEntry& entry, int start, std::size_
   }
   const auto skipped = static_cast<std::int32_t>(length);
   const std::uint16_t maxLength = entry.delimiter == kDelimFixedWidth ? entry.width : 0;
-  // Most often the text stopped at the separator itself, which the scan
-  // takes with it (a line end has rules of its own).
-  if (maxLength == 0 && separator != '\r' && separator != '\n' && separator != 0 &&
-      ByteAt(std::int64_t{start} + skipped) == separator) {
-    *cursor += skipped + 1;
-    return;
-  }
   *cursor += ScanFieldAfter(start, skipped, maxLength, separator);
 }
 
@@ -232,8 +239,7 @@ int CFieldCodec::StoreBits(int start, std::uint8_t bitPosition, std::uint8_t bit
   const unsigned bits = shift + bitCount;
   const std::size_t bytes = bits == 0 ? 1 : (bits - 1) / 8 + 1;
   std::uint8_t* out = WritableBytes(first, bytes);
-  const std::uint64_t word =
-      (LoadWord(first) & (LowMask(shift) | ~LowMask(bits))) | (value & LowMask(bitCount)) << shift;
+  const std::uint64_t word = MergeBits(LoadWord(first), shift, bitCount, value);
   for (std::size_t k = 0; k < bytes; ++k) out[k] = static_cast<std::uint8_t>(word >> (8 * k));
   return bitCount;
 }

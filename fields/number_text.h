@@ -83,6 +83,10 @@ struct NumberReading {
   // control byte does, before it can be a decimal separator. -1: the text
   // is the item's alone.
   int stop = -1;
+  // Whether a minus sign may lead (the plain digits of a text read in place
+  // need not look for one: a signed number is read after its item is
+  // located).
+  bool signs = true;
 };
 inline constexpr NumberReading kWholeNumber{0, true, false};
 
@@ -100,9 +104,7 @@ WalkNumber(std::string_view text, const NumberReading& how, NumberShape* shape) 
   const int decimals = how.decimals;
   const bool useSeparator = how.useSeparator;
   if (decimals < -1) ThrowBadDecimals();
-  // Most numbers start with a digit.
-  const std::size_t sign =
-      !text.empty() && static_cast<unsigned>(text.front() - '0') < 10u ? 0 : MinusSignLength(text);
+  const std::size_t sign = how.signs ? MinusSignLength(text) : 0;
   text.remove_prefix(sign);
 
   std::uint64_t value = 0;
@@ -113,11 +115,6 @@ WalkNumber(std::string_view text, const NumberReading& how, NumberShape* shape) 
   std::size_t i = 0;
   for (; i < text.size(); ++i) {
     const char c = text[i];
-    // Read in place, the text ends at a control byte or the stop.
-    if (how.stop >= 0 &&
-        (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == how.stop)) {
-      break;
-    }
     if (c >= '0' && c <= '9') {
       value = value * 10 + static_cast<std::uint64_t>(c - '0');
       if (separatorSeen) {
@@ -128,6 +125,9 @@ WalkNumber(std::string_view text, const NumberReading& how, NumberShape* shape) 
           break;
         }
       }
+    } else if (how.stop >= 0 && (static_cast<unsigned char>(c) < 0x20 ||
+                                 static_cast<unsigned char>(c) == how.stop)) {
+      break;  // read in place, the text ends at a control byte or the stop
     } else if (c == '.' || c == ',') {
       if (separatorSeen) break;  // a second separator ends the number
       if (decimals == 0 && useSeparator) {
