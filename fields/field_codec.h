@@ -4,17 +4,20 @@
 // decimal separator, item and string separators, line end) and the
 // operations that move one field between the buffer and a number or text,
 // applying the entry's codec kind, delimiter mode, range, default and bias.
-// The record cursor belongs to the caller; operations that consume a
-// separated text field advance it. Bad data never throws: it gives defaults,
-// zeros or the digits read so far. Misuse throws CMemoryErrors.
+// Each operation is one chain of steps, each written once: locate the item
+// or bytes, convert (the number walk, BCD, bits, text), adapt (range, bias,
+// decimals, the quantity marker), store; the inline ones, which every field
+// of every record runs, are in fields/field_steps.h. What a write step did
+// is kept (WriteResults); what a read did not take as written is noted
+// (SetReadNotes). The record cursor belongs to the caller; operations that
+// consume a separated text field advance it. Bad data never throws: it
+// gives defaults, zeros or the digits read so far. Misuse throws
+// CMemoryErrors.
 #ifndef TARVEX_FIELDS_FIELD_CODEC_H_
 #define TARVEX_FIELDS_FIELD_CODEC_H_
 
-#include <algorithm>
-#include <charconv>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -99,14 +102,14 @@ class CFieldCodec final : public CBufferCodec {
   int EncodeReal(const ProtocolEntry& entry, std::int32_t* cursor, double value);
   int EncodeText(const ProtocolEntry& entry, std::int32_t* cursor, std::string_view text);
 
-  // Whether an Encode call since the last ClearInexact may have stored
-  // something a reader would not give back as it was handed in: a value
+  // What the Encode calls since the last ClearInexact did, the FieldResult
+  // bits of their steps: anything but kExact where one may have stored
+  // something a reader would not give back as it was handed in (a value
   // outside the field's range or width, a text cut to its field or holding
-  // bytes a reader stops at. Never false where that happened; it may be true
-  // where it did not, so a caller that must know reads the field back.
-  bool Inexact() const { return writeResults != kExact; }
-  // What those calls did, the FieldResult bits of every step.
+  // bytes a reader stops at). Never kExact where that happened; a caller
+  // that must know reads the field back.
   FieldResult WriteResults() const { return writeResults; }
+  bool Inexact() const { return writeResults != kExact; }
   // Whether such a call cut a number's text at its field's width: what is
   // left may read back otherwise with the decimal separator than without.
   bool NumberCut() const { return (numberWritten & kCut) != 0; }

@@ -316,16 +316,19 @@ int CFieldCodec::EncodeIntegerField(const ProtocolEntry& entry, int start, std::
                                            value < (std::int64_t{1} << (bits - 1))
                                      : value >= 0 && v >> bits == 0;
   }
-  Keep(fits ? kExact : kClamped, true);
+  if (!fits) [[unlikely]]
+    Keep(kClamped, true);
   return StoreInteger(start, entry.width, v);
 }
 
 int CFieldCodec::EncodeBitsField(const ProtocolEntry& entry, int start, std::int64_t value) {
   auto v = static_cast<std::uint64_t>(value);
-  FieldResult result = field_rules::OutOfRange(entry, v) ? kDefaulted : kExact;
+  if (field_rules::OutOfRange(entry, v)) [[unlikely]]
+    Keep(kDefaulted, true);
   v = field_rules::ApplyWriteRange(entry, v, true);
-  if (entry.width == 0 || entry.width >= 64 || v >> entry.width != 0) result |= kClamped;
-  Keep(result, true);
+  if (entry.width == 0 || entry.width >= 64 || v >> entry.width != 0) [[unlikely]] {
+    Keep(kClamped, true);
+  }
   return StoreBits(start, entry.decimals, entry.width, v);
 }
 
