@@ -1,7 +1,8 @@
 // The rules of a layout entry that every field operation applies: where the
 // field starts, how its range, default and bias shape a value, which fields
-// hold whole numbers, how a number becomes text. Inline, as the codec's short ways for the
-// commonest fields (field_codec.h) run them for every field of every record.
+// hold whole numbers, how a number becomes text, and what a step did
+// (FieldResult). Inline, as the codec's steps (fields/field_steps.h) run
+// them for every field of every record.
 #ifndef TARVEX_FIELDS_FIELD_RULES_H_
 #define TARVEX_FIELDS_FIELD_RULES_H_
 
