@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -552,6 +553,54 @@ TEST(FieldCodecTest, WriteResultsMarkNumbersAFieldCannotHold) {
     EXPECT_EQ(destination.codec().WriteResults(), c.result) << where();
     EXPECT_EQ(destination.codec().Inexact(), c.result != kExact) << where();
     EXPECT_EQ(destination.codec().NumberCut(), c.result == kCut) << where();
+  }
+}
+
+// The other steps of a write say what they did too: a range's default, a
+// quantity's marker that cannot hold the value, a fraction a whole field
+// drops, a text a reader would stop in or that a number field cannot hold.
+// A text's result is no number's cut.
+TEST(FieldCodecTest, WriteResultsSayWhatEachStepDid) {
+  const ProtocolEntry vat = Entry(kKindText, kFieldVatLevel, 0, 1, 0, kDelimItem, 0, 6, 0);
+  const ProtocolEntry quantity = Entry(kKindQuantity, kFieldStock, 0, 12, 3, kDelimItem);
+  const ProtocolEntry integer = Entry(kKindSigned, kFieldExtra21, 0, 4);
+  const ProtocolEntry name = Entry(kKindText, kFieldName, 0, 5, 0, kDelimItem);
+  const ProtocolEntry bcd = Entry(kKindBcd, kFieldBarcode, 0, 7);
+  struct Case {
+    const char* what;
+    std::function<void(CFieldCodec&, std::int32_t*)> write;
+    FieldResult result;
+    bool numberCut;
+  };
+  const Case cases[] = {
+      {"vat in range", [&](CFieldCodec& c, std::int32_t* at) { c.EncodeNumber(vat, at, 6); },
+       kExact, false},
+      {"vat out of range", [&](CFieldCodec& c, std::int32_t* at) { c.EncodeNumber(vat, at, 7); },
+       kDefaulted, false},
+      {"quantity beyond its marker",
+       [&](CFieldCodec& c, std::int32_t* at) { c.EncodeNumber(quantity, at, -5); }, kClamped,
+       false},
+      {"fraction dropped",
+       [&](CFieldCodec& c, std::int32_t* at) { c.EncodeReal(integer, at, 2.5); }, kRounded, false},
+      {"whole real", [&](CFieldCodec& c, std::int32_t* at) { c.EncodeReal(integer, at, 2.0); },
+       kExact, false},
+      {"text too long", [&](CFieldCodec& c, std::int32_t* at) { c.EncodeText(name, at, "Apples"); },
+       kCut, false},
+      {"text holding the separator",
+       [&](CFieldCodec& c, std::int32_t* at) { c.EncodeText(name, at, "a;b"); }, kCut, false},
+      {"digits in a number field",
+       [&](CFieldCodec& c, std::int32_t* at) { c.EncodeText(bcd, at, "8590001"); }, kExact, false},
+      {"letters in a number field",
+       [&](CFieldCodec& c, std::int32_t* at) { c.EncodeText(bcd, at, "85x"); }, kUnmapped, false},
+  };
+  for (const Case& c : cases) {
+    Destination destination(32);
+    std::int32_t cursor = 0;
+    c.write(destination.codec(), &cursor);
+    EXPECT_EQ(destination.codec().WriteResults(), c.result) << c.what;
+    EXPECT_EQ(destination.codec().NumberCut(), c.numberCut) << c.what;
+    destination.codec().ClearInexact();
+    EXPECT_EQ(destination.codec().WriteResults(), kExact) << c.what;
   }
 }
 
