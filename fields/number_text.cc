@@ -69,15 +69,8 @@ std::int64_t ParseNumber(std::string_view text, int decimals, bool useSeparator)
   return WalkNumber<false>(text, {decimals, useSeparator, true}, nullptr);
 }
 
-std::int64_t ParseNumber(std::string_view text, int decimals, bool useSeparator,
-                         NumberShape* shape) {
-  if (!shape) return WalkNumber<false>(text, {decimals, useSeparator, true}, nullptr);
-  return WalkNumber<true>(text, {decimals, useSeparator, true}, shape);
-}
-
-std::int64_t ParseWholeNumber(std::string_view text, NumberShape* shape) {
-  if (!shape) return WalkNumber<false>(text, kWholeNumber, nullptr);
-  return WalkNumber<true>(text, kWholeNumber, shape);
+std::int64_t ParseWholeNumber(std::string_view text) {
+  return WalkNumber<false>(text, kWholeNumber, nullptr);
 }
 
 void ThrowBadDecimals() { throw CMemoryErrors(kCodecBadArgument); }

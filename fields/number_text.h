@@ -58,19 +58,16 @@ constexpr std::size_t MinusSignLength(std::string_view text) {
   return text.starts_with(kUtf8MinusSign) ? kUtf8MinusSign.size() : 0;
 }
 
-// How far ParseNumber read a text, seen on the way.
+// How far WalkNumber read a text, seen on the way.
 struct NumberShape {
   std::size_t consumed = 0;  // characters up to where the number ended
   bool separator = false;    // a decimal separator was read
   int fractionDigits = 0;    // digits read after it
   bool digits = false;       // any digit was read
 };
-// ParseNumber, saying in `shape` how far it read.
-std::int64_t ParseNumber(std::string_view text, int decimals, bool useSeparator,
-                         NumberShape* shape);
 // ParseNumber of a whole number: the integer part, whatever follows the
 // separator.
-std::int64_t ParseWholeNumber(std::string_view text, NumberShape* shape = nullptr);
+std::int64_t ParseWholeNumber(std::string_view text);
 
 // How a number's text is read: its decimals (-1: as written), whether the
 // decimal separator places them, and whether a digit past them rounds the
