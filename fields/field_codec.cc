@@ -445,32 +445,28 @@ int CFieldCodec::EncodeCsvQuoted(const ProtocolEntry& entry, std::int32_t* curso
 
 int CFieldCodec::EncodeTextAsNumber(const ProtocolEntry& entry, std::int32_t* cursor,
                                     std::string_view text) {
+  if (entry.kind == kKindEnd) return entry.width;
   const int d = EntryDecimals(entry);
-  // A text stored as a number is exact only as plain digits that fit. Their
-  // value, taken on the way, is what the parse gives them without decimals
-  // (a bar code, the usual text here, is read once, not twice).
-  bool digits = text.size() <= 18;
-  std::int64_t value = 0;
-  for (std::size_t i = 0; digits && i < text.size(); ++i) {
-    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
-    digits = digit < 10;
-    value = value * 10 + static_cast<std::int64_t>(digit);
-  }
+  // BCD takes the decimal separator whatever the options say; a bit field
+  // takes a whole number.
+  const NumberReading how = entry.kind == kKindBits
+                                ? kWholeNumber
+                                : NumberReading{d, entry.kind == kKindBcd || UseDecimalSeparator()};
+  NumberShape shape;
+  const std::int64_t value = WalkNumber<true>(text, how, &shape);
+  // A text stored as a number is exact only as plain digits that fit (18
+  // never wrap) in a field of whole numbers.
+  const bool digits = text.size() <= 18 && shape.consumed == text.size() && !shape.separator &&
+                      (text.empty() || static_cast<unsigned>(text.front() - '0') < 10u);
   const bool wholeNumber = entry.kind == kKindBcd ||
                            ((entry.kind == kKindSigned || entry.kind == kKindUnsigned) && d == 0);
-  if (entry.kind != kKindEnd && !(digits && wholeNumber)) Keep(kUnmapped, false);
-  const bool taken = digits && d == 0;
+  if (!(digits && wholeNumber)) Keep(kUnmapped, false);
   switch (entry.kind) {
-    case kKindEnd: return entry.width;
-    case kKindBcd: return EncodeNumber(entry, cursor, taken ? value : ParseNumber(text, d, true));
+    case kKindBcd:
     case kKindSigned:
     case kKindUnsigned:
-      return EncodeNumber(entry, cursor,
-                          taken ? value : ParseNumber(text, d, UseDecimalSeparator()));
-    case kKindBits: return EncodeNumber(entry, cursor, ParseWholeNumber(text));
-    case kKindDouble:
-      return EncodeReal(entry, cursor,
-                        static_cast<double>(ParseNumber(text, d, UseDecimalSeparator())));
+    case kKindBits: return EncodeNumber(entry, cursor, value);
+    case kKindDouble: return EncodeReal(entry, cursor, static_cast<double>(value));
     default: return 0;
   }
 }
