@@ -9,6 +9,7 @@
 #include "engine/code_page.h"
 #include "engine/text_lines.h"
 #include "fields/csv_item.h"
+#include "fields/number_shape.h"
 
 namespace tarvex {
 namespace {
@@ -345,19 +346,10 @@ bool IsNumberText(std::string_view item) {
   if (item.size() >= 2 && item.front() == '"' && item.back() == '"') {
     item = Trim(item.substr(1, item.size() - 2));
   }
-  if (!item.empty() && (item.front() == '-' || item.front() == '+')) item.remove_prefix(1);
-  bool digits = false;
-  bool separator = false;
-  for (const char c : item) {
-    if (c >= '0' && c <= '9') {
-      digits = true;
-    } else if ((c == '.' || c == ',') && !separator) {
-      separator = true;
-    } else {
-      return false;
-    }
-  }
-  return digits;
+  // An ASCII sign at most, and digits with one decimal separator.
+  const number_shape::Shape shape = number_shape::ReadShape(item);
+  return shape.end == item.size() && shape.begin == 0 && shape.HasDigits() &&
+         (shape.sign == number_shape::Sign::kNone || item.front() == '-' || item.front() == '+');
 }
 
 std::string DefaultItem(const ProtocolEntry& entry) {
@@ -462,33 +454,29 @@ std::vector<std::string> TitleItems(const CountryRules& rules, std::string_view 
                       return static_cast<unsigned char>(c) < 0x80;
                     });
   std::optional<CTextConverter> converter;
-  ForEachItem(record, static_cast<std::uint8_t>(separator), static_cast<std::uint8_t>(quote),
-              [&](std::string_view item) {
-                std::string text;
-                item = Trim(item);
-                if (quote != 0 && !item.empty() && item.front() == quote) {
-                  csv_item::Unquote(item, csv_item::ScanQuoted(item, quote), quote, text);
-                } else {
-                  text = std::string(item);
-                }
-                if (!utf8) {
-                  if (!converter) converter.emplace("UTF-8", WindowsCodePageName(rules), "?");
-                  std::string converted;
-                  converter->Convert(text, converted);
-                  text = std::move(converted);
-                }
-                items.push_back(std::move(text));
-              });
+  csv_item::ForEachItem(record, {separator, quote}, [&](const csv_item::Item& whole) {
+    std::string text;
+    const std::string_view item = Trim(whole.raw);
+    if (quote != 0 && !item.empty() && item.front() == quote) {
+      csv_item::Unquote(item, csv_item::ScanQuoted(item, quote), quote, text);
+    } else {
+      text = std::string(item);
+    }
+    if (!utf8) {
+      if (!converter) converter.emplace("UTF-8", WindowsCodePageName(rules), "?");
+      std::string converted;
+      converter->Convert(text, converted);
+      text = std::move(converted);
+    }
+    items.push_back(std::move(text));
+  });
   return items;
 }
 
 // The separator that splits `record` into more items, of ';' and ','.
 char SeparatorOf(std::string_view record, char quote, char otherwise) {
-  std::size_t semicolon = 0;
-  std::size_t comma = 0;
-  ForEachItem(record, ';', static_cast<std::uint8_t>(quote),
-              [&](std::string_view) { ++semicolon; });
-  ForEachItem(record, ',', static_cast<std::uint8_t>(quote), [&](std::string_view) { ++comma; });
+  const std::size_t semicolon = csv_item::CountItems(record, {';', quote});
+  const std::size_t comma = csv_item::CountItems(record, {',', quote});
   return semicolon > comma ? ';' : comma > semicolon ? ',' : otherwise;
 }
 
@@ -529,12 +517,7 @@ std::optional<std::string> ArrangeTextColumns(const CountryRules& rules, std::st
                              : SeparatorOf(line, quote, static_cast<char>(options.itemSeparator));
   // A record starts with its PLU number: most files are settled here.
   if (!chosen) {
-    std::string_view first;
-    ForEachItem(line, static_cast<std::uint8_t>(separator), static_cast<std::uint8_t>(quote),
-                [&first](std::string_view item) {
-                  if (first.data() == nullptr) first = item;
-                });
-    if (IsNumberText(first)) return std::nullopt;
+    if (IsNumberText(csv_item::NextItem(line, 0, {separator, quote}).raw)) return std::nullopt;
   }
   const auto image = std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size());
   CRecordCursor cursor(image, separator, quote);
@@ -545,10 +528,7 @@ std::optional<std::string> ArrangeTextColumns(const CountryRules& rules, std::st
   // The widest row: columns beyond the titles keep the fields of their places.
   std::size_t width = 0;
   for (std::string_view row = record; cursor.Next(&row);) {
-    std::size_t items = 0;
-    ForEachItem(row, static_cast<std::uint8_t>(separator), static_cast<std::uint8_t>(quote),
-                [&items](std::string_view) { ++items; });
-    width = std::max(width, items);
+    width = std::max(width, csv_item::CountItems(row, {separator, quote}));
   }
   *map = MatchColumns(CTitleWords(rules), TitleItems(rules, record, separator, quote), width,
                       layout, choice);
@@ -572,8 +552,8 @@ std::optional<std::string> ArrangeTextColumns(const CountryRules& rules, std::st
       continue;
     }
     items.clear();
-    ForEachItem(record, static_cast<std::uint8_t>(separator), static_cast<std::uint8_t>(quote),
-                [&items](std::string_view item) { items.push_back(item); });
+    csv_item::ForEachItem(record, {separator, quote},
+                          [&items](const csv_item::Item& item) { items.push_back(item.raw); });
     for (std::size_t e = 0; e < fields.size(); ++e) {
       if (e > 0) out.push_back(separator);
       const int column = map->sourceOf[e];

@@ -9,6 +9,7 @@
 #include "engine/record_members.h"
 #include "engine/type_bids.h"
 #include "fields/csv_item.h"
+#include "fields/number_shape.h"
 #include "fields/number_text.h"
 
 namespace tarvex {
@@ -21,17 +22,14 @@ constexpr char kQuote = '"';
 // Fraction digits counted one by one; more count as this many.
 constexpr int kMostDigitsCounted = 4;
 
-bool IsAmountField(int fieldId) {
-  return fieldId == kFieldPrice || fieldId == kFieldStock || fieldId == kFieldAmount22 ||
-         fieldId == kFieldReal23;
-}
-
-// An item without its quotes and surrounding spaces.
+// An item without its surrounding spaces and, when they enclose all of it,
+// its quotes.
 std::string_view Bare(std::string_view item) {
   while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
   while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
-  if (item.size() >= 2 && item.front() == kQuote && item.back() == kQuote) {
-    item = item.substr(1, item.size() - 2);
+  if (!item.empty() && item.front() == kQuote) {
+    const csv_item::QuotedSpan span = csv_item::ScanQuoted(item, kQuote);
+    if (span.closed && span.end == item.size()) item = item.substr(1, item.size() - 2);
   }
   return item;
 }
@@ -46,18 +44,14 @@ struct Fraction {
   int meant = -1;
 };
 Fraction FractionDigits(std::string_view item) {
-  if (!item.empty() && item.front() == '+') item.remove_prefix(1);
-  item.remove_prefix(MinusSignLength(item));
-  const std::size_t separator = item.find_first_of(".,");
-  if (separator == std::string_view::npos) return {};
-  const std::string_view integer = item.substr(0, separator);
-  const std::string_view fraction = item.substr(separator + 1);
-  const auto digits = [](std::string_view s) {
-    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
-  };
-  if (!digits(integer) || !digits(fraction)) return {};
-  const int written = static_cast<int>(fraction.size());
-  const int tail = BinaryTailStart(integer, fraction);
+  // Digits on both sides of the separator, and nothing around them.
+  const number_shape::Shape shape = number_shape::ReadShape(item);
+  if (shape.begin != 0 || shape.end != item.size() || shape.separator == 0 ||
+      shape.integerDigits == 0 || shape.FractionDigits() == 0) {
+    return {};
+  }
+  const int written = static_cast<int>(shape.FractionDigits());
+  const int tail = BinaryTailStart(shape.Integer(item), shape.Fraction(item));
   return {written, tail >= 0 ? tail : written};
 }
 
@@ -93,10 +87,7 @@ SeparatorFit FitOf(const std::vector<std::string_view>& lines, char separator) {
   std::vector<std::size_t> counts;  // the item count of each line
   counts.reserve(lines.size());
   for (const std::string_view line : lines) {
-    std::size_t items = 0;
-    ForEachItem(line, static_cast<std::uint8_t>(separator), kQuote,
-                [&items](std::string_view) { ++items; });
-    counts.push_back(items);
+    counts.push_back(csv_item::CountItems(line, {separator, kQuote}));
   }
   std::sort(counts.begin(), counts.end());
   // The commonest count of three items or more; of equally common ones the
@@ -157,10 +148,11 @@ FoundCsvOptions FindCsvOptions(const CountryRules& rules, std::span<const std::u
       text.find(kQuote) != std::string_view::npos) {
     bool quoted = false;
     for (const std::string_view line : lines) {
-      ForEachItem(line, options.itemSeparator, kQuote, [&quoted](std::string_view item) {
-        quoted = quoted || (item.size() >= 2 && item.front() == kQuote &&
-                            csv_item::ScanQuoted(item, kQuote).end == item.size());
-      });
+      csv_item::ForEachItem(line, {static_cast<char>(options.itemSeparator), kQuote},
+                            [&quoted](const csv_item::Item& item) {
+                              quoted = quoted || (item.raw.size() >= 2 && item.Quoted() &&
+                                                  item.quotes.end == item.raw.size());
+                            });
       if (quoted) break;
     }
     if (quoted && options.stringSeparator != kQuote) {
@@ -194,8 +186,8 @@ FoundCsvOptions FindCsvOptions(const CountryRules& rules, std::span<const std::u
   std::vector<std::string_view> row;  // reused for every line
   for (const std::string_view line : lines) {
     row.clear();
-    ForEachItem(line, options.itemSeparator, kQuote,
-                [&row](std::string_view item) { row.push_back(item); });
+    csv_item::ForEachItem(line, {static_cast<char>(options.itemSeparator), kQuote},
+                          [&row](const csv_item::Item& item) { row.push_back(item.raw); });
     if (row.size() < items) continue;
     for (std::size_t i = 0; i < items; ++i) {
       const ProtocolEntry& entry = layout[i];

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/code_page.h"
+#include "fields/csv_item.h"
 
 namespace tarvex {
 namespace {
@@ -131,9 +132,11 @@ void CompareWritten(const PLURecord& written, const PLURecord& intended, const W
           same = WithoutLeadingZeros(got) == WithoutLeadingZeros(expected);
         }
         if (!same) {
-          const std::size_t separator = expected.find(static_cast<char>(itemSeparator));
+          // A text the destination took only up to its first item separator.
+          const csv_item::Item first =
+              csv_item::NextItem(expected, 0, {static_cast<char>(itemSeparator), 0});
           LossEvent::Kind kind = LossEvent::kChanged;
-          if (separator != std::string_view::npos && got == expected.substr(0, separator)) {
+          if (!first.Last() && got == first.raw) {
             kind = LossEvent::kSplit;
           } else if (expected.compare(0, got.size(), got) == 0) {
             kind = LossEvent::kCut;

@@ -10,11 +10,6 @@ using Given = CsvOptions::Given;
 
 bool IsTextKind(int kind) { return kind >= kKindText && kind <= kKindQuantity; }
 
-bool IsAmount(int field) {
-  return field == kFieldPrice || field == kFieldStock || field == kFieldAmount22 ||
-         field == kFieldReal23;
-}
-
 struct LayoutUse {
   bool quotedItems = false;  // a field whose text may be quoted
   bool textAmounts = false;  // an amount written as decimal text
@@ -25,7 +20,7 @@ LayoutUse UseOf(const CountryRules& rules, int type) {
   for (const ProtocolEntry& entry : LayoutOf(rules, type)) {
     if (entry.kind == kKindEnd) break;
     if (entry.delimiter == kDelimQuotedItem) use.quotedItems = true;
-    if (IsTextKind(entry.kind) && IsAmount(entry.fieldId)) use.textAmounts = true;
+    if (IsTextKind(entry.kind) && IsAmountField(entry.fieldId)) use.textAmounts = true;
   }
   return use;
 }

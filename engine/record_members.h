@@ -14,6 +14,7 @@
 
 #include "engine/country_rules.h"
 #include "engine/plu_record.h"
+#include "fields/field_rules.h"
 
 namespace tarvex {
 
@@ -143,6 +144,32 @@ inline const RecordMember* MemberOfField(int fieldId) {
   const int index = MemberIndexOfField(fieldId);
   return index < 0 ? nullptr : &RecordMembers()[static_cast<std::size_t>(index)];
 }
+
+// Whether the member is an amount: a number whose text carries decimals
+// (the price, the stock, the extra amount and the extra real). What every
+// caller asks, rather than naming the fields.
+constexpr bool IsAmount(const RecordMember& member) {
+  switch (member.rule) {
+    case MemberRule::kPrice:
+    case MemberRule::kStock:
+    case MemberRule::kLow32:  // the extra amount
+    case MemberRule::kReal: return true;
+    default: return false;
+  }
+}
+// Whether field `fieldId` writes an amount.
+constexpr bool IsAmountField(int fieldId) {
+  const int index = MemberIndexOfField(fieldId);
+  return index >= 0 && IsAmount(RecordMembers()[static_cast<std::size_t>(index)]);
+}
+// The field codec, below the members, reads the amounts from its own list:
+// it is this one.
+static_assert([] {
+  for (int id = 0; id < 128; ++id) {
+    if (IsAmountField(id) != field_rules::IsAmountField(id)) return false;
+  }
+  return true;
+}());
 
 // The place of `member` (one of RecordMembers()) in RecordMembers().
 inline std::size_t MemberIndex(const RecordMember& member) {

@@ -92,26 +92,22 @@ const char* FindRecordEnd(const char* p, const char* const end, char separator, 
     const char* const lineEnd = byte_scan::FindLineEnd(p, end);
     if (std::memchr(p, quote, static_cast<std::size_t>(lineEnd - p)) == nullptr) return lineEnd;
   }
-  bool itemStart = true;
-  while (p < end) {
-    const char c = *p;
-    if (itemStart && c == quote) {
-      p += csv_item::ScanQuoted(std::string_view(p, static_cast<std::size_t>(end - p)), quote).end;
-      itemStart = false;
-      continue;
-    }
-    if (c == '\r' || c == '\n') return p;
-    itemStart = c == separator;
-    ++p;
+  // Else the items are walked: the record ends with the last of its line.
+  const std::string_view text(p, static_cast<std::size_t>(end - p));
+  const csv_item::Dialect dialect{separator, quote};
+  for (std::size_t at = 0;;) {
+    const csv_item::Item item = csv_item::NextItem(text, at, dialect);
+    if (item.Last()) return item.raw.data() + item.raw.size();
+    at = item.next;
   }
-  return end;
 }
 
 std::vector<std::string_view> SplitItems(std::string_view line, std::uint8_t itemSeparator,
                                          std::uint8_t stringSeparator) {
   std::vector<std::string_view> items;
-  ForEachItem(line, itemSeparator, stringSeparator,
-              [&items](std::string_view item) { items.push_back(item); });
+  csv_item::ForEachItem(line,
+                        {static_cast<char>(itemSeparator), static_cast<char>(stringSeparator)},
+                        [&items](const csv_item::Item& item) { items.push_back(item.raw); });
   return items;
 }
 

@@ -39,25 +39,21 @@ struct LineSummary {
   bool nonNumericBeyond = false;  // an item from 64 on
 };
 
+// How `options` split a line into items.
+inline csv_item::Dialect DialectOf(const CsvOptions& options) {
+  return {static_cast<char>(options.itemSeparator), static_cast<char>(options.stringSeparator)};
+}
+
 // `line` summarised under `options`: its items split as SplitItems does,
 // without keeping them.
 LineSummary Summarise(std::string_view line, const CsvOptions& options);
 
-// The items of one text line split at `itemSeparator` the way the readers
-// split it: an item that starts with `stringSeparator` (when not 0) runs to
-// the closing one; bytes from 0x80 on never separate.
+// The bytes of the items of one text line, split at `itemSeparator` as
+// csv_item::ForEachItem splits it: an item that starts with
+// `stringSeparator` (when not 0) runs to the closing one; bytes from 0x80
+// on never separate.
 std::vector<std::string_view> SplitItems(std::string_view line, std::uint8_t itemSeparator,
                                          std::uint8_t stringSeparator);
-
-// Calls `visit(item)` with the bytes of each item SplitItems would give,
-// without keeping them.
-template <typename Visit>
-void ForEachItem(std::string_view line, std::uint8_t itemSeparator, std::uint8_t stringSeparator,
-                 Visit&& visit) {
-  csv_item::ForEachItem(line,
-                        {static_cast<char>(itemSeparator), static_cast<char>(stringSeparator)},
-                        [&visit](const csv_item::Item& item) { visit(item.raw); });
-}
 
 // Room reserved for a sample of lines: a small file's lines fit at once, a
 // longer file's sample grows as usual.

@@ -95,7 +95,8 @@ LineShape WorkOutShape(const CountryRules& rules, int type, const CsvOptions& op
   const std::string_view quoted =
       quote != 0 ? std::string_view(quotedName, sizeof quotedName) : std::string_view("N");
   ForEachLine(target.Bytes(), [&](std::string_view line) {
-    ForEachItem(line, options.itemSeparator, options.stringSeparator, [&](std::string_view item) {
+    csv_item::ForEachItem(line, DialectOf(options), [&](const csv_item::Item& whole) {
+      const std::string_view item = whole.raw;
       if (item == "N" || item == quoted) shape.nameItem = shape.items;
       ++shape.items;
     });

@@ -75,6 +75,67 @@ const std::uint8_t* FindTextStopWithin(const std::uint8_t* p, const std::uint8_t
   return FindTextStop(p, end, lowest, stop);
 }
 
+const std::uint8_t* FindTextStopAfter(const std::uint8_t* const readable, const std::uint8_t* p,
+                                      const std::uint8_t* const end, std::uint8_t lowest,
+                                      std::uint8_t stop) {
+#if defined(__SSE2__)
+  if (lowest > 0) {
+    const __m128i below = _mm_set1_epi8(static_cast<char>(lowest - 1));
+    const __m128i terminator = _mm_set1_epi8(static_cast<char>(stop));
+    for (; end - p >= 16; p += 16) {
+      const __m128i bytes = Load(p);
+      if (const unsigned mask = AtMost(bytes, below) | EqualTo(bytes, terminator); mask != 0) {
+        return p + std::countr_zero(mask);
+      }
+    }
+    if (p < end && end - readable >= 16) {
+      const __m128i bytes = Load(end - 16);
+      const unsigned fresh = 0xFFFFu & ~((1u << (16 - (end - p))) - 1);
+      const unsigned mask = (AtMost(bytes, below) | EqualTo(bytes, terminator)) & fresh;
+      return mask != 0 ? end - 16 + std::countr_zero(mask) : end;
+    }
+  }
+#endif
+  (void)readable;
+  return FindTextStop(p, end, lowest, stop);
+}
+
+namespace {
+
+// The set bits of each byte value: a table, since the machines this runs on
+// need not have a population-count instruction.
+constexpr std::array<std::uint8_t, 256> kBitCount = [] {
+  std::array<std::uint8_t, 256> table{};
+  for (std::size_t b = 0; b < table.size(); ++b) {
+    table[b] = static_cast<std::uint8_t>(std::popcount(b));
+  }
+  return table;
+}();
+
+}  // namespace
+
+std::size_t CountByte(const char* p, std::size_t size, char byte) {
+  std::size_t count = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i sought = _mm_set1_epi8(byte);
+  for (; size - i >= 16; i += 16) {
+    // Most blocks of a text hold none of the byte sought.
+    if (const unsigned mask = EqualTo(Load(p + i), sought); mask != 0) {
+      count += kBitCount[mask & 0xFF] + kBitCount[mask >> 8];
+    }
+  }
+  // The rest of a longer text: its last sixteen bytes, those seen skipped.
+  if (i < size && size >= 16) {
+    const unsigned fresh = 0xFFFFu & ~((1u << (16 - (size - i))) - 1);
+    const unsigned mask = EqualTo(Load(p + size - 16), sought) & fresh;
+    return count + kBitCount[mask & 0xFF] + kBitCount[mask >> 8];
+  }
+#endif
+  for (; i < size; ++i) count += p[i] == byte ? 1 : 0;
+  return count;
+}
+
 const std::uint8_t* FindControlOr0xFF(const std::uint8_t* p, const std::uint8_t* const end) {
 #if defined(__SSE2__)
   const __m128i control = _mm_set1_epi8(0x1F);
@@ -125,24 +186,12 @@ bool IsPrintableText(const std::uint8_t* p, std::size_t size) {
   return true;
 }
 
-namespace {
-
-// The set bits of each byte value: a table, since the machines this runs on
-// need not have a population-count instruction.
-constexpr std::array<std::uint8_t, 256> kBitCount = [] {
-  std::array<std::uint8_t, 256> table{};
-  for (std::size_t b = 0; b < table.size(); ++b) {
-    table[b] = static_cast<std::uint8_t>(std::popcount(b));
-  }
-  return table;
-}();
-
-}  // namespace
-
-bool ScanNumberBlocks(const char* line, std::size_t size, char separator, NumberItems* items) {
+NumberItems ScanNumberBlocks(const char* line, std::size_t size, char separator) {
 #if defined(__SSE2__)
-  if (size < 16) return false;
-  NumberItems& result = *items;
+  if (size < 16) return {};
+  // Counted in a local of its own, which the compiler keeps in registers,
+  // not in the caller's object.
+  NumberItems result;
   std::size_t i = 0;
   bool stranger = false;  // the current item's bytes so far
   // Sixteen bytes are classified at once, and only the separators looked at.
@@ -197,13 +246,13 @@ bool ScanNumberBlocks(const char* line, std::size_t size, char separator, Number
   // The rest of the line: its last sixteen bytes, those seen skipped.
   if (i < size) block(line + size - 16, static_cast<unsigned>(16 - (size - i)));
   result.Close(stranger);
-  return true;
+  const NumberItems counted = result;
+  return counted;
 #else
   (void)line;
   (void)size;
   (void)separator;
-  (void)items;
-  return false;
+  return {};
 #endif
 }
 

@@ -25,6 +25,16 @@ const std::uint8_t* FindTextStopWithin(const std::uint8_t* p, const std::uint8_t
                                        const std::uint8_t* readable, std::uint8_t lowest,
                                        std::uint8_t stop);
 
+// FindTextStop where the bytes from `readable` (at or before `p`) on may be
+// loaded: a last stretch shorter than a block is looked at in the block
+// that ends at `end`, the bytes before `p` ignored.
+const std::uint8_t* FindTextStopAfter(const std::uint8_t* readable, const std::uint8_t* p,
+                                      const std::uint8_t* end, std::uint8_t lowest,
+                                      std::uint8_t stop);
+
+// How many of the `size` bytes at `p` are `byte`.
+std::size_t CountByte(const char* p, std::size_t size, char byte);
+
 // The first control byte (below 0x20) or 0xFF in [p, end), or `end`.
 const std::uint8_t* FindControlOr0xFF(const std::uint8_t* p, const std::uint8_t* end);
 
@@ -53,9 +63,9 @@ struct NumberItems {
 };
 // The NumberItems of a line without quotes, split at every `separator`,
 // looked at sixteen bytes at a time: csv_item::ScanNumberItems for a line
-// of at least a block where the machine has SSE2. False, with `items`
-// untouched, for a shorter line or without SSE2.
-bool ScanNumberBlocks(const char* line, std::size_t size, char separator, NumberItems* items);
+// of at least a block where the machine has SSE2. For a shorter line, or
+// without SSE2, none (0 items: a line has at least one).
+NumberItems ScanNumberBlocks(const char* line, std::size_t size, char separator);
 
 }  // namespace tarvex::byte_scan
 

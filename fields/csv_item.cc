@@ -1,7 +1,6 @@
 #include "fields/csv_item.h"
 
 #include <array>
-#include <cstring>
 
 #include "fields/number_shape.h"
 
@@ -25,13 +24,8 @@ bool HoldsStranger(std::string_view bytes) {
 
 }  // namespace
 
-byte_scan::NumberItems ScanNumberItems(std::string_view line, const Dialect& dialect) {
+byte_scan::NumberItems ScanQuotedNumberItems(std::string_view line, const Dialect& dialect) {
   byte_scan::NumberItems items;
-  const bool quotes =
-      dialect.quote != 0 && std::memchr(line.data(), dialect.quote, line.size()) != nullptr;
-  if (!quotes && byte_scan::ScanNumberBlocks(line.data(), line.size(), dialect.separator, &items)) {
-    return items;
-  }
   ForEachItem(line, dialect, [&items](const Item& item) {
     items.Close(HoldsStranger(item.Inside()) || HoldsStranger(item.AfterQuotes()));
   });

@@ -12,7 +12,10 @@
 #define TARVEX_FIELDS_CSV_ITEM_H_
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -114,26 +117,56 @@ struct Item {
   }
 };
 
-// Where the unquoted bytes from `at` on end under `dialect`: at a
-// separator, a line end or the end of `text`.
-inline std::size_t FindItemEnd(std::string_view text, std::size_t at, const Dialect& dialect) {
-  const auto* const first = reinterpret_cast<const std::uint8_t*>(text.data());
-  const auto* const end = first + text.size();
+// The byte FindItemEnd stops at besides the line ends and the bytes below
+// 0x0E: the separator, or a line end where the separator (from 0x80 on)
+// separates nothing.
+constexpr std::uint8_t ItemStop(const Dialect& dialect) {
   const auto separator = static_cast<std::uint8_t>(dialect.separator);
-  // A separator from 0x80 on separates nothing: the scan then stops only at
-  // control bytes.
-  const std::uint8_t stop = separator < 0x80 ? separator : 0;
-  const std::uint8_t* p = first + at;
-  for (;;) {
-    p = byte_scan::FindTextStop(p, end, 0x0E, stop);
-    if (p == end) break;
-    const std::uint8_t c = *p;
-    if (c == '\r' || c == '\n' || (c == stop && stop != 0) || (c == 0 && dialect.zeroEndsLine)) {
+  return separator < 0x80 ? separator : std::uint8_t{'\n'};
+}
+
+// Whether the unquoted byte `c` ends an item (FindItemEnd).
+constexpr bool EndsItem(char byte, std::uint8_t stop, const Dialect& dialect) {
+  const auto c = static_cast<std::uint8_t>(byte);
+  return c == stop || c == '\r' || c == '\n' || (c == 0 && dialect.zeroEndsLine);
+}
+
+// Where the unquoted bytes from `at` on end under `dialect`: at a
+// separator, a line end or the end of `text`. Most items are a few bytes:
+// their end is found in their first sixteen bytes, looked at in machine
+// words without a call; the rest of a longer one is looked at in blocks.
+inline std::size_t FindItemEnd(std::string_view text, std::size_t at, const Dialect& dialect) {
+  const std::uint8_t stop = ItemStop(dialect);
+  std::size_t i = at;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    for (int words = 0; words < 2 && text.size() - i >= 8; ++words) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      // The high bit of each byte that equals the stop or lies below 0x0E;
+      // the lowest one set is the first such byte (a borrow only ever sets
+      // bits above it).
+      const std::uint64_t same = word ^ (kOnes * stop);
+      const std::uint64_t hits =
+          (((same - kOnes) & ~same) | ((word - kOnes * 0x0E) & ~word)) & (kOnes * 0x80);
+      if (hits == 0) {
+        i += 8;
+        continue;
+      }
+      i += static_cast<std::size_t>(std::countr_zero(hits)) / 8;
+      if (EndsItem(text[i], stop, dialect)) return i;
+      ++i;  // a control byte that is text
       break;
     }
-    ++p;  // another control byte: part of the item
   }
-  return static_cast<std::size_t>(p - first);
+  const auto* const first = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto* const end = first + text.size();
+  for (const std::uint8_t* p = first + i;; ++p) {
+    p = byte_scan::FindTextStopAfter(first, p, end, 0x0E, stop);
+    if (p == end || EndsItem(static_cast<char>(*p), stop, dialect)) {
+      return static_cast<std::size_t>(p - first);
+    }
+  }
 }
 
 // The item of `text` that begins at `at` (at most text.size()).
@@ -146,11 +179,9 @@ inline Item NextItem(std::string_view text, std::size_t at, const Dialect& diale
     i += item.quotes.end;
   }
   i = FindItemEnd(text, i, dialect);
-  item.raw = text.substr(at, i - at);
-  const bool separated = i < text.size() && text[i] == dialect.separator &&
-                         static_cast<unsigned char>(dialect.separator) < 0x80 &&
-                         dialect.separator != '\r' && dialect.separator != '\n';
-  item.next = separated ? i + 1 : Item::kLast;
+  item.raw = std::string_view(text.data() + at, i - at);
+  const char c = i < text.size() ? text[i] : '\n';
+  item.next = c == dialect.separator && c != '\r' && c != '\n' && c != '\0' ? i + 1 : Item::kLast;
   return item;
 }
 
@@ -164,6 +195,19 @@ void ForEachItem(std::string_view text, const Dialect& dialect, Visit&& visit) {
     if (item.Last()) return;
     at = item.next;
   }
+}
+
+// How many items ForEachItem visits in `line`, a line without its line
+// end. Without the quote byte in it, one more than its separators.
+inline std::size_t CountItems(std::string_view line, const Dialect& dialect) {
+  if ((dialect.quote == 0 || std::memchr(line.data(), dialect.quote, line.size()) == nullptr) &&
+      !dialect.zeroEndsLine) {
+    const char stop = static_cast<char>(ItemStop(dialect));
+    return byte_scan::CountByte(line.data(), line.size(), stop) + 1;
+  }
+  std::size_t items = 0;
+  ForEachItem(line, dialect, [&items](const Item&) { ++items; });
+  return items;
 }
 
 // Where the line of the items ForEachItem visits ends in `text` (at its line
@@ -180,11 +224,22 @@ inline LineEnd LineEndAfter(std::string_view text, const Item& last) {
   return {end, next};
 }
 
-// The items of a line and which of them hold a byte that is no part of a
-// number (number_shape::IsNumberItemByte); a quoted item is looked at
-// inside its quotes, so a quoted number is still a number. A line without
-// the quote byte is looked at sixteen bytes at a time (byte_scan).
-byte_scan::NumberItems ScanNumberItems(std::string_view line, const Dialect& dialect);
+// ScanNumberItems of a line that holds the quote byte.
+byte_scan::NumberItems ScanQuotedNumberItems(std::string_view line, const Dialect& dialect);
+
+// The items of a line (without its line end) and which of them hold a byte
+// that is no part of a number (number_shape::IsNumberItemByte); a quoted
+// item is looked at inside its quotes, so a quoted number is still a
+// number. A line without the quote byte is looked at sixteen bytes at a
+// time (byte_scan::ScanNumberBlocks).
+inline byte_scan::NumberItems ScanNumberItems(std::string_view line, const Dialect& dialect) {
+  if (dialect.quote == 0 || std::memchr(line.data(), dialect.quote, line.size()) == nullptr) {
+    const byte_scan::NumberItems items =
+        byte_scan::ScanNumberBlocks(line.data(), line.size(), dialect.separator);
+    if (items.items != 0) return items;
+  }
+  return ScanQuotedNumberItems(line, dialect);
+}
 
 // Whether `c` is one of the bytes a row a spreadsheet left empty is made of:
 // item separators, spaces and quotes.

@@ -1,19 +1,14 @@
 #include "fields/number_shape.h"
 
-namespace tarvex::number_shape {
+namespace tarvex::number_shape::detail {
 namespace {
 
 constexpr int kMostExponent = 99999;
 
-// The digits from `i` on; with a group mark, groups of three after the
-// first, each behind one mark. Returns where they end; counts in `digits`
-// and `groups`.
-std::size_t ReadInteger(std::string_view item, std::size_t i, char groupMark, std::size_t* digits,
-                        std::size_t* groups) {
-  const std::size_t first = i;
-  while (i < item.size() && IsDigit(item[i])) ++i;
-  *digits = i - first;
-  if (groupMark == 0 || *digits == 0 || *digits > 3) return i;
+}  // namespace
+
+std::size_t ReadGroups(std::string_view item, std::size_t i, char groupMark, std::size_t* digits,
+                       std::size_t* groups) {
   // A mark counts only where three digits and then no further digit follow.
   while (i + 3 < item.size()) {
     if (item[i] != groupMark || !IsDigit(item[i + 1]) || !IsDigit(item[i + 2]) ||
@@ -27,8 +22,6 @@ std::size_t ReadInteger(std::string_view item, std::size_t i, char groupMark, st
   return i;
 }
 
-// The exponent at `i` ('e' or 'E', a sign, digits); returns where it ends,
-// `i` when there is none there.
 std::size_t ReadExponent(std::string_view item, std::size_t i, int* value) {
   if (i >= item.size() || (item[i] != 'e' && item[i] != 'E')) return i;
   std::size_t k = i + 1;
@@ -45,39 +38,4 @@ std::size_t ReadExponent(std::string_view item, std::size_t i, int* value) {
   return k;
 }
 
-}  // namespace
-
-Shape ReadShape(std::string_view item, Grammar grammar) {
-  Shape shape;
-  std::size_t i = 0;
-  while (i < item.size() && item[i] == ' ') ++i;
-  shape.begin = i;
-  if (i < item.size() && item[i] == '+') {
-    shape.sign = Sign::kPlus;
-    ++i;
-  } else if (const std::size_t minus = MinusLength(item.substr(i)); minus != 0) {
-    shape.sign = Sign::kMinus;
-    i += minus;
-  }
-  shape.digitsBegin = i;
-  i = ReadInteger(item, i, grammar.groupMark, &shape.integerDigits, &shape.groups);
-  shape.integerEnd = i;
-  shape.fractionBegin = shape.fractionEnd = i;
-  if (i < item.size() && (item[i] == '.' || item[i] == ',') && item[i] != grammar.groupMark) {
-    shape.separator = item[i];
-    shape.fractionBegin = ++i;
-    while (i < item.size() && IsDigit(item[i])) ++i;
-    shape.fractionEnd = i;
-  }
-  shape.exponentBegin = i;
-  if (grammar.exponent && (shape.integerDigits != 0 || shape.fractionEnd != shape.fractionBegin)) {
-    i = ReadExponent(item, i, &shape.exponent);
-  }
-  shape.exponentEnd = i;
-  shape.end = i;
-  while (i < item.size() && item[i] == ' ') ++i;
-  shape.whole = i == item.size();
-  return shape;
-}
-
-}  // namespace tarvex::number_shape
+}  // namespace tarvex::number_shape::detail

@@ -93,13 +93,59 @@ struct Shape {
   std::string_view Number(std::string_view item) const { return item.substr(begin, end - begin); }
 };
 
+namespace detail {
+// The grouped integer digits from `i` on, past the first group of
+// `*digits` digits that ends at `i`; the exponent at `i`. Out of line: few
+// items have either.
+std::size_t ReadGroups(std::string_view item, std::size_t i, char groupMark, std::size_t* digits,
+                       std::size_t* groups);
+std::size_t ReadExponent(std::string_view item, std::size_t i, int* value);
+}  // namespace detail
+
 // The shape of `item`, read from its start for as far as it holds a number
 // of `grammar`: leading spaces, one sign ('+', or a minus of MinusLength),
 // integer digits, one decimal separator ('.' or ',') and fraction digits,
 // an exponent; then spaces. A byte no number has stops the reading there
 // (`end`; `whole` false when more than spaces follow); a second decimal
-// separator is such a byte.
-Shape ReadShape(std::string_view item, Grammar grammar = {});
+// separator is such a byte. Inline: the readers ask it of every item.
+inline Shape ReadShape(std::string_view item, Grammar grammar = {}) {
+  Shape shape;
+  std::size_t i = 0;
+  while (i < item.size() && item[i] == ' ') ++i;
+  shape.begin = i;
+  if (i < item.size() && item[i] == '+') {
+    shape.sign = Sign::kPlus;
+    ++i;
+  } else if (const std::size_t minus =
+                 MinusLength(std::string_view(item.data() + i, item.size() - i));
+             minus != 0) {
+    shape.sign = Sign::kMinus;
+    i += minus;
+  }
+  shape.digitsBegin = i;
+  while (i < item.size() && IsDigit(item[i])) ++i;
+  shape.integerDigits = i - shape.digitsBegin;
+  if (grammar.groupMark != 0 && shape.integerDigits != 0 && shape.integerDigits <= 3) {
+    i = detail::ReadGroups(item, i, grammar.groupMark, &shape.integerDigits, &shape.groups);
+  }
+  shape.integerEnd = i;
+  shape.fractionBegin = shape.fractionEnd = i;
+  if (i < item.size() && (item[i] == '.' || item[i] == ',') && item[i] != grammar.groupMark) {
+    shape.separator = item[i];
+    shape.fractionBegin = ++i;
+    while (i < item.size() && IsDigit(item[i])) ++i;
+    shape.fractionEnd = i;
+  }
+  shape.exponentBegin = i;
+  if (grammar.exponent && shape.HasDigits()) {
+    i = detail::ReadExponent(item, i, &shape.exponent);
+  }
+  shape.exponentEnd = i;
+  shape.end = i;
+  while (i < item.size() && item[i] == ' ') ++i;
+  shape.whole = i == item.size();
+  return shape;
+}
 
 // Whether `item` holds nothing but digits, and at least one: the commonest
 // number item, which needs no more looking at.

@@ -42,24 +42,27 @@ bool CheckNumberCells(const CountryRules& rules, std::string_view csv, const Csv
                 static_cast<char>(options.itemSeparator),
                 static_cast<char>(options.stringSeparator), [&](std::string_view line) {
                   ++record;
-                  std::size_t at = 0;
+                  // The items up to the last column looked at, no further.
                   auto column = columns.begin();
-                  ForEachItem(line, options.itemSeparator, options.stringSeparator,
-                              [&](std::string_view text) {
-                                if (column != columns.end() && column->item == at++) {
-                                  if (text.empty()) {
-                                    column->empty.push_back(record);
-                                  } else {
-                                    column->held = true;
-                                  }
-                                  if (column->member->rule == MemberRule::kPluNumber) {
-                                    std::uint64_t number = 0;
-                                    std::from_chars(text.data(), text.data() + text.size(), number);
-                                    pluNumber = pluNumber || number != 0;
-                                  }
-                                  ++column;
-                                }
-                              });
+                  for (std::size_t index = 0, at = 0; column != columns.end(); ++index) {
+                    const csv_item::Item split = csv_item::NextItem(line, at, DialectOf(options));
+                    if (column->item == index) {
+                      const std::string_view text = split.raw;
+                      if (text.empty()) {
+                        column->empty.push_back(record);
+                      } else {
+                        column->held = true;
+                      }
+                      if (column->member->rule == MemberRule::kPluNumber) {
+                        std::uint64_t number = 0;
+                        std::from_chars(text.data(), text.data() + text.size(), number);
+                        pluNumber = pluNumber || number != 0;
+                      }
+                      ++column;
+                    }
+                    if (split.Last()) break;
+                    at = split.next;
+                  }
                   return true;
                 });
   if (record == 0) return true;

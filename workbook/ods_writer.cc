@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fields/number_shape.h"
 #include "workbook/sheet.h"
 #include "workbook/xml_text.h"
 #include "workbook/zip_archive.h"
@@ -80,18 +81,16 @@ std::string NumberStyle(int decimals) { return "N" + std::to_string(decimals); }
 // cell's text rather than its value (SheetJS) see this; a value of another
 // form, or without decimals, is shown as written.
 std::string ShownNumber(std::string_view value, int decimals) {
-  const bool negative = value.starts_with('-');
-  const std::string_view body = value.substr(negative ? 1 : 0);
-  const std::size_t point = body.find('.');
-  const std::string_view whole = body.substr(0, point);
-  const std::string_view fraction =
-      point == std::string_view::npos ? std::string_view{} : body.substr(point + 1);
-  const auto digitsOnly = [](std::string_view s) {
-    return s.find_first_not_of("0123456789") == std::string_view::npos;
-  };
-  if (decimals < 0 || whole.empty() || !digitsOnly(whole) || !digitsOnly(fraction)) {
+  // An ASCII minus at most, integer digits, a full stop and digits after it.
+  const number_shape::Shape shape = number_shape::ReadShape(value);
+  if (decimals < 0 || shape.begin != 0 || shape.end != value.size() || shape.integerDigits == 0 ||
+      (shape.sign != number_shape::Sign::kNone && value.front() != '-') ||
+      (shape.separator != 0 && shape.separator != '.')) {
     return std::string(value);
   }
+  const bool negative = shape.sign == number_shape::Sign::kMinus;
+  const std::string_view whole = shape.Integer(value);
+  const std::string_view fraction = shape.Fraction(value);
   const auto kept = static_cast<std::size_t>(decimals);
   std::string digits(whole);
   digits += fraction.substr(0, kept);

@@ -8,6 +8,7 @@
 #include "engine/catalogue.h"
 #include "engine/record_members.h"
 #include "fields/csv_item.h"
+#include "fields/number_shape.h"
 
 namespace tarvex {
 namespace {
@@ -21,63 +22,40 @@ WorkbookColumn KindOf(const ProtocolEntry& entry, int priceDecimals) {
   const RecordMember* member = MemberOfField(entry.fieldId);
   if (!member) return {"field" + std::to_string(entry.fieldId), WorkbookColumn::Kind::kInteger, -1};
   std::string title(member->name);
-  switch (member->rule) {
-    case MemberRule::kName:
-    case MemberRule::kBarcode: return {title, WorkbookColumn::Kind::kText, -1};
-    case MemberRule::kPrice:
-      return {title, WorkbookColumn::Kind::kAmount, static_cast<std::int8_t>(priceDecimals)};
-    case MemberRule::kStock: return {title, WorkbookColumn::Kind::kAmount, kStockDecimals};
-    case MemberRule::kReal: return {title, WorkbookColumn::Kind::kAmount, -1};
-    default:
-      return {title,
-              member->kind == MemberKind::kText ? WorkbookColumn::Kind::kText
-                                                : WorkbookColumn::Kind::kInteger,
-              -1};
+  if (IsAmount(*member)) {
+    const int decimals = member->rule == MemberRule::kPrice   ? priceDecimals
+                         : member->rule == MemberRule::kStock ? kStockDecimals
+                                                              : -1;
+    return {title, WorkbookColumn::Kind::kAmount, static_cast<std::int8_t>(decimals)};
   }
+  return {title,
+          member->kind == MemberKind::kText ? WorkbookColumn::Kind::kText
+                                            : WorkbookColumn::Kind::kInteger,
+          -1};
 }
 
-// Whether `item` is a whole number ("-12"), or with `amount` a decimal one ("12.50").
+// Whether `item` is a whole number ("-12"), or with `amount` a decimal one ("12.50"): an ASCII
+// minus at most, digits and a full stop, nothing around them.
 bool IsNumberItem(std::string_view item, bool amount) {
-  std::size_t i = item.starts_with('-') ? 1 : 0;
-  bool digits = false;
-  bool point = false;
-  for (; i < item.size(); ++i) {
-    if (item[i] >= '0' && item[i] <= '9') {
-      digits = true;
-    } else if (amount && item[i] == '.' && !point) {
-      point = true;
-    } else {
-      return false;
-    }
-  }
-  return digits;
+  const number_shape::Shape shape = number_shape::ReadShape(item);
+  return shape.begin == 0 && shape.end == item.size() && shape.HasDigits() &&
+         (shape.sign == number_shape::Sign::kNone || item.front() == '-') &&
+         (shape.separator == 0 || (amount && shape.separator == '.'));
 }
 
 // The items of one CSV line (quoted items unquoted), and where the next begins.
 std::vector<std::string> SplitLine(std::string_view csv, std::size_t* at) {
   std::vector<std::string> items;
-  std::size_t i = *at;
-  while (true) {
-    std::string item;
-    if (i < csv.size() && csv[i] == kQuote) {
-      const csv_item::QuotedSpan span = csv_item::ScanQuoted(csv.substr(i), kQuote);
-      csv_item::Unquote(csv.substr(i), span, kQuote, item);
-      i += span.end;
+  const csv_item::Dialect dialect{kSeparator, kQuote};
+  for (std::size_t i = *at;;) {
+    const csv_item::Item item = csv_item::NextItem(csv, i, dialect);
+    item.AppendText(kQuote, items.emplace_back());
+    if (item.Last()) {
+      *at = csv_item::LineEndAfter(csv, item).next;
+      return items;
     }
-    while (i < csv.size() && csv[i] != kSeparator && csv[i] != '\r' && csv[i] != '\n') {
-      item.push_back(csv[i++]);
-    }
-    items.push_back(std::move(item));
-    if (i < csv.size() && csv[i] == kSeparator) {
-      ++i;
-      continue;
-    }
-    if (i < csv.size() && csv[i] == '\r') ++i;
-    if (i < csv.size() && csv[i] == '\n') ++i;
-    break;
+    i = item.next;
   }
-  *at = i;
-  return items;
 }
 
 void AppendItem(std::string& csv, std::string_view item) {
@@ -94,29 +72,22 @@ void AppendItem(std::string& csv, std::string_view item) {
 // there digit by digit; a spreadsheet's binary noise shows in the decimals).
 // Then it needs no conversion.
 bool IsPlainNumber(std::string_view number, const WorkbookColumn& column) {
-  std::size_t i = number.starts_with('-') ? 1 : 0;
-  std::size_t digits = 0;
-  std::size_t point = std::string_view::npos;
-  for (; i < number.size(); ++i) {
-    const char c = number[i];
-    if (c >= '0' && c <= '9') {
-      ++digits;
-    } else if (c == '.' && point == std::string_view::npos && digits > 0 && i + 1 < number.size()) {
-      point = i;
-    } else {
-      return false;
-    }
-  }
-  // "-0", and a leading zero before more digits, take the long way.
-  const std::string_view body = number.substr(number.starts_with('-') ? 1 : 0);
-  if (body.size() > 1 && body[0] == '0' && body[1] != '.') return false;
-  if (number.starts_with('-') && number.find_first_not_of("-0.") == std::string_view::npos) {
+  const number_shape::Shape shape = number_shape::ReadShape(number);
+  if (shape.begin != 0 || shape.end != number.size() || shape.integerDigits == 0) return false;
+  if (shape.sign != number_shape::Sign::kNone && number.front() != '-') return false;
+  // A point needs digits after it; "-0", and a leading zero before more
+  // digits, take the long way.
+  if (shape.separator != 0 && (shape.separator != '.' || shape.FractionDigits() == 0)) return false;
+  const std::string_view integer = shape.Integer(number);
+  if (integer.size() > 1 && integer[0] == '0') return false;
+  if (shape.sign == number_shape::Sign::kMinus &&
+      number.find_first_not_of("-0.") == std::string_view::npos) {
     return false;
   }
-  if (digits == 0) return false;
+  const std::size_t digits = shape.integerDigits + shape.FractionDigits();
   const int kept = column.kind == WorkbookColumn::Kind::kAmount ? column.decimals : 0;
-  const std::size_t decimals = point == std::string_view::npos ? 0 : number.size() - point - 1;
-  return digits <= kSignificantDigits || (kept >= 0 && decimals <= static_cast<std::size_t>(kept));
+  return digits <= kSignificantDigits ||
+         (kept >= 0 && shape.FractionDigits() <= static_cast<std::size_t>(kept));
 }
 
 // The significant digits of a number item, from its first digit other than

@@ -69,6 +69,29 @@ std::string Joined(const std::vector<std::string>& texts) {
   return joined;
 }
 
+// A first item that is a number makes a record, not a title line.
+TEST(ColumnTitlesTest, NumbersAreTheItemsATableWritesForThem) {
+  const std::pair<std::string_view, bool> cases[] = {
+      {"12", true},
+      {" 12\t", true},
+      {"\"12\"", true},
+      {"\" -1,5 \"", true},
+      {"+.5", true},
+      {"7.", true},
+      {"-", false},
+      {"", false},
+      {"1.2.3", false},
+      {"12a", false},
+      {"1 5", false},
+      {"\xE2\x88\x92"
+       "5",
+       false},
+      {"1e5", false},
+      {"Price", false},
+  };
+  for (const auto& [item, number] : cases) EXPECT_EQ(IsNumberText(item), number) << item;
+}
+
 TEST(ColumnTitlesTest, TitlesAreMatchedByEveryWordForThem) {
   struct Case {
     const char* what;

@@ -550,5 +550,39 @@ TEST(LossReportTest, AChangeInAnyOneMemberIsFound) {
   }
 }
 
+// A text read back as what stood before its first item separator was
+// split there; one read back as its beginning was cut; anything else changed.
+TEST(LossReportTest, ATextReadBackShorterSaysWhereItEnded) {
+  struct Case {
+    std::string_view written;
+    std::string_view back;
+    LossEvent::Kind kind;
+  };
+  const Case cases[] = {
+      {"Salt;fine", "Salt", LossEvent::kSplit},
+      {";Salt", "", LossEvent::kSplit},
+      {"Salt;fine;more", "Salt", LossEvent::kSplit},
+      {"Salt fine", "Salt", LossEvent::kCut},
+      {"Salt;fine", "Salt;f", LossEvent::kCut},
+      {"Salt;fine", "Sugar", LossEvent::kChanged},
+      // A line end before the separator ends the text's first item: no split.
+      {"Salt\rx;fine", "Salt", LossEvent::kCut},
+  };
+  const ComparePlan plan = MakeComparePlan({}, BuiltinLayout(9));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.written));
+    const PLURecord intended = MakeRecord(5, std::string(c.written), 100, 0, "");
+    const PLURecord back = MakeRecord(5, std::string(c.back), 100, 0, "");
+    WriteNotes notes;
+    notes.storedPrice = intended.price;
+    notes.storedStock = intended.stock;
+    std::vector<LossEvent> events;
+    CompareWritten(intended, intended, notes, back, plan, ';', 1, events);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].kind, c.kind);
+    EXPECT_EQ(events[0].member, &MemberByRule(MemberRule::kName));
+  }
+}
+
 }  // namespace
 }  // namespace tarvex

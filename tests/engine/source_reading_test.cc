@@ -152,6 +152,18 @@ TEST(CsvDialectTest, OptionsNotGivenAreTakenFromTheFile) {
       {"CP1250", Line("1", cp1250Name), ';', 0, true, 2, TextEncoding::kCodePage},
       {"a stock that lost its zeros", Line() + Line("2", "B", "1.00", "1", "1", "7.5"), ';', 0,
        false, 2, TextEncoding::kCodePage},
+      // Every sign a number may carry, and a number in quotes, show their decimals.
+      {"signed and quoted amounts",
+       Line("1", "A", "-5.5") + Line("2", "B", "\"+12,3\"") +
+           Line("3", "C",
+                "\xE2\x88\x92"
+                "1.5"),
+       ';', '"', true, 1, TextEncoding::kUtf8},
+      // Amounts that are no numbers show none: the column's usual count holds.
+      {"amounts with more than a number",
+       Line("1", "A", "5.5") + Line("2", "B", "12.3x") + Line("3", "C", "\" 1.5\"") +
+           Line("4", "D", "1.5e1"),
+       ';', '"', false, 2, TextEncoding::kCodePage},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -70,8 +70,11 @@ TEST(ByteScanTest, BlocksAnswerAsTheBytesOneByOne) {
                                  c == '.' || c == ' ');
       }
     }
-    NumberItems items;
-    if (!ScanNumberBlocks(text, size, ';', &items)) continue;  // csv_item_test: the short lines
+    const NumberItems items = ScanNumberBlocks(text, size, ';');
+    if (size < 16) {  // csv_item_test: the short lines
+      EXPECT_EQ(items.items, 0u);
+      continue;
+    }
     EXPECT_EQ(items.items, expected.items);
     EXPECT_EQ(items.strangers, expected.strangers);
     EXPECT_EQ(items.strangersBeyond, expected.strangersBeyond);
@@ -104,8 +107,8 @@ TEST(ByteScanTest, NumberItemsOfLongLinesAnswerAsTheBytesOneByOne) {
           stranger = stranger || !number_shape::IsNumberItemByte(line[k]);
         }
       }
-      NumberItems items;
-      if (!ScanNumberBlocks(line.data(), size, separator, &items)) continue;
+      const NumberItems items = ScanNumberBlocks(line.data(), size, separator);
+      if (size < 16) continue;
       EXPECT_EQ(items.items, expected.items) << line;
       EXPECT_EQ(items.strangers, expected.strangers) << line;
       EXPECT_EQ(items.strangersBeyond, expected.strangersBeyond) << line;
@@ -117,16 +120,13 @@ TEST(ByteScanTest, NumberItemsOfLongLinesAnswerAsTheBytesOneByOne) {
 TEST(ByteScanTest, ItemsBeyondTheSixtyFourthAreCountedTogether) {
   std::string line(70, ';');
   line[66] = 'x';  // item 66 (from 0), where the separator was
-  NumberItems items;
-  ASSERT_TRUE(ScanNumberBlocks(line.data(), line.size(), ';', &items));
+  const NumberItems items = ScanNumberBlocks(line.data(), line.size(), ';');
   EXPECT_EQ(items.items, 70u);
   EXPECT_EQ(items.strangers, 0u);
   EXPECT_TRUE(items.strangersBeyond);
   line[66] = ';';
   line[5] = 'x';  // item 5
-  items = {};
-  ASSERT_TRUE(ScanNumberBlocks(line.data(), line.size(), ';', &items));
-  EXPECT_EQ(items.strangers, std::uint64_t{1} << 5);
+  EXPECT_EQ(ScanNumberBlocks(line.data(), line.size(), ';').strangers, std::uint64_t{1} << 5);
 }
 
 }  // namespace

@@ -99,6 +99,44 @@ TEST(CsvItemTest, LinesSplitIntoTheirItems) {
   }
 }
 
+// Unquoted lines of every length, of the bytes that may end an item and
+// those that may not, against the byte-by-byte split: the eight bytes
+// looked at in a word and the blocks after them find the same ends.
+TEST(CsvItemTest, ItemEndsAreFoundAsTheBytesOneByOne) {
+  std::mt19937 random(20270105);
+  const char alphabet[] = {'1',  'a',    ';',        ';',    '\t',   '\r',  '\n',
+                           '\0', '\x01', '\x0D' + 1, '\x80', '\xBB', '\x8E'};
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(alphabet) - 1);
+  std::uniform_int_distribution<int> rare(0, 12);
+  for (int round = 0; round < 3000; ++round) {
+    const std::size_t size = static_cast<std::size_t>(round) % 90;
+    std::string line(size, 'x');
+    for (char& c : line) c = rare(random) == 0 ? alphabet[pick(random)] : 'x';
+    for (const Dialect dialect :
+         {Dialect{';', 0}, Dialect{';', 0, true}, Dialect{'\t', 0}, Dialect{'\xBB', 0}}) {
+      std::vector<std::string_view> expected;
+      std::size_t start = 0;
+      for (std::size_t k = 0;; ++k) {
+        const bool lineEnd = k == size || line[k] == '\r' || line[k] == '\n' ||
+                             (line[k] == '\0' && dialect.zeroEndsLine);
+        // A separator from 0x80 on separates nothing.
+        const bool separates =
+            line[k] == dialect.separator && static_cast<unsigned char>(dialect.separator) < 0x80;
+        if (lineEnd || separates) {
+          expected.push_back(std::string_view(line).substr(start, k - start));
+          if (lineEnd) break;
+          start = k + 1;
+        }
+      }
+      SCOPED_TRACE(testing::PrintToString(line));
+      EXPECT_EQ(SplitOf(line, dialect).raw, expected);
+      if (line.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos) {
+        EXPECT_EQ(CountItems(line, dialect), expected.size());
+      }
+    }
+  }
+}
+
 // Each item says where it is and where the next one begins; the last one
 // where its line ends and the next line begins.
 TEST(CsvItemTest, ItemsSayWhereTheNextLineBegins) {

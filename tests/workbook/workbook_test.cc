@@ -111,8 +111,62 @@ TEST(WorkbookTest, NumbersBecomeItemsAsTheirColumnWantsThem) {
       {"1.5901234123457E+13", text, "15901234123457"},
       {"1e400", whole, "1e400"},  // no finite number: as it stands
       {"abc", whole, "abc"},
+      // What the CSV type does not write takes the long way, or stays as it stands.
+      {"05", whole, "5"},
+      {"+5", whole, "+5"},
+      {"12,5", price, "12,5"},
+      {"\xE2\x88\x92"
+       "5",
+       whole,
+       "\xE2\x88\x92"
+       "5"},
   };
   for (const Case& c : cases) EXPECT_EQ(NumberItem(c.number, c.column), c.item) << c.number;
+}
+
+// A cell is a number where its column holds numbers and its item is one as
+// the CSV type writes them: an ASCII minus at most, digits, a full stop in
+// an amount; anything else stays text.
+TEST(WorkbookTest, ItemsBecomeNumberCellsOnlyAsTheCsvTypeWritesNumbers) {
+  struct Case {
+    std::string_view item;
+    std::size_t column;  // 0: the PLU number, 1: the name, 2: the price
+    bool number;
+  };
+  const Case cases[] = {
+      {"12", 0, true},
+      {"-12", 0, true},
+      {"+12", 0, false},
+      {"12.5", 0, false},
+      {"12.5", 2, true},
+      {"-12.5", 2, true},
+      {"12.", 2, true},
+      {".5", 2, true},
+      {"12,5", 2, false},
+      {" 12", 2, false},
+      {"12 ", 2, false},
+      {"1.2.3", 2, false},
+      {".", 2, false},
+      {"-", 2, false},
+      {"1e5", 2, false},
+      {"\xE2\x88\x92"
+       "5",
+       2, false},
+      {"12", 1, false},
+      {"\"12\"", 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.item));
+    std::string line = "1;A;1.00";
+    const std::size_t at = c.column == 0 ? 0 : c.column == 1 ? 2 : 4;
+    const std::size_t size = c.column == 0 ? 1 : c.column == 1 ? 1 : 4;
+    line.replace(at, size, c.item);
+    const Sheet sheet = SheetOfCsv(line + "\r\n", Columns());
+    ASSERT_EQ(sheet.rows.size(), 2u);
+    ASSERT_EQ(sheet.rows[1].size(), 3u);
+    EXPECT_EQ(sheet.rows[1][c.column].kind,
+              c.number ? SheetCell::Kind::kNumber : SheetCell::Kind::kText);
+  }
 }
 
 TEST(WorkbookTest, AFirstRowOfTitlesIsLeftOut) {
@@ -290,6 +344,10 @@ TEST(WorkbookTest, OdsNumberCellsCarryTheTextTheyShow) {
       {SheetCell::Number("2.5", 0), R"(office:value="2.5"><text:p>3</text:p>)"},
       {SheetCell::Number("18000"), R"(office:value="18000"><text:p>18000</text:p>)"},
       {SheetCell::Number("1.5E-3", 3), R"(office:value="1.5E-3"><text:p>1.5E-3</text:p>)"},
+      // What is no number as the CSV type writes one is shown as it stands.
+      {SheetCell::Number("12,5", 2), R"(office:value="12,5"><text:p>12,5</text:p>)"},
+      {SheetCell::Number("+5", 2), R"(office:value="+5"><text:p>+5</text:p>)"},
+      {SheetCell::Number("12.", 2), R"(office:value="12."><text:p>12.00</text:p>)"},
   };
   for (const auto& [cell, written] : cases) {
     Sheet sheet;
