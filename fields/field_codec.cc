@@ -20,8 +20,8 @@ using namespace field_rules;
 
 namespace {
 
-// Whether `text` holds nothing but the digits 0-9: eight bytes at a time
-// (a bar code is 13 or 14 of them).
+// Whether `text` holds nothing but the digits 0-9: eight bytes at a time,
+// as every bar code read is looked at (13 or 14 of them).
 bool AllDigits(std::string_view text) {
   constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull;
   constexpr std::uint64_t kThirties = 0x3030303030303030ull;
@@ -105,8 +105,8 @@ std::int64_t CFieldCodec::ParseTextNumber(const ProtocolEntry& entry, std::int32
     if (!AmountAsExpected(entry, text.size(), shape)) CheckNumberItem(entry, item, text);
   } else {
     v = static_cast<std::uint64_t>(ParseFieldNumber(text, entry.fieldId, entry.decimals)) + marker;
-    // A whole number of plain digits, the commonest item, needs no more.
-    if (readNotes && !(AllDigits(text) && !text.empty())) [[unlikely]] {
+    // A whole number of plain digits needs no more.
+    if (readNotes && !number_shape::IsDigits(text)) [[unlikely]] {
       CheckNumberItem(entry, item, text);
     }
   }
