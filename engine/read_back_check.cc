@@ -37,7 +37,11 @@ void CReadBackCheck::Check(const FieldPlan& plan, std::span<const ProtocolEntry>
                            const TransferContext& readBack, bool codecInexact,
                            const PLURecord& written, const PLURecord& intended,
                            const WriteNotes& notes, std::uint32_t recordNumber) {
-  if (!m_everyRecord && !notes.inexact && !codecInexact) return;
+  // What every step did decides: a record each stored exactly is taken as
+  // written.
+  const FieldResult results =
+      static_cast<FieldResult>(notes.results | readBack.codec.WriteResults());
+  if (!m_everyRecord && results == kExact && !codecInexact) return;
   const std::int32_t start = *readBack.position;
   PLURecord back;
   ClearRecord(back);

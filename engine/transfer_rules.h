@@ -72,20 +72,15 @@ bool NameChangesSides(const PLURecord& record, const ProtocolEntry& entry);
 // other side of `charMap` (`toDos`: in the DOS half).
 bool HasUnmappableByte(std::span<const std::uint8_t> name, const CCharMap& charMap, bool toDos);
 
-// Moves the entry's field from the record bytes into `record`. `way` is the
-// entry's way of reading numbers (CFieldCodec::ReadWayOf) or the general one.
-inline void ReadField(const ProtocolEntry& entry, const TransferContext& table, PLURecord& record,
-                      CFieldCodec::ReadWay way = CFieldCodec::ReadWay::kGeneral);
+// Moves the entry's field from the record bytes into `record`.
+inline void ReadField(const ProtocolEntry& entry, const TransferContext& table, PLURecord& record);
 
 // Moves the entry's field from `record` into the record bytes. Returns 0, or
 // 6 when the record must not be written (its PLU number, or the number of
 // records already written, exceeds the layout's maximum). A name is
 // translated and a stock out of the field's range zeroed in `record` itself,
 // so the table hands in its own copy of the record being written.
-// `way` is the entry's way of writing numbers (CFieldCodec::WriteWayOf) or
-// the general one.
-inline int WriteField(const ProtocolEntry& entry, const TransferContext& table, PLURecord& record,
-                      CFieldCodec::WriteWay way = CFieldCodec::WriteWay::kGeneral);
+inline int WriteField(const ProtocolEntry& entry, const TransferContext& table, PLURecord& record);
 
 namespace transfer_rules_detail {
 
@@ -143,15 +138,15 @@ inline void WithText(CFieldCodec& codec, const ProtocolEntry& entry, std::int32_
 // The rules themselves, inline: where the entry is a constant (a compiled
 // plan) only its field's case remains.
 TARVEX_STEP_INLINE void ReadField(const ProtocolEntry& entry, const TransferContext& table,
-                                  PLURecord& record, CFieldCodec::ReadWay way) {
+                                  PLURecord& record) {
   using namespace transfer_rules_detail;
   CFieldCodec& codec = table.codec;
   std::int32_t* cursor = table.position;
   const int field = entry.fieldId;
   switch (field) {
     case kFieldPluNumber:
-      record.pluNumber = entry.kind == kKindOrdinal ? table.recordsDone
-                                                    : Low32(codec.DecodeNumber(entry, way, cursor));
+      record.pluNumber =
+          entry.kind == kKindOrdinal ? table.recordsDone : Low32(codec.DecodeNumber(entry, cursor));
       return;
     case kFieldName:
       record.nameFromKind3 = entry.kind == kKindDosText ? 1 : 0;
@@ -161,7 +156,7 @@ TARVEX_STEP_INLINE void ReadField(const ProtocolEntry& entry, const TransferCont
           NoteLongText(codec, entry, text);
       });
       return;
-    case kFieldPrice: record.price = codec.DecodeNumber(entry, way, cursor); return;
+    case kFieldPrice: record.price = codec.DecodeNumber(entry, cursor); return;
     case kFieldBarcode:
       WithText(codec, entry, cursor, [&record, &codec, &entry](std::string_view text) {
         StoreText(record.barcode, 30, kMaxBarcodeLength, text);
@@ -169,35 +164,35 @@ TARVEX_STEP_INLINE void ReadField(const ProtocolEntry& entry, const TransferCont
           NoteLongText(codec, entry, text);
       });
       return;
-    case kFieldStock: record.stock = codec.DecodeNumber(entry, way, cursor); return;
+    case kFieldStock: record.stock = codec.DecodeNumber(entry, cursor); return;
     case kFieldSaleModeBit0:
     case kFieldSaleModeBit1: {
       const std::uint8_t bit = field == kFieldSaleModeBit0 ? 1 : 2;
-      const bool set = LowByte(codec.DecodeNumber(entry, way, cursor)) != 0;
+      const bool set = LowByte(codec.DecodeNumber(entry, cursor)) != 0;
       record.saleMode =
           static_cast<std::uint8_t>(set ? record.saleMode | bit : record.saleMode & ~bit);
       return;
     }
     case kFieldSaleMode:
-      record.saleMode = LowByte(codec.DecodeNumber(entry, way, cursor));
+      record.saleMode = LowByte(codec.DecodeNumber(entry, cursor));
       record.code25 = record.saleMode != 0 ? 1 : 0;
       return;
     case kFieldExtra18:
     case kFieldExtra19:
     case kFieldExtra20:
-    case kFieldExtra21: record.extraNumber = Low32(codec.DecodeNumber(entry, way, cursor)); return;
-    case kFieldAmount22: record.amount22 = Low32(codec.DecodeNumber(entry, way, cursor)); return;
+    case kFieldExtra21: record.extraNumber = Low32(codec.DecodeNumber(entry, cursor)); return;
+    case kFieldAmount22: record.amount22 = Low32(codec.DecodeNumber(entry, cursor)); return;
     case kFieldReal23: record.real23 = codec.DecodeReal(entry, cursor); return;
     default:
       if (std::uint8_t* member = SmallMember(record, field)) {
-        *member = LowByte(codec.DecodeNumber(entry, way, cursor));
+        *member = LowByte(codec.DecodeNumber(entry, cursor));
       }
       return;
   }
 }
 
 TARVEX_STEP_INLINE int WriteField(const ProtocolEntry& entry, const TransferContext& table,
-                                  PLURecord& record, CFieldCodec::WriteWay way) {
+                                  PLURecord& record) {
   using namespace transfer_rules_detail;
   CFieldCodec& codec = table.codec;
   std::int32_t* cursor = table.position;
@@ -218,7 +213,7 @@ TARVEX_STEP_INLINE int WriteField(const ProtocolEntry& entry, const TransferCont
         // A character without a counterpart becomes '?'.
         if (table.notes && HasUnmappableByte(record.name, table.charMap, toDos)) {
           table.notes->nameUnmappable = true;
-          table.notes->inexact = true;
+          table.notes->results |= kUnmapped;
         }
         table.charMap.Translate(record.name, !toDos);
       }
@@ -231,7 +226,7 @@ TARVEX_STEP_INLINE int WriteField(const ProtocolEntry& entry, const TransferCont
         table.notes->storedPrice = value;
         if (PriceRescaled(entry, table.decimalCount) &&
             (record.price > kScaleLimit || record.price < -kScaleLimit)) {
-          table.notes->inexact = true;
+          table.notes->results |= kClamped;
         }
       }
       break;
@@ -245,10 +240,11 @@ TARVEX_STEP_INLINE int WriteField(const ProtocolEntry& entry, const TransferCont
         table.notes->storedStock = value;
         table.notes->stockLimitMarked = MarksStockLimit(entry);
         // Set, never cleared: a second stock field sees the stock already zeroed.
-        if (record.stock != stock) table.notes->stockZeroed = true;
-        if (record.stock != stock || stock > kScaleLimit || stock < -kScaleLimit) {
-          table.notes->inexact = true;
+        if (record.stock != stock) {
+          table.notes->stockZeroed = true;
+          table.notes->results |= kDefaulted;
         }
+        if (stock > kScaleLimit || stock < -kScaleLimit) table.notes->results |= kClamped;
       }
       break;
     }
@@ -268,7 +264,7 @@ TARVEX_STEP_INLINE int WriteField(const ProtocolEntry& entry, const TransferCont
       break;
     }
   }
-  codec.EncodeNumber(entry, way, cursor, value);
+  codec.EncodeNumber(entry, cursor, value);
   return 0;
 }
 
@@ -281,8 +277,6 @@ struct FieldStep {
   std::uint8_t member = 0;     // the member's offset in PLURecord
   std::uint8_t readSize = 0;   // 1, 4 or 8 bytes of the decoded number; 0: ReadField
   std::uint8_t writeSize = 0;  // 1 or 4 bytes, unsigned; 0: WriteField
-  CFieldCodec::ReadWay readWay = CFieldCodec::ReadWay::kGeneral;
-  CFieldCodec::WriteWay writeWay = CFieldCodec::WriteWay::kGeneral;
 };
 // A layout's fields read or written at once (see ReadFieldsOf below).
 using ReadFieldsFunction = void (*)(const TransferContext& table, PLURecord& record);
@@ -309,8 +303,6 @@ constexpr bool IsTransferable(const ProtocolEntry& entry) {
 // the program is compiled is planned then (ReadFieldsOf).
 constexpr FieldStep StepOf(const ProtocolEntry& entry) {
   FieldStep step{entry};
-  step.readWay = CFieldCodec::ReadWayOf(entry);
-  step.writeWay = CFieldCodec::WriteWayOf(entry);
   const int index = MemberIndexOfField(entry.fieldId);
   if (index < 0) return step;
   const RecordMember& member = RecordMembers()[static_cast<std::size_t>(index)];
@@ -358,14 +350,14 @@ FieldPlan CompiledPlan(std::span<const ProtocolEntry> layout, ReadFieldsFunction
 // One step of a record's read: a plain number decoded straight into its
 // member (the low `readSize` bytes, as ReadField narrows it), any other field
 // by ReadField. Inline, so that where the step is a constant (ReadFieldsOf)
-// the compiler settles the entry's kind, width, range and way once.
+// the compiler settles the entry's kind, width and range once.
 TARVEX_STEP_INLINE void ReadStep(const FieldStep& step, const TransferContext& table,
                                  PLURecord& record) {
   if (step.readSize == 0) {
-    ReadField(step.entry, table, record, step.readWay);
+    ReadField(step.entry, table, record);
     return;
   }
-  const std::int64_t value = table.codec.DecodeNumber(step.entry, step.readWay, table.position);
+  const std::int64_t value = table.codec.DecodeNumber(step.entry, table.position);
   auto* bytes = reinterpret_cast<std::uint8_t*>(&record) + step.member;
   if (step.readSize == 1) {
     *bytes = static_cast<std::uint8_t>(value);
@@ -382,7 +374,7 @@ TARVEX_STEP_INLINE void ReadStep(const FieldStep& step, const TransferContext& t
 // result it returns.
 TARVEX_STEP_INLINE int WriteStep(const FieldStep& step, const TransferContext& table,
                                  PLURecord& record) {
-  if (step.writeSize == 0) return WriteField(step.entry, table, record, step.writeWay);
+  if (step.writeSize == 0) return WriteField(step.entry, table, record);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record) + step.member;
   std::int64_t value = *bytes;
   if (step.writeSize != 1) {
@@ -390,7 +382,7 @@ TARVEX_STEP_INLINE int WriteStep(const FieldStep& step, const TransferContext& t
     std::memcpy(&v, bytes, sizeof v);
     value = v;
   }
-  table.codec.EncodeNumber(step.entry, step.writeWay, table.position, value);
+  table.codec.EncodeNumber(step.entry, table.position, value);
   return 0;
 }
 

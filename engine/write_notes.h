@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "fields/field_rules.h"
+
 namespace tarvex {
 
 struct WriteNotes {
@@ -22,9 +24,10 @@ struct WriteNotes {
   // A character of the name had no counterpart in the destination's
   // character set and became '?'.
   bool nameUnmappable = false;
-  // A rule may have stored something other than it was given: the record
-  // is to be read back and compared.
-  bool inexact = false;
+  // What the rules did to the record beyond the codec's steps (a name's
+  // characters unmapped, a stock zeroed, an amount beyond its scaling): any
+  // but kExact, and the record is to be read back and compared.
+  FieldResult results = kExact;
 };
 
 }  // namespace tarvex

@@ -184,8 +184,7 @@ std::uint8_t CBufferCodec::WriteBits(int byteOffset, std::uint8_t bitPosition,
   if (reversed) value = MirrorBits(value, bitCount);
   const int first = static_cast<int>(span.firstByte);
   const std::uint64_t old = ReadInt(first, span.byteCount, flag, false);
-  const std::uint64_t keep = old & (LowMask(span.shift) | ~LowMask(span.shift + bitCount));
-  WriteInt(first, span.byteCount, keep | (value & LowMask(bitCount)) << span.shift, flag);
+  WriteInt(first, span.byteCount, MergeBits(old, span.shift, bitCount, value), flag);
   return bitCount;
 }
 
@@ -250,7 +249,7 @@ std::uint16_t CBufferCodec::WriteText(int offset, std::uint16_t length, std::str
   std::memset(out, 0, length);
   if (!text.empty()) std::memcpy(out, text.data(), text.size());
   if (!suffix.empty()) {
-    if (!suffix.empty()) std::memcpy(out + textEnd, suffix.data(), suffix.size());
+    std::memcpy(out + textEnd, suffix.data(), suffix.size());
     out[textEnd + suffix.size()] = 0;
   }
   return length;

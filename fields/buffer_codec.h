@@ -144,6 +144,13 @@ class CBufferCodec {
   static constexpr std::uint64_t LowMask(unsigned n) {
     return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1;
   }
+  // `value`'s low `bitCount` bits put into `word` at bit `shift`, the
+  // neighbouring bits kept: the one rule of a bit field's write.
+  static constexpr std::uint64_t MergeBits(std::uint64_t word, unsigned shift, unsigned bitCount,
+                                           std::uint64_t value) {
+    return (word & (LowMask(shift) | ~LowMask(shift + bitCount))) | (value & LowMask(bitCount))
+                                                                        << shift;
+  }
   // The one-load and one-store forms of the little-endian integers and bit
   // fields, shared by the operations above and the field codec's plans.
   // A `size`-byte integer (size 1-8) from the word at `offset`, which must

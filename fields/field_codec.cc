@@ -11,6 +11,7 @@
 #include "fields/codec_errors.h"
 #include "fields/csv_item.h"
 #include "fields/little_endian.h"
+#include "fields/number_shape.h"
 #include "fields/number_text.h"
 
 namespace tarvex {
@@ -19,8 +20,8 @@ using namespace field_rules;
 
 namespace {
 
-// Whether `text` holds nothing but the digits 0-9: eight bytes at a time
-// (a bar code is 13 or 14 of them).
+// Whether `text` holds nothing but the digits 0-9: eight bytes at a time,
+// as every bar code read is looked at (13 or 14 of them).
 bool AllDigits(std::string_view text) {
   constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull;
   constexpr std::uint64_t kThirties = 0x3030303030303030ull;
@@ -38,21 +39,12 @@ bool AllDigits(std::string_view text) {
   return true;
 }
 
-// The `length` characters at `text` moved right and padded in front to
-// `width`; returns the new length. `text` holds at least `width` characters.
-std::size_t PadFront(char* text, std::size_t length, std::size_t width, char pad) {
-  if (length >= width) return length;
-  std::memmove(text + (width - length), text, length);
-  std::fill_n(text, width - length, pad);
-  return width;
-}
-
 // A text item of kind 4 or 5 brought to its field's `width` in place: padded
 // in front (4: spaces, 5: zeros); a kind 5 item longer than its field loses
-// leading zeros first, and whatever is still too long is cut, setting `*cut`.
-// `text` holds `length` characters and room for `width`.
+// leading zeros first, and whatever is still too long is cut, noted in
+// `*result`. `text` holds `length` characters and room for `width`.
 std::span<char> PadToWidth(std::uint8_t kind, std::size_t width, char* text, std::size_t length,
-                           bool* cut) {
+                           FieldResult* result) {
   if (kind == kKindSpacePadded) return {text, PadFront(text, length, width, ' ')};
   length = PadFront(text, length, width, '0');
   std::size_t zeros = 0;
@@ -60,7 +52,7 @@ std::span<char> PadToWidth(std::uint8_t kind, std::size_t width, char* text, std
   length -= zeros;
   if (length > width) {
     length = width;
-    *cut = true;
+    *result |= kCut;
   }
   return {text + zeros, length};
 }
@@ -80,24 +72,6 @@ std::int8_t CFieldCodec::SetTextOptions(std::int8_t newDecimals, std::uint8_t ne
       !(s >= '0' && s <= '9') && s != ' ' && s != 0 && s != '\r' && s != '\n' && s < 0x80;
   Settle();
   return decimals;
-}
-
-std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, std::int32_t* cursor) const {
-  if (IsTextKind(entry.kind)) return ParseTextNumber(entry, cursor);
-  const int start = FieldStart(*cursor, entry);
-  std::uint64_t v = 0;
-  switch (entry.kind) {
-    case kKindBcd: v = ReadBcd(start, entry.width, true); break;
-    case kKindSigned:
-    case kKindUnsigned: v = ReadIntegerField(entry, start); break;
-    case kKindBits:
-      v = ReadBitsField(entry, start);
-      v = ReadRange(entry, v);
-      break;
-    case kKindDouble: return TruncateToInt64(DecodeReal(entry, cursor));
-    default: return 0;
-  }
-  return static_cast<std::int64_t>(v);
 }
 
 double CFieldCodec::DecodeReal(const ProtocolEntry& entry, std::int32_t* cursor) const {
@@ -128,11 +102,11 @@ std::int64_t CFieldCodec::ParseTextNumber(const ProtocolEntry& entry, std::int32
     NumberShape shape;
     v = static_cast<std::uint64_t>(ParseFieldNumber(text, entry.fieldId, entry.decimals, &shape)) +
         marker;
-    if (!AmountAsExpected(entry, text, shape)) CheckNumberItem(entry, item, text);
+    if (!AmountAsExpected(entry, text.size(), shape)) CheckNumberItem(entry, item, text);
   } else {
     v = static_cast<std::uint64_t>(ParseFieldNumber(text, entry.fieldId, entry.decimals)) + marker;
-    // A whole number of plain digits, the commonest item, needs no more.
-    if (readNotes && !(AllDigits(text) && !text.empty())) [[unlikely]] {
+    // A whole number of plain digits needs no more.
+    if (readNotes && !number_shape::IsDigits(text)) [[unlikely]] {
       CheckNumberItem(entry, item, text);
     }
   }
@@ -185,41 +159,24 @@ void CFieldCodec::NoteRange(const ProtocolEntry& entry, std::uint64_t v) const {
 
 void CFieldCodec::CheckNumberItem(const ProtocolEntry& entry, std::string_view item,
                                   std::string_view parsed) const {
-  const bool amount = entry.fieldId == kFieldPrice || entry.fieldId == kFieldStock ||
-                      entry.fieldId == kFieldAmount22 || entry.fieldId == kFieldReal23;
   if (parsed.empty()) return;  // an empty item reads as 0 as it always did
-  // The form a number is written in: a sign, digits, at most one decimal
-  // separator with digits after it; around it only spaces.
-  const char* p = item.data();
-  const char* end = p + item.size();
-  while (p < end && *p == ' ') ++p;
-  while (end > p && end[-1] == ' ') --end;
-  if (p == end) return;
-  if (*p == '+' && entry.kind == kKindQuantity) {
-    ++p;
-  } else {
-    p += MinusSignLength(std::string_view(p, static_cast<std::size_t>(end - p)));
-  }
-  const char* const integer = p;
-  while (p < end && static_cast<unsigned>(*p - '0') < 10u) ++p;
   // The item is read up to its separator, or whole from its quotes: a comma
   // in it is a decimal separator whatever separates the items.
-  const bool separator = p < end && (*p == '.' || *p == ',');
-  const char* const fraction = separator ? ++p : p;
-  while (p < end && static_cast<unsigned>(*p - '0') < 10u) ++p;
-  const auto fractionDigits = static_cast<int>(p - fraction);
-  if (p != end || (fraction == integer + (separator ? 1 : 0) && fractionDigits == 0)) {
+  const number_shape::Shape shape = number_shape::ReadShape(item);
+  if (shape.begin == item.size()) return;  // spaces only
+  // Only a quantity takes a plus sign.
+  if (!shape.IsNumber() ||
+      (shape.sign == number_shape::Sign::kPlus && entry.kind != kKindQuantity)) {
     readNotes->Add(ReadNote::kNotWhole, entry.fieldId, item);
     return;
   }
+  const std::string_view fraction = shape.Fraction(item);
   // Fraction digits from `from` on that are not all zeros.
-  const auto nonZeroFrom = [fraction, fractionDigits](int from) {
-    for (int i = std::max(from, 0); i < fractionDigits; ++i) {
-      if (fraction[i] != '0') return true;
-    }
-    return false;
+  const auto nonZeroFrom = [fraction](int from) {
+    const std::size_t first = static_cast<std::size_t>(std::max(from, 0));
+    return first < fraction.size() && fraction.find_first_not_of('0', first) != fraction.npos;
   };
-  if (!amount) {
+  if (!IsAmountField(entry.fieldId)) {
     // A whole number takes its integer part: only zeros may follow.
     if (nonZeroFrom(0)) readNotes->Add(ReadNote::kNotWhole, entry.fieldId, item);
     return;
@@ -229,9 +186,7 @@ void CFieldCodec::CheckNumberItem(const ProtocolEntry& entry, std::string_view i
     // Fraction digits beyond the decimals round the amount: said, unless
     // they are the noise of a binary fraction printed in full.
     if (nonZeroFrom(expected)) {
-      const int tail = BinaryTailStart(
-          std::string_view(integer, static_cast<std::size_t>(fraction - integer - 1)),
-          std::string_view(fraction, static_cast<std::size_t>(fractionDigits)));
+      const int tail = BinaryTailStart(shape.Integer(item), fraction);
       if (tail < 0 || tail > expected) {
         readNotes->Add(ReadNote::kNumberForm, entry.fieldId, item);
       }
@@ -241,7 +196,8 @@ void CFieldCodec::CheckNumberItem(const ProtocolEntry& entry, std::string_view i
   // Every digit is a minor unit: a separator with other than the expected
   // decimals, or a column that writes some amounts with a separator and
   // others without, means a digit does not stand where it was meant to.
-  const bool wrongDecimals = separator && fractionDigits != expected;
+  const bool separator = shape.separator != 0;
+  const bool wrongDecimals = separator && static_cast<int>(fraction.size()) != expected;
   const bool mixed = readNotes->FormDiffers(
       entry.fieldId, separator ? ReadNotes::kWithSeparator : ReadNotes::kWithoutSeparator);
   if (wrongDecimals || (mixed && expected > 0)) {
@@ -277,19 +233,9 @@ inline std::string_view CFieldCodec::PlainItemView(const ProtocolEntry& entry, i
                               ? DelimitedTextView(start + 1, entry.width, true, stringSeparator)
                               : DelimitedTextView(start, entry.width, true, itemSeparator);
   if (entry.delimiter != kDelimFixed) {
-    // The text stopped at the first control byte or item separator, and so
-    // before any byte the separator scan stops at: the scan goes on from
-    // there instead of walking the text again. Quotes and separators above
-    // 0x80 (which the scan never matches) take the full scan.
-    const std::uint8_t separator = entry.delimiter == kDelimLine ? lineEnd : itemSeparator;
-    const bool resumable = !openQuote && itemSeparator < 0x80 &&
-                           (separator == itemSeparator || separator < 0x20) &&
-                           (entry.delimiter == kDelimFixedWidth || entry.delimiter == kDelimItem ||
-                            entry.delimiter == kDelimLine);
-    *cursor +=
-        resumable ? ScanFieldAfter(start, static_cast<std::int32_t>(text.size()),
-                                   entry.delimiter == kDelimFixedWidth ? entry.width : 0, separator)
-                  : SkipSeparator(start, entry.width, entry.delimiter);
+    const std::uint8_t next =
+        ByteAt(std::int64_t{start} + (openQuote ? 1 : 0) + static_cast<std::int64_t>(text.size()));
+    MovePastItem(entry, start, text.size(), next, openQuote, cursor);
   }
   if (entry.kind == kKindSpacePadded) {
     const std::size_t first = text.find_first_not_of(' ');
@@ -389,52 +335,18 @@ std::string_view CFieldCodec::NumberText(const ProtocolEntry& entry, std::int32_
   return std::string_view(digits, length);
 }
 
-int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, std::int32_t* cursor,
-                              std::int64_t value) {
-  std::uint64_t v = static_cast<std::uint64_t>(value);
-  if (IsTextKind(entry.kind)) {
-    const bool checkRange = field_rules::HeldToWriteRange(entry.fieldId);
-    if (checkRange && OutOfRange(entry, v)) inexact = true;
-    v = ApplyWriteRange(entry, v, checkRange);
-    char marker = 0;
-    if (entry.kind == kKindQuantity) v = MarkQuantity(v, &marker);
-    // Formatted in place: a marker, the number (at most 254 decimals) and
-    // padding up to a field of at most 255 bytes.
-    char text[1 + FormattedNumberLength(254) + 255];
-    std::size_t length = 0;
-    if (marker != 0) text[length++] = marker;
-    length += FormatFieldNumber(text + length, static_cast<std::int64_t>(v), EntryDecimals(entry));
-    if (entry.kind == kKindSpacePadded) length = PadFront(text, length, entry.width, ' ');
-    if (entry.kind == kKindZeroPadded) {
-      length = PadFront(text, length, entry.width, '0');
-      // What does not fit is cut, and the reader gets another number.
-      if (length > entry.width) {
-        length = entry.width;
-        inexact = numberCut = true;
-      }
-    }
-    if (entry.width != 0 && length > entry.width) inexact = numberCut = true;
-    return WriteItem(entry, cursor, std::string_view(text, length));
-  }
-  const int start = FieldStart(*cursor, entry);
-  switch (entry.kind) {
-    case kKindBcd: {
-      // Two digits a byte; more than nine bytes hold more than 64 bits do.
-      if (value < 0 || entry.width > 9 || v >= kPowersOfTen[2u * entry.width]) inexact = true;
-      return WriteBcd(start, entry.width, v, true);
-    }
-    case kKindSigned:
-    case kKindUnsigned: return EncodeIntegerField(entry, start, value);
-    case kKindBits: return EncodeBitsField(entry, start, value);
-    case kKindDouble: return EncodeReal(entry, cursor, static_cast<double>(value));
-    default: return 0;
-  }
+int CFieldCodec::EncodeBcdField(const ProtocolEntry& entry, int start, std::int64_t value) {
+  const auto v = static_cast<std::uint64_t>(value);
+  // Two digits a byte; more than nine bytes hold more than 64 bits do.
+  const bool fits = value >= 0 && entry.width <= 9 && v < kPowersOfTen[2u * entry.width];
+  Keep(fits ? kExact : kClamped, true);
+  return WriteBcd(start, entry.width, v, true);
 }
 
 int CFieldCodec::EncodeReal(const ProtocolEntry& entry, std::int32_t* cursor, double value) {
   if (entry.kind >= kKindText && entry.kind <= kKindBits) {
     const std::int64_t whole = TruncateToInt64(value);
-    if (static_cast<double>(whole) != value) inexact = true;
+    if (static_cast<double>(whole) != value) Keep(kRounded, true);
     return EncodeNumber(entry, cursor, whole);
   }
   if (entry.kind == kKindDouble) {
@@ -446,105 +358,115 @@ int CFieldCodec::EncodeReal(const ProtocolEntry& entry, std::int32_t* cursor, do
 
 int CFieldCodec::EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
                             std::string_view text) {
-  if (IsTextKind(entry.kind)) {
-    if (CsvQuoting() && entry.delimiter >= kDelimItem && entry.delimiter <= kDelimQuotedItem &&
-        (entry.delimiter == kDelimQuotedItem ||
-         csv_item::NeedsQuotes(text, static_cast<char>(itemSeparator),
-                               static_cast<char>(stringSeparator)))) {
-      // Quoted and doubled, the reader takes it back whole: padded as the
-      // field's rule pads it unquoted, or cut to the field.
-      for (const char c : text) {
-        if (static_cast<unsigned char>(c) < 0x20) inexact = true;
-      }
-      std::string_view item = text;
-      std::string padded;
-      if (entry.kind == kKindSpacePadded || entry.kind == kKindZeroPadded) {
-        padded.assign(std::max<std::size_t>(text.size(), entry.width), ' ');
-        std::copy(text.begin(), text.end(), padded.begin());
-        const std::span<char> shaped =
-            PadToWidth(entry.kind, entry.width, padded.data(), text.size(), &inexact);
-        item = std::string_view(shaped.data(), shaped.size());
-      } else if (entry.width != 0 && text.size() > entry.width) {
-        inexact = true;
-        item = text.substr(0, entry.width);
-      }
-      quotedItem.clear();
-      csv_item::AppendQuoted(item, static_cast<char>(stringSeparator), quotedItem);
-      return WriteItem(entry, cursor, quotedItem);
-    }
-    // A reader stops at a control byte and at the item separator, and drops
-    // the leading spaces of kind 4.
-    const char separator = static_cast<char>(itemSeparator);
-    const bool quoted = entry.delimiter == kDelimQuotedItem && stringSeparator != 0;
-    for (const char c : text) {
-      if (static_cast<unsigned char>(c) < 0x20 || c == separator ||
-          (quoted && c == static_cast<char>(stringSeparator))) {
-        inexact = true;
-        break;
-      }
-    }
-    if (entry.kind == kKindSpacePadded && !text.empty() && text.front() == ' ') inexact = true;
-    const bool padded = entry.kind == kKindSpacePadded || entry.kind == kKindZeroPadded;
-    if (!padded && !quoted) {
-      // Nothing to add to the text: written as it is.
-      if (entry.width != 0 && text.size() > entry.width) inexact = true;
-      return WriteItem(entry, cursor, text);
-    }
-    if (padded && entry.delimiter == kDelimFixed && text.size() <= entry.width) {
-      return WritePadded(entry, *cursor, text);
-    }
-    // Built in place after room for a quote: the text padded to the width.
-    char local[512];
-    std::string spill;
-    const std::size_t capacity = 2 + std::max<std::size_t>(text.size(), entry.width);
-    char* buffer = local;
-    if (capacity > sizeof local) {
-      spill.resize(capacity);
-      buffer = spill.data();
-    }
-    char* item = buffer + 1;
-    std::copy(text.begin(), text.end(), item);
-    std::size_t length = text.size();
-    if (padded) {
-      const std::span<char> shaped = PadToWidth(entry.kind, entry.width, item, length, &inexact);
-      item = shaped.data();
-      length = shaped.size();
-    }
-    if (entry.width != 0 && length > entry.width) inexact = true;
-    if (entry.delimiter == kDelimQuotedItem && stringSeparator != 0) {
-      const char quote = static_cast<char>(stringSeparator);
-      *--item = quote;
-      item[++length] = quote;
-      ++length;
-    }
-    return WriteItem(entry, cursor, std::string_view(item, length));
+  if (!IsTextKind(entry.kind)) return EncodeTextAsNumber(entry, cursor, text);
+  if (CsvQuoting() && entry.delimiter >= kDelimItem && entry.delimiter <= kDelimQuotedItem &&
+      (entry.delimiter == kDelimQuotedItem ||
+       csv_item::NeedsQuotes(text, static_cast<char>(itemSeparator),
+                             static_cast<char>(stringSeparator)))) {
+    return EncodeCsvQuoted(entry, cursor, text);
   }
+  // A reader stops at a control byte and at the item separator, and drops
+  // the leading spaces of kind 4.
+  FieldResult result = kExact;
+  const char separator = static_cast<char>(itemSeparator);
+  const bool quoted = entry.delimiter == kDelimQuotedItem && stringSeparator != 0;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == separator ||
+        (quoted && c == static_cast<char>(stringSeparator))) {
+      result = kCut;
+      break;
+    }
+  }
+  if (entry.kind == kKindSpacePadded && !text.empty() && text.front() == ' ') result |= kCut;
+  const bool padded = entry.kind == kKindSpacePadded || entry.kind == kKindZeroPadded;
+  if (!padded && !quoted) {
+    // Nothing to add to the text: written as it is.
+    if (entry.width != 0 && text.size() > entry.width) result |= kCut;
+    Keep(result, false);
+    return WriteItem(entry, cursor, text);
+  }
+  if (padded && entry.delimiter == kDelimFixed && text.size() <= entry.width) {
+    Keep(result, false);
+    return WritePadded(entry, *cursor, text);
+  }
+  // Built in place after room for a quote: the text padded to the width.
+  char local[512];
+  std::string spill;
+  const std::size_t capacity = 2 + std::max<std::size_t>(text.size(), entry.width);
+  char* buffer = local;
+  if (capacity > sizeof local) {
+    spill.resize(capacity);
+    buffer = spill.data();
+  }
+  char* item = buffer + 1;
+  std::copy(text.begin(), text.end(), item);
+  std::size_t length = text.size();
+  if (padded) {
+    const std::span<char> shaped = PadToWidth(entry.kind, entry.width, item, length, &result);
+    item = shaped.data();
+    length = shaped.size();
+  }
+  if (entry.width != 0 && length > entry.width) result |= kCut;
+  if (quoted) {
+    const char quote = static_cast<char>(stringSeparator);
+    *--item = quote;
+    item[++length] = quote;
+    ++length;
+  }
+  Keep(result, false);
+  return WriteItem(entry, cursor, std::string_view(item, length));
+}
+
+int CFieldCodec::EncodeCsvQuoted(const ProtocolEntry& entry, std::int32_t* cursor,
+                                 std::string_view text) {
+  // Quoted and doubled, the reader takes it back whole: padded as the
+  // field's rule pads it unquoted, or cut to the field.
+  FieldResult result = kExact;
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20) result = kCut;
+  }
+  std::string_view item = text;
+  std::string padded;
+  if (entry.kind == kKindSpacePadded || entry.kind == kKindZeroPadded) {
+    padded.assign(std::max<std::size_t>(text.size(), entry.width), ' ');
+    std::copy(text.begin(), text.end(), padded.begin());
+    const std::span<char> shaped =
+        PadToWidth(entry.kind, entry.width, padded.data(), text.size(), &result);
+    item = std::string_view(shaped.data(), shaped.size());
+  } else if (entry.width != 0 && text.size() > entry.width) {
+    result |= kCut;
+    item = text.substr(0, entry.width);
+  }
+  quotedItem.clear();
+  csv_item::AppendQuoted(item, static_cast<char>(stringSeparator), quotedItem);
+  Keep(result, false);
+  return WriteItem(entry, cursor, quotedItem);
+}
+
+int CFieldCodec::EncodeTextAsNumber(const ProtocolEntry& entry, std::int32_t* cursor,
+                                    std::string_view text) {
+  if (entry.kind == kKindEnd) return entry.width;
   const int d = EntryDecimals(entry);
-  // A text stored as a number is exact only as plain digits that fit. Their
-  // value, taken on the way, is what the parse gives them without decimals
-  // (a bar code, the usual text here, is read once, not twice).
-  bool digits = text.size() <= 18;
-  std::int64_t value = 0;
-  for (std::size_t i = 0; digits && i < text.size(); ++i) {
-    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
-    digits = digit < 10;
-    value = value * 10 + static_cast<std::int64_t>(digit);
-  }
+  // BCD takes the decimal separator whatever the options say; a bit field
+  // takes a whole number.
+  const NumberReading how = entry.kind == kKindBits
+                                ? kWholeNumber
+                                : NumberReading{d, entry.kind == kKindBcd || UseDecimalSeparator()};
+  NumberShape shape;
+  const std::int64_t value = WalkNumber<true>(text, how, &shape);
+  // A text stored as a number is exact only as plain digits that fit (18
+  // never wrap) in a field of whole numbers.
+  const bool digits = text.size() <= 18 && shape.consumed == text.size() && !shape.separator &&
+                      (text.empty() || static_cast<unsigned>(text.front() - '0') < 10u);
   const bool wholeNumber = entry.kind == kKindBcd ||
                            ((entry.kind == kKindSigned || entry.kind == kKindUnsigned) && d == 0);
-  if (entry.kind != kKindEnd && !(digits && wholeNumber)) inexact = true;
-  const bool taken = digits && d == 0;
+  if (!(digits && wholeNumber)) Keep(kUnmapped, false);
   switch (entry.kind) {
-    case kKindEnd: return entry.width;
-    case kKindBcd: return EncodeNumber(entry, cursor, taken ? value : ParseNumber(text, d, true));
+    case kKindBcd:
     case kKindSigned:
     case kKindUnsigned:
-      return EncodeNumber(entry, cursor,
-                          taken ? value : ParseNumber(text, d, UseDecimalSeparator()));
-    case kKindBits: return EncodeNumber(entry, cursor, ParseWholeNumber(text));
-    case kKindDouble:
-      return EncodeReal(entry, cursor,
-                        static_cast<double>(ParseNumber(text, d, UseDecimalSeparator())));
+    case kKindBits: return EncodeNumber(entry, cursor, value);
+    case kKindDouble: return EncodeReal(entry, cursor, static_cast<double>(value));
     default: return 0;
   }
 }

@@ -4,17 +4,20 @@
 // decimal separator, item and string separators, line end) and the
 // operations that move one field between the buffer and a number or text,
 // applying the entry's codec kind, delimiter mode, range, default and bias.
-// The record cursor belongs to the caller; operations that consume a
-// separated text field advance it. Bad data never throws: it gives defaults,
-// zeros or the digits read so far. Misuse throws CMemoryErrors.
+// Each operation is one chain of steps, each written once: locate the item
+// or bytes, convert (the number walk, BCD, bits, text), adapt (range, bias,
+// decimals, the quantity marker), store; the inline ones, which every field
+// of every record runs, are in fields/field_steps.h. What a write step did
+// is kept (WriteResults); what a read did not take as written is noted
+// (SetReadNotes). The record cursor belongs to the caller; operations that
+// consume a separated text field advance it. Bad data never throws: it
+// gives defaults, zeros or the digits read so far. Misuse throws
+// CMemoryErrors.
 #ifndef TARVEX_FIELDS_FIELD_CODEC_H_
 #define TARVEX_FIELDS_FIELD_CODEC_H_
 
-#include <algorithm>
-#include <charconv>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -62,8 +65,11 @@ class CFieldCodec final : public CBufferCodec {
   }
   ReadNotes* Notes() const { return readNotes; }
 
-  // The field's value as a 64-bit integer (bit pattern of a signed or unsigned number).
-  std::int64_t DecodeNumber(const ProtocolEntry& entry, std::int32_t* cursor) const;
+  // The field's value as a 64-bit integer (bit pattern of a signed or
+  // unsigned number). Inline: where the entry is a constant (a compiled
+  // plan), only its own kind's steps remain.
+  TARVEX_STEP_INLINE std::int64_t DecodeNumber(const ProtocolEntry& entry,
+                                               std::int32_t* cursor) const;
   double DecodeReal(const ProtocolEntry& entry, std::int32_t* cursor) const;
   // `quoted` lets a delimiter-4 text start with the string separator.
   std::string DecodeText(const ProtocolEntry& entry, std::int32_t* cursor, bool quoted) const;
@@ -87,62 +93,27 @@ class CFieldCodec final : public CBufferCodec {
     return ItemView(entry, cursor, quoted);
   }
 
-  // The short ways DecodeNumber and EncodeNumber take for the commonest
-  // fields, settled once per layout entry (ReadWayOf, WriteWayOf) by a table
-  // that moves thousands of records with one layout. A way gives exactly
-  // what the general operation gives; where the field's bytes do not suit
-  // it (a digit field holding something else), it takes the general one.
-  enum class ReadWay : std::uint8_t {
-    kGeneral,
-    kDigitsFixed,       // whole number in a fixed text field (ReadDigits)
-    kDigitsItem,        // whole number in a text item ended by the item separator
-    kDigitsFixedWidth,  // whole number in a field of its width or up to the item separator
-    kDigitsLine,        // whole number in the last text item of a line
-    kAmountFixed,       // amount in a fixed text field (ReadAmountDigits)
-    kAmountItem,        // amount in a text item ended by the item separator
-    kAmountLine,        // amount in the last text item of a line
-    kInteger,           // little-endian binary integer of 1-8 bytes
-    kBits,              // bit field
-  };
-  enum class WriteWay : std::uint8_t {
-    kGeneral,
-    kPlainText,  // a number as plain text, without padding or marker
-    kPadded,     // a number right-aligned in a fixed field (kinds 4, 5)
-    kQuantity,   // a number as plain text behind kind 6's marker
-    kInteger,    // little-endian binary integer of 1-8 bytes
-    kBits,       // bit field
-  };
-  // The most decimals an amount has on the short ways: the built-in
-  // layouts' largest (the price and stock of type 18).
-  static constexpr int kMostShortWayDecimals = 4;
-  // Constant expressions, so that a layout known when the program is
-  // compiled settles its ways then.
-  static constexpr ReadWay ReadWayOf(const ProtocolEntry& entry);
-  static constexpr WriteWay WriteWayOf(const ProtocolEntry& entry);
-  // DecodeNumber and EncodeNumber by the way the entry was given. The write
-  // is always inline: where the entry is a constant (a compiled plan), only
-  // its way's few instructions remain.
-  TARVEX_STEP_INLINE std::int64_t DecodeNumber(const ProtocolEntry& entry, ReadWay way,
-                                               std::int32_t* cursor) const;
-  TARVEX_STEP_INLINE int EncodeNumber(const ProtocolEntry& entry, WriteWay way,
-                                      std::int32_t* cursor, std::int64_t value);
-
   // Each returns the count written (bytes, characters, or bits for kind 10);
   // 0 when nothing is written; EncodeText returns the record length for kind 0.
-  int EncodeNumber(const ProtocolEntry& entry, std::int32_t* cursor, std::int64_t value);
+  // Inline: where the entry is a constant (a compiled plan), only its own
+  // kind's steps remain.
+  TARVEX_STEP_INLINE int EncodeNumber(const ProtocolEntry& entry, std::int32_t* cursor,
+                                      std::int64_t value);
   int EncodeReal(const ProtocolEntry& entry, std::int32_t* cursor, double value);
   int EncodeText(const ProtocolEntry& entry, std::int32_t* cursor, std::string_view text);
 
-  // Whether an Encode call since the last ClearInexact may have stored
-  // something a reader would not give back as it was handed in: a value
+  // What the Encode calls since the last ClearInexact did, the FieldResult
+  // bits of their steps: anything but kExact where one may have stored
+  // something a reader would not give back as it was handed in (a value
   // outside the field's range or width, a text cut to its field or holding
-  // bytes a reader stops at. Never false where that happened; it may be true
-  // where it did not, so a caller that must know reads the field back.
-  bool Inexact() const { return inexact; }
+  // bytes a reader stops at). Never kExact where that happened; a caller
+  // that must know reads the field back.
+  FieldResult WriteResults() const { return writeResults; }
+  bool Inexact() const { return writeResults != kExact; }
   // Whether such a call cut a number's text at its field's width: what is
   // left may read back otherwise with the decimal separator than without.
-  bool NumberCut() const { return numberCut; }
-  void ClearInexact() { inexact = numberCut = false; }
+  bool NumberCut() const { return (numberWritten & kCut) != 0; }
+  void ClearInexact() { writeResults = numberWritten = kExact; }
 
   // Numeric text of a field: amounts (fields 3, 5, 22, 23) with their
   // decimals, rounded to them, every other field as an integer. Field 2 and ids outside 1-27
@@ -162,103 +133,53 @@ class CFieldCodec final : public CBufferCodec {
                          std::uint8_t quote) const;
 
  private:
+  // The steps (fields/field_steps.h for the inline ones, which every field
+  // of every record runs).
+  NumberReading ReadingOf(int fieldId, std::uint8_t fieldDecimals) const;
   // The entry's decimal count; 255 stands for the codec's.
   int EntryDecimals(const ProtocolEntry& entry) const {
     return entry.decimals == kRunDecimals ? decimals : static_cast<std::int8_t>(entry.decimals);
   }
-  // A text item at the cursor, seen in place in the read buffer: up to its
-  // width, the terminator or a control byte, walked once where the
-  // separators allow. Moves the cursor by the delimiter mode and drops the
-  // leading spaces of kind 4; `quoted` lets the item be enclosed in the
-  // string separator.
+  // Locating a text item: in place in the read buffer, up to its width, the
+  // terminator or a control byte; the cursor moved by the delimiter mode,
+  // kind 4's leading spaces dropped, `quoted` letting it be enclosed in the
+  // string separator. Checks and CSV quoting take CheckedItemView.
   std::string_view ItemView(const ProtocolEntry& entry, std::int32_t* cursor, bool quoted) const;
-  // DecodeNumber of a text kind by parsing the item's text.
-  std::int64_t ParseTextNumber(const ProtocolEntry& entry, std::int32_t* cursor) const;
-  // ScanField from `start`, knowing that its first `skipped` bytes hold
-  // neither a control byte nor the item separator.
-  std::int32_t ScanFieldAfter(std::int32_t start, std::int32_t skipped, std::uint16_t maxLength,
-                              std::uint8_t separator) const;
-  // A number field holding nothing but digits (kind 4: spaces, then digits)
-  // up to its width or up to the item separator, read in one walk: the
-  // commonest field of the text formats. `way` is the entry's read way, one
-  // of the kDigits ways. False, with nothing moved, where the field holds
-  // anything else.
-  TARVEX_STEP_INLINE bool ReadDigits(const ProtocolEntry& entry, ReadWay way, std::int32_t* cursor,
-                                     std::uint64_t* value) const;
-  // The digits a text number field starts with, after kind 4's leading
-  // spaces, within its width: their value (wrapping as the general parse
-  // does), where they begin and end, and the field's end in `bytes`.
-  struct DigitRun {
-    std::size_t limit = 0;
-    std::size_t first = 0;
-    std::size_t end = 0;
-    std::uint64_t value = 0;
-  };
-  TARVEX_STEP_INLINE static DigitRun LeadingDigits(const ProtocolEntry& entry,
-                                                   std::span<const std::uint8_t> bytes);
-  // An amount written as the options expect, digits with the separator and
-  // the entry's decimals ("12.50") or, where the column allows, without
-  // ("12"), up to its width or the item separator: nearly every amount item.
-  // `way` is the entry's read way, one of the kAmount ways. False, with
-  // nothing moved, where the item holds anything else or its reading has
-  // something to note: the general parse then takes it.
-  TARVEX_STEP_INLINE bool ReadAmountDigits(const ProtocolEntry& entry, ReadWay way,
-                                           std::int32_t* cursor, std::uint64_t* value) const;
-  // The raw value of a kind-8/9 or kind-10 entry's field at `start`: one load
-  // where the buffer allows, else ReadInt or ReadBits.
-  TARVEX_STEP_INLINE std::uint64_t ReadIntegerField(const ProtocolEntry& entry, int start) const;
-  TARVEX_STEP_INLINE std::uint64_t ReadBitsField(const ProtocolEntry& entry, int start) const;
-  // EncodeNumber of a kind-8/9 and of a kind-10 entry's field at `start`.
-  TARVEX_STEP_INLINE int EncodeIntegerField(const ProtocolEntry& entry, int start,
-                                            std::int64_t value);
-  TARVEX_STEP_INLINE int EncodeBitsField(const ProtocolEntry& entry, int start, std::int64_t value);
-  // WriteInt (little-endian) and WriteBits of an entry's field, with single
-  // stores where the buffers allow.
-  TARVEX_STEP_INLINE int StoreInteger(int start, std::uint8_t size, std::uint64_t value);
-  TARVEX_STEP_INLINE int StoreBits(int start, std::uint8_t bitPosition, std::uint8_t bitCount,
-                                   std::uint64_t value);
-  // Writes `text` by the entry's delimiter mode and advances the cursor.
-  TARVEX_STEP_INLINE int WriteItem(const ProtocolEntry& entry, std::int32_t* cursor,
-                                   std::string_view text);
-  // Writes `text` right-aligned in the entry's fixed field, padded in front
-  // by the kind's pad (4: spaces, 5: zeros); it is no longer than the field.
-  TARVEX_STEP_INLINE int WritePadded(const ProtocolEntry& entry, std::int32_t cursor,
-                                     std::string_view text);
-
-  bool CsvQuoting() const { return quoteItems && stringSeparator != 0; }
-  // Settles what the settings make of a text item's read.
-  void Settle() { checkedItems = readNotes != nullptr || CsvQuoting(); }
-  // ItemView without checks or CSV quoting, of the item at `start`.
-  // Inline into its callers: it is the body of every text item's read.
   [[gnu::always_inline]] inline std::string_view PlainItemView(const ProtocolEntry& entry,
                                                                int start, std::int32_t* cursor,
                                                                bool quoted) const;
-  // ItemView with them.
   [[gnu::noinline]] std::string_view CheckedItemView(const ProtocolEntry& entry,
                                                      std::int32_t* cursor, bool quoted) const;
-  // The text of a CSV-quoted item, its doubled quotes undone: where
-  // ItemView's result lives until the next item is read.
-  mutable std::string unquoted;
-  // A CSV-quoted item as EncodeText writes it, kept to spare an allocation
-  // per item.
-  std::string quotedItem;
-  // A CSV-quoted item at `start`: its text, the cursor moved past it and
-  // its separator.
+  // A CSV-quoted item at `start`, its doubled quotes undone.
   std::string_view QuotedItemView(const ProtocolEntry& entry, int start,
                                   std::int32_t* cursor) const;
-  // The read range rules of the entry applied to `v` (where the field is
-  // held to them); a value the rules replace is noted.
-  TARVEX_STEP_INLINE std::uint64_t ReadRange(const ProtocolEntry& entry, std::uint64_t v) const {
-    if (!field_rules::HeldToReadRange(entry.fieldId)) return v;
-    const std::uint64_t read = field_rules::ApplyReadRange(entry, v);
-    // Only a value the rules replaced can differ from what was read ("without
-    // VAT" above the range is a value of its own).
-    if (readNotes && read != v - field_rules::Bias(entry)) [[unlikely]] {
-      NoteRange(entry, v);
-    }
-    return read;
-  }
+  // The cursor moved past an item at `start` whose text, `length` bytes,
+  // stopped at its width, a control byte or the item separator.
+  // `next`: the byte behind the text.
+  TARVEX_STEP_INLINE void MovePastItem(const ProtocolEntry& entry, int start, std::size_t length,
+                                       std::uint8_t next, bool openQuote,
+                                       std::int32_t* cursor) const;
+  // ScanField from `start`, its first `skipped` bytes known to end nothing.
+  std::int32_t ScanFieldAfter(std::int32_t start, std::int32_t skipped, std::uint16_t maxLength,
+                              std::uint8_t separator) const;
+  // Reading a number: of a text kind in place (false, nothing moved, where
+  // the item holds more than the number or has something to note) or after
+  // locating its item; of a binary field at `start`.
+  TARVEX_STEP_INLINE bool ReadNumberInPlace(const ProtocolEntry& entry, std::int32_t* cursor,
+                                            std::uint64_t* value) const;
+  std::int64_t ParseTextNumber(const ProtocolEntry& entry, std::int32_t* cursor) const;
+  TARVEX_STEP_INLINE std::uint64_t ReadIntegerField(const ProtocolEntry& entry, int start) const;
+  TARVEX_STEP_INLINE std::uint64_t ReadBitsField(const ProtocolEntry& entry, int start) const;
+  // The read range rules applied to `v` where the field is held to them; a
+  // value they replace is noted.
+  TARVEX_STEP_INLINE std::uint64_t ReadRange(const ProtocolEntry& entry, std::uint64_t v) const;
   [[gnu::cold, gnu::noinline]] void NoteRange(const ProtocolEntry& entry, std::uint64_t v) const;
+  // What the reading of an item notes (with read notes only).
+  TARVEX_STEP_INLINE bool AmountAsExpected(const ProtocolEntry& entry, std::size_t parsed,
+                                           const NumberShape& shape) const;
+  void CheckNumberItem(const ProtocolEntry& entry, std::string_view item,
+                       std::string_view parsed) const;
+  void CheckTextItem(const ProtocolEntry& entry, std::string_view text, std::uint8_t stop) const;
   // A zero-padded item of another length than its field's width was written
   // by another type's writer; a field without a width, or an empty item,
   // tells nothing.
@@ -266,407 +187,63 @@ class CFieldCodec final : public CBufferCodec {
     return entry.kind == kKindZeroPadded && entry.width != 0 && length != 0 &&
            length != entry.width;
   }
-  // The range of a quantity's text digits; a '+' or '-' marker moves it by
-  // this much.
+  // Writing a number: adapt (range and bias; kind 6's marker, whose digits
+  // hold 0 to kQuantityMarker - 1), format, fit to the field, store.
   static constexpr std::int64_t kQuantityMarker = 1'000'000'000;
-  // Kind 6 keeps 0 to 999,999,999 as digits; below and above that range a
-  // marker ('-' or '+', 0 when none) goes in front of what the digits hold.
-  // Returns the digits' value; a value the field cannot give back is inexact.
-  std::uint64_t MarkQuantity(std::uint64_t v, char* marker) {
-    std::int64_t m = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
-    if (static_cast<std::int64_t>(v) != m || m < 0 || m >= kQuantityMarker) inexact = true;
-    *marker = 0;
-    if (m <= -kQuantityMarker) {
-      *marker = '-';
-      m = -kQuantityMarker - m;
-    }
-    if (m > kQuantityMarker - 1) {
-      *marker = '+';
-      m -= kQuantityMarker;
-    }
-    return static_cast<std::uint64_t>(std::max<std::int64_t>(m, 0));
-  }
-  // Whether an amount's parse, as `shape` says, read the item `parsed` to its
-  // end with the decimals expected: the commonest case, settled inline.
-  bool AmountAsExpected(const ProtocolEntry& entry, std::string_view parsed,
-                        const NumberShape& shape) const {
-    if (shape.consumed != parsed.size() || !shape.digits) return false;
-    // The parse stops at the decimals: had the item more, it was not read to its end.
-    if (UseDecimalSeparator()) return true;
-    return (!shape.separator || shape.fractionDigits == EntryDecimals(entry)) &&
-           !readNotes->FormDiffers(entry.fieldId, shape.separator ? ReadNotes::kWithSeparator
-                                                                  : ReadNotes::kWithoutSeparator);
-  }
-  // Notes what a number item `item` of `entry` does not give as written;
-  // `parsed` is the part that was parsed.
-  void CheckNumberItem(const ProtocolEntry& entry, std::string_view item,
-                       std::string_view parsed) const;
-  // Notes what a text item `text` of `entry` does not give as written;
-  // `stop` is the byte the read stopped at.
-  void CheckTextItem(const ProtocolEntry& entry, std::string_view text, std::uint8_t stop) const;
+  TARVEX_STEP_INLINE static FieldResult AdaptForWrite(const ProtocolEntry& entry, std::uint64_t* v);
+  TARVEX_STEP_INLINE static FieldResult MarkQuantity(std::uint64_t* v, char* marker);
+  TARVEX_STEP_INLINE static FieldResult FitNumberText(const ProtocolEntry& entry, char* text,
+                                                      std::size_t* length);
+  TARVEX_STEP_INLINE int EncodeNumberText(const ProtocolEntry& entry, std::int32_t* cursor,
+                                          std::int64_t value);
+  TARVEX_STEP_INLINE int EncodeIntegerField(const ProtocolEntry& entry, int start,
+                                            std::int64_t value);
+  TARVEX_STEP_INLINE int EncodeBitsField(const ProtocolEntry& entry, int start, std::int64_t value);
+  int EncodeBcdField(const ProtocolEntry& entry, int start, std::int64_t value);
+  int EncodeCsvQuoted(const ProtocolEntry& entry, std::int32_t* cursor, std::string_view text);
+  int EncodeTextAsNumber(const ProtocolEntry& entry, std::int32_t* cursor, std::string_view text);
+  // Storing: little-endian integers and bit fields with single stores where
+  // the buffers allow; a text by the delimiter mode (the cursor advanced);
+  // a text right-aligned in its fixed field, padded by its kind (4: spaces,
+  // 5: zeros).
+  TARVEX_STEP_INLINE int StoreInteger(int start, std::uint8_t size, std::uint64_t value);
+  TARVEX_STEP_INLINE int StoreBits(int start, std::uint8_t bitPosition, std::uint8_t bitCount,
+                                   std::uint64_t value);
+  TARVEX_STEP_INLINE int WriteItem(const ProtocolEntry& entry, std::int32_t* cursor,
+                                   std::string_view text);
+  TARVEX_STEP_INLINE int WritePadded(const ProtocolEntry& entry, std::int32_t cursor,
+                                     std::string_view text);
+  // Adds what a write step did to WriteResults (`number`: of a number field).
+  TARVEX_STEP_INLINE void Keep(FieldResult result, bool number);
 
+  bool CsvQuoting() const { return quoteItems && stringSeparator != 0; }
+  // Settles what the settings make of a text item's read.
+  void Settle() { checkedItems = readNotes != nullptr || CsvQuoting(); }
+
+  // The text of a CSV-quoted item, its doubled quotes undone: where
+  // ItemView's result lives until the next item is read.
+  mutable std::string unquoted;
+  // A CSV-quoted item as EncodeText writes it, kept to spare an allocation
+  // per item.
+  std::string quotedItem;
   std::int8_t decimals = 0;
   std::uint8_t useDecimalSeparator = 1;
   std::uint8_t itemSeparator = ';';
   std::uint8_t lineEnd = '\r';
   std::uint8_t stringSeparator = 0;
   // The item separator ends a run of digits and is a byte the item scan
-  // stops at (ReadDigits may read up to it).
+  // stops at (a number may be read in place up to it).
   bool separatorEndsDigits = true;
-  bool inexact = false;
-  bool numberCut = false;
+  FieldResult writeResults = kExact;   // what the Encode calls did
+  FieldResult numberWritten = kExact;  // of them, what the number fields' did
   bool quoteItems = false;
   ReadNotes* readNotes = nullptr;
   bool checkedItems = false;  // ItemView takes CheckedItemView
 };
 
-// Inline: every number read from text passes here.
-inline std::int64_t CFieldCodec::ParseFieldNumber(std::string_view text, int fieldId,
-                                                  std::uint8_t fieldDecimals,
-                                                  NumberShape* shape) const {
-  int d = fieldDecimals == kRunDecimals ? decimals : static_cast<std::int8_t>(fieldDecimals);
-  if (decimals == -1) d = -1;
-  switch (fieldId) {
-    case kFieldPrice:
-    case kFieldStock:
-    case kFieldAmount22:
-    case kFieldReal23: return ParseNumber(text, d, UseDecimalSeparator(), shape);
-    case kFieldName: throw CMemoryErrors(kCodecBadArgument);
-    default:
-      if (fieldId < kFirstFieldId || fieldId > kLastFieldId + 1) {
-        throw CMemoryErrors(kCodecBadArgument);
-      }
-      return ParseWholeNumber(text, shape);
-  }
-}
-
-constexpr CFieldCodec::ReadWay CFieldCodec::ReadWayOf(const ProtocolEntry& entry) {
-  if (IsTextKind(entry.kind) && field_rules::IsWholeNumberField(entry.fieldId)) {
-    if (entry.delimiter == kDelimFixed && entry.width != 0) return ReadWay::kDigitsFixed;
-    if (entry.delimiter == kDelimItem) return ReadWay::kDigitsItem;
-    if (entry.delimiter == kDelimFixedWidth && entry.width != 0) return ReadWay::kDigitsFixedWidth;
-    if (entry.delimiter == kDelimLine) return ReadWay::kDigitsLine;
-  }
-  if (IsTextKind(entry.kind) && field_rules::IsAmountField(entry.fieldId)) {
-    if (entry.delimiter == kDelimFixed && entry.width != 0) return ReadWay::kAmountFixed;
-    if (entry.delimiter == kDelimItem) return ReadWay::kAmountItem;
-    if (entry.delimiter == kDelimLine) return ReadWay::kAmountLine;
-  }
-  if ((entry.kind == kKindSigned || entry.kind == kKindUnsigned) && entry.width <= 8) {
-    return ReadWay::kInteger;
-  }
-  if (entry.kind == kKindBits) return ReadWay::kBits;
-  return ReadWay::kGeneral;
-}
-
-constexpr CFieldCodec::WriteWay CFieldCodec::WriteWayOf(const ProtocolEntry& entry) {
-  // Kind 6 marks its digits.
-  if (entry.kind == kKindText || entry.kind == kKindWindowsText || entry.kind == kKindDosText) {
-    return WriteWay::kPlainText;
-  }
-  if ((entry.kind == kKindSpacePadded || entry.kind == kKindZeroPadded) &&
-      entry.delimiter == kDelimFixed) {
-    return WriteWay::kPadded;
-  }
-  if (entry.kind == kKindQuantity) return WriteWay::kQuantity;
-  if (entry.kind == kKindSigned || entry.kind == kKindUnsigned) return WriteWay::kInteger;
-  if (entry.kind == kKindBits) return WriteWay::kBits;
-  return WriteWay::kGeneral;
-}
-
-// The short ways, inline: they run for every field of every record.
-
-CFieldCodec::DigitRun CFieldCodec::LeadingDigits(const ProtocolEntry& entry,
-                                                 std::span<const std::uint8_t> bytes) {
-  DigitRun run;
-  run.limit = entry.width != 0 ? std::min<std::size_t>(bytes.size(), entry.width) : bytes.size();
-  std::size_t n = 0;
-  if (entry.kind == kKindSpacePadded) {
-    while (n < run.limit && bytes[n] == ' ') ++n;
-  }
-  run.first = n;
-  for (; n < run.limit && static_cast<unsigned>(bytes[n] - '0') < 10u; ++n) {
-    run.value = run.value * 10 + static_cast<unsigned>(bytes[n] - '0');
-  }
-  run.end = n;
-  return run;
-}
-
-bool CFieldCodec::ReadDigits(const ProtocolEntry& entry, ReadWay way, std::int32_t* cursor,
-                             std::uint64_t* value) const {
-  if (!separatorEndsDigits) return false;
-  // The line's end is found as the item walk finds it (ScanFieldAfter).
-  if (way == ReadWay::kDigitsLine && lineEnd >= 0x20) return false;
-  const std::uint8_t separator = itemSeparator;
-  const std::span<const std::uint8_t> bytes = ReadableFrom(std::int64_t{*cursor} + entry.offset);
-  const DigitRun run = LeadingDigits(entry, bytes);
-  const std::size_t limit = run.limit;
-  const std::size_t n = run.end;
-  const std::uint64_t v = run.value;
-  if (n == run.first) return false;
-  const std::uint8_t next = n < bytes.size() ? bytes[n] : 0;
-  if (way == ReadWay::kDigitsFixed) {
-    // The text ends at the width, or at a byte any text stops at.
-    if (n < limit && next >= 0x20 && next != separator) return false;
-  } else if (way == ReadWay::kDigitsFixedWidth) {
-    // The digits fill the field, or the separator ends them and is taken
-    // with them; after a control byte the walk has rules of its own.
-    if (n == entry.width) {
-      *cursor += static_cast<std::int32_t>(n);
-    } else if (n < limit && next == separator) {
-      *cursor += static_cast<std::int32_t>(n + 1);
-    } else {
-      return false;
-    }
-  } else if (way == ReadWay::kDigitsLine) {
-    // The last item of a line ends at a control byte (the line end) or the
-    // item separator, after which the rest of the line is skipped.
-    if (next >= 0x20 && next != separator) return false;
-    const int start = field_rules::FieldStart(*cursor, entry);
-    *cursor += ScanFieldAfter(start, static_cast<std::int32_t>(n), 0, lineEnd);
-  } else {
-    if (next != separator) return false;
-    *cursor += static_cast<std::int32_t>(n + 1);
-  }
-  if ((way == ReadWay::kDigitsItem || way == ReadWay::kDigitsLine) && readNotes &&
-      OtherWritersItem(entry, n)) [[unlikely]] {
-    ++readNotes->otherWriter;
-  }
-  *value = v;
-  return true;
-}
-
-bool CFieldCodec::ReadAmountDigits(const ProtocolEntry& entry, ReadWay way, std::int32_t* cursor,
-                                   std::uint64_t* value) const {
-  const int d = EntryDecimals(entry);
-  if (!separatorEndsDigits || decimals == -1 || d < 1 || d > kMostShortWayDecimals) return false;
-  const bool fixed = way == ReadWay::kAmountFixed;
-  // The line's end is found as the item walk finds it (ScanFieldAfter).
-  if (way == ReadWay::kAmountLine && (itemSeparator >= 0x80 || lineEnd >= 0x20)) return false;
-  const int start = field_rules::FieldStart(*cursor, entry);
-  const std::span<const std::uint8_t> bytes = ReadableFrom(start);
-  const DigitRun run = LeadingDigits(entry, bytes);
-  const std::size_t limit = run.limit;
-  std::size_t n = run.end;
-  std::uint64_t v = run.value;
-  if (n == run.first) return false;
-  // The item separator ends the item before it can be a decimal separator.
-  const bool point = n < limit && (bytes[n] == '.' || bytes[n] == ',') && bytes[n] != itemSeparator;
-  if (point) {
-    const std::size_t fraction = ++n;
-    for (; n < limit && static_cast<unsigned>(bytes[n] - '0') < 10u; ++n) {
-      v = v * 10 + static_cast<unsigned>(bytes[n] - '0');
-    }
-    if (n - fraction != static_cast<std::size_t>(d)) return false;
-  } else if (UseDecimalSeparator()) {
-    for (int k = 0; k < d; ++k) v *= 10;
-  }
-  // Where the item's text ends: at the width or a byte any text stops at;
-  // an item at its separator; the last item of a line at a control byte
-  // (the line end) or the item separator, after which the line is skipped.
-  const std::uint8_t next = n < bytes.size() ? bytes[n] : 0;
-  const bool stopped = next < 0x20 || next == itemSeparator;
-  if (fixed                         ? n < limit && !stopped
-      : way == ReadWay::kAmountItem ? next != itemSeparator
-                                    : !stopped) {
-    return false;
-  }
-  if (readNotes) {
-    // Without the separator in use, the form of the column tells what the
-    // item meant: one of another form is the general parse's to note.
-    if (!UseDecimalSeparator() &&
-        readNotes->FormDiffers(entry.fieldId,
-                               point ? ReadNotes::kWithSeparator : ReadNotes::kWithoutSeparator)) {
-      return false;
-    }
-    if (!fixed && OtherWritersItem(entry, n)) {
-      ++readNotes->otherWriter;
-    }
-  }
-  if (way == ReadWay::kAmountItem) {
-    *cursor += static_cast<std::int32_t>(n + 1);
-  } else if (way == ReadWay::kAmountLine) {
-    *cursor += ScanFieldAfter(start, static_cast<std::int32_t>(n), 0, lineEnd);
-  }
-  *value = v;
-  return true;
-}
-
-std::uint64_t CFieldCodec::ReadIntegerField(const ProtocolEntry& entry, int start) const {
-  const bool signExtend = entry.kind == kKindSigned;
-  if (entry.width > 8 || !WordReadable(start)) {
-    return ReadInt(start, entry.width, signExtend, false);
-  }
-  return WordInteger(start, entry.width, signExtend);
-}
-
-std::uint64_t CFieldCodec::ReadBitsField(const ProtocolEntry& entry, int start) const {
-  const unsigned shift = entry.decimals % 8u;
-  const std::int64_t first = std::int64_t{start} + entry.decimals / 8;
-  if (entry.width < 64 && shift + entry.width <= 64 && WordReadable(first)) {
-    return WordBits(first, shift, entry.width);
-  }
-  return ReadBits(start, entry.decimals, entry.width, false, false);
-}
-
-int CFieldCodec::StoreInteger(int start, std::uint8_t size, std::uint64_t value) {
-  if (size > 8) return WriteInt(start, size, value, false);
-  PutInteger(WritableBytes(start, size), size, value);
-  return size;
-}
-
-int CFieldCodec::StoreBits(int start, std::uint8_t bitPosition, std::uint8_t bitCount,
-                           std::uint64_t value) {
-  const unsigned shift = bitPosition % 8u;
-  const std::int64_t first = std::int64_t{start} + bitPosition / 8;
-  if (bitCount >= 64 || shift + bitCount > 64 || !WordReadable(first)) {
-    return WriteBits(start, bitPosition, bitCount, value, false, false);
-  }
-  // As WriteBits: the neighbouring bits kept from the read buffer, only the
-  // bytes the field touches stored.
-  const unsigned bits = shift + bitCount;
-  const std::size_t bytes = bits == 0 ? 1 : (bits - 1) / 8 + 1;
-  std::uint8_t* out = WritableBytes(first, bytes);
-  const std::uint64_t word =
-      (LoadWord(first) & (LowMask(shift) | ~LowMask(bits))) | (value & LowMask(bitCount)) << shift;
-  for (std::size_t k = 0; k < bytes; ++k) out[k] = static_cast<std::uint8_t>(word >> (8 * k));
-  return bitCount;
-}
-
-int CFieldCodec::WriteItem(const ProtocolEntry& entry, std::int32_t* cursor,
-                           std::string_view text) {
-  const int start = field_rules::FieldStart(*cursor, entry);
-  int written = 0;
-  switch (entry.delimiter) {
-    case kDelimFixed:
-    case kDelimFixedWidth:
-      // A text that fits its field, the usual case: the field zero-filled
-      // behind it, as WriteText does without a suffix.
-      if (entry.width != 0 && text.size() <= entry.width) {
-        std::uint8_t* out = WritableBytes(start, entry.width);
-        field_rules::CopyText(out, text);
-        field_rules::ZeroFill(out + text.size(), entry.width - text.size());
-        written = entry.width;
-      } else {
-        written = WriteText(start, entry.width, text, {});
-      }
-      if (entry.delimiter == kDelimFixed) return written;
-      break;
-    case kDelimItem:
-    case kDelimQuotedItem: {
-      // The text, the separator and a zero byte.
-      std::uint8_t* out = WritableBytes(start, text.size() + 2);
-      field_rules::CopyText(out, text);
-      out[text.size()] = itemSeparator;
-      out[text.size() + 1] = 0;
-      written = static_cast<int>(text.size() + 1);
-      break;
-    }
-    case kDelimLine: written = WriteText(start, 0, text, "\r\n"); break;
-    default: return 0;
-  }
-  *cursor += written;
-  return written;
-}
-
-int CFieldCodec::WritePadded(const ProtocolEntry& entry, std::int32_t cursor,
-                             std::string_view text) {
-  std::uint8_t* out = WritableBytes(field_rules::FieldStart(cursor, entry), entry.width);
-  std::memset(out, entry.kind == kKindSpacePadded ? ' ' : '0', entry.width - text.size());
-  field_rules::CopyText(out + (entry.width - text.size()), text);
-  return entry.width;
-}
-
-std::int64_t CFieldCodec::DecodeNumber(const ProtocolEntry& entry, ReadWay way,
-                                       std::int32_t* cursor) const {
-  std::uint64_t v = 0;
-  switch (way) {
-    case ReadWay::kDigitsFixed:
-    case ReadWay::kDigitsItem:
-    case ReadWay::kDigitsFixedWidth:
-    case ReadWay::kDigitsLine:
-      if (!ReadDigits(entry, way, cursor, &v)) {
-        return ParseTextNumber(entry, cursor);
-      }
-      v = ReadRange(entry, v);
-      return static_cast<std::int64_t>(v);
-    case ReadWay::kAmountFixed:
-    case ReadWay::kAmountItem:
-    case ReadWay::kAmountLine:
-      if (!ReadAmountDigits(entry, way, cursor, &v)) {
-        return ParseTextNumber(entry, cursor);
-      }
-      return static_cast<std::int64_t>(ReadRange(entry, v));
-    case ReadWay::kInteger:
-      return static_cast<std::int64_t>(
-          ReadIntegerField(entry, field_rules::FieldStart(*cursor, entry)));
-    case ReadWay::kBits:
-      v = ReadBitsField(entry, field_rules::FieldStart(*cursor, entry));
-      v = ReadRange(entry, v);
-      return static_cast<std::int64_t>(v);
-    default: break;
-  }
-  return DecodeNumber(entry, cursor);
-}
-
-int CFieldCodec::EncodeIntegerField(const ProtocolEntry& entry, int start, std::int64_t value) {
-  const auto v = static_cast<std::uint64_t>(value);
-  const unsigned bits = 8u * entry.width;
-  if (entry.width == 0 || entry.width > 8) {
-    inexact = true;
-  } else if (entry.width < 8) {
-    const bool fits = entry.kind == kKindSigned ? value >= -(std::int64_t{1} << (bits - 1)) &&
-                                                      value < (std::int64_t{1} << (bits - 1))
-                                                : value >= 0 && v >> bits == 0;
-    if (!fits) inexact = true;
-  }
-  return StoreInteger(start, entry.width, v);
-}
-
-int CFieldCodec::EncodeBitsField(const ProtocolEntry& entry, int start, std::int64_t value) {
-  auto v = static_cast<std::uint64_t>(value);
-  if (field_rules::OutOfRange(entry, v)) inexact = true;
-  v = field_rules::ApplyWriteRange(entry, v, true);
-  if (entry.width == 0 || entry.width >= 64 || v >> entry.width != 0) inexact = true;
-  return StoreBits(start, entry.decimals, entry.width, v);
-}
-
-int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, WriteWay way, std::int32_t* cursor,
-                              std::int64_t value) {
-  if (way == WriteWay::kInteger) {
-    return EncodeIntegerField(entry, field_rules::FieldStart(*cursor, entry), value);
-  }
-  if (way == WriteWay::kBits) {
-    return EncodeBitsField(entry, field_rules::FieldStart(*cursor, entry), value);
-  }
-  // The number as text. Beyond four decimals (which no built-in layout has) the
-  // general operation formats it.
-  const int d = EntryDecimals(entry);
-  if ((way != WriteWay::kPlainText && way != WriteWay::kPadded && way != WriteWay::kQuantity) ||
-      d < 0 || d > kMostShortWayDecimals) {
-    return EncodeNumber(entry, cursor, value);
-  }
-  const bool checkRange = field_rules::HeldToWriteRange(entry.fieldId);
-  auto v = static_cast<std::uint64_t>(value);
-  if (checkRange && field_rules::OutOfRange(entry, v)) inexact = true;
-  v = field_rules::ApplyWriteRange(entry, v, checkRange);
-  char digits[1 + FormattedNumberLength(kMostShortWayDecimals)];
-  std::size_t length = 0;
-  if (way == WriteWay::kQuantity) {
-    char marker;
-    v = MarkQuantity(v, &marker);
-    if (marker != 0) digits[length++] = marker;
-  }
-  length += field_rules::FormatFieldNumber(digits + length, static_cast<std::int64_t>(v), d);
-  if (way == WriteWay::kPadded) {
-    // One too long for its field is cut, which the general operation does.
-    if (length > entry.width) return EncodeNumber(entry, cursor, value);
-    return WritePadded(entry, *cursor, std::string_view(digits, length));
-  }
-  if (entry.width != 0 && length > entry.width) inexact = numberCut = true;
-  return WriteItem(entry, cursor, std::string_view(digits, length));
-}
-
 }  // namespace tarvex
+
+// The inline steps.
+#include "fields/field_steps.h"  // IWYU pragma: export
 
 #endif  // TARVEX_FIELDS_FIELD_CODEC_H_

@@ -1,7 +1,8 @@
 // The rules of a layout entry that every field operation applies: where the
 // field starts, how its range, default and bias shape a value, which fields
-// hold whole numbers, how a number becomes text. Inline, as the codec's short ways for the
-// commonest fields (field_codec.h) run them for every field of every record.
+// hold whole numbers, how a number becomes text, and what a step did
+// (FieldResult). Inline, as the codec's steps (fields/field_steps.h) run
+// them for every field of every record.
 #ifndef TARVEX_FIELDS_FIELD_RULES_H_
 #define TARVEX_FIELDS_FIELD_RULES_H_
 
@@ -24,6 +25,27 @@
 #else
 #define TARVEX_STEP_INLINE inline
 #endif
+
+namespace tarvex {
+
+// What a field's step did to a value on its way between the record and the
+// bytes, as bits: a field's chain of steps adds up theirs. What is read
+// becomes the source's read notes; what is written, the destination's
+// reason to read the record back.
+enum FieldResult : std::uint8_t {
+  kExact = 0,
+  kRounded = 1 << 0,    // digits or a fraction the field does not keep were dropped
+  kCut = 1 << 1,        // a text cut to its field, or holding bytes a reader stops at
+  kClamped = 1 << 2,    // a number beyond what the field's bytes or digits hold
+  kDefaulted = 1 << 3,  // a value outside the field's range, replaced by its default
+  kUnmapped = 1 << 4,   // a character or text the field has no counterpart for
+};
+
+constexpr FieldResult& operator|=(FieldResult& a, FieldResult b) {
+  return a = static_cast<FieldResult>(a | b);
+}
+
+}  // namespace tarvex
 
 namespace tarvex::field_rules {
 
@@ -122,6 +144,15 @@ inline void ZeroFill(std::uint8_t* out, std::size_t n) {
   } else {
     for (std::size_t i = 0; i < n; ++i) out[i] = 0;
   }
+}
+
+// The `length` characters at `text` moved right and padded in front to
+// `width`; returns the new length. `text` holds at least `width` characters.
+inline std::size_t PadFront(char* text, std::size_t length, std::size_t width, char pad) {
+  if (length >= width) return length;
+  std::memmove(text + (width - length), text, length);
+  std::fill_n(text, width - length, pad);
+  return width;
 }
 
 // FormatNumberTo, whole numbers written straight to their digits: `out`

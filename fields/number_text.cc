@@ -65,82 +65,15 @@ std::string FormatNumber(std::int64_t value, int decimals) {
   return text;
 }
 
-namespace {
-
-// ParseNumber, and how far it read where `shape` is given; inline into both
-// so that the plain parse carries nothing of the other. `round`: a digit
-// past the decimals rounds the amount, else it is cut off.
-template <bool kShape>
-inline std::int64_t Parse(std::string_view text, int decimals, bool useSeparator, bool round,
-                          NumberShape* shape) {
-  if (decimals < -1) throw CMemoryErrors(kCodecBadArgument);
-  const std::size_t sign = MinusSignLength(text);
-  text.remove_prefix(sign);
-
-  std::uint64_t value = 0;
-  bool separatorSeen = false;
-  int fractionDigits = 0;
-  bool scale = true;
-  std::size_t next = 0;  // where the first digit past the decimals would stand; 0: none
-  std::size_t i = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') {
-      value = value * 10 + static_cast<std::uint64_t>(c - '0');
-      if (separatorSeen) {
-        ++fractionDigits;
-        if (useSeparator && fractionDigits >= decimals) {
-          scale = false;
-          next = ++i;
-          break;
-        }
-      }
-    } else if (c == '.' || c == ',') {
-      if (separatorSeen) break;  // a second separator ends the number
-      if (decimals == 0 && useSeparator) {
-        scale = false;
-        next = i + 1;
-        break;
-      }
-      separatorSeen = true;
-    } else {
-      scale = false;
-      break;
-    }
-  }
-  if constexpr (kShape) {
-    shape->consumed = i + sign;
-    shape->separator = separatorSeen;
-    shape->fractionDigits = fractionDigits;
-    shape->digits = i > (separatorSeen ? 1u : 0u);
-  }
-  if (scale && useSeparator) {
-    for (int k = fractionDigits; k < decimals; ++k) value *= 10;
-  }
-  // Half away from zero: the magnitude rounds up, the sign comes after.
-  if (round && next != 0 && decimals >= 0 && next < text.size() && text[next] >= '5' &&
-      text[next] <= '9') {
-    ++value;
-  }
-  return static_cast<std::int64_t>(sign != 0 ? 0 - value : value);
-}
-
-}  // namespace
-
 std::int64_t ParseNumber(std::string_view text, int decimals, bool useSeparator) {
-  return Parse<false>(text, decimals, useSeparator, true, nullptr);
+  return WalkNumber<false>(text, {decimals, useSeparator, true}, nullptr);
 }
 
-std::int64_t ParseNumber(std::string_view text, int decimals, bool useSeparator,
-                         NumberShape* shape) {
-  if (!shape) return Parse<false>(text, decimals, useSeparator, true, nullptr);
-  return Parse<true>(text, decimals, useSeparator, true, shape);
+std::int64_t ParseWholeNumber(std::string_view text) {
+  return WalkNumber<false>(text, kWholeNumber, nullptr);
 }
 
-std::int64_t ParseWholeNumber(std::string_view text, NumberShape* shape) {
-  if (!shape) return Parse<false>(text, 0, true, false, nullptr);
-  return Parse<true>(text, 0, true, false, shape);
-}
+void ThrowBadDecimals() { throw CMemoryErrors(kCodecBadArgument); }
 
 int BinaryTailStart(std::string_view integer, std::string_view fraction) {
   constexpr std::size_t kRun = 6;

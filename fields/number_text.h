@@ -48,20 +48,6 @@ std::size_t FormatNumberTo(char* out, std::int64_t value, int decimals);
 // Throws CMemoryErrors(5) for decimals below -1.
 std::int64_t ParseNumber(std::string_view text, int decimals, bool useSeparator);
 
-// How far ParseNumber read a text, seen on the way.
-struct NumberShape {
-  std::size_t consumed = 0;  // characters up to where the number ended
-  bool separator = false;    // a decimal separator was read
-  int fractionDigits = 0;    // digits read after it
-  bool digits = false;       // any digit was read
-};
-// ParseNumber, saying in `shape` how far it read.
-std::int64_t ParseNumber(std::string_view text, int decimals, bool useSeparator,
-                         NumberShape* shape);
-// ParseNumber of a whole number: the integer part, whatever follows the
-// separator.
-std::int64_t ParseWholeNumber(std::string_view text, NumberShape* shape = nullptr);
-
 // The length of the minus sign `text` starts with, 0 when none: '-', the
 // minus sign U+2212 in UTF-8, or the en dash 0x96 that the Windows code
 // pages stand in for it (a spreadsheet's negative numbers saved in them).
@@ -70,6 +56,103 @@ constexpr std::size_t MinusSignLength(std::string_view text) {
   if (text.empty()) return 0;
   if (text.front() == '-' || text.front() == '\x96') return 1;
   return text.starts_with(kUtf8MinusSign) ? kUtf8MinusSign.size() : 0;
+}
+
+// How far WalkNumber read a text, seen on the way.
+struct NumberShape {
+  std::size_t consumed = 0;  // characters up to where the number ended
+  bool separator = false;    // a decimal separator was read
+  int fractionDigits = 0;    // digits read after it
+  bool digits = false;       // any digit was read
+};
+// ParseNumber of a whole number: the integer part, whatever follows the
+// separator.
+std::int64_t ParseWholeNumber(std::string_view text);
+
+// How a number's text is read: its decimals (-1: as written), whether the
+// decimal separator places them, and whether a digit past them rounds the
+// number (else it is cut off).
+struct NumberReading {
+  int decimals = 0;
+  bool useSeparator = true;
+  bool round = true;
+  // Reading a text in place: the item separator, which ends the text as a
+  // control byte does, before it can be a decimal separator. -1: the text
+  // is the item's alone.
+  int stop = -1;
+  // Whether a minus sign may lead (the plain digits of a text read in place
+  // need not look for one: a signed number is read after its item is
+  // located).
+  bool signs = true;
+};
+inline constexpr NumberReading kWholeNumber{0, true, false};
+
+[[noreturn]] void ThrowBadDecimals();
+
+// The one walk that reads a number's text, behind ParseNumber and the
+// codec's read of a number item in place; `shape`, with kShape, says how far
+// it read. Inline: it runs for every number of every text record.
+template <bool kShape>
+#if defined(__OPTIMIZE__)
+[[gnu::always_inline]]
+#endif
+inline std::int64_t
+WalkNumber(std::string_view text, const NumberReading& how, NumberShape* shape) {
+  const int decimals = how.decimals;
+  const bool useSeparator = how.useSeparator;
+  if (decimals < -1) ThrowBadDecimals();
+  const std::size_t sign = how.signs ? MinusSignLength(text) : 0;
+  text.remove_prefix(sign);
+
+  std::uint64_t value = 0;
+  bool separatorSeen = false;
+  int fractionDigits = 0;
+  bool scale = true;
+  std::size_t next = 0;  // where the first digit past the decimals would stand; 0: none
+  std::size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      value = value * 10 + static_cast<std::uint64_t>(c - '0');
+      if (separatorSeen) {
+        ++fractionDigits;
+        if (useSeparator && fractionDigits >= decimals) {
+          scale = false;
+          next = ++i;
+          break;
+        }
+      }
+    } else if (how.stop >= 0 && (static_cast<unsigned char>(c) < 0x20 ||
+                                 static_cast<unsigned char>(c) == how.stop)) {
+      break;  // read in place, the text ends at a control byte or the stop
+    } else if (c == '.' || c == ',') {
+      if (separatorSeen) break;  // a second separator ends the number
+      if (decimals == 0 && useSeparator) {
+        scale = false;
+        next = i + 1;
+        break;
+      }
+      separatorSeen = true;
+    } else {
+      scale = false;
+      break;
+    }
+  }
+  if constexpr (kShape) {
+    shape->consumed = i + sign;
+    shape->separator = separatorSeen;
+    shape->fractionDigits = fractionDigits;
+    shape->digits = i > (separatorSeen ? 1u : 0u);
+  }
+  if (scale && useSeparator) {
+    for (int k = fractionDigits; k < decimals; ++k) value *= 10;
+  }
+  // Half away from zero: the magnitude rounds up, the sign comes after.
+  if (how.round && next != 0 && decimals >= 0 && next < text.size() && text[next] >= '5' &&
+      text[next] <= '9') {
+    ++value;
+  }
+  return static_cast<std::int64_t>(sign != 0 ? 0 - value : value);
 }
 
 // Where the fraction digits of a number printed with more digits than its

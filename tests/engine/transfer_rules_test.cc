@@ -380,13 +380,13 @@ TEST(FieldPlanTest, CompiledReadsAndWritesMatchThePlansWalk) {
         ASSERT_EQ(walkBuffer, compiledBuffer) << where();
         ASSERT_EQ(std::memcmp(&walked, &written, sizeof written), 0) << where();
         ASSERT_EQ(walkPosition, compiledPosition) << where();
-        EXPECT_EQ(walker.Inexact(), compiler.Inexact()) << where();
+        EXPECT_EQ(walker.WriteResults(), compiler.WriteResults()) << where();
         EXPECT_EQ(walkWrite.storedPrice, compiledNotesOut.storedPrice) << where();
         EXPECT_EQ(walkWrite.storedStock, compiledNotesOut.storedStock) << where();
         EXPECT_EQ(walkWrite.stockLimitMarked, compiledNotesOut.stockLimitMarked) << where();
         EXPECT_EQ(walkWrite.stockZeroed, compiledNotesOut.stockZeroed) << where();
         EXPECT_EQ(walkWrite.nameUnmappable, compiledNotesOut.nameUnmappable) << where();
-        EXPECT_EQ(walkWrite.inexact, compiledNotesOut.inexact) << where();
+        EXPECT_EQ(walkWrite.results, compiledNotesOut.results) << where();
         if (plan.ended) walkPosition = compiledPosition += plan.endWidth;
       }
     }

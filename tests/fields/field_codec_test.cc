@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -357,117 +358,94 @@ TEST(FieldCodecTest, NumberFieldsReadAsTheirTextParsed) {
           << "image \"" << image << "\" kind " << int{kind} << " field " << field;
       ASSERT_EQ(cursor, textCursor) << "image \"" << image << "\" delimiter " << int{delimiter}
                                     << " width " << int{width} << " start " << int{start};
-      // The entry's short way gives the same.
-      std::int32_t wayCursor = 0;
-      ASSERT_EQ(source.codec().DecodeNumber(entry, CFieldCodec::ReadWayOf(entry), &wayCursor),
-                source.codec().ParseFieldNumber(text, field, kRunDecimals))
-          << "image \"" << image << "\" kind " << int{kind} << " field " << field;
-      ASSERT_EQ(wayCursor, textCursor) << "image \"" << image << "\"";
-      // And the same notes where a reader checks what it reads.
-      Source shortWay(image, 2, true, itemSeparator), general(image, 2, true, itemSeparator);
-      ReadNotes shortNotes, generalNotes;
-      shortWay.codec().SetReadNotes(&shortNotes);
-      general.codec().SetReadNotes(&generalNotes);
-      std::int32_t shortCursor = 0, generalCursor = 0;
-      ASSERT_EQ(shortWay.codec().DecodeNumber(entry, CFieldCodec::ReadWayOf(entry), &shortCursor),
-                general.codec().DecodeNumber(entry, &generalCursor))
-          << "image \"" << image << "\"";
-      ASSERT_EQ(shortCursor, generalCursor) << "image \"" << image << "\"";
-      ASSERT_EQ(shortNotes.notes.size(), generalNotes.notes.size())
-          << "image \"" << image << "\" kind " << int{kind} << " delimiter " << int{delimiter};
-      for (std::size_t n = 0; n < shortNotes.notes.size(); ++n) {
-        EXPECT_EQ(shortNotes.notes[n].kind, generalNotes.notes[n].kind);
-      }
-      ASSERT_EQ(shortNotes.otherWriter, generalNotes.otherWriter)
-          << "image \"" << image << "\" kind " << int{kind} << " delimiter " << int{delimiter}
-          << " width " << int{width};
     }
   }
 }
 
-// Amounts written as expected take a short way of their own: item after
-// item of a column, in every kind, delimiter, decimal count and separator
-// setting, it must give the general parse's values, cursors and notes (the
-// column's form included: "5" after "12.30" is noted either way).
-TEST(FieldCodecTest, AmountsReadByTheirShortWayAsByTheGeneralParse) {
-  const char alphabet[] = {'1', '0', '9', ' ', ';', ',', '.', '-', '+', 'a', '\r', '\0'};
-  testing::SmallRandom next(1217);
-  const auto digits = [&next](int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += static_cast<char>('0' + next() % 10);
-    return text;
+// Number items of a column read one after another: their values, and what
+// the reading notes of each, whether the number is walked where it stands
+// or its item is located first (a control byte or the item separator
+// behind the digits ends the text as it ends the item).
+TEST(FieldCodecTest, NumberItemsAreReadAndNotedAsWritten) {
+  struct Case {
+    const char* image;
+    CodecKind kind;
+    int field;
+    std::uint8_t width;
+    DelimiterMode delimiter;
+    bool useSeparator;
+    char itemSeparator;
+    std::vector<std::int64_t> values;
+    std::vector<ReadNote::Kind> notes;
+    std::uint32_t otherWriter;
   };
-  for (int round = 0; round < 20000; ++round) {
-    const std::int8_t decimals = static_cast<std::int8_t>(static_cast<int>(next() % 6) - 1);
-    const bool useSeparator = next() % 2 == 0;
-    const char itemSeparator = next() % 3 == 0 ? ',' : ';';
-    const DelimiterMode delimiter = std::array{kDelimFixed, kDelimItem, kDelimLine}[next() % 3];
-    const bool fixed = delimiter == kDelimFixed;
-    const auto width = static_cast<std::uint8_t>(next() % 4 == 0 ? 0 : 3 + next() % 8);
-    if (fixed && width == 0) continue;
-    // Three items of one column, mostly amounts of some form.
-    std::string image;
-    for (int item = 0; item < 3; ++item) {
-      std::string text;
-      if (next() % 4 != 0) {
-        if (next() % 4 == 0) text += "  ";
-        text += digits(1 + static_cast<int>(next() % 4));
-        if (next() % 3 != 0) {
-          text += next() % 2 ? '.' : ',';
-          text += digits(static_cast<int>(next() % 6));
-        }
-      } else {
-        for (std::uint32_t k = next() % 8; k > 0; --k)
-          text += alphabet[next() % std::size(alphabet)];
-      }
-      if (fixed) {
-        text.resize(width, next() % 2 ? ' ' : '\0');
-      } else if (delimiter == kDelimItem) {
-        text += itemSeparator;
-      } else {
-        text += std::array{"\r\n", "\r", "\n", ";x\r\n"}[next() % 4];
-      }
-      image += text;
+  constexpr auto kMarker = 1'000'000'000;
+  const Case cases[] = {
+      {"12.30;7;0,5;", kKindText, kFieldPrice, 0, kDelimItem, true, ';', {1230, 700, 50}, {}, 0},
+      // Without the separator every digit is a minor unit: a column that
+      // writes some amounts with it and others without is noted.
+      {"12.30;5;",
+       kKindText,
+       kFieldPrice,
+       0,
+       kDelimItem,
+       false,
+       ';',
+       {1230, 5},
+       {ReadNote::kNumberForm},
+       0},
+      {"1.255;-2;",
+       kKindText,
+       kFieldPrice,
+       0,
+       kDelimItem,
+       true,
+       ';',
+       {126, -200},
+       {ReadNote::kNumberForm},
+       0},
+      {"3;2.5;x;-4;",
+       kKindText,
+       kFieldDepartment,
+       0,
+       kDelimItem,
+       true,
+       ';',
+       {3, 2, 0, -4},
+       {ReadNote::kNotWhole, ReadNote::kNotWhole},
+       0},
+      // The text ends at the item separator or a control byte, before the
+      // number would: the amount is scaled as its text alone.
+      {"1.5,2,", kKindText, kFieldStock, 0, kDelimItem, true, ',', {1500, 2000}, {}, 0},
+      {"1.5\r", kKindText, kFieldPrice, 4, kDelimFixed, true, ';', {150}, {}, 0},
+      {"  42;", kKindSpacePadded, kFieldExtra21, 0, kDelimItem, true, ';', {42}, {}, 0},
+      {"007;07;", kKindZeroPadded, kFieldExtra21, 3, kDelimItem, true, ';', {7, 7}, {}, 1},
+      {"+5;-3;",
+       kKindQuantity,
+       kFieldStock,
+       0,
+       kDelimItem,
+       true,
+       ';',
+       {kMarker + 5000, -kMarker - 3000},
+       {},
+       0},
+      {"12\r\n", kKindText, kFieldExtra21, 0, kDelimLine, true, ';', {12}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    Source source(c.image, 2, c.useSeparator, c.itemSeparator);
+    ReadNotes notes;
+    source.codec().SetReadNotes(&notes);
+    const std::uint8_t decimals = c.field == kFieldStock ? 3 : kRunDecimals;
+    const ProtocolEntry entry = Entry(c.kind, c.field, 0, c.width, decimals, c.delimiter);
+    std::int32_t cursor = 0;
+    for (const std::int64_t expected : c.values) {
+      EXPECT_EQ(source.codec().DecodeNumber(entry, &cursor), expected) << c.image;
     }
-    const int fields[] = {kFieldPrice, kFieldStock, kFieldAmount22};
-    const int field = fields[next() % std::size(fields)];
-    const std::uint8_t entryDecimals =
-        next() % 2 ? kRunDecimals : static_cast<std::uint8_t>(next() % 6);
-    for (const CodecKind kind : {kKindText, kKindSpacePadded, kKindZeroPadded, kKindQuantity}) {
-      Source shortWay(image, decimals, useSeparator, itemSeparator);
-      Source general(image, decimals, useSeparator, itemSeparator);
-      ReadNotes shortNotes, generalNotes;
-      shortWay.codec().SetReadNotes(&shortNotes);
-      general.codec().SetReadNotes(&generalNotes);
-      std::int32_t shortCursor = 0, generalCursor = 0;
-      for (int item = 0; item < 3; ++item) {
-        const ProtocolEntry entry =
-            Entry(kind, field, static_cast<std::uint8_t>(fixed ? item * width : 0), width,
-                  entryDecimals, delimiter);
-        const CFieldCodec::ReadWay way = CFieldCodec::ReadWayOf(entry);
-        const CFieldCodec::ReadWay expectedWay = fixed ? CFieldCodec::ReadWay::kAmountFixed
-                                                 : delimiter == kDelimItem
-                                                     ? CFieldCodec::ReadWay::kAmountItem
-                                                     : CFieldCodec::ReadWay::kAmountLine;
-        ASSERT_EQ(way, expectedWay);
-        const auto where = [&] {
-          return "image \"" + image + "\" item " + std::to_string(item) + " kind " +
-                 std::to_string(kind) + " decimals " + std::to_string(decimals) + "/" +
-                 std::to_string(entryDecimals) + (useSeparator ? " with" : " without") +
-                 " separator";
-        };
-        ASSERT_EQ(shortWay.codec().DecodeNumber(entry, way, &shortCursor),
-                  general.codec().DecodeNumber(entry, &generalCursor))
-            << where();
-        ASSERT_EQ(shortCursor, generalCursor) << where();
-        ASSERT_EQ(shortNotes.notes.size(), generalNotes.notes.size()) << where();
-        for (std::size_t n = 0; n < shortNotes.notes.size(); ++n) {
-          EXPECT_EQ(shortNotes.notes[n].kind, generalNotes.notes[n].kind) << where();
-          EXPECT_EQ(shortNotes.notes[n].item, generalNotes.notes[n].item) << where();
-        }
-        ASSERT_EQ(shortNotes.otherWriter, generalNotes.otherWriter) << where();
-      }
-    }
+    std::vector<ReadNote::Kind> kinds;
+    for (const ReadNote& note : notes.notes) kinds.push_back(note.kind);
+    EXPECT_EQ(kinds, c.notes) << c.image;
+    EXPECT_EQ(notes.otherWriter, c.otherWriter) << c.image;
   }
 }
 
@@ -520,108 +498,109 @@ TEST(FieldCodecTest, BinaryFieldsMatchTheBufferOperationsEverywhere) {
   }
 }
 
-// Numbers written by an entry's short way: the same bytes, cursor and
-// inexact flag as the general operation, for every text and binary kind,
-// delimiter, width, range and value sign.
-TEST(FieldCodecTest, NumbersWrittenByTheirWayAsByTheGeneralOperation) {
-  testing::SmallRandom next(4242);
-  // Around the limits of one- and two-byte fields, of a quantity's marker
-  // and of 32 bits, and the extremes.
-  const std::int64_t values[] = {0,          7,           9,          10,          127,
-                                 128,        -128,        -129,       255,         256,
-                                 32767,      32768,       -32768,     -32769,      65535,
-                                 65536,      12345,       -3,         -1000000,    999999999,
-                                 1000000000, 1999999999,  -999999999, -1000000000, -1999999999,
-                                 2147483648, -2147483649, INT64_MIN,  INT64_MAX};
-  const int fields[] = {kFieldPluNumber, kFieldVatLevel, kFieldDepartment,
-                        kFieldStock,     kFieldExtra21,  kFieldPrice};
-  for (int round = 0; round < 4000; ++round) {
-    const CodecKind kinds[] = {kKindText,        kKindWindowsText, kKindDosText,
-                               kKindSpacePadded, kKindZeroPadded,  kKindQuantity,
-                               kKindSigned,      kKindUnsigned,    kKindBits};
-    const CodecKind kind = kinds[next() % std::size(kinds)];
-    const auto delimiter = static_cast<DelimiterMode>(next() % 5);
-    const auto width = static_cast<std::uint8_t>(next() % 3 == 0 ? 0 : next() % 10);
-    const std::uint8_t decimalChoices[] = {0, 0, 2, 4, 5, kRunDecimals};
-    const std::uint8_t decimals = decimalChoices[next() % std::size(decimalChoices)];
-    const std::int8_t runDecimals = next() % 5 == 0 ? std::int8_t{-1} : std::int8_t{3};
-    const auto minimum = static_cast<std::uint8_t>(next() % 3 == 0 ? next() % 3 : 0);
-    const auto maximum = static_cast<std::uint8_t>(next() % 2 == 0 ? next() % 12 : 0);
-    const auto defaultValue = static_cast<std::uint8_t>(next() % 9);
-    const auto bias = static_cast<std::int8_t>(next() % 3 == 0 ? -1 : 0);
-    const ProtocolEntry entry =
-        Entry(kind, fields[next() % std::size(fields)], static_cast<std::uint8_t>(next() % 3),
-              width, decimals, delimiter, minimum, maximum, defaultValue, bias);
-    const std::int64_t value = values[next() % std::size(values)];
-    Destination general(64, runDecimals), way(64, runDecimals);
-    std::int32_t generalCursor = 0;
-    std::int32_t wayCursor = 0;
-    int generalCount = 0;
-    int wayCount = 0;
-    // Refused alike (a binary field wider than eight bytes), or written alike.
-    ASSERT_EQ(CodecErrorOf([&] {
-                wayCount = way.codec().EncodeNumber(entry, CFieldCodec::WriteWayOf(entry),
-                                                    &wayCursor, value);
-              }),
-              CodecErrorOf([&] {
-                generalCount = general.codec().EncodeNumber(entry, &generalCursor, value);
-              }))
-        << "round " << round;
-    ASSERT_EQ(way.buffer(), general.buffer()) << "round " << round;
-    ASSERT_EQ(wayCount, generalCount) << "round " << round;
-    ASSERT_EQ(wayCursor, generalCursor) << "round " << round;
-    ASSERT_EQ(way.codec().Inexact(), general.codec().Inexact()) << "round " << round;
-  }
-}
-
-// Inexact is set exactly where a field cannot give the value back.
-TEST(FieldCodecTest, InexactMarksNumbersAFieldCannotHold) {
+// A number's write says what it did exactly where the field cannot give
+// the value back: clamped beyond a binary field's bytes or digits, cut
+// where its text is longer than the field.
+TEST(FieldCodecTest, WriteResultsMarkNumbersAFieldCannotHold) {
   struct Case {
     CodecKind kind;
     std::uint8_t width;
     std::int64_t value;
-    bool inexact;
+    FieldResult result;
   };
   const Case cases[] = {
-      {kKindSigned, 1, 127, false},
-      {kKindSigned, 1, 128, true},
-      {kKindSigned, 1, -128, false},
-      {kKindSigned, 1, -129, true},
-      {kKindSigned, 2, 32767, false},
-      {kKindSigned, 2, 32768, true},
-      {kKindSigned, 8, INT64_MIN, false},
-      {kKindSigned, 9, 0, true},
-      {kKindUnsigned, 1, 255, false},
-      {kKindUnsigned, 1, 256, true},
-      {kKindUnsigned, 1, -1, true},
-      {kKindUnsigned, 8, -1, false},
-      {kKindUnsigned, 0, 0, true},
-      {kKindBits, 3, 7, false},
-      {kKindBits, 3, 8, true},
-      {kKindBcd, 2, 9999, false},
-      {kKindBcd, 2, 10000, true},
-      {kKindBcd, 2, -1, true},
-      {kKindBcd, 9, 999'999'999'999'999'999, false},
-      {kKindBcd, 9, 1'000'000'000'000'000'000, true},
-      {kKindBcd, 10, 1, true},
+      {kKindSigned, 1, 127, kExact},
+      {kKindSigned, 1, 128, kClamped},
+      {kKindSigned, 1, -128, kExact},
+      {kKindSigned, 1, -129, kClamped},
+      {kKindSigned, 2, 32767, kExact},
+      {kKindSigned, 2, 32768, kClamped},
+      {kKindSigned, 8, INT64_MIN, kExact},
+      {kKindSigned, 9, 0, kClamped},
+      {kKindUnsigned, 1, 255, kExact},
+      {kKindUnsigned, 1, 256, kClamped},
+      {kKindUnsigned, 1, -1, kClamped},
+      {kKindUnsigned, 8, -1, kExact},
+      {kKindUnsigned, 0, 0, kClamped},
+      {kKindBits, 3, 7, kExact},
+      {kKindBits, 3, 8, kClamped},
+      {kKindBcd, 2, 9999, kExact},
+      {kKindBcd, 2, 10000, kClamped},
+      {kKindBcd, 2, -1, kClamped},
+      {kKindBcd, 9, 999'999'999'999'999'999, kExact},
+      {kKindBcd, 9, 1'000'000'000'000'000'000, kClamped},
+      {kKindBcd, 10, 1, kClamped},
       // Padded text: a zero-padded number too long for its field is cut.
-      {kKindZeroPadded, 3, 123, false},
-      {kKindZeroPadded, 3, 7, false},
-      {kKindZeroPadded, 3, 12345, true},
-      {kKindZeroPadded, 3, -12, false},
-      {kKindZeroPadded, 3, -123, true},
-      {kKindSpacePadded, 3, 999, false},
-      {kKindSpacePadded, 3, 1000, true},
-      {kKindText, 2, 99, false},
-      {kKindText, 2, 100, true},
+      {kKindZeroPadded, 3, 123, kExact},
+      {kKindZeroPadded, 3, 7, kExact},
+      {kKindZeroPadded, 3, 12345, kCut},
+      {kKindZeroPadded, 3, -12, kExact},
+      {kKindZeroPadded, 3, -123, kCut},
+      {kKindSpacePadded, 3, 999, kExact},
+      {kKindSpacePadded, 3, 1000, kCut},
+      {kKindText, 2, 99, kExact},
+      {kKindText, 2, 100, kCut},
   };
   for (const Case& c : cases) {
     Destination destination(16);
     const ProtocolEntry entry = Entry(c.kind, kFieldExtra21, 0, c.width);
     std::int32_t cursor = 0;
     CodecErrorOf([&] { destination.codec().EncodeNumber(entry, &cursor, c.value); });
-    EXPECT_EQ(destination.codec().Inexact(), c.inexact)
-        << "kind " << int{c.kind} << " width " << int{c.width} << " value " << c.value;
+    const auto where = [&] {
+      return "kind " + std::to_string(c.kind) + " width " + std::to_string(c.width) + " value " +
+             std::to_string(c.value);
+    };
+    EXPECT_EQ(destination.codec().WriteResults(), c.result) << where();
+    EXPECT_EQ(destination.codec().Inexact(), c.result != kExact) << where();
+    EXPECT_EQ(destination.codec().NumberCut(), c.result == kCut) << where();
+  }
+}
+
+// The other steps of a write say what they did too: a range's default, a
+// quantity's marker that cannot hold the value, a fraction a whole field
+// drops, a text a reader would stop in or that a number field cannot hold.
+// A text's result is no number's cut.
+TEST(FieldCodecTest, WriteResultsSayWhatEachStepDid) {
+  const ProtocolEntry vat = Entry(kKindText, kFieldVatLevel, 0, 1, 0, kDelimItem, 0, 6, 0);
+  const ProtocolEntry quantity = Entry(kKindQuantity, kFieldStock, 0, 12, 3, kDelimItem);
+  const ProtocolEntry integer = Entry(kKindSigned, kFieldExtra21, 0, 4);
+  const ProtocolEntry name = Entry(kKindText, kFieldName, 0, 5, 0, kDelimItem);
+  const ProtocolEntry bcd = Entry(kKindBcd, kFieldBarcode, 0, 7);
+  struct Case {
+    const char* what;
+    std::function<void(CFieldCodec&, std::int32_t*)> write;
+    FieldResult result;
+    bool numberCut;
+  };
+  const Case cases[] = {
+      {"vat in range", [&](CFieldCodec& c, std::int32_t* at) { c.EncodeNumber(vat, at, 6); },
+       kExact, false},
+      {"vat out of range", [&](CFieldCodec& c, std::int32_t* at) { c.EncodeNumber(vat, at, 7); },
+       kDefaulted, false},
+      {"quantity beyond its marker",
+       [&](CFieldCodec& c, std::int32_t* at) { c.EncodeNumber(quantity, at, -5); }, kClamped,
+       false},
+      {"fraction dropped",
+       [&](CFieldCodec& c, std::int32_t* at) { c.EncodeReal(integer, at, 2.5); }, kRounded, false},
+      {"whole real", [&](CFieldCodec& c, std::int32_t* at) { c.EncodeReal(integer, at, 2.0); },
+       kExact, false},
+      {"text too long", [&](CFieldCodec& c, std::int32_t* at) { c.EncodeText(name, at, "Apples"); },
+       kCut, false},
+      {"text holding the separator",
+       [&](CFieldCodec& c, std::int32_t* at) { c.EncodeText(name, at, "a;b"); }, kCut, false},
+      {"digits in a number field",
+       [&](CFieldCodec& c, std::int32_t* at) { c.EncodeText(bcd, at, "8590001"); }, kExact, false},
+      {"letters in a number field",
+       [&](CFieldCodec& c, std::int32_t* at) { c.EncodeText(bcd, at, "85x"); }, kUnmapped, false},
+  };
+  for (const Case& c : cases) {
+    Destination destination(32);
+    std::int32_t cursor = 0;
+    c.write(destination.codec(), &cursor);
+    EXPECT_EQ(destination.codec().WriteResults(), c.result) << c.what;
+    EXPECT_EQ(destination.codec().NumberCut(), c.numberCut) << c.what;
+    destination.codec().ClearInexact();
+    EXPECT_EQ(destination.codec().WriteResults(), kExact) << c.what;
   }
 }
 

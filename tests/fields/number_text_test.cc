@@ -113,12 +113,12 @@ TEST(ParseNumberTest, WholeNumbersAreNotRounded) {
   EXPECT_EQ(ParseWholeNumber("12.9"), 12);
   EXPECT_EQ(ParseNumber("12.9", 0, true), 13);
   NumberShape shape;
-  EXPECT_EQ(ParseNumber("\xE2\x88\x92"
-                        "1.5",
-                        1, true, &shape),
+  EXPECT_EQ(WalkNumber<true>("\xE2\x88\x92"
+                             "1.5",
+                             {1, true, true}, &shape),
             -15);
   EXPECT_EQ(shape.consumed, 6u);
-  EXPECT_EQ(ParseNumber("1.239", 2, true, &shape), 124);
+  EXPECT_EQ(WalkNumber<true>("1.239", {2, true, true}, &shape), 124);
   EXPECT_EQ(shape.consumed, 4u);  // the rounding digit is not read as part of it
 }
 
