@@ -126,7 +126,7 @@ void SayFieldsNotRead(const SourceAnalysis& source, int type, const std::string&
 
 void SayCodePageHint(const CountryRules& rules, const SourceAnalysis& source, int type,
                      const std::string& path, std::ostream& err) {
-  constexpr std::size_t kNamesLookedAt = 50;
+  constexpr std::size_t kNamesLookedAt = 12;  // enough to tell, and cheap beside a run
   const std::string hint = CodePageHint(
       rules, CTextSource::Program(),
       RecordPreview(rules, type, source.ImageFor(type), source.OptionsFor(type), kNamesLookedAt));

@@ -52,15 +52,40 @@ std::vector<std::uint32_t> CodePoints(const std::string& text) {
   return points;
 }
 
-// Whether `word` (ASCII letters and bytes beyond ASCII) reads as letters of
-// one script in `codePage`.
-bool WordFits(const std::string& word, const char* codePage) {
+// The script of each byte from 0x80 on in `codePage`, worked out once.
+using ScriptTable = std::array<Script, 128>;
+ScriptTable ScriptsOf(const char* codePage) {
+  ScriptTable scripts{};
   CTextConverter converter("UTF-8", codePage, "\xEF\xBF\xBD");
-  std::string utf8;
-  converter.Convert(word, utf8);
+  for (int c = 0x80; c <= 0xFF; ++c) {
+    std::string utf8;
+    converter.Convert(std::string(1, static_cast<char>(c)), utf8);
+    const std::vector<std::uint32_t> points = CodePoints(utf8);
+    scripts[c - 0x80] = points.size() == 1 ? ScriptOf(points[0]) : Script::kNone;
+  }
+  return scripts;
+}
+const ScriptTable& ScriptTableOf(const std::string& codePage) {
+  static const std::vector<ScriptTable> tables = [] {
+    std::vector<ScriptTable> all;
+    for (const CodePageModules& candidate : Candidates())
+      all.push_back(ScriptsOf(candidate.codePage));
+    return all;
+  }();
+  for (std::size_t i = 0; i < Candidates().size(); ++i) {
+    if (codePage == Candidates()[i].codePage) return tables[i];
+  }
+  static const ScriptTable none{};  // a code page of no candidate: no letters beyond ASCII
+  return none;
+}
+
+// Whether `word` (ASCII letters and bytes beyond ASCII) reads as letters of
+// one script in the code page of `scripts`.
+bool WordFits(const std::string& word, const ScriptTable& scripts) {
   Script script = Script::kNone;
-  for (const std::uint32_t c : CodePoints(utf8)) {
-    const Script s = ScriptOf(c);
+  for (const char c : word) {
+    const auto b = static_cast<unsigned char>(c);
+    const Script s = b < 0x80 ? Script::kLatin : scripts[b - 0x80];
     if (s == Script::kNone || (script != Script::kNone && s != script)) return false;
     script = s;
   }
@@ -72,20 +97,10 @@ bool WordFits(const std::string& word, const char* codePage) {
 // a sign in all of them (the degree of "10°") is no mojibake.
 bool IsWordByte(unsigned char b) {
   if (b < 0x80) return (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
-  static const std::array<bool, 128> letterSomewhere = [] {
-    std::array<bool, 128> letters{};
-    for (const CodePageModules& candidate : Candidates()) {
-      CTextConverter converter("UTF-8", candidate.codePage, "\xEF\xBF\xBD");
-      for (int c = 0x80; c <= 0xFF; ++c) {
-        std::string utf8;
-        converter.Convert(std::string(1, static_cast<char>(c)), utf8);
-        const std::vector<std::uint32_t> points = CodePoints(utf8);
-        if (points.size() == 1 && ScriptOf(points[0]) != Script::kNone) letters[c - 0x80] = true;
-      }
-    }
-    return letters;
-  }();
-  return letterSomewhere[b - 0x80];
+  for (const CodePageModules& candidate : Candidates()) {
+    if (ScriptTableOf(candidate.codePage)[b - 0x80] != Script::kNone) return true;
+  }
+  return false;
 }
 
 // The words of `names` with a byte beyond ASCII: only they can tell code pages apart.
@@ -109,9 +124,10 @@ std::vector<std::string> TellingWords(const std::vector<std::string>& names) {
   return words;
 }
 
-bool AllFit(const std::vector<std::string>& words, const char* codePage) {
+bool AllFit(const std::vector<std::string>& words, const std::string& codePage) {
+  const ScriptTable& scripts = ScriptTableOf(codePage);
   for (const std::string& word : words) {
-    if (!WordFits(word, codePage)) return false;
+    if (!WordFits(word, scripts)) return false;
   }
   return true;
 }
@@ -120,7 +136,7 @@ bool AllFit(const std::vector<std::string>& words, const char* codePage) {
 
 CodePageFit FitNames(const std::vector<std::string>& names, const std::string& boundCodePage) {
   const std::vector<std::string> words = TellingWords(names);
-  if (words.empty() || AllFit(words, boundCodePage.c_str())) return {};
+  if (words.empty() || AllFit(words, boundCodePage)) return {};
   for (const CodePageModules& candidate : Candidates()) {
     if (candidate.codePage == boundCodePage) continue;
     if (!AllFit(words, candidate.codePage)) continue;
