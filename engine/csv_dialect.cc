@@ -102,91 +102,85 @@ SeparatorFit FitOf(const std::vector<std::string_view>& lines, char separator) {
   return fit;
 }
 
-}  // namespace
-
-FoundCsvOptions FindCsvOptions(const CountryRules& rules, std::span<const std::uint8_t> image,
-                               const CsvOptions& given) {
-  FoundCsvOptions result{given, {}};
-  CsvOptions& options = result.options;
-  std::string_view text(reinterpret_cast<const char*>(image.data()), image.size());
-  if (given.given == CsvOptions::kAllGiven) return result;
-
-  const bool bom = text.starts_with(kUtf8Bom);
-  if (bom) text.remove_prefix(kUtf8Bom.size());
-  if (!IsText(text)) return result;
-  if (!given.IsGiven(CsvOptions::kEncodingGiven) && (bom || LooksLikeUtf8(text))) {
-    options.encoding = TextEncoding::kUtf8;
-    result.found.push_back({bom ? FoundOption::kEncodingUtf8WithMark : FoundOption::kEncodingUtf8});
-  }
-
+// The lines a file's options are found from: the first kLinesLooked that
+// are not left empty under either separator (they tell nothing).
+std::vector<std::string_view> SampleLines(std::string_view text) {
   std::vector<std::string_view> lines;
   lines.reserve(kSampleLinesReserved);
   ForEachLine(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
               [&lines](std::string_view line) {
-                // Rows left empty under either separator tell nothing.
                 const bool empty = std::all_of(line.begin(), line.end(), [](char c) {
                   return csv_item::IsEmptyRowByte(c, ';') || c == ',';
                 });
                 if (!empty) lines.push_back(line);
                 return lines.size() < kLinesLooked;
               });
-  if (lines.empty()) return result;
+  return lines;
+}
 
-  if (!given.IsGiven(CsvOptions::kItemSeparatorGiven)) {
-    const SeparatorFit semicolon = FitOf(lines, ';');
-    const SeparatorFit comma = FitOf(lines, ',');
-    if (comma.lines > semicolon.lines && options.itemSeparator != ',') {
-      options.itemSeparator = ',';
-      result.found.push_back({FoundOption::kSeparatorComma});
-    } else if (semicolon.lines > comma.lines && options.itemSeparator != ';') {
-      options.itemSeparator = ';';
-      result.found.push_back({FoundOption::kSeparatorSemicolon});
-    }
+void FindItemSeparator(const std::vector<std::string_view>& lines, FoundCsvOptions& result) {
+  CsvOptions& options = result.options;
+  const SeparatorFit semicolon = FitOf(lines, ';');
+  const SeparatorFit comma = FitOf(lines, ',');
+  if (comma.lines > semicolon.lines && options.itemSeparator != ',') {
+    options.itemSeparator = ',';
+    result.found.push_back({FoundOption::kSeparatorComma});
+  } else if (semicolon.lines > comma.lines && options.itemSeparator != ';') {
+    options.itemSeparator = ';';
+    result.found.push_back({FoundOption::kSeparatorSemicolon});
   }
-  // A file without a quote character quotes nothing.
-  if (!given.IsGiven(CsvOptions::kStringSeparatorGiven) &&
-      text.find(kQuote) != std::string_view::npos) {
-    bool quoted = false;
-    for (const std::string_view line : lines) {
-      csv_item::ForEachItem(line, {static_cast<char>(options.itemSeparator), kQuote},
-                            [&quoted](const csv_item::Item& item) {
-                              quoted = quoted || (item.raw.size() >= 2 && item.Quoted() &&
-                                                  item.quotes.end == item.raw.size());
-                            });
-      if (quoted) break;
-    }
-    if (quoted && options.stringSeparator != kQuote) {
-      options.stringSeparator = kQuote;
-      result.found.push_back({FoundOption::kStringQuotes});
-    }
-  }
+}
 
-  // The amounts, where the file has the shape of the CSV type.
-  const std::vector<ProtocolEntry> layout = LayoutOf(rules, kCsvType);
+void FindStringSeparator(const std::vector<std::string_view>& lines, FoundCsvOptions& result) {
+  CsvOptions& options = result.options;
+  bool quoted = false;
+  for (const std::string_view line : lines) {
+    csv_item::ForEachItem(line, {static_cast<char>(options.itemSeparator), kQuote},
+                          [&quoted](const csv_item::Item& item) {
+                            quoted = quoted || (item.raw.size() >= 2 && item.Quoted() &&
+                                                item.quotes.end == item.raw.size());
+                          });
+    if (quoted) break;
+  }
+  if (quoted && options.stringSeparator != kQuote) {
+    options.stringSeparator = kQuote;
+    result.found.push_back({FoundOption::kStringQuotes});
+  }
+}
+
+// The fraction digits each amount of `lines` is written with (-1: none),
+// with the decimals its field expects (-1: the run's), and what the run's
+// amounts (the prices) show.
+struct Amount {
+  int digits;
+  int expected;
+};
+struct AmountsShown {
+  std::vector<Amount> amounts;
+  std::array<std::size_t, kMostDigitsCounted + 1> priceShown{};  // by digits shown
+  bool priceUniform = true;
+};
+
+// The amounts of `lines` where the file has the shape of the CSV type of
+// `layout`; none where that type's items are not all separated.
+AmountsShown AmountsOf(const std::vector<ProtocolEntry>& layout,
+                       const std::vector<std::string_view>& lines, char separator) {
+  AmountsShown shown;
   std::size_t items = 0;
   for (const ProtocolEntry& entry : layout) {
     if (entry.kind == kKindEnd) break;
     if (entry.delimiter != kDelimItem && entry.delimiter != kDelimLine &&
         entry.delimiter != kDelimQuotedItem) {
-      return result;
+      return shown;
     }
     ++items;
   }
-  // The fraction digits each amount is written with (-1: none), with the
-  // decimals its field expects (-1: the run's).
-  struct Amount {
-    int digits;
-    int expected;
-  };
-  std::vector<Amount> amounts;
   constexpr int kNoneYet = -2;
   int priceFirst = kNoneYet;
-  std::array<std::size_t, kMostDigitsCounted + 1> priceShown{};  // by digits shown
-  bool priceUniform = true;
   std::vector<std::string_view> row;  // reused for every line
   for (const std::string_view line : lines) {
     row.clear();
-    csv_item::ForEachItem(line, {static_cast<char>(options.itemSeparator), kQuote},
+    csv_item::ForEachItem(line, {separator, kQuote},
                           [&row](const csv_item::Item& item) { row.push_back(item.raw); });
     if (row.size() < items) continue;
     for (std::size_t i = 0; i < items; ++i) {
@@ -197,24 +191,36 @@ FoundCsvOptions FindCsvOptions(const CountryRules& rules, std::span<const std::u
       const Fraction fraction = FractionDigits(item);
       const int digits = fraction.meant;
       const bool run = entry.decimals == kRunDecimals;
-      amounts.push_back({fraction.written, run ? -1 : static_cast<int>(entry.decimals)});
+      shown.amounts.push_back({fraction.written, run ? -1 : static_cast<int>(entry.decimals)});
       if (!run) continue;
       if (priceFirst == kNoneYet) priceFirst = digits;
-      if (digits != priceFirst) priceUniform = false;
-      if (digits >= 0) ++priceShown[static_cast<std::size_t>(std::min(digits, kMostDigitsCounted))];
+      if (digits != priceFirst) shown.priceUniform = false;
+      if (digits >= 0) {
+        ++shown.priceShown[static_cast<std::size_t>(std::min(digits, kMostDigitsCounted))];
+      }
     }
   }
+  return shown;
+}
+
+// The decimals and the decimal separator the amounts of `lines` show.
+void FindDecimals(const CountryRules& rules, const std::vector<std::string_view>& lines,
+                  const CsvOptions& given, FoundCsvOptions& result) {
+  CsvOptions& options = result.options;
+  const AmountsShown shown =
+      AmountsOf(LayoutOf(rules, kCsvType), lines, static_cast<char>(options.itemSeparator));
+  const std::vector<Amount>& amounts = shown.amounts;
   const bool anySeparator =
       std::any_of(amounts.begin(), amounts.end(), [](const Amount& a) { return a.digits >= 0; });
-  if (!anySeparator) return result;
+  if (!anySeparator) return;
   // A column whose amounts all show the same decimals was written with
   // them; one where some show fewer lost its trailing zeros, and then it
   // has at least the usual count.
   int decimals = options.DecimalCount();
-  const int priceShownMost = ColumnDecimals(priceShown);
+  const int priceShownMost = ColumnDecimals(shown.priceShown);
   if (!given.IsGiven(CsvOptions::kDecimalsGiven) && priceShownMost >= 0) {
     decimals = std::min(priceShownMost, 3);
-    if (!priceUniform) decimals = std::max<int>(decimals, given.DecimalCount());
+    if (!shown.priceUniform) decimals = std::max<int>(decimals, given.DecimalCount());
   }
   // Where every amount shows exactly the decimals expected, reading every
   // digit as a minor unit gives what the separator gives: nothing changes.
@@ -231,6 +237,32 @@ FoundCsvOptions FindCsvOptions(const CountryRules& rules, std::span<const std::u
     options.ignoreDecimalSeparator = false;
     result.found.push_back({FoundOption::kDecimalSeparatorUsed});
   }
+}
+
+}  // namespace
+
+FoundCsvOptions FindCsvOptions(const CountryRules& rules, std::span<const std::uint8_t> image,
+                               const CsvOptions& given) {
+  FoundCsvOptions result{given, {}};
+  std::string_view text(reinterpret_cast<const char*>(image.data()), image.size());
+  if (given.given == CsvOptions::kAllGiven) return result;
+
+  const bool bom = text.starts_with(kUtf8Bom);
+  if (bom) text.remove_prefix(kUtf8Bom.size());
+  if (!IsText(text)) return result;
+  if (!given.IsGiven(CsvOptions::kEncodingGiven) && (bom || LooksLikeUtf8(text))) {
+    result.options.encoding = TextEncoding::kUtf8;
+    result.found.push_back({bom ? FoundOption::kEncodingUtf8WithMark : FoundOption::kEncodingUtf8});
+  }
+  const std::vector<std::string_view> lines = SampleLines(text);
+  if (lines.empty()) return result;
+  if (!given.IsGiven(CsvOptions::kItemSeparatorGiven)) FindItemSeparator(lines, result);
+  // A file without a quote character quotes nothing.
+  if (!given.IsGiven(CsvOptions::kStringSeparatorGiven) &&
+      text.find(kQuote) != std::string_view::npos) {
+    FindStringSeparator(lines, result);
+  }
+  FindDecimals(rules, lines, given, result);
   return result;
 }
 
