@@ -270,6 +270,7 @@ constexpr StringEntry kStrings[] = {
     {6402, "Folder"},
     {6403, "Drive"},
     {6420, "the file fits types %1 and %2 equally well (confidence %3); choose one"},
+    {6451, "letters turned into \"?\" in %1 items: a code page without them?"},
     {7000, "PLUs"},
     {7001, "PLU"},
 };

@@ -161,6 +161,7 @@ enum StringId : std::uint32_t {
   kStrLookTooManyDecimals = 6305,
   kStrLookItemsGone = 6306,        // "%1 of %2 items gone"
   kStrLookNamesChanged = 6307,     // "every name changed (%1 items): another table?"
+  kStrLookLettersLost = 6451,      // "letters turned into \"?\" in %1 items: a code page without them?"
   kStrLookReplaceQuestion = 6308,  // "%1 exists already: %2. ..."
   kStrLookDamageWarning = 6309,    // "... This looks like damage: %3 ..."
   kStrKeepBackup = 6310,

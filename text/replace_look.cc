@@ -81,6 +81,36 @@ int ScaleOf(const TableDiff& diff, const RecordMember& member, std::size_t chang
   return 0;
 }
 
+// The characters of UTF-8 `text`, each its bytes.
+std::vector<std::string_view> Characters(std::string_view text) {
+  std::vector<std::string_view> characters;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length = 1;
+    while (i + length < text.size() &&
+           (static_cast<unsigned char>(text[i + length]) & 0xC0) == 0x80) {
+      ++length;
+    }
+    characters.push_back(text.substr(i, length));
+    i += length;
+  }
+  return characters;
+}
+
+// Whether `now` is `was` with characters beyond ASCII turned into '?': the
+// letters a code page without them lost, which no one edits on purpose.
+bool LettersTurnedIntoMarks(std::string_view was, std::string_view now) {
+  const std::vector<std::string_view> a = Characters(was);
+  const std::vector<std::string_view> b = Characters(now);
+  if (a.size() != b.size()) return false;
+  bool lost = false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] == b[i]) continue;
+    if (b[i] != "?" || a[i].size() < 2) return false;
+    lost = true;
+  }
+  return lost;
+}
+
 void FindDamage(ReplaceLook& look) {
   const TableDiff& diff = look.diff;
   const std::size_t oldItems = diff.recordsA - diff.paddingA;
@@ -101,6 +131,16 @@ void FindDamage(ReplaceLook& look) {
     if (member->rule == MemberRule::kName && inBoth >= 2 && changed == inBoth) {
       look.damage.push_back({DamageSign::Kind::kNamesChanged, member, 0, changed, inBoth});
     }
+  }
+  std::size_t lettersLost = 0;
+  for (const RecordChange& change : diff.changed) {
+    lettersLost +=
+        std::any_of(change.fields.begin(), change.fields.end(), [](const FieldChange& f) {
+          return f.member->kind == MemberKind::kText && LettersTurnedIntoMarks(f.a, f.b);
+        });
+  }
+  if (lettersLost > 0) {
+    look.damage.push_back({DamageSign::Kind::kLettersLost, nullptr, 0, lettersLost, inBoth});
   }
 }
 
@@ -181,6 +221,9 @@ std::string DamageText(const CTextSource& texts, const ReplaceLook& look) {
         break;
       case DamageSign::Kind::kNamesChanged:
         text += FormatText(texts(kStrLookNamesChanged), {Count(sign.items)});
+        break;
+      case DamageSign::Kind::kLettersLost:
+        text += FormatText(texts(kStrLookLettersLost), {Count(sign.items)});
         break;
     }
   }

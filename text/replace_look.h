@@ -25,11 +25,11 @@ namespace tarvex {
 
 // A change that looks like damage, as the look says it.
 struct DamageSign {
-  enum class Kind { kScaled, kItemsGone, kNamesChanged };
+  enum class Kind { kScaled, kItemsGone, kNamesChanged, kLettersLost };
   Kind kind = Kind::kScaled;
   const RecordMember* member = nullptr;  // kScaled: the field
   int factor = 0;                        // kScaled: 10, 100 or 1000; negative: divided by it
-  std::size_t items = 0;                 // the items it was seen in (gone, renamed)
+  std::size_t items = 0;                 // the items it was seen in (gone, renamed, lost letters)
   std::size_t of = 0;                    // of so many items
 };
 

@@ -2661,6 +2661,18 @@ TEST_F(CliTest, UpdateLossesAreReportedAndRefusedWhenStrict) {
   EXPECT_NE(letters.err.find("not in the code page in 1 record (PLU 42)"), std::string::npos)
       << letters.err;
   EXPECT_EQ(letters.err.find("already lost"), std::string::npos) << letters.err;
+  // Written over the master, a letter that becomes "?" in place of one it
+  // held looks like damage: not replaced unless accepted.
+  std::vector<PLURecord> accented = UpdateMaster();
+  accented[0] = MakeRecord(1, "Caf\xE9", 15, 25000, "8590000000015");
+  const std::vector<std::uint8_t> master = WriteImage(9, accented);
+  WriteFileBytes(Path("accented.csv"), master);
+  WriteFileText(Path("czech.csv"), "PLU;Name\n1;Cafč\n");
+  const CliResult damaged = Run("update accented.csv czech.csv -o accented.csv");
+  EXPECT_EQ(damaged.status, 11) << damaged.err;
+  EXPECT_NE(damaged.err.find("letters turned into \"?\" in 1 items"), std::string::npos)
+      << damaged.err;
+  EXPECT_EQ(ReadFileBytes(Path("accented.csv")), master);
 }
 
 TEST_F(CliTest, MergeJoinsTwoEditsAndNamesTheirConflicts) {

@@ -90,12 +90,22 @@ TEST(ReplaceLookTest, ChangesThatLookLikeDamageAreNamed) {
          for (PLURecord& p : r) p.price += 10;
        },
        "", "0 items added, 0 removed, 10 changed: price 10"},
+      // The old table's letters are bytes of the Windows code page.
+      {"a letter turned into '?' (written in a code page without it)",
+       [](auto& r) { r[3] = MakeRecord(4, "Caf?", r[3].price, r[3].stock, ""); },
+       "letters turned into \"?\" in 1 items: a code page without them?",
+       "0 items added, 0 removed, 1 changed: name 1"},
+      {"a '?' typed where a plain letter was",
+       [](auto& r) { r[4] = MakeRecord(5, "Item ?", r[4].price, r[4].stock, ""); }, "",
+       "0 items added, 0 removed, 1 changed: name 1"},
   };
   const CTextSource texts = CTextSource::Program();
   for (const Case& c : cases) {
-    std::vector<PLURecord> after = Master();
+    std::vector<PLURecord> before = Master();
+    before[3] = MakeRecord(4, "Caf\xE9", before[3].price, before[3].stock, "");
+    std::vector<PLURecord> after = before;
     c.edit(after);
-    const ReplaceLook look = Look(Master(), after);
+    const ReplaceLook look = Look(before, after);
     ASSERT_TRUE(look.compared) << c.what;
     EXPECT_EQ(DamageText(texts, look), c.damage) << c.what;
     EXPECT_EQ(LookSummary(texts, look), c.summary) << c.what;
