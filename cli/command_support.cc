@@ -127,6 +127,11 @@ void SayFieldsNotRead(const SourceAnalysis& source, int type, const std::string&
 void SayCodePageHint(const CountryRules& rules, const SourceAnalysis& source, int type,
                      const std::string& path, std::ostream& err) {
   constexpr std::size_t kNamesLookedAt = 12;  // enough to tell, and cheap beside a run
+  // Text of ASCII only is in every code page: nothing to tell.
+  const std::span<const std::uint8_t> image = source.ImageFor(type);
+  const std::span<const std::uint8_t> head =
+      image.first(std::min<std::size_t>(image.size(), 16384));
+  if (std::none_of(head.begin(), head.end(), [](std::uint8_t b) { return b >= 0x80; })) return;
   const std::string hint = CodePageHint(
       rules, CTextSource::Program(),
       RecordPreview(rules, type, source.ImageFor(type), source.OptionsFor(type), kNamesLookedAt));
