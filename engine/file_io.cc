@@ -380,6 +380,10 @@ std::unique_ptr<COutput> CFileTarget::CreateFile(const std::string& path, const 
       *reason = kReasonNotRegular;
       return nullptr;
     }
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+      *reason = kReasonWriteProtected;
+      return nullptr;
+    }
     replacing = true;
     // A replaced file keeps its permissions, setuid and setgid only with
     // the owner and group they were given for.

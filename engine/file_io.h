@@ -32,6 +32,10 @@ namespace tarvex {
 // The reasons a file cannot be used that are the program's own; the others
 // are the system's (strerror).
 inline constexpr std::string_view kReasonNotRegular = "not a regular file";
+// A file no one may write (no write permission bit): kept, as `rm` asks
+// before it removes one and `cp` will not write over it.
+inline constexpr std::string_view kReasonWriteProtected =
+    "write-protected: make it writable to replace it";
 inline constexpr std::string_view kReasonForeignLink =
     "a symbolic link in a shared folder that belongs to another user";
 inline constexpr std::string_view kReasonDanglingLink =

@@ -291,6 +291,7 @@ std::string_view ProgramString(std::uint32_t id) {
   if (id == kStrReasonNotRegular) return kReasonNotRegular;
   if (id == kStrReasonForeignLink) return kReasonForeignLink;
   if (id == kStrReasonDanglingLink) return kReasonDanglingLink;
+  if (id == kStrReasonWriteProtected) return kReasonWriteProtected;
   if (id == kStrReasonNoPluNumbers) return kReasonNoPluNumbers;
   if (id == kStrReasonNoPluNumbersInTable) return kReasonNoPluNumbersInTable;
   if (id == kStrXlsxTypeName) return WorkbookTypeName(kXlsxType);
@@ -344,7 +345,7 @@ std::string CTextSource::operator()(std::uint32_t id) const {
 std::string ReasonText(const CTextSource& texts, const std::string& reason) {
   for (const std::uint32_t id :
        {kStrReasonNotRegular, kStrReasonForeignLink, kStrReasonDanglingLink, kStrReasonNoPluNumbers,
-        kStrReasonNoPluNumbersInTable}) {
+        kStrReasonNoPluNumbersInTable, kStrReasonWriteProtected}) {
     if (reason == ProgramString(id)) return texts(id);
   }
   return reason;

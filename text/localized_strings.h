@@ -110,6 +110,7 @@ enum StringId : std::uint32_t {
   kStrReasonNotRegular = 6160,  // the program's own reasons a file cannot be used
   kStrReasonForeignLink = 6161,
   kStrReasonDanglingLink = 6162,
+  kStrReasonWriteProtected = 6452,
   kStrSourceTooLongDetail = 6163,  // "larger than the %1 MiB a source may have"
   kStrClosestFit = 6164,           // "closest fit: type %1 "%2", confidence %3 of 100"
   kStrItemNotANumber = 6165,       // "line %1, item %2 is not a number: %3"

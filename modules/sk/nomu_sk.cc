@@ -283,6 +283,7 @@ constexpr Text kTexts[] = {
     {6420, "s\xFA" "bor sed\xED typom %1 a %2 rovnako dobre (zhoda %3); vyberte jeden"},  // súbor sedí typom %1 a %2 rovnako dobre (zhoda %3); vyberte jeden
     {6450, "ka\x9E" "d\xE9 \xE8\xEDslo PLU v tabu\xBEke je pr\xE1zdne alebo 0"},  // každé číslo PLU v tabuľke je prázdne alebo 0
     {6451, "p\xEDsmen\xE1 zmenen\xE9 na \"?\" v %1 polo\x9Ek\xE1" "ch: k\xF3" "dov\xE1 str\xE1nka bez nich?"},  // písmená zmenené na "?" v %1 položkách: kódová stránka bez nich?
+    {6452, "chr\xE1nen\xFD proti z\xE1pisu: povo\xBEte z\xE1pis, aby sa dal nahradi\x9D"},  // chránený proti zápisu: povoľte zápis, aby sa dal nahradiť
     {7000, "polo\x9Eiek"},  // položiek
     {7001, "polo\x9Eka"},  // položka
 };

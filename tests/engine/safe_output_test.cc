@@ -125,6 +125,16 @@ TEST_F(SafeOutputTest, DestinationsThatAreNoRegularFilesAreRefused) {
   EXPECT_TRUE(fs::is_directory(m_dir.Path("folder")));
   EXPECT_TRUE(fs::is_fifo(m_dir.Path("fifo")));
   EXPECT_TRUE(Leftovers({"folder", "fifo"}).empty());
+
+  // A file no one may write is kept (root included, who could).
+  WriteFileText(m_dir.Path("kept.csv"), kPrecious);
+  ::chmod(m_dir.Path("kept.csv").c_str(), 0444);
+  Stopper observer;
+  const ConversionOutcome kept =
+      RunConversion(BuiltinCountryRules(), Job(csv, 9, 9, "kept.csv"), observer);
+  EXPECT_EQ(kept.result, kResultOpenError);
+  EXPECT_EQ(kept.failureReason, "write-protected: make it writable to replace it");
+  EXPECT_EQ(ReadFileText(m_dir.Path("kept.csv")), kPrecious);
 }
 
 TEST_F(SafeOutputTest, ALinkedDestinationIsReplacedWhereItPoints) {
