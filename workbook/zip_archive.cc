@@ -45,7 +45,10 @@ std::unique_ptr<CZipReader> CZipReader::Open(std::span<const std::uint8_t> bytes
   zip_t* zip = z.zip_open_from_source(source, ZIP_RDONLY, &zipError);
   if (!zip) {
     z.zip_source_free(source);
-    *error = "not a zip archive (" + ErrorText(z, &zipError) + ")";
+    // The library's words, unless they say the same ("Not a zip archive").
+    const std::string why = ErrorText(z, &zipError);
+    *error = "not a zip archive";
+    if (why != "Not a zip archive") *error += " (" + why + ")";
     return nullptr;
   }
   z.zip_error_fini(&zipError);

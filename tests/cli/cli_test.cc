@@ -278,8 +278,7 @@ TEST_F(CliTest, FilesNoTypeReadsAreExplained) {
        "tarvex-cli: cut.plu: 62,000 bytes, a size no type has; nearest: type 0 \"Ledvik K3\", "
        "63,000 bytes (1,000 x 63 bytes)\n"},
       {"half.xlsx",
-       "tarvex-cli: half.xlsx: not a readable Office Open XML workbook (XLSX): not a zip archive "
-       "(Not a zip archive)\n"},
+       "tarvex-cli: half.xlsx: not a readable Office Open XML workbook (XLSX): not a zip archive\n"},
       {"prices.txt", closest},
       {"empty", "tarvex-cli: empty: the file is empty\n"},
   };
@@ -2183,8 +2182,7 @@ TEST_F(WorkbookCliTest, FilesThatAreNoReadableWorkbookAreRefused) {
       {"--from ods items.csv",
        "tarvex-cli: items.csv: not a readable OpenDocument spreadsheet (ODS): not a zip archive"},
       {"--from xlsx half.xlsx",
-       "tarvex-cli: half.xlsx: not a readable Office Open XML workbook (XLSX): not a zip archive "
-       "(Not a zip archive)\n"},
+       "tarvex-cli: half.xlsx: not a readable Office Open XML workbook (XLSX): not a zip archive\n"},
       {"--from xlsx " + Book("tarvex.ods"),
        "not a readable Office Open XML workbook (XLSX): the part xl/workbook.xml is missing"},
   };
