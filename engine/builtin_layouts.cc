@@ -10,18 +10,23 @@ namespace {
 using namespace module_support;
 
 // Columns: kind, field, offset, width, decimals/bit, delimiter, min, max, default, bias.
+// The tables are laid out a field a line, as the columns read.
+// clang-format off
 
 // Pseudo-type -1: alternative register record, 34 bytes.
-constexpr auto kLayoutAlternative =
-    Layout(Plu(kKindSigned, 0, 2, D0, 10000), F(kKindBcd, kFieldBarcode, 2, 7, 0, D0, 0, 0, 0, 0),
-           F(kKindWindowsText, kFieldName, 9, 14, 0, D0, 0, 0, 0, 0), RegisterFlags(23),
-           F(kKindBits, kFieldDepartment, 24, 3, 0, D0, 1, 8, 1, -1),
-           F(kKindBits, kFieldSaleMode, 24, 2, 3, D0, 0, 3, 0, 0),
-           F(kKindBits, kFieldPriceRegulation, 24, 4, 5, D0, 1, 9, 9, -1),
-           F(kKindBits, kFieldVatLevel, 25, 3, 1, D0, 0, 4, 5, 0),
-           F(kKindBits, kFieldExtra18, 25, 4, 4, D0, 0, 15, 0, 0),
-           F(kKindSigned, kFieldPrice, 26, 4, R, D0, 0, 0, 0, 0),
-           F(kKindSigned, kFieldStock, 30, 4, 3, D0, 0, 0, 0, 0), End(34));
+constexpr auto kLayoutAlternative = Layout(
+    Plu(kKindSigned, 0, 2, D0, 10000),
+    F(kKindBcd, kFieldBarcode, 2, 7, 0, D0, 0, 0, 0, 0),
+    F(kKindWindowsText, kFieldName, 9, 14, 0, D0, 0, 0, 0, 0),
+    RegisterFlags(23),
+    F(kKindBits, kFieldDepartment, 24, 3, 0, D0, 1, 8, 1, -1),
+    F(kKindBits, kFieldSaleMode, 24, 2, 3, D0, 0, 3, 0, 0),
+    F(kKindBits, kFieldPriceRegulation, 24, 4, 5, D0, 1, 9, 9, -1),
+    F(kKindBits, kFieldVatLevel, 25, 3, 1, D0, 0, 4, 5, 0),
+    F(kKindBits, kFieldExtra18, 25, 4, 4, D0, 0, 15, 0, 0),
+    F(kKindSigned, kFieldPrice, 26, 4, R, D0, 0, 0, 0, 0),
+    F(kKindSigned, kFieldStock, 30, 4, 3, D0, 0, 0, 0, 0),
+    End(34));
 
 // Type 0 "Ledvik K3": 63 bytes.
 constexpr ProtocolEntry kLayout0[] = {
@@ -234,55 +239,67 @@ constexpr ProtocolEntry kLayout9[] = {
 };
 
 // Types 11 "OrvikP (Orvik-K3)" and 12 "OrvikP (Orvik-K5)": 46 bytes.
-constexpr auto kLayout11And12 =
-    Layout(Plu(kKindSigned, 0, 2, D0, 10000), F(kKindBcd, kFieldBarcode, 2, 7, 0, D0, 0, 0, 0, 0),
-           F(kKindWindowsText, kFieldName, 9, 14, 0, D0, 0, 0, 0, 0), RegisterFlags(23),
-           F(kKindBits, kFieldDepartment, 24, 3, 0, D0, 1, 8, 1, -1),
-           F(kKindBits, kFieldSaleMode, 24, 2, 3, D0, 0, 3, 0, 0),
-           F(kKindBits, kFieldPriceRegulation, 24, 3, 5, D0, 1, 8, 8, -1),
-           F(kKindBits, kFieldVatLevel, 25, 4, 0, D0, 0, 6, 7, 0),
-           F(kKindBits, kFieldExtra18, 25, 4, 4, D0, 0, 15, 0, 0),
-           F(kKindSigned, kFieldPrice, 26, 4, R, D0, 0, 0, 0, 0),
-           F(kKindSigned, kFieldStock, 42, 4, 3, D0, 0, 0, 0, 0),
-           F(kKindDouble, kFieldReal23, 30, 8, R, D0, 0, 0, 0, 0),
-           F(kKindSigned, kFieldAmount22, 38, 4, 3, D0, 0, 0, 0, 0), End(46));
+constexpr auto kLayout11And12 = Layout(
+    Plu(kKindSigned, 0, 2, D0, 10000),
+    F(kKindBcd, kFieldBarcode, 2, 7, 0, D0, 0, 0, 0, 0),
+    F(kKindWindowsText, kFieldName, 9, 14, 0, D0, 0, 0, 0, 0),
+    RegisterFlags(23),
+    F(kKindBits, kFieldDepartment, 24, 3, 0, D0, 1, 8, 1, -1),
+    F(kKindBits, kFieldSaleMode, 24, 2, 3, D0, 0, 3, 0, 0),
+    F(kKindBits, kFieldPriceRegulation, 24, 3, 5, D0, 1, 8, 8, -1),
+    F(kKindBits, kFieldVatLevel, 25, 4, 0, D0, 0, 6, 7, 0),
+    F(kKindBits, kFieldExtra18, 25, 4, 4, D0, 0, 15, 0, 0),
+    F(kKindSigned, kFieldPrice, 26, 4, R, D0, 0, 0, 0, 0),
+    F(kKindSigned, kFieldStock, 42, 4, 3, D0, 0, 0, 0, 0),
+    F(kKindDouble, kFieldReal23, 30, 8, R, D0, 0, 0, 0, 0),
+    F(kKindSigned, kFieldAmount22, 38, 4, 3, D0, 0, 0, 0, 0),
+    End(46));
 
 // Type 13 "OrvikP (Orvik-K7a)": 42 bytes; 20-byte name.
-constexpr auto kLayout13 =
-    Layout(Plu(kKindSigned, 0, 2, D0, 18000), F(kKindBcd, kFieldBarcode, 2, 7, 0, D0, 0, 0, 0, 0),
-           F(kKindWindowsText, kFieldName, 9, 20, 0, D0, 0, 0, 0, 0), RegisterFlags(29),
-           F(kKindBits, kFieldDepartment, 30, 3, 0, D0, 1, 8, 1, -1),
-           F(kKindBits, kFieldSaleMode, 30, 2, 3, D0, 0, 3, 0, 0),
-           F(kKindBits, kFieldPriceRegulation, 30, 3, 5, D0, 1, 8, 8, -1),
-           F(kKindBits, kFieldVatLevel, 31, 4, 0, D0, 0, 6, 7, 0),
-           F(kKindBits, kFieldExtra19, 32, 10, 6, D0, 0, 0, 0, 0),
-           F(kKindSigned, kFieldPrice, 34, 4, R, D0, 0, 0, 0, 0),
-           F(kKindSigned, kFieldStock, 38, 4, 3, D0, 0, 0, 0, 0), End(42));
+constexpr auto kLayout13 = Layout(
+    Plu(kKindSigned, 0, 2, D0, 18000),
+    F(kKindBcd, kFieldBarcode, 2, 7, 0, D0, 0, 0, 0, 0),
+    F(kKindWindowsText, kFieldName, 9, 20, 0, D0, 0, 0, 0, 0),
+    RegisterFlags(29),
+    F(kKindBits, kFieldDepartment, 30, 3, 0, D0, 1, 8, 1, -1),
+    F(kKindBits, kFieldSaleMode, 30, 2, 3, D0, 0, 3, 0, 0),
+    F(kKindBits, kFieldPriceRegulation, 30, 3, 5, D0, 1, 8, 8, -1),
+    F(kKindBits, kFieldVatLevel, 31, 4, 0, D0, 0, 6, 7, 0),
+    F(kKindBits, kFieldExtra19, 32, 10, 6, D0, 0, 0, 0, 0),
+    F(kKindSigned, kFieldPrice, 34, 4, R, D0, 0, 0, 0, 0),
+    F(kKindSigned, kFieldStock, 38, 4, 3, D0, 0, 0, 0, 0),
+    End(42));
 
 // Types 14 "OrvikP (Orvik-K2a Pokko)" and 15 "OrvikP (Orvik-K2b Pokko)": 36 bytes;
 // byte 27 is covered by no entry.
-constexpr auto kLayout14And15 =
-    Layout(Plu(kKindSigned, 0, 2, D0, 10000), F(kKindBcd, kFieldBarcode, 2, 7, 0, D0, 0, 0, 0, 0),
-           F(kKindWindowsText, kFieldName, 9, 14, 0, D0, 0, 0, 0, 0), RegisterFlags(23),
-           F(kKindBits, kFieldDepartment, 24, 8, 0, D0, 1, 30, 1, -1),
-           F(kKindBits, kFieldSaleMode, 26, 2, 0, D0, 0, 3, 0, 0),
-           F(kKindBits, kFieldPriceRegulation, 26, 3, 2, D0, 1, 8, 8, -1),
-           F(kKindBits, kFieldVatLevel, 25, 4, 0, D0, 0, 6, 7, 0),
-           F(kKindBits, kFieldExtra18, 25, 4, 4, D0, 0, 15, 0, 0),
-           F(kKindSigned, kFieldPrice, 28, 4, R, D0, 0, 0, 0, 0),
-           F(kKindSigned, kFieldStock, 32, 4, 3, D0, 0, 0, 0, 0), End(36));
+constexpr auto kLayout14And15 = Layout(
+    Plu(kKindSigned, 0, 2, D0, 10000),
+    F(kKindBcd, kFieldBarcode, 2, 7, 0, D0, 0, 0, 0, 0),
+    F(kKindWindowsText, kFieldName, 9, 14, 0, D0, 0, 0, 0, 0),
+    RegisterFlags(23),
+    F(kKindBits, kFieldDepartment, 24, 8, 0, D0, 1, 30, 1, -1),
+    F(kKindBits, kFieldSaleMode, 26, 2, 0, D0, 0, 3, 0, 0),
+    F(kKindBits, kFieldPriceRegulation, 26, 3, 2, D0, 1, 8, 8, -1),
+    F(kKindBits, kFieldVatLevel, 25, 4, 0, D0, 0, 6, 7, 0),
+    F(kKindBits, kFieldExtra18, 25, 4, 4, D0, 0, 15, 0, 0),
+    F(kKindSigned, kFieldPrice, 28, 4, R, D0, 0, 0, 0, 0),
+    F(kKindSigned, kFieldStock, 32, 4, 3, D0, 0, 0, 0, 0),
+    End(36));
 
 // Type 16 "OrvikP (Orvik-K2c Pokko)": 38 bytes; 9-byte bar code, byte 29 uncovered.
-constexpr auto kLayout16 =
-    Layout(Plu(kKindSigned, 0, 2, D0, 5400), F(kKindBcd, kFieldBarcode, 2, 9, 0, D0, 0, 0, 0, 0),
-           F(kKindWindowsText, kFieldName, 11, 14, 0, D0, 0, 0, 0, 0), RegisterFlags(25),
-           F(kKindBits, kFieldDepartment, 26, 8, 0, D0, 1, 30, 1, -1),
-           F(kKindBits, kFieldSaleMode, 28, 2, 0, D0, 0, 3, 0, 0),
-           F(kKindBits, kFieldPriceRegulation, 28, 3, 2, D0, 1, 8, 8, -1),
-           F(kKindBits, kFieldVatLevel, 27, 4, 0, D0, 0, 6, 7, 0),
-           F(kKindBits, kFieldExtra18, 27, 4, 4, D0, 0, 15, 0, 0),
-           F(kKindSigned, kFieldPrice, 30, 4, R, D0, 0, 0, 0, 0),
-           F(kKindSigned, kFieldStock, 34, 4, 3, D0, 0, 0, 0, 0), End(38));
+constexpr auto kLayout16 = Layout(
+    Plu(kKindSigned, 0, 2, D0, 5400),
+    F(kKindBcd, kFieldBarcode, 2, 9, 0, D0, 0, 0, 0, 0),
+    F(kKindWindowsText, kFieldName, 11, 14, 0, D0, 0, 0, 0, 0),
+    RegisterFlags(25),
+    F(kKindBits, kFieldDepartment, 26, 8, 0, D0, 1, 30, 1, -1),
+    F(kKindBits, kFieldSaleMode, 28, 2, 0, D0, 0, 3, 0, 0),
+    F(kKindBits, kFieldPriceRegulation, 28, 3, 2, D0, 1, 8, 8, -1),
+    F(kKindBits, kFieldVatLevel, 27, 4, 0, D0, 0, 6, 7, 0),
+    F(kKindBits, kFieldExtra18, 27, 4, 4, D0, 0, 15, 0, 0),
+    F(kKindSigned, kFieldPrice, 30, 4, R, D0, 0, 0, 0, 0),
+    F(kKindSigned, kFieldStock, 34, 4, 3, D0, 0, 0, 0, 0),
+    End(38));
 
 // Type 18 "TxtK7 (Orvik-K7b)": one line per record, in the order of "head.out".
 constexpr ProtocolEntry kLayout18[] = {
@@ -319,6 +336,7 @@ constexpr ProtocolEntry kLayout19[] = {
     F(kKindSigned, kFieldAllowNegativeStock, 55, 1, 0, D0, 0, 1, 0, 0),
     End(56),
 };
+// clang-format on
 
 // A built-in layout with its compiled read and write.
 struct Builtin {
