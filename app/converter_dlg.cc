@@ -198,7 +198,8 @@ void CConverterDlg::UpdateData(bool in) {
   m_platform.SetListSelection(kCtlDestTypes, m_destSel);
   m_platform.SetPath(kCtlSourcePath, m_sourcePath);
   m_platform.SetPath(kCtlDestPath, m_destPath);
-  m_platform.SetText(kCtlStatusLabel, m_statusLabel + m_statusHint + m_codePageHint);
+  m_platform.SetText(kCtlStatusLabel,
+                     m_statusLabel + m_statusHint + m_codePageHint + m_changedHint);
 }
 
 void CConverterDlg::ShowError(std::uint32_t message, bool errorIcon, const std::string& detail) {
@@ -234,10 +235,41 @@ void CConverterDlg::OpenSource(const std::string& path) {
   // A new file starts from the options the user stored, never from what the
   // file before showed; it shows the options it was written with and its
   // columns as its titles say, and the user may change them.
+  AnalyseAsChosen(KeepDestination::kType);
+}
+
+void CConverterDlg::AnalyseAsChosen(KeepDestination keep) {
   m_columns = {};
   CsvOptions fromFile = m_csvConfig.Options();
   fromFile.given = 0;
-  AnalyseChosenSource(fromFile, KeepDestination::kType);
+  AnalyseChosenSource(fromFile, keep);
+}
+
+std::optional<CConverterDlg::DiskStamp> CConverterDlg::StampOf(const std::string& path) {
+  struct stat info;
+  if (path.empty() || ::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return DiskStamp{
+      FileIdentity{info.st_dev, info.st_ino}, info.st_size,
+      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+bool CConverterDlg::SourceReadAgain() {
+  // An image made in memory, or nothing chosen, has no file to look at.
+  if (m_sourcePath.empty() || StampOf(m_sourcePath) == m_fileStamp) {
+    // Said once: the command that follows reads the file as the user saw it.
+    if (!m_changedHint.empty()) {
+      m_changedHint.clear();
+      UpdateData(false);
+    }
+    return false;
+  }
+  UpdateData(true);
+  m_report = LossReport{};
+  m_platform.SetRunStatus(std::string(), false);
+  AnalyseAsChosen(KeepDestination::kTypeAndFile);
+  m_changedHint = "  " + Text(kStrSourceChanged);
+  UpdateData(false);
+  return true;
 }
 
 void CConverterDlg::AnalyseChosenSource(const CsvOptions& options, KeepDestination keep) {
@@ -250,6 +282,9 @@ void CConverterDlg::AnalyseChosenSource(const CsvOptions& options, KeepDestinati
   m_platform.EnableControl(kCtlCompare, false);
   m_platform.EnableControl(kCtlCheck, false);
   m_platform.EnableControl(kCtlApplyChanges, false);
+  // Looked at before it is read: a change after the look is seen at the next one.
+  m_fileStamp = StampOf(m_sourcePath);
+  m_changedHint.clear();
   m_file = AnalyseSourceFile(m_rules, m_sourcePath, options, -1,
                              m_columns.picks.empty() ? nullptr : &m_columns);
   // The CSV dialog shows what this file is read with (of a workbook only the
@@ -416,7 +451,8 @@ void CConverterDlg::ShowSourceHint() {
     }
   }
   if (!m_unreadText.empty()) m_statusHint += "  " + Utf8ToWindowsText(m_rules, m_unreadText);
-  m_platform.SetText(kCtlStatusLabel, m_statusLabel + m_statusHint + m_codePageHint);
+  m_platform.SetText(kCtlStatusLabel,
+                     m_statusLabel + m_statusHint + m_codePageHint + m_changedHint);
 }
 
 void CConverterDlg::OnSourceTypeChanged() {
@@ -697,6 +733,7 @@ std::optional<std::pair<SourceFile, int>> CConverterDlg::AnalyseOtherTable(
 
 void CConverterDlg::OnCompare() {
   if (m_runState != kIdle || m_sourceSel < 0 || m_sourceSel >= kListCapacity) return;
+  if (SourceReadAgain()) return;
   const int shownType = m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)];
   if (shownType < 0) return;
   const std::optional<std::string> chosen =
@@ -734,6 +771,7 @@ void CConverterDlg::OnCompare() {
 
 void CConverterDlg::OnCheck() {
   if (m_runState != kIdle || m_sourceSel < 0 || m_sourceSel >= kListCapacity) return;
+  if (SourceReadAgain()) return;
   const int sourceType = m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)];
   if (sourceType < 0) return;
   UpdateData(true);
@@ -854,7 +892,7 @@ bool CConverterDlg::RefuseUpdate(const UpdateOutcome& outcome, const UpdateReque
 
 void CConverterDlg::OnApplyChanges() {
   if (m_runState != kIdle || m_sourceSel < 0 || m_sourceSel >= kListCapacity || m_destSel < 0 ||
-      m_destSel >= kListCapacity) {
+      m_destSel >= kListCapacity || SourceReadAgain()) {
     return;
   }
   UpdateData(true);
@@ -990,6 +1028,7 @@ void CConverterDlg::OnBrowseDestination() {
 void CConverterDlg::OnConvert() {
   if (m_runState != kIdle) return;  // a second Convert during a run does nothing
   UpdateData(true);
+  if (SourceReadAgain()) return;
   const bool chosen = m_sourceSel >= 0 && m_sourceSel < kListCapacity;
   const int sourceType = chosen ? m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)] : -1;
   RunInto(m_file, m_sourcePath, sourceType, sourceType, LossReport{});

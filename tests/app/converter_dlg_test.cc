@@ -1399,5 +1399,47 @@ TEST_F(ConverterDlgTest, DuplicatesAndCheckDigitsAreMarkedCheckedAndCounted) {
   EXPECT_TRUE(m_platform.lossTable.rows.empty());
 }
 
+// A source replaced on disk after it was chosen is read again before any
+// command reads it, and that click does nothing else: the user sees the
+// new file first.
+TEST_F(ConverterDlgTest, ASourceChangedOnDiskIsReadAgainBeforeACommandUsesIt) {
+  const std::pair<const char*, void (CConverterDlg::*)()> commands[] = {
+      {"Convert", &CConverterDlg::OnConvert},
+      {"Check", &CConverterDlg::OnCheck},
+      {"Compare", &CConverterDlg::OnCompare},
+      {"Apply changes", &CConverterDlg::OnApplyChanges}};
+  for (const auto& [name, command] : commands) {
+    SCOPED_TRACE(name);
+    const std::string source = WriteSource("items.csv", WriteImage(9, testing::NumberedRecords(5)));
+    Choose(source);
+    const std::string destination = m_dialog.DestPath();
+    std::filesystem::remove(destination);
+    // Replaced as `mv` does: a new file under the old name.
+    WriteSource("new.csv", WriteImage(9, testing::NumberedRecords(2)));
+    std::filesystem::rename(m_dir.Path("new.csv"), source);
+    const int fileDialogs = m_platform.fileDialogs;
+    (m_dialog.*command)();
+    EXPECT_EQ(m_platform.fileDialogs, fileDialogs);  // no table asked for
+    EXPECT_FALSE(std::filesystem::exists(destination));
+    ASSERT_GE(m_platform.selection[kCtlSourceTypes], 0);
+    EXPECT_EQ(m_platform.lists[kCtlSourceTypes][m_platform.selection[kCtlSourceTypes]],
+              "CSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)   (2 PLUs)");
+    EXPECT_NE(m_platform.texts[kCtlStatusLabel].find(
+                  "the source changed since it was chosen: read again"),
+              std::string::npos);
+    EXPECT_EQ(m_dialog.DestPath(), destination);
+  }
+  // The next click converts what the file holds now, and says nothing of a change.
+  m_dialog.OnConvert();
+  EXPECT_EQ(m_dialog.LastReport().recordsWritten, 2u);
+  EXPECT_EQ(m_platform.texts[kCtlStatusLabel].find("the source changed"), std::string::npos);
+  // Written over in place with the same bytes: its modification time tells.
+  const std::string source = m_dir.Path("items.csv");
+  std::filesystem::last_write_time(
+      source, std::filesystem::last_write_time(source) + std::chrono::seconds(2));
+  m_dialog.OnConvert();
+  EXPECT_NE(m_platform.texts[kCtlStatusLabel].find("the source changed"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tarvex
