@@ -61,11 +61,19 @@ class DialogProgress : public ConversionObserver {
   // The last position is set for whatever comes next to show (a message box
   // runs its own events); the run's end processes the events once anyway.
   ~DialogProgress() override {
-    if (m_pending != 0) m_platform.SetProgressPosition(static_cast<int>(m_pending));
+    if (m_pending != 0) Show(m_pending);
   }
   void SetProgressRange(std::uint32_t count) override {
     m_platform.SetProgressRange(static_cast<int>(count));
+    m_range = count;
     m_last = m_clock();
+  }
+  // The bar's end state once the run is over, however it ended: full when
+  // it wrote records, as after a normal run, else empty.
+  void Finish(bool wrote) {
+    m_pending = 0;
+    const std::uint32_t end = wrote ? m_range : 0;
+    if (end != m_shown) Show(end);
   }
   void StepProgress(std::uint32_t position) override {
     m_pending = position;
@@ -75,7 +83,7 @@ class DialogProgress : public ConversionObserver {
     if (now - m_last < m_interval) return;
     m_last = now;
     m_pending = 0;
-    m_platform.SetProgressPosition(static_cast<int>(position));
+    Show(position);
     m_platform.PumpMessages();
   }
   bool StopRequested() override { return m_runState != CConverterDlg::kRunning; }
@@ -89,6 +97,12 @@ class DialogProgress : public ConversionObserver {
   std::uint32_t m_sinceLook = 0;
   std::chrono::steady_clock::time_point m_last;
   std::uint32_t m_pending = 0;  // a position not shown yet
+  std::uint32_t m_range = 0;
+  std::uint32_t m_shown = 0;  // the run starts with an empty bar
+  void Show(std::uint32_t position) {
+    m_shown = position;
+    m_platform.SetProgressPosition(static_cast<int>(position));
+  }
 };
 
 // Whether `path` names a regular file (following links): what a run would
@@ -1066,6 +1080,8 @@ void CConverterDlg::RunInto(const SourceFile& file, const std::string& sourcePat
   job.report = &m_report;
   job.namesReadBefore = sourcePath.empty();
   bool refused = false;
+  DialogProgress progress(m_platform, m_runState, m_clock, kProgressInterval,
+                          m_recordsPerClockLook);
   try {
     if (prepared.refusal == JobRefusal::kWritesOverSource) {
       // Neither the destination nor its definition file may replace the source.
@@ -1075,8 +1091,6 @@ void CConverterDlg::RunInto(const SourceFile& file, const std::string& sourcePat
       ShowError(kStrNoPluNumbers);
       refused = true;
     } else if (prepared.refusal == JobRefusal::kNone) {
-      DialogProgress progress(m_platform, m_runState, m_clock, kProgressInterval,
-                              m_recordsPerClockLook);
       outcome = RunConversion(m_rules, job, progress);
       // The formats the user chose: a workbook, not the CSV type behind it.
       m_report.sourceType = shownType;
@@ -1090,6 +1104,8 @@ void CConverterDlg::RunInto(const SourceFile& file, const std::string& sourcePat
     // Whatever ended the run, the dialog leaves the running state.
     outcome.result = kResultCriticalError;
   }
+  progress.Finish(!refused && !guard.Refused() && ResultKeepsDestination(outcome.result) &&
+                  outcome.recordsWritten > 0);
   // A replacement the user declined is no failure: nothing was written.
   if (!refused && !guard.Refused()) {
     if (const std::uint32_t message = ResultMessageId(outcome.result)) {
@@ -1103,7 +1119,7 @@ void CConverterDlg::RunInto(const SourceFile& file, const std::string& sourcePat
   }
   m_platform.SetButtonIcon(kCtlExit, kIconExit);
   m_runState = kIdle;
-  // The bar shows how far the run came until the next one starts.
+  // The bar shows the run's end until the next one starts.
   m_platform.PumpMessages();
 }
 

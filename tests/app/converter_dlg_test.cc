@@ -803,7 +803,8 @@ TEST_F(ConverterDlgTest, CommandsDuringARun) {
   EXPECT_EQ(m_platform.selection[kCtlDestTypes], 0);
   EXPECT_EQ(m_dialog.DestPath(), proposal);
   EXPECT_TRUE(m_platform.messages.empty());  // a stop shows nothing
-  EXPECT_EQ(m_platform.progressPositions, (std::vector<int>{0, 1, 2}));
+  // The bar ends full, as the records before the stop were written.
+  EXPECT_EQ(m_platform.progressPositions, (std::vector<int>{0, 1, 2, 5}));
   EXPECT_EQ(m_platform.icons[kCtlExit], kIconExit);
   // The stopped destination was finalized: padded to its size class.
   EXPECT_EQ(testing::ReadFileBytes(proposal).size(), 63000u);
@@ -828,8 +829,8 @@ TEST_F(ConverterDlgTest, FailedRunsShowTheirMessage) {
             "were not written, those before it were.");
   EXPECT_EQ(m_platform.messages[0].caption, "Error");
   EXPECT_FALSE(m_platform.messages[0].errorIcon);
-  // The bar stays where the run ended.
-  EXPECT_EQ(m_platform.progressPositions.back(), 1);
+  // The bar ends full, as after a normal run: the records before it were written.
+  EXPECT_EQ(m_platform.progressPositions, (std::vector<int>{0, 1, 3}));
   EXPECT_EQ(m_platform.icons[kCtlExit], kIconExit);
 
   std::filesystem::create_directory(m_dir.Path("blocked.plu"));  // the proposal is a folder
