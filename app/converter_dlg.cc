@@ -176,6 +176,15 @@ void CConverterDlg::SetCaptions() {
   }
 }
 
+std::vector<std::string> CConverterDlg::MenuCaptions() const {
+  std::vector<std::string> captions = {Text(kStrManualEntry), Text(kStrCountryEntry)};
+  if (std::string about = Text(kStrAboutEntry); !about.empty()) {
+    captions.push_back(std::move(about));
+  }
+  AssignMnemonics(captions);
+  return captions;
+}
+
 void CConverterDlg::OnInitDialog() {
   UpdateData(false);
   m_platform.SetText(kCtlWindow, m_rules.caption);

@@ -68,6 +68,10 @@ class CConverterDlg {
   void OnConfig();
   void OnHelp();
   void OnAbout();
+  // The entries of the Menu button's menu, in the module's code page, each
+  // with a letter of its own: the manual, the country, and About when the
+  // module has its text.
+  std::vector<std::string> MenuCaptions() const;
   // The country whose installed module the program uses: it starts again
   // with it at once, the source still chosen.
   void OnChooseCountry();

@@ -581,13 +581,14 @@ void CQtMainDialog::contextMenuEvent(QContextMenuEvent* event) {
 
 void CQtMainDialog::ShowContextMenu(const QPoint& where) {
   QMenu menu(this);
-  menu.addAction(Text(kStrManualEntry), this, [this] { m_logic.OnHelp(); })
-      ->setShortcut(Qt::Key_F1);
-  menu.addAction(Text(kStrCountryEntry), this, [this] { m_logic.OnChooseCountry(); });
+  const std::vector<std::string> captions = m_logic.MenuCaptions();
+  const auto caption = [&](std::size_t i) { return FromLocal(m_logic.Rules(), captions[i]); };
+  menu.addAction(caption(0), this, [this] { m_logic.OnHelp(); })->setShortcut(Qt::Key_F1);
+  menu.addAction(caption(1), this, [this] { m_logic.OnChooseCountry(); });
   // A module may leave the About entry out.
-  if (!m_aboutText.isEmpty()) {
+  if (!m_aboutText.isEmpty() && captions.size() > 2) {
     menu.addSeparator();
-    menu.addAction(m_aboutText, this, [this] { m_logic.OnAbout(); });
+    menu.addAction(caption(2), this, [this] { m_logic.OnAbout(); });
   }
   if (m_menuShown) m_menuShown(menu);
   menu.exec(where);

@@ -124,6 +124,17 @@ void ExpectUniqueMnemonics(const CountryRules& rules) {
         << rules.caption << ": " << platform.texts[control];
     letters.push_back(letter);
   }
+  // The Menu button's menu is a window of its own.
+  letters.clear();
+  const std::vector<std::string> entries = dialog.MenuCaptions();
+  EXPECT_EQ(entries.size(), 3u) << rules.caption;
+  for (const std::string& entry : entries) {
+    const char letter = MnemonicOf(entry);
+    EXPECT_NE(letter, '\0') << rules.caption << ": " << entry;
+    EXPECT_EQ(std::count(letters.begin(), letters.end(), letter), 0)
+        << rules.caption << ": " << entry;
+    letters.push_back(letter);
+  }
 }
 
 TEST_F(ConverterDlgTest, EveryCaptionHasAMnemonicOfItsOwnInEveryLanguage) {

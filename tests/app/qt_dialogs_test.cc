@@ -442,7 +442,7 @@ void QtDialogsTest::theKeyboardReachesTheMenuAndThePreview() {
   dialog.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&dialog));
   QTest::keyClick(&dialog, Qt::Key_F10, Qt::ShiftModifier);
-  QVERIFY2(entries.contains("Country module..."), qPrintable(entries.join(", ")));
+  QVERIFY2(entries.contains("&Country module..."), qPrintable(entries.join(", ")));
   // The same menu behind a button that can be seen: manual, country, About.
   entries.clear();
   QPushButton* menuButton = nullptr;
@@ -451,7 +451,8 @@ void QtDialogsTest::theKeyboardReachesTheMenuAndThePreview() {
   }
   QVERIFY(menuButton != nullptr);
   QTest::mouseClick(menuButton, Qt::LeftButton);
-  QCOMPARE(entries, (QStringList{"Manual", "Country module...", "&About Tarvex..."}));
+  // Each with a letter of its own.
+  QCOMPARE(entries, (QStringList{"&Manual", "&Country module...", "&About Tarvex..."}));
   // The record preview's rows are as tall as the font.
   auto* preview = dialog.findChild<QTableWidget*>();
   QVERIFY(preview != nullptr);
