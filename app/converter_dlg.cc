@@ -61,11 +61,19 @@ class DialogProgress : public ConversionObserver {
   // The last position is set for whatever comes next to show (a message box
   // runs its own events); the run's end processes the events once anyway.
   ~DialogProgress() override {
-    if (m_pending != 0) m_platform.SetProgressPosition(static_cast<int>(m_pending));
+    if (m_pending != 0) Show(m_pending);
   }
   void SetProgressRange(std::uint32_t count) override {
     m_platform.SetProgressRange(static_cast<int>(count));
+    m_range = count;
     m_last = m_clock();
+  }
+  // The bar's end state once the run is over, however it ended: full when
+  // it wrote records, as after a normal run, else empty.
+  void Finish(bool wrote) {
+    m_pending = 0;
+    const std::uint32_t end = wrote ? m_range : 0;
+    if (end != m_shown) Show(end);
   }
   void StepProgress(std::uint32_t position) override {
     m_pending = position;
@@ -75,7 +83,7 @@ class DialogProgress : public ConversionObserver {
     if (now - m_last < m_interval) return;
     m_last = now;
     m_pending = 0;
-    m_platform.SetProgressPosition(static_cast<int>(position));
+    Show(position);
     m_platform.PumpMessages();
   }
   bool StopRequested() override { return m_runState != CConverterDlg::kRunning; }
@@ -89,6 +97,12 @@ class DialogProgress : public ConversionObserver {
   std::uint32_t m_sinceLook = 0;
   std::chrono::steady_clock::time_point m_last;
   std::uint32_t m_pending = 0;  // a position not shown yet
+  std::uint32_t m_range = 0;
+  std::uint32_t m_shown = 0;  // the run starts with an empty bar
+  void Show(std::uint32_t position) {
+    m_shown = position;
+    m_platform.SetProgressPosition(static_cast<int>(position));
+  }
 };
 
 // Whether `path` names a regular file (following links): what a run would
@@ -162,6 +176,15 @@ void CConverterDlg::SetCaptions() {
   }
 }
 
+std::vector<std::string> CConverterDlg::MenuCaptions() const {
+  std::vector<std::string> captions = {Text(kStrManualEntry), Text(kStrCountryEntry)};
+  if (std::string about = Text(kStrAboutEntry); !about.empty()) {
+    captions.push_back(std::move(about));
+  }
+  AssignMnemonics(captions);
+  return captions;
+}
+
 void CConverterDlg::OnInitDialog() {
   UpdateData(false);
   m_platform.SetText(kCtlWindow, m_rules.caption);
@@ -198,7 +221,8 @@ void CConverterDlg::UpdateData(bool in) {
   m_platform.SetListSelection(kCtlDestTypes, m_destSel);
   m_platform.SetPath(kCtlSourcePath, m_sourcePath);
   m_platform.SetPath(kCtlDestPath, m_destPath);
-  m_platform.SetText(kCtlStatusLabel, m_statusLabel + m_statusHint + m_codePageHint);
+  m_platform.SetText(kCtlStatusLabel,
+                     m_statusLabel + m_statusHint + m_codePageHint + m_changedHint);
 }
 
 void CConverterDlg::ShowError(std::uint32_t message, bool errorIcon, const std::string& detail) {
@@ -234,10 +258,41 @@ void CConverterDlg::OpenSource(const std::string& path) {
   // A new file starts from the options the user stored, never from what the
   // file before showed; it shows the options it was written with and its
   // columns as its titles say, and the user may change them.
+  AnalyseAsChosen(KeepDestination::kType);
+}
+
+void CConverterDlg::AnalyseAsChosen(KeepDestination keep) {
   m_columns = {};
   CsvOptions fromFile = m_csvConfig.Options();
   fromFile.given = 0;
-  AnalyseChosenSource(fromFile, KeepDestination::kType);
+  AnalyseChosenSource(fromFile, keep);
+}
+
+std::optional<CConverterDlg::DiskStamp> CConverterDlg::StampOf(const std::string& path) {
+  struct stat info;
+  if (path.empty() || ::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return DiskStamp{
+      FileIdentity{info.st_dev, info.st_ino}, info.st_size,
+      static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec};
+}
+
+bool CConverterDlg::SourceReadAgain() {
+  // An image made in memory, or nothing chosen, has no file to look at.
+  if (m_sourcePath.empty() || StampOf(m_sourcePath) == m_fileStamp) {
+    // Said once: the command that follows reads the file as the user saw it.
+    if (!m_changedHint.empty()) {
+      m_changedHint.clear();
+      UpdateData(false);
+    }
+    return false;
+  }
+  UpdateData(true);
+  m_report = LossReport{};
+  m_platform.SetRunStatus(std::string(), false);
+  AnalyseAsChosen(KeepDestination::kTypeAndFile);
+  m_changedHint = "  " + Text(kStrSourceChanged);
+  UpdateData(false);
+  return true;
 }
 
 void CConverterDlg::AnalyseChosenSource(const CsvOptions& options, KeepDestination keep) {
@@ -250,6 +305,9 @@ void CConverterDlg::AnalyseChosenSource(const CsvOptions& options, KeepDestinati
   m_platform.EnableControl(kCtlCompare, false);
   m_platform.EnableControl(kCtlCheck, false);
   m_platform.EnableControl(kCtlApplyChanges, false);
+  // Looked at before it is read: a change after the look is seen at the next one.
+  m_fileStamp = StampOf(m_sourcePath);
+  m_changedHint.clear();
   m_file = AnalyseSourceFile(m_rules, m_sourcePath, options, -1,
                              m_columns.picks.empty() ? nullptr : &m_columns);
   // The CSV dialog shows what this file is read with (of a workbook only the
@@ -416,7 +474,8 @@ void CConverterDlg::ShowSourceHint() {
     }
   }
   if (!m_unreadText.empty()) m_statusHint += "  " + Utf8ToWindowsText(m_rules, m_unreadText);
-  m_platform.SetText(kCtlStatusLabel, m_statusLabel + m_statusHint + m_codePageHint);
+  m_platform.SetText(kCtlStatusLabel,
+                     m_statusLabel + m_statusHint + m_codePageHint + m_changedHint);
 }
 
 void CConverterDlg::OnSourceTypeChanged() {
@@ -697,6 +756,7 @@ std::optional<std::pair<SourceFile, int>> CConverterDlg::AnalyseOtherTable(
 
 void CConverterDlg::OnCompare() {
   if (m_runState != kIdle || m_sourceSel < 0 || m_sourceSel >= kListCapacity) return;
+  if (SourceReadAgain()) return;
   const int shownType = m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)];
   if (shownType < 0) return;
   const std::optional<std::string> chosen =
@@ -734,6 +794,7 @@ void CConverterDlg::OnCompare() {
 
 void CConverterDlg::OnCheck() {
   if (m_runState != kIdle || m_sourceSel < 0 || m_sourceSel >= kListCapacity) return;
+  if (SourceReadAgain()) return;
   const int sourceType = m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)];
   if (sourceType < 0) return;
   UpdateData(true);
@@ -854,7 +915,7 @@ bool CConverterDlg::RefuseUpdate(const UpdateOutcome& outcome, const UpdateReque
 
 void CConverterDlg::OnApplyChanges() {
   if (m_runState != kIdle || m_sourceSel < 0 || m_sourceSel >= kListCapacity || m_destSel < 0 ||
-      m_destSel >= kListCapacity) {
+      m_destSel >= kListCapacity || SourceReadAgain()) {
     return;
   }
   UpdateData(true);
@@ -990,6 +1051,7 @@ void CConverterDlg::OnBrowseDestination() {
 void CConverterDlg::OnConvert() {
   if (m_runState != kIdle) return;  // a second Convert during a run does nothing
   UpdateData(true);
+  if (SourceReadAgain()) return;
   const bool chosen = m_sourceSel >= 0 && m_sourceSel < kListCapacity;
   const int sourceType = chosen ? m_sourceTypeAt[static_cast<std::size_t>(m_sourceSel)] : -1;
   RunInto(m_file, m_sourcePath, sourceType, sourceType, LossReport{});
@@ -1027,6 +1089,8 @@ void CConverterDlg::RunInto(const SourceFile& file, const std::string& sourcePat
   job.report = &m_report;
   job.namesReadBefore = sourcePath.empty();
   bool refused = false;
+  DialogProgress progress(m_platform, m_runState, m_clock, kProgressInterval,
+                          m_recordsPerClockLook);
   try {
     if (prepared.refusal == JobRefusal::kWritesOverSource) {
       // Neither the destination nor its definition file may replace the source.
@@ -1036,8 +1100,6 @@ void CConverterDlg::RunInto(const SourceFile& file, const std::string& sourcePat
       ShowError(kStrNoPluNumbers);
       refused = true;
     } else if (prepared.refusal == JobRefusal::kNone) {
-      DialogProgress progress(m_platform, m_runState, m_clock, kProgressInterval,
-                              m_recordsPerClockLook);
       outcome = RunConversion(m_rules, job, progress);
       // The formats the user chose: a workbook, not the CSV type behind it.
       m_report.sourceType = shownType;
@@ -1051,6 +1113,8 @@ void CConverterDlg::RunInto(const SourceFile& file, const std::string& sourcePat
     // Whatever ended the run, the dialog leaves the running state.
     outcome.result = kResultCriticalError;
   }
+  progress.Finish(!refused && !guard.Refused() && ResultKeepsDestination(outcome.result) &&
+                  outcome.recordsWritten > 0);
   // A replacement the user declined is no failure: nothing was written.
   if (!refused && !guard.Refused()) {
     if (const std::uint32_t message = ResultMessageId(outcome.result)) {
@@ -1064,7 +1128,7 @@ void CConverterDlg::RunInto(const SourceFile& file, const std::string& sourcePat
   }
   m_platform.SetButtonIcon(kCtlExit, kIconExit);
   m_runState = kIdle;
-  // The bar shows how far the run came until the next one starts.
+  // The bar shows the run's end until the next one starts.
   m_platform.PumpMessages();
 }
 

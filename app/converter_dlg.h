@@ -21,6 +21,7 @@
 #include "app/dialog_platform.h"
 #include "engine/conversion_run.h"
 #include "engine/country_rules.h"
+#include "engine/file_io.h"
 #include "engine/loss_report.h"
 #include "engine/source_analysis.h"
 #include "engine/table_update.h"
@@ -67,6 +68,10 @@ class CConverterDlg {
   void OnConfig();
   void OnHelp();
   void OnAbout();
+  // The entries of the Menu button's menu, in the module's code page, each
+  // with a letter of its own: the manual, the country, and About when the
+  // module has its text.
+  std::vector<std::string> MenuCaptions() const;
   // The country whose installed module the program uses: it starts again
   // with it at once, the source still chosen.
   void OnChooseCountry();
@@ -125,6 +130,14 @@ class CConverterDlg {
   // the type and the file.
   enum class KeepDestination { kType, kTypeAndFile };
   void AnalyseChosenSource(const CsvOptions& options, KeepDestination keep);
+  // Analyses the source path anew with the options the user stored, as a
+  // file just chosen is (its columns as its titles say).
+  void AnalyseAsChosen(KeepDestination keep);
+  // Before a command reads the chosen source: when the file on disk is no
+  // longer the one analysed, it is analysed again, the status line says so
+  // and true is returned (the command then does nothing: the user sees the
+  // new preview first).
+  bool SourceReadAgain();
   // Selects `destType` again when the new lists hold it, with `destPath`
   // (kTypeAndFile) or the path proposed for it.
   void KeepDestinationType(int destType, const std::string& destPath, KeepDestination keep);
@@ -204,6 +217,16 @@ class CConverterDlg {
 
   int m_runState = kIdle;
   SourceFile m_file;  // the chosen file as the run reads it
+  // What the chosen file was on disk when it was analysed: its identity,
+  // size and modification time; none when it could not be looked at.
+  struct DiskStamp {
+    FileIdentity identity;
+    off_t size = 0;
+    std::int64_t modifiedNs = 0;
+    friend bool operator==(const DiskStamp&, const DiskStamp&) = default;
+  };
+  static std::optional<DiskStamp> StampOf(const std::string& path);
+  std::optional<DiskStamp> m_fileStamp;
   std::array<int, kListCapacity> m_sourceTypeAt;
   std::array<int, kListCapacity> m_destTypeAt;
   int m_sourceSel = -1;
@@ -213,6 +236,7 @@ class CConverterDlg {
   std::string m_statusLabel;
   std::string m_statusHint;         // what the status line adds about the chosen file
   std::string m_codePageHint;       // what it adds about the names\' code page
+  std::string m_changedHint;        // that the file changed on disk and was read again
   std::string m_unreadText;         // why no type reads the chosen file (UTF-8), or empty
   ColumnChoice m_columns;           // the columns the user matched by hand, for this file only
   LossReport m_report;              // of the last run

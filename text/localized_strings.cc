@@ -271,6 +271,10 @@ constexpr StringEntry kStrings[] = {
     {6403, "Drive"},
     {6420, "the file fits types %1 and %2 equally well (confidence %3); choose one"},
     {6451, "letters turned into \"?\" in %1 items: a code page without them?"},
+    {6460, "the source changed since it was chosen: read again"},
+    {6461, "%1 has no %2"},
+    {6462, "type %1 writes names in %2"},
+    {6463, "the register's DOS characters"},
     {7000, "PLUs"},
     {7001, "PLU"},
 };

@@ -160,9 +160,9 @@ enum StringId : std::uint32_t {
   kStrLookThousandsSeparator = 6303,  // "a spreadsheet that reads '.' as ...?"
   kStrLookDecimalsDropped = 6304,
   kStrLookTooManyDecimals = 6305,
-  kStrLookItemsGone = 6306,        // "%1 of %2 items gone"
-  kStrLookNamesChanged = 6307,     // "every name changed (%1 items): another table?"
-  kStrLookLettersLost = 6451,      // "letters turned into \"?\" in %1 items: a code page without them?"
+  kStrLookItemsGone = 6306,     // "%1 of %2 items gone"
+  kStrLookNamesChanged = 6307,  // "every name changed (%1 items): another table?"
+  kStrLookLettersLost = 6451,  // "letters turned into \"?\" in %1 items: a code page without them?"
   kStrLookReplaceQuestion = 6308,  // "%1 exists already: %2. ..."
   kStrLookDamageWarning = 6309,    // "... This looks like damage: %3 ..."
   kStrKeepBackup = 6310,
@@ -223,8 +223,12 @@ enum StringId : std::uint32_t {
   // "the file fits types %1 and %2 equally well (confidence %3); choose one":
   // %1 all but the last of the types.
   kStrTypesTie = 6420,
-  kStrPlus = 7000,    // "PLUs"
-  kStrOnePlu = 7001,  // "PLU"
+  kStrSourceChanged = 6460,   // the status line: the source changed on disk and was read again
+  kStrWhyNoCharacter = 6461,  // "%1 has no %2": a code page, a character
+  kStrWhyNamesIn = 6462,      // "type %1 writes names in %2"
+  kStrDosCharacters = 6463,   // %2 of 6462 where the code page has no name
+  kStrPlus = 7000,            // "PLUs"
+  kStrOnePlu = 7001,          // "PLU"
 };
 
 static_assert(kStrMemberTitleBase == kMemberCaptionStringBase);

@@ -1,8 +1,11 @@
 #include "text/record_table.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "engine/catalogue.h"
+#include "engine/code_page.h"
 #include "engine/plu_table.h"
 #include "engine/record_members.h"
 #include "text/loss_report_text.h"
@@ -48,13 +51,57 @@ unsigned TextWidth(const std::vector<ProtocolEntry>& layout, const RecordMember&
   return 0;
 }
 
-// Why the destination changed a value, as far as its shown texts tell:
-// a text cut at its field's width, a negative number kept as none, a
-// number held to its field's range, decimals the field does not keep.
-std::string WhyChanged(const CTextSource& texts, const std::vector<ProtocolEntry>& layout, int type,
-                       const LossEvent& event, const std::string& before,
-                       const std::string& after) {
+// The DOS code page of a built-in pair of the character map; empty for a
+// module's own map.
+std::string DosCodePageName(int selector) {
+  static constexpr const char* kNames[] = {"", "CP852", "CP850", "CP775", "CP855", "CP866"};
+  return selector > 0 && selector < static_cast<int>(std::size(kNames)) ? kNames[selector] : "";
+}
+
+// Why a name lost characters: the destination's names are on the other
+// side of the character map than the record's, and that side has no
+// counterpart for its first such character.
+std::string WhyUnmappable(const CountryRules& rules, const CTextSource& texts,
+                          const std::vector<ProtocolEntry>& layout, int type,
+                          const PLURecord& before) {
+  const auto entry = std::find_if(layout.begin(), layout.end(), [](const ProtocolEntry& e) {
+    return e.kind != kKindEnd && e.fieldId == kFieldName;
+  });
+  if (entry == layout.end()) return {};
+  const bool toDos = entry->kind == kKindDosText;
+  // A Windows name into a register's DOS characters, or a DOS one out of them.
+  if (!toDos && before.nameFromKind3 == 0) return {};
+  const std::string dosPage = DosCodePageName(rules.charMap.Selector());
+  const std::string page = toDos ? dosPage : WindowsCodePageName(rules);
   const std::string typeText = std::to_string(type);
+  if (page.empty()) return FormatText(texts(kStrWhyNamesIn), {typeText, texts(kStrDosCharacters)});
+  for (const std::uint8_t byte : before.name) {
+    if (byte == 0) break;
+    if (!rules.charMap.Unmappable(byte, !toDos)) continue;
+    std::string character;
+    if (!toDos) {
+      CTextConverter toUtf8("UTF-8", dosPage, "");
+      if (!dosPage.empty()) toUtf8.Convert(std::string(1, static_cast<char>(byte)), character);
+    } else {
+      character = WindowsTextToUtf8(rules, std::string(1, static_cast<char>(byte)));
+    }
+    if (!character.empty()) return FormatText(texts(kStrWhyNoCharacter), {page, character});
+    break;
+  }
+  return FormatText(texts(kStrWhyNamesIn), {typeText, page});
+}
+
+// Why the destination changed a value, as far as its shown texts tell:
+// a text cut at its field's width, a name in a code page without some of
+// its characters, a negative number kept as none, a number held to its
+// field's range, decimals the field does not keep.
+std::string WhyChanged(const CountryRules& rules, const CTextSource& texts,
+                       const std::vector<ProtocolEntry>& layout, int type, const LossEvent& event,
+                       const std::string& before, const std::string& after) {
+  const std::string typeText = std::to_string(type);
+  if (event.kind == LossEvent::kUnmappable) {
+    return WhyUnmappable(rules, texts, layout, type, event.before);
+  }
   if (event.kind == LossEvent::kCut) {
     const unsigned width = TextWidth(layout, *event.member);
     return width == 0
@@ -104,7 +151,8 @@ TextTable LossTable(const CountryRules& rules, const LossReport& report, int pri
     } else if (event.member) {
       row.push_back(MemberDisplay(rules, event.before, *event.member, priceDecimals));
       row.push_back(MemberDisplay(rules, event.after, *event.member, priceDecimals));
-      row.push_back(WhyChanged(texts, layout, report.destinationType, event, row[4], row[5]));
+      row.push_back(
+          WhyChanged(rules, texts, layout, report.destinationType, event, row[4], row[5]));
     } else {
       row.push_back(EventLineUtf8(rules, event));
       row.push_back({});

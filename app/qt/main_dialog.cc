@@ -279,12 +279,27 @@ bool IsEnter(const QEvent* event) {
   return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// Alt with a letter or digit: a mnemonic. One that reaches a field as a key
+// press is of a disabled control (an enabled one takes it first).
+bool IsMnemonicKey(const QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  const Qt::KeyboardModifiers modifiers = key->modifiers();
+  return (modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) &&
+         ((key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) ||
+          (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9));
+}
+
 }  // namespace
 
 bool CQtMainDialog::eventFilter(QObject* watched, QEvent* event) {
-  if ((watched == m_sourcePath || watched == m_destPath) && IsEnter(event)) {
-    m_logic.OnEnter(watched == m_sourcePath ? kCtlSourcePath : kCtlDestPath);
-    return true;
+  if (watched == m_sourcePath || watched == m_destPath) {
+    if (IsEnter(event)) {
+      m_logic.OnEnter(watched == m_sourcePath ? kCtlSourcePath : kCtlDestPath);
+      return true;
+    }
+    // Its letter is no text for the path.
+    if (IsMnemonicKey(event)) return true;
   }
   return QDialog::eventFilter(watched, event);
 }
@@ -581,13 +596,14 @@ void CQtMainDialog::contextMenuEvent(QContextMenuEvent* event) {
 
 void CQtMainDialog::ShowContextMenu(const QPoint& where) {
   QMenu menu(this);
-  menu.addAction(Text(kStrManualEntry), this, [this] { m_logic.OnHelp(); })
-      ->setShortcut(Qt::Key_F1);
-  menu.addAction(Text(kStrCountryEntry), this, [this] { m_logic.OnChooseCountry(); });
+  const std::vector<std::string> captions = m_logic.MenuCaptions();
+  const auto caption = [&](std::size_t i) { return FromLocal(m_logic.Rules(), captions[i]); };
+  menu.addAction(caption(0), this, [this] { m_logic.OnHelp(); })->setShortcut(Qt::Key_F1);
+  menu.addAction(caption(1), this, [this] { m_logic.OnChooseCountry(); });
   // A module may leave the About entry out.
-  if (!m_aboutText.isEmpty()) {
+  if (!m_aboutText.isEmpty() && captions.size() > 2) {
     menu.addSeparator();
-    menu.addAction(m_aboutText, this, [this] { m_logic.OnAbout(); });
+    menu.addAction(caption(2), this, [this] { m_logic.OnAbout(); });
   }
   if (m_menuShown) m_menuShown(menu);
   menu.exec(where);

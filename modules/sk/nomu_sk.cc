@@ -284,6 +284,10 @@ constexpr Text kTexts[] = {
     {6450, "ka\x9E" "d\xE9 \xE8\xEDslo PLU v tabu\xBEke je pr\xE1zdne alebo 0"},  // každé číslo PLU v tabuľke je prázdne alebo 0
     {6451, "p\xEDsmen\xE1 zmenen\xE9 na \"?\" v %1 polo\x9Ek\xE1" "ch: k\xF3" "dov\xE1 str\xE1nka bez nich?"},  // písmená zmenené na "?" v %1 položkách: kódová stránka bez nich?
     {6452, "chr\xE1nen\xFD proti z\xE1pisu: povo\xBEte z\xE1pis, aby sa dal nahradi\x9D"},  // chránený proti zápisu: povoľte zápis, aby sa dal nahradiť
+    {6460, "zdroj sa od v\xFD" "beru zmenil: na\xE8\xEDtan\xFD znova"},  // zdroj sa od výberu zmenil: načítaný znova
+    {6461, "%1 nem\xE1 %2"},  // %1 nemá %2
+    {6462, "typ %1 zapisuje n\xE1zvy v %2"},  // typ %1 zapisuje názvy v %2
+    {6463, "znaky DOS pokladnice"},  // znaky DOS pokladnice
     {7000, "polo\x9Eiek"},  // položiek
     {7001, "polo\x9Eka"},  // položka
 };

@@ -124,6 +124,17 @@ void ExpectUniqueMnemonics(const CountryRules& rules) {
         << rules.caption << ": " << platform.texts[control];
     letters.push_back(letter);
   }
+  // The Menu button's menu is a window of its own.
+  letters.clear();
+  const std::vector<std::string> entries = dialog.MenuCaptions();
+  EXPECT_EQ(entries.size(), 3u) << rules.caption;
+  for (const std::string& entry : entries) {
+    const char letter = MnemonicOf(entry);
+    EXPECT_NE(letter, '\0') << rules.caption << ": " << entry;
+    EXPECT_EQ(std::count(letters.begin(), letters.end(), letter), 0)
+        << rules.caption << ": " << entry;
+    letters.push_back(letter);
+  }
 }
 
 TEST_F(ConverterDlgTest, EveryCaptionHasAMnemonicOfItsOwnInEveryLanguage) {
@@ -803,7 +814,8 @@ TEST_F(ConverterDlgTest, CommandsDuringARun) {
   EXPECT_EQ(m_platform.selection[kCtlDestTypes], 0);
   EXPECT_EQ(m_dialog.DestPath(), proposal);
   EXPECT_TRUE(m_platform.messages.empty());  // a stop shows nothing
-  EXPECT_EQ(m_platform.progressPositions, (std::vector<int>{0, 1, 2}));
+  // The bar ends full, as the records before the stop were written.
+  EXPECT_EQ(m_platform.progressPositions, (std::vector<int>{0, 1, 2, 5}));
   EXPECT_EQ(m_platform.icons[kCtlExit], kIconExit);
   // The stopped destination was finalized: padded to its size class.
   EXPECT_EQ(testing::ReadFileBytes(proposal).size(), 63000u);
@@ -828,8 +840,8 @@ TEST_F(ConverterDlgTest, FailedRunsShowTheirMessage) {
             "were not written, those before it were.");
   EXPECT_EQ(m_platform.messages[0].caption, "Error");
   EXPECT_FALSE(m_platform.messages[0].errorIcon);
-  // The bar stays where the run ended.
-  EXPECT_EQ(m_platform.progressPositions.back(), 1);
+  // The bar ends full, as after a normal run: the records before it were written.
+  EXPECT_EQ(m_platform.progressPositions, (std::vector<int>{0, 1, 3}));
   EXPECT_EQ(m_platform.icons[kCtlExit], kIconExit);
 
   std::filesystem::create_directory(m_dir.Path("blocked.plu"));  // the proposal is a folder
@@ -1397,6 +1409,48 @@ TEST_F(ConverterDlgTest, DuplicatesAndCheckDigitsAreMarkedCheckedAndCounted) {
   EXPECT_EQ(m_platform.runStatus, "clean.csv checked: nothing found");
   EXPECT_FALSE(m_platform.detailsShown);
   EXPECT_TRUE(m_platform.lossTable.rows.empty());
+}
+
+// A source replaced on disk after it was chosen is read again before any
+// command reads it, and that click does nothing else: the user sees the
+// new file first.
+TEST_F(ConverterDlgTest, ASourceChangedOnDiskIsReadAgainBeforeACommandUsesIt) {
+  const std::pair<const char*, void (CConverterDlg::*)()> commands[] = {
+      {"Convert", &CConverterDlg::OnConvert},
+      {"Check", &CConverterDlg::OnCheck},
+      {"Compare", &CConverterDlg::OnCompare},
+      {"Apply changes", &CConverterDlg::OnApplyChanges}};
+  for (const auto& [name, command] : commands) {
+    SCOPED_TRACE(name);
+    const std::string source = WriteSource("items.csv", WriteImage(9, testing::NumberedRecords(5)));
+    Choose(source);
+    const std::string destination = m_dialog.DestPath();
+    std::filesystem::remove(destination);
+    // Replaced as `mv` does: a new file under the old name.
+    WriteSource("new.csv", WriteImage(9, testing::NumberedRecords(2)));
+    std::filesystem::rename(m_dir.Path("new.csv"), source);
+    const int fileDialogs = m_platform.fileDialogs;
+    (m_dialog.*command)();
+    EXPECT_EQ(m_platform.fileDialogs, fileDialogs);  // no table asked for
+    EXPECT_FALSE(std::filesystem::exists(destination));
+    ASSERT_GE(m_platform.selection[kCtlSourceTypes], 0);
+    EXPECT_EQ(m_platform.lists[kCtlSourceTypes][m_platform.selection[kCtlSourceTypes]],
+              "CSV (Orvik-K5 Plexa, K7a, K2a/b Pokko)   (2 PLUs)");
+    EXPECT_NE(m_platform.texts[kCtlStatusLabel].find(
+                  "the source changed since it was chosen: read again"),
+              std::string::npos);
+    EXPECT_EQ(m_dialog.DestPath(), destination);
+  }
+  // The next click converts what the file holds now, and says nothing of a change.
+  m_dialog.OnConvert();
+  EXPECT_EQ(m_dialog.LastReport().recordsWritten, 2u);
+  EXPECT_EQ(m_platform.texts[kCtlStatusLabel].find("the source changed"), std::string::npos);
+  // Written over in place with the same bytes: its modification time tells.
+  const std::string source = m_dir.Path("items.csv");
+  std::filesystem::last_write_time(
+      source, std::filesystem::last_write_time(source) + std::chrono::seconds(2));
+  m_dialog.OnConvert();
+  EXPECT_NE(m_platform.texts[kCtlStatusLabel].find("the source changed"), std::string::npos);
 }
 
 }  // namespace

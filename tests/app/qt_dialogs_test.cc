@@ -61,6 +61,7 @@ class QtDialogsTest : public QObject {
   void escapeClosesTheIdleDialog();
   void theKeyboardReachesTheMenuAndThePreview();
   void tabLeavesThePreviewAndEnterConverts();
+  void aDisabledButtonsMnemonicTypesNothing();
   void aCountryChosenStartsTheProgramAgain();
   void theReplaceQuestionSaysWhatItsButtonsDo();
   void helpIsUsableWhileTheDialogIsOpen();
@@ -442,7 +443,7 @@ void QtDialogsTest::theKeyboardReachesTheMenuAndThePreview() {
   dialog.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&dialog));
   QTest::keyClick(&dialog, Qt::Key_F10, Qt::ShiftModifier);
-  QVERIFY2(entries.contains("Country module..."), qPrintable(entries.join(", ")));
+  QVERIFY2(entries.contains("&Country module..."), qPrintable(entries.join(", ")));
   // The same menu behind a button that can be seen: manual, country, About.
   entries.clear();
   QPushButton* menuButton = nullptr;
@@ -451,7 +452,8 @@ void QtDialogsTest::theKeyboardReachesTheMenuAndThePreview() {
   }
   QVERIFY(menuButton != nullptr);
   QTest::mouseClick(menuButton, Qt::LeftButton);
-  QCOMPARE(entries, (QStringList{"Manual", "Country module...", "&About Tarvex..."}));
+  // Each with a letter of its own.
+  QCOMPARE(entries, (QStringList{"&Manual", "&Country module...", "&About Tarvex..."}));
   // The record preview's rows are as tall as the font.
   auto* preview = dialog.findChild<QTableWidget*>();
   QVERIFY(preview != nullptr);
@@ -503,6 +505,35 @@ void QtDialogsTest::tabLeavesThePreviewAndEnterConverts() {
   dialog.Button(kCtlConfig)->setFocus();
   QTest::keyClick(dialog.Button(kCtlConfig), Qt::Key_Return);
   QCOMPARE(optionDialogs, 1);
+  static_cast<QDialog&>(dialog).reject();
+}
+
+// Alt+letter of a disabled button reaches the focused path field as a key:
+// it must not be typed into the path.
+void QtDialogsTest::aDisabledButtonsMnemonicTypesNothing() {
+  testing::TempDir dir;
+  std::filesystem::create_directory(dir.Path("dir.csv"));
+  CCsvConfigDlg options;
+  CQtMainDialog dialog(BuiltinCountryRules(), options);
+  std::vector<ShownMessage> messages;
+  dialog.RecordMessagesInto(&messages);
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  dialog.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&dialog));
+  QLineEdit* path = dialog.PathEdit(kCtlSourcePath);
+  path->setFocus();
+  QTest::keyClicks(path, QString::fromStdString(dir.Path("dir.csv")));
+  QTest::keyClick(path, Qt::Key_Return);  // "Is a directory": nothing to convert
+  QVERIFY(!dialog.Button(kCtlConvert)->isEnabled());
+  const QString before = path->text();
+  const QChar convertLetter =
+      dialog.Button(kCtlConvert)->text().at(dialog.Button(kCtlConvert)->text().indexOf('&') + 1);
+  QTest::keyClick(path, convertLetter.toLower().toLatin1(), Qt::AltModifier);
+  QCOMPARE(path->text(), before);
+  // Without Alt the letter is typed as ever.
+  QTest::keyClick(path, 'c');
+  QCOMPARE(path->text(), before + "c");
   static_cast<QDialog&>(dialog).reject();
 }
 

@@ -94,5 +94,43 @@ TEST(LossReportTextTest, LossRowsSayWhy) {
   for (std::size_t i = 0; i < why.size(); ++i) EXPECT_EQ(table.rows[i].back(), why[i]) << i;
 }
 
+// A name that lost characters to the destination's code page says which
+// code page and which character, on either side of the character map.
+TEST(LossReportTextTest, NamesOutOfTheCodePageSayWhichCharacterIsMissing) {
+  ModuleHooks hooks;
+  hooks.ImportStringTable = SelectPairOne;
+  const CountryRules pairOne = CountryRules::FromHooks(hooks, 0x534B);
+  const struct {
+    const CountryRules* rules;
+    int destinationType;
+    bool fromDos;
+    const char* name;
+    std::string why;
+  } cases[] = {
+      // A Windows name into type 5's DOS characters: CP850 without a module.
+      {&BuiltinCountryRules(), 5, false, "Ro\x9Eok", "CP850 has no \u017E"},
+      {&pairOne, 5, false, "Cena \x80", "CP852 has no \u20AC"},
+      // A name read from a register's DOS characters into a Windows text.
+      {&BuiltinCountryRules(), 9, true, "Box \xB0", "CP1252 has no \u2591"},
+      // A Windows name into a Windows text changes no side: nothing to say.
+      {&BuiltinCountryRules(), 9, false, "Ro\x9Eok", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    LossReport report;
+    report.destinationType = c.destinationType;
+    LossEvent& event = report.events.emplace_back();
+    event.record = 1;
+    event.kind = LossEvent::kUnmappable;
+    event.member = MemberOfField(kFieldName);
+    event.before.nameFromKind3 = c.fromDos ? 1 : 0;
+    std::memcpy(event.before.name, c.name, std::strlen(c.name) + 1);
+    report.Tally(0);
+    const TextTable table = LossTable(*c.rules, report, 2);
+    ASSERT_EQ(table.rows.size(), 1u);
+    EXPECT_EQ(table.rows[0].back(), c.why);
+  }
+}
+
 }  // namespace
 }  // namespace tarvex
