@@ -20,25 +20,6 @@ using namespace field_rules;
 
 namespace {
 
-// Whether `text` holds nothing but the digits 0-9: eight bytes at a time,
-// as every bar code read is looked at (13 or 14 of them).
-bool AllDigits(std::string_view text) {
-  constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull;
-  constexpr std::uint64_t kThirties = 0x3030303030303030ull;
-  constexpr std::uint64_t kSixes = 0x0606060606060606ull;
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    // 0x30-0x39 only: the high nibble 3, and still 3 after adding 6.
-    if ((word & kHigh) != kThirties || ((word + kSixes) & kHigh) != kThirties) return false;
-  }
-  for (; i < text.size(); ++i) {
-    if (static_cast<unsigned>(text[i] - '0') >= 10u) return false;
-  }
-  return true;
-}
-
 // A text item of kind 4 or 5 brought to its field's `width` in place: padded
 // in front (4: spaces, 5: zeros); a kind 5 item longer than its field loses
 // leading zeros first, and whatever is still too long is cut, noted in
@@ -222,7 +203,8 @@ void CFieldCodec::CheckTextItem(const ProtocolEntry& entry, std::string_view tex
     std::string_view digits = text;
     while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
     while (!digits.empty() && digits.back() == ' ') digits.remove_suffix(1);
-    if (!AllDigits(digits)) readNotes->Add(ReadNote::kNotWhole, entry.fieldId, text);
+    if (!digits.empty() && !number_shape::IsDigits(digits))
+      readNotes->Add(ReadNote::kNotWhole, entry.fieldId, text);
   }
 }
 
