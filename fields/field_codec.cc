@@ -431,9 +431,10 @@ int CFieldCodec::EncodeTextAsNumber(const ProtocolEntry& entry, std::int32_t* cu
   const int d = EntryDecimals(entry);
   // BCD takes the decimal separator whatever the options say; a bit field
   // takes a whole number.
-  const NumberReading how = entry.kind == kKindBits
-                                ? kWholeNumber
-                                : NumberReading{d, entry.kind == kKindBcd || UseDecimalSeparator()};
+  NumberReading how = entry.kind == kKindBits
+                          ? kWholeNumber
+                          : NumberReading{d, entry.kind == kKindBcd || UseDecimalSeparator()};
+  how.digitRuns = entry.fieldId == kFieldBarcode;
   NumberShape shape;
   const std::int64_t value = WalkNumber<true>(text, how, &shape);
   // A text stored as a number is exact only as plain digits that fit (18

@@ -86,6 +86,10 @@ struct NumberReading {
   // need not look for one: a signed number is read after its item is
   // located).
   bool signs = true;
+  // Whether the text is most often a long run of digits (a bar code): its
+  // integer digits are then taken eight at a time, which a short number
+  // would only pay for.
+  bool digitRuns = false;
 };
 inline constexpr NumberReading kWholeNumber{0, true, false};
 
@@ -114,7 +118,7 @@ WalkNumber(std::string_view text, const NumberReading& how, NumberShape* shape) 
   std::size_t i = 0;
   // The integer digits eight at a time while they run: the same value as
   // digit by digit, wrapping alike.
-  for (; i + 8 <= text.size(); i += 8) {
+  for (; how.digitRuns && i + 8 <= text.size(); i += 8) {
     const std::uint64_t word = number_shape::LoadEight(text.data() + i);
     if (!number_shape::EightDigits(word)) break;
     value = value * kPowersOfTen[8] + number_shape::EightDigitsValue(word);

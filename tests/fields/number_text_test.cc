@@ -114,6 +114,10 @@ TEST(ParseNumberTest, ReadsAmountsAndStopsAtStrangers) {
   for (const ParseCase& c : cases) {
     EXPECT_EQ(ParseNumber(c.text, c.decimals, c.useSeparator), c.value)
         << '"' << c.text << "\" decimals " << c.decimals << " useSeparator " << c.useSeparator;
+    // Taking digit runs eight at a time reads the same.
+    NumberReading runs{c.decimals, c.useSeparator, true};
+    runs.digitRuns = true;
+    EXPECT_EQ(WalkNumber<false>(c.text, runs, nullptr), c.value) << '"' << c.text << '"';
   }
 }
 
