@@ -338,9 +338,8 @@ int CFieldCodec::EncodeReal(const ProtocolEntry& entry, std::int32_t* cursor, do
   return 0;
 }
 
-int CFieldCodec::EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
-                            std::string_view text) {
-  if (!IsTextKind(entry.kind)) return EncodeTextAsNumber(entry, cursor, text);
+int CFieldCodec::EncodeTextItem(const ProtocolEntry& entry, std::int32_t* cursor,
+                                std::string_view text) {
   if (CsvQuoting() && entry.delimiter >= kDelimItem && entry.delimiter <= kDelimQuotedItem &&
       (entry.delimiter == kDelimQuotedItem ||
        csv_item::NeedsQuotes(text, static_cast<char>(itemSeparator),
@@ -423,35 +422,6 @@ int CFieldCodec::EncodeCsvQuoted(const ProtocolEntry& entry, std::int32_t* curso
   csv_item::AppendQuoted(item, static_cast<char>(stringSeparator), quotedItem);
   Keep(result, false);
   return WriteItem(entry, cursor, quotedItem);
-}
-
-int CFieldCodec::EncodeTextAsNumber(const ProtocolEntry& entry, std::int32_t* cursor,
-                                    std::string_view text) {
-  if (entry.kind == kKindEnd) return entry.width;
-  const int d = EntryDecimals(entry);
-  // BCD takes the decimal separator whatever the options say; a bit field
-  // takes a whole number.
-  NumberReading how = entry.kind == kKindBits
-                          ? kWholeNumber
-                          : NumberReading{d, entry.kind == kKindBcd || UseDecimalSeparator()};
-  how.digitRuns = entry.fieldId == kFieldBarcode;
-  NumberShape shape;
-  const std::int64_t value = WalkNumber<true>(text, how, &shape);
-  // A text stored as a number is exact only as plain digits that fit (18
-  // never wrap) in a field of whole numbers.
-  const bool digits = text.size() <= 18 && shape.consumed == text.size() && !shape.separator &&
-                      (text.empty() || static_cast<unsigned>(text.front() - '0') < 10u);
-  const bool wholeNumber = entry.kind == kKindBcd ||
-                           ((entry.kind == kKindSigned || entry.kind == kKindUnsigned) && d == 0);
-  if (!(digits && wholeNumber)) Keep(kUnmapped, false);
-  switch (entry.kind) {
-    case kKindBcd:
-    case kKindSigned:
-    case kKindUnsigned:
-    case kKindBits: return EncodeNumber(entry, cursor, value);
-    case kKindDouble: return EncodeReal(entry, cursor, static_cast<double>(value));
-    default: return 0;
-  }
 }
 
 std::int32_t CFieldCodec::SkipSeparator(std::int32_t start, std::uint8_t width, int mode) const {
