@@ -20,25 +20,6 @@ using namespace field_rules;
 
 namespace {
 
-// Whether `text` holds nothing but the digits 0-9: eight bytes at a time,
-// as every bar code read is looked at (13 or 14 of them).
-bool AllDigits(std::string_view text) {
-  constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull;
-  constexpr std::uint64_t kThirties = 0x3030303030303030ull;
-  constexpr std::uint64_t kSixes = 0x0606060606060606ull;
-  std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    // 0x30-0x39 only: the high nibble 3, and still 3 after adding 6.
-    if ((word & kHigh) != kThirties || ((word + kSixes) & kHigh) != kThirties) return false;
-  }
-  for (; i < text.size(); ++i) {
-    if (static_cast<unsigned>(text[i] - '0') >= 10u) return false;
-  }
-  return true;
-}
-
 // A text item of kind 4 or 5 brought to its field's `width` in place: padded
 // in front (4: spaces, 5: zeros); a kind 5 item longer than its field loses
 // leading zeros first, and whatever is still too long is cut, noted in
@@ -222,7 +203,8 @@ void CFieldCodec::CheckTextItem(const ProtocolEntry& entry, std::string_view tex
     std::string_view digits = text;
     while (!digits.empty() && digits.front() == ' ') digits.remove_prefix(1);
     while (!digits.empty() && digits.back() == ' ') digits.remove_suffix(1);
-    if (!AllDigits(digits)) readNotes->Add(ReadNote::kNotWhole, entry.fieldId, text);
+    if (!digits.empty() && !number_shape::IsDigits(digits))
+      readNotes->Add(ReadNote::kNotWhole, entry.fieldId, text);
   }
 }
 
@@ -356,9 +338,8 @@ int CFieldCodec::EncodeReal(const ProtocolEntry& entry, std::int32_t* cursor, do
   return 0;
 }
 
-int CFieldCodec::EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
-                            std::string_view text) {
-  if (!IsTextKind(entry.kind)) return EncodeTextAsNumber(entry, cursor, text);
+int CFieldCodec::EncodeTextItem(const ProtocolEntry& entry, std::int32_t* cursor,
+                                std::string_view text) {
   if (CsvQuoting() && entry.delimiter >= kDelimItem && entry.delimiter <= kDelimQuotedItem &&
       (entry.delimiter == kDelimQuotedItem ||
        csv_item::NeedsQuotes(text, static_cast<char>(itemSeparator),
@@ -441,34 +422,6 @@ int CFieldCodec::EncodeCsvQuoted(const ProtocolEntry& entry, std::int32_t* curso
   csv_item::AppendQuoted(item, static_cast<char>(stringSeparator), quotedItem);
   Keep(result, false);
   return WriteItem(entry, cursor, quotedItem);
-}
-
-int CFieldCodec::EncodeTextAsNumber(const ProtocolEntry& entry, std::int32_t* cursor,
-                                    std::string_view text) {
-  if (entry.kind == kKindEnd) return entry.width;
-  const int d = EntryDecimals(entry);
-  // BCD takes the decimal separator whatever the options say; a bit field
-  // takes a whole number.
-  const NumberReading how = entry.kind == kKindBits
-                                ? kWholeNumber
-                                : NumberReading{d, entry.kind == kKindBcd || UseDecimalSeparator()};
-  NumberShape shape;
-  const std::int64_t value = WalkNumber<true>(text, how, &shape);
-  // A text stored as a number is exact only as plain digits that fit (18
-  // never wrap) in a field of whole numbers.
-  const bool digits = text.size() <= 18 && shape.consumed == text.size() && !shape.separator &&
-                      (text.empty() || static_cast<unsigned>(text.front() - '0') < 10u);
-  const bool wholeNumber = entry.kind == kKindBcd ||
-                           ((entry.kind == kKindSigned || entry.kind == kKindUnsigned) && d == 0);
-  if (!(digits && wholeNumber)) Keep(kUnmapped, false);
-  switch (entry.kind) {
-    case kKindBcd:
-    case kKindSigned:
-    case kKindUnsigned:
-    case kKindBits: return EncodeNumber(entry, cursor, value);
-    case kKindDouble: return EncodeReal(entry, cursor, static_cast<double>(value));
-    default: return 0;
-  }
 }
 
 std::int32_t CFieldCodec::SkipSeparator(std::int32_t start, std::uint8_t width, int mode) const {

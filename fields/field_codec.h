@@ -100,7 +100,8 @@ class CFieldCodec final : public CBufferCodec {
   TARVEX_STEP_INLINE int EncodeNumber(const ProtocolEntry& entry, std::int32_t* cursor,
                                       std::int64_t value);
   int EncodeReal(const ProtocolEntry& entry, std::int32_t* cursor, double value);
-  int EncodeText(const ProtocolEntry& entry, std::int32_t* cursor, std::string_view text);
+  TARVEX_STEP_INLINE int EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
+                                    std::string_view text);
 
   // What the Encode calls since the last ClearInexact did, the FieldResult
   // bits of their steps: anything but kExact where one may have stored
@@ -201,7 +202,10 @@ class CFieldCodec final : public CBufferCodec {
   TARVEX_STEP_INLINE int EncodeBitsField(const ProtocolEntry& entry, int start, std::int64_t value);
   int EncodeBcdField(const ProtocolEntry& entry, int start, std::int64_t value);
   int EncodeCsvQuoted(const ProtocolEntry& entry, std::int32_t* cursor, std::string_view text);
-  int EncodeTextAsNumber(const ProtocolEntry& entry, std::int32_t* cursor, std::string_view text);
+  TARVEX_STEP_INLINE int EncodeTextAsNumber(const ProtocolEntry& entry, std::int32_t* cursor,
+                                            std::string_view text);
+  // A text into a text kind's field.
+  int EncodeTextItem(const ProtocolEntry& entry, std::int32_t* cursor, std::string_view text);
   // Storing: little-endian integers and bit fields with single stores where
   // the buffers allow; a text by the delimiter mode (the cursor advanced);
   // a text right-aligned in its fixed field, padded by its kind (4: spaces,

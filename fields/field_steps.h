@@ -372,6 +372,45 @@ int CFieldCodec::EncodeNumber(const ProtocolEntry& entry, std::int32_t* cursor,
     default: return 0;
   }
 }
+
+// A text stored in a number field (a bar code as BCD): its number walked as
+// the entry reads it, unmapped unless it was plain digits of a whole number.
+int CFieldCodec::EncodeTextAsNumber(const ProtocolEntry& entry, std::int32_t* cursor,
+                                    std::string_view text) {
+  if (entry.kind == kKindEnd) return entry.width;
+  const int d = EntryDecimals(entry);
+  // BCD takes the decimal separator whatever the options say; a bit field
+  // takes a whole number.
+  NumberReading how = entry.kind == kKindBits
+                          ? kWholeNumber
+                          : NumberReading{d, entry.kind == kKindBcd || UseDecimalSeparator()};
+  how.digitRuns = entry.fieldId == kFieldBarcode;
+  NumberShape shape;
+  const std::int64_t value = WalkNumber<true>(text, how, &shape);
+  // A text stored as a number is exact only as plain digits that fit (18
+  // never wrap) in a field of whole numbers.
+  const bool digits = text.size() <= 18 && shape.consumed == text.size() && !shape.separator &&
+                      (text.empty() || static_cast<unsigned>(text.front() - '0') < 10u);
+  const bool wholeNumber = entry.kind == kKindBcd ||
+                           ((entry.kind == kKindSigned || entry.kind == kKindUnsigned) && d == 0);
+  if (!(digits && wholeNumber)) Keep(kUnmapped, false);
+  switch (entry.kind) {
+    case kKindBcd:
+    case kKindSigned:
+    case kKindUnsigned:
+    case kKindBits: return EncodeNumber(entry, cursor, value);
+    case kKindDouble: return EncodeReal(entry, cursor, static_cast<double>(value));
+    default: return 0;
+  }
+}
+
+// Inline, so that a compiled plan writes a bar code into a number field
+// with the entry's kind and decimals settled.
+int CFieldCodec::EncodeText(const ProtocolEntry& entry, std::int32_t* cursor,
+                            std::string_view text) {
+  if (!IsTextKind(entry.kind)) return EncodeTextAsNumber(entry, cursor, text);
+  return EncodeTextItem(entry, cursor, text);
+}
 }  // namespace tarvex
 
 #endif  // TARVEX_FIELDS_FIELD_STEPS_H_

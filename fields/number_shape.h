@@ -11,9 +11,12 @@
 #ifndef TARVEX_FIELDS_NUMBER_SHAPE_H_
 #define TARVEX_FIELDS_NUMBER_SHAPE_H_
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <type_traits>
 
 namespace tarvex::number_shape {
 
@@ -155,12 +158,48 @@ inline Shape ReadShape(std::string_view item, Grammar grammar = {}) {
                end,   exponent,    end,           i == item.size()};
 }
 
+// The eight bytes from `p` as one word, the first in the lowest byte.
+constexpr std::uint64_t LoadEight(const char* p) {
+  std::uint64_t word = 0;
+  if (std::is_constant_evaluated() || std::endian::native != std::endian::little) {
+    for (int k = 7; k >= 0; --k) word = word << 8 | static_cast<unsigned char>(p[k]);
+  } else {
+    std::memcpy(&word, p, sizeof word);
+  }
+  return word;
+}
+
+// Whether all eight bytes of `word` (LoadEight) are digits 0-9: each has
+// the high nibble 3, and still has it after 6 is added.
+constexpr bool EightDigits(std::uint64_t word) {
+  constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0ull;
+  constexpr std::uint64_t kThirties = 0x3030303030303030ull;
+  constexpr std::uint64_t kSixes = 0x0606060606060606ull;
+  return (word & kHigh) == kThirties && ((word + kSixes) & kHigh) == kThirties;
+}
+
+// The number the eight digits of `word` (EightDigits) spell, its first byte
+// the most significant: pairs of digits, then fours, then the eight.
+constexpr std::uint64_t EightDigitsValue(std::uint64_t word) {
+  word -= 0x3030303030303030ull;
+  word = word * 10 + (word >> 8);
+  constexpr std::uint64_t kPairs = 0x000000FF000000FFull;
+  return ((word & kPairs) * (100 + (1000000ull << 32)) +
+          ((word >> 16) & kPairs) * (1 + (10000ull << 32))) >>
+         32;
+}
+
 // Whether `item` holds nothing but digits, and at least one: the commonest
-// number item, which needs no more looking at.
+// number item, which needs no more looking at. Eight bytes at a time, as
+// every bar code read is looked at.
 constexpr bool IsDigits(std::string_view item) {
   if (item.empty()) return false;
-  for (const char c : item) {
-    if (!IsDigit(c)) return false;
+  std::size_t i = 0;
+  for (; i + 8 <= item.size(); i += 8) {
+    if (!EightDigits(LoadEight(item.data() + i))) return false;
+  }
+  for (; i < item.size(); ++i) {
+    if (!IsDigit(item[i])) return false;
   }
   return true;
 }

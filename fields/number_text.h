@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "fields/number_shape.h"
+
 namespace tarvex {
 
 // 10^n for n up to 19, the largest power of ten in 64 bits.
@@ -84,6 +86,10 @@ struct NumberReading {
   // need not look for one: a signed number is read after its item is
   // located).
   bool signs = true;
+  // Whether the text is most often a long run of digits (a bar code): its
+  // integer digits are then taken eight at a time, which a short number
+  // would only pay for.
+  bool digitRuns = false;
 };
 inline constexpr NumberReading kWholeNumber{0, true, false};
 
@@ -110,6 +116,13 @@ WalkNumber(std::string_view text, const NumberReading& how, NumberShape* shape) 
   bool scale = true;
   std::size_t next = 0;  // where the first digit past the decimals would stand; 0: none
   std::size_t i = 0;
+  // The integer digits eight at a time while they run: the same value as
+  // digit by digit, wrapping alike.
+  for (; how.digitRuns && i + 8 <= text.size(); i += 8) {
+    const std::uint64_t word = number_shape::LoadEight(text.data() + i);
+    if (!number_shape::EightDigits(word)) break;
+    value = value * kPowersOfTen[8] + number_shape::EightDigitsValue(word);
+  }
   for (; i < text.size(); ++i) {
     const char c = text[i];
     if (c >= '0' && c <= '9') {

@@ -131,6 +131,12 @@ TEST(NumberShapeTest, BytesOfNumbers) {
   EXPECT_TRUE(IsDigits("0012"));
   EXPECT_FALSE(IsDigits(""));
   EXPECT_FALSE(IsDigits("1.0"));
+  EXPECT_TRUE(IsDigits("85901234567890"));
+  for (const std::string_view item : {"8590123/567890", "85901234567:90", "8590123456789 ",
+                                      "\xB8"
+                                      "5901234"}) {
+    EXPECT_FALSE(IsDigits(item)) << item;
+  }
   EXPECT_EQ(MinusLength("\xE2\x88\x92"), 3u);
   EXPECT_EQ(MinusLength("\xE2\x88"), 0u);
 }

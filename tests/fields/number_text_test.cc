@@ -100,10 +100,24 @@ TEST(ParseNumberTest, ReadsAmountsAndStopsAtStrangers) {
       // Long digit strings wrap like unsigned 64-bit numbers.
       {"18446744073709551617", 0, true, 1},
       {"-", 2, true, 0},
+      // Runs of eight digits and more, broken anywhere.
+      {"12345678", 0, true, 12345678},
+      {"1234567890123", 0, true, 1234567890123},
+      {"00000000000042", 0, true, 42},
+      {"1234567:90123", 0, true, 1234567},
+      {"123456789/123", 0, true, 123456789},
+      {"12345678.905", 2, true, 1234567891},
+      {"-1234567812345678.5", 1, true, -12345678123456785},
+      {"99999999999999999999999", 0, true,
+       static_cast<std::int64_t>(std::uint64_t{99999999999999999} * 1000000 + 999999)},
   };
   for (const ParseCase& c : cases) {
     EXPECT_EQ(ParseNumber(c.text, c.decimals, c.useSeparator), c.value)
         << '"' << c.text << "\" decimals " << c.decimals << " useSeparator " << c.useSeparator;
+    // Taking digit runs eight at a time reads the same.
+    NumberReading runs{c.decimals, c.useSeparator, true};
+    runs.digitRuns = true;
+    EXPECT_EQ(WalkNumber<false>(c.text, runs, nullptr), c.value) << '"' << c.text << '"';
   }
 }
 
