@@ -41,7 +41,7 @@ void CReadBackCheck::Check(const FieldPlan& plan, std::span<const ProtocolEntry>
   // written.
   const FieldResult results =
       static_cast<FieldResult>(notes.results | readBack.codec.WriteResults());
-  if (!m_everyRecord && results == kExact && !codecInexact) return;
+  if (!m_everyRecord && results == kStepExact && !codecInexact) return;
   const std::int32_t start = *readBack.position;
   PLURecord back;
   ClearRecord(back);

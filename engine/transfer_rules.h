@@ -213,7 +213,7 @@ TARVEX_STEP_INLINE int WriteField(const ProtocolEntry& entry, const TransferCont
         // A character without a counterpart becomes '?'.
         if (table.notes && HasUnmappableByte(record.name, table.charMap, toDos)) {
           table.notes->nameUnmappable = true;
-          table.notes->results |= kUnmapped;
+          table.notes->results |= kStepUnmapped;
         }
         table.charMap.Translate(record.name, !toDos);
       }
@@ -226,7 +226,7 @@ TARVEX_STEP_INLINE int WriteField(const ProtocolEntry& entry, const TransferCont
         table.notes->storedPrice = value;
         if (PriceRescaled(entry, table.decimalCount) &&
             (record.price > kScaleLimit || record.price < -kScaleLimit)) {
-          table.notes->results |= kClamped;
+          table.notes->results |= kStepClamped;
         }
       }
       break;
@@ -242,9 +242,9 @@ TARVEX_STEP_INLINE int WriteField(const ProtocolEntry& entry, const TransferCont
         // Set, never cleared: a second stock field sees the stock already zeroed.
         if (record.stock != stock) {
           table.notes->stockZeroed = true;
-          table.notes->results |= kDefaulted;
+          table.notes->results |= kStepDefaulted;
         }
-        if (stock > kScaleLimit || stock < -kScaleLimit) table.notes->results |= kClamped;
+        if (stock > kScaleLimit || stock < -kScaleLimit) table.notes->results |= kStepClamped;
       }
       break;
     }

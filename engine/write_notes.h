@@ -26,8 +26,8 @@ struct WriteNotes {
   bool nameUnmappable = false;
   // What the rules did to the record beyond the codec's steps (a name's
   // characters unmapped, a stock zeroed, an amount beyond its scaling): any
-  // but kExact, and the record is to be read back and compared.
-  FieldResult results = kExact;
+  // but kStepExact, and the record is to be read back and compared.
+  FieldResult results = kStepExact;
 };
 
 }  // namespace tarvex

@@ -33,7 +33,7 @@ std::span<char> PadToWidth(std::uint8_t kind, std::size_t width, char* text, std
   length -= zeros;
   if (length > width) {
     length = width;
-    *result |= kCut;
+    *result |= kStepCut;
   }
   return {text + zeros, length};
 }
@@ -321,14 +321,14 @@ int CFieldCodec::EncodeBcdField(const ProtocolEntry& entry, int start, std::int6
   const auto v = static_cast<std::uint64_t>(value);
   // Two digits a byte; more than nine bytes hold more than 64 bits do.
   const bool fits = value >= 0 && entry.width <= 9 && v < kPowersOfTen[2u * entry.width];
-  Keep(fits ? kExact : kClamped, true);
+  Keep(fits ? kStepExact : kStepClamped, true);
   return WriteBcd(start, entry.width, v, true);
 }
 
 int CFieldCodec::EncodeReal(const ProtocolEntry& entry, std::int32_t* cursor, double value) {
   if (entry.kind >= kKindText && entry.kind <= kKindBits) {
     const std::int64_t whole = TruncateToInt64(value);
-    if (static_cast<double>(whole) != value) Keep(kRounded, true);
+    if (static_cast<double>(whole) != value) Keep(kStepRounded, true);
     return EncodeNumber(entry, cursor, whole);
   }
   if (entry.kind == kKindDouble) {
@@ -348,21 +348,21 @@ int CFieldCodec::EncodeTextItem(const ProtocolEntry& entry, std::int32_t* cursor
   }
   // A reader stops at a control byte and at the item separator, and drops
   // the leading spaces of kind 4.
-  FieldResult result = kExact;
+  FieldResult result = kStepExact;
   const char separator = static_cast<char>(itemSeparator);
   const bool quoted = entry.delimiter == kDelimQuotedItem && stringSeparator != 0;
   for (const char c : text) {
     if (static_cast<unsigned char>(c) < 0x20 || c == separator ||
         (quoted && c == static_cast<char>(stringSeparator))) {
-      result = kCut;
+      result = kStepCut;
       break;
     }
   }
-  if (entry.kind == kKindSpacePadded && !text.empty() && text.front() == ' ') result |= kCut;
+  if (entry.kind == kKindSpacePadded && !text.empty() && text.front() == ' ') result |= kStepCut;
   const bool padded = entry.kind == kKindSpacePadded || entry.kind == kKindZeroPadded;
   if (!padded && !quoted) {
     // Nothing to add to the text: written as it is.
-    if (entry.width != 0 && text.size() > entry.width) result |= kCut;
+    if (entry.width != 0 && text.size() > entry.width) result |= kStepCut;
     Keep(result, false);
     return WriteItem(entry, cursor, text);
   }
@@ -387,7 +387,7 @@ int CFieldCodec::EncodeTextItem(const ProtocolEntry& entry, std::int32_t* cursor
     item = shaped.data();
     length = shaped.size();
   }
-  if (entry.width != 0 && length > entry.width) result |= kCut;
+  if (entry.width != 0 && length > entry.width) result |= kStepCut;
   if (quoted) {
     const char quote = static_cast<char>(stringSeparator);
     *--item = quote;
@@ -402,9 +402,9 @@ int CFieldCodec::EncodeCsvQuoted(const ProtocolEntry& entry, std::int32_t* curso
                                  std::string_view text) {
   // Quoted and doubled, the reader takes it back whole: padded as the
   // field's rule pads it unquoted, or cut to the field.
-  FieldResult result = kExact;
+  FieldResult result = kStepExact;
   for (const char c : text) {
-    if (static_cast<unsigned char>(c) < 0x20) result = kCut;
+    if (static_cast<unsigned char>(c) < 0x20) result = kStepCut;
   }
   std::string_view item = text;
   std::string padded;
@@ -415,7 +415,7 @@ int CFieldCodec::EncodeCsvQuoted(const ProtocolEntry& entry, std::int32_t* curso
         PadToWidth(entry.kind, entry.width, padded.data(), text.size(), &result);
     item = std::string_view(shaped.data(), shaped.size());
   } else if (entry.width != 0 && text.size() > entry.width) {
-    result |= kCut;
+    result |= kStepCut;
     item = text.substr(0, entry.width);
   }
   quotedItem.clear();

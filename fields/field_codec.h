@@ -104,17 +104,17 @@ class CFieldCodec final : public CBufferCodec {
                                     std::string_view text);
 
   // What the Encode calls since the last ClearInexact did, the FieldResult
-  // bits of their steps: anything but kExact where one may have stored
+  // bits of their steps: anything but kStepExact where one may have stored
   // something a reader would not give back as it was handed in (a value
   // outside the field's range or width, a text cut to its field or holding
-  // bytes a reader stops at). Never kExact where that happened; a caller
+  // bytes a reader stops at). Never kStepExact where that happened; a caller
   // that must know reads the field back.
   FieldResult WriteResults() const { return writeResults; }
-  bool Inexact() const { return writeResults != kExact; }
+  bool Inexact() const { return writeResults != kStepExact; }
   // Whether such a call cut a number's text at its field's width: what is
   // left may read back otherwise with the decimal separator than without.
-  bool NumberCut() const { return (numberWritten & kCut) != 0; }
-  void ClearInexact() { writeResults = numberWritten = kExact; }
+  bool NumberCut() const { return (numberWritten & kStepCut) != 0; }
+  void ClearInexact() { writeResults = numberWritten = kStepExact; }
 
   // Numeric text of a field: amounts (fields 3, 5, 22, 23) with their
   // decimals, rounded to them, every other field as an integer. Field 2 and ids outside 1-27
@@ -238,8 +238,8 @@ class CFieldCodec final : public CBufferCodec {
   // The item separator ends a run of digits and is a byte the item scan
   // stops at (a number may be read in place up to it).
   bool separatorEndsDigits = true;
-  FieldResult writeResults = kExact;   // what the Encode calls did
-  FieldResult numberWritten = kExact;  // of them, what the number fields' did
+  FieldResult writeResults = kStepExact;   // what the Encode calls did
+  FieldResult numberWritten = kStepExact;  // of them, what the number fields' did
   bool quoteItems = false;
   ReadNotes* readNotes = nullptr;
   bool checkedItems = false;  // ItemView takes CheckedItemView

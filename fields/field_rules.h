@@ -33,12 +33,12 @@ namespace tarvex {
 // becomes the source's read notes; what is written, the destination's
 // reason to read the record back.
 enum FieldResult : std::uint8_t {
-  kExact = 0,
-  kRounded = 1 << 0,    // digits or a fraction the field does not keep were dropped
-  kCut = 1 << 1,        // a text cut to its field, or holding bytes a reader stops at
-  kClamped = 1 << 2,    // a number beyond what the field's bytes or digits hold
-  kDefaulted = 1 << 3,  // a value outside the field's range, replaced by its default
-  kUnmapped = 1 << 4,   // a character or text the field has no counterpart for
+  kStepExact = 0,
+  kStepRounded = 1 << 0,    // digits or a fraction the field does not keep were dropped
+  kStepCut = 1 << 1,        // a text cut to its field, or holding bytes a reader stops at
+  kStepClamped = 1 << 2,    // a number beyond what the field's bytes or digits hold
+  kStepDefaulted = 1 << 3,  // a value outside the field's range, replaced by its default
+  kStepUnmapped = 1 << 4,   // a character or text the field has no counterpart for
 };
 
 constexpr FieldResult& operator|=(FieldResult& a, FieldResult b) {

@@ -77,12 +77,13 @@ FieldResult CFieldCodec::MarkQuantity(std::uint64_t* v, char* marker) {
     m -= kQuantityMarker;
   }
   *v = static_cast<std::uint64_t>(std::max<std::int64_t>(m, 0));
-  return kept ? kExact : kClamped;
+  return kept ? kStepExact : kStepClamped;
 }
 
 FieldResult CFieldCodec::AdaptForWrite(const ProtocolEntry& entry, std::uint64_t* v) {
   const bool checkRange = field_rules::HeldToWriteRange(entry.fieldId);
-  const FieldResult result = checkRange && field_rules::OutOfRange(entry, *v) ? kDefaulted : kExact;
+  const FieldResult result =
+      checkRange && field_rules::OutOfRange(entry, *v) ? kStepDefaulted : kStepExact;
   *v = field_rules::ApplyWriteRange(entry, *v, checkRange);
   return result;
 }
@@ -96,15 +97,15 @@ FieldResult CFieldCodec::FitNumberText(const ProtocolEntry& entry, char* text,
     *length = field_rules::PadFront(text, *length, entry.width, '0');
     if (*length > entry.width) {
       *length = entry.width;
-      return kCut;
+      return kStepCut;
     }
   }
-  return entry.width != 0 && *length > entry.width ? kCut : kExact;
+  return entry.width != 0 && *length > entry.width ? kStepCut : kStepExact;
 }
 
 void CFieldCodec::Keep(FieldResult result, bool number) {
   // Nearly every step is exact: that costs a test and nothing more.
-  if (result != kExact) [[unlikely]] {
+  if (result != kStepExact) [[unlikely]] {
     writeResults |= result;
     if (number) numberWritten |= result;
   }
@@ -317,17 +318,17 @@ int CFieldCodec::EncodeIntegerField(const ProtocolEntry& entry, int start, std::
                                      : value >= 0 && v >> bits == 0;
   }
   if (!fits) [[unlikely]]
-    Keep(kClamped, true);
+    Keep(kStepClamped, true);
   return StoreInteger(start, entry.width, v);
 }
 
 int CFieldCodec::EncodeBitsField(const ProtocolEntry& entry, int start, std::int64_t value) {
   auto v = static_cast<std::uint64_t>(value);
   if (field_rules::OutOfRange(entry, v)) [[unlikely]]
-    Keep(kDefaulted, true);
+    Keep(kStepDefaulted, true);
   v = field_rules::ApplyWriteRange(entry, v, true);
   if (entry.width == 0 || entry.width >= 64 || v >> entry.width != 0) [[unlikely]] {
-    Keep(kClamped, true);
+    Keep(kStepClamped, true);
   }
   return StoreBits(start, entry.decimals, entry.width, v);
 }
@@ -393,7 +394,7 @@ int CFieldCodec::EncodeTextAsNumber(const ProtocolEntry& entry, std::int32_t* cu
                       (text.empty() || static_cast<unsigned>(text.front() - '0') < 10u);
   const bool wholeNumber = entry.kind == kKindBcd ||
                            ((entry.kind == kKindSigned || entry.kind == kKindUnsigned) && d == 0);
-  if (!(digits && wholeNumber)) Keep(kUnmapped, false);
+  if (!(digits && wholeNumber)) Keep(kStepUnmapped, false);
   switch (entry.kind) {
     case kKindBcd:
     case kKindSigned:

@@ -509,37 +509,37 @@ TEST(FieldCodecTest, WriteResultsMarkNumbersAFieldCannotHold) {
     FieldResult result;
   };
   const Case cases[] = {
-      {kKindSigned, 1, 127, kExact},
-      {kKindSigned, 1, 128, kClamped},
-      {kKindSigned, 1, -128, kExact},
-      {kKindSigned, 1, -129, kClamped},
-      {kKindSigned, 2, 32767, kExact},
-      {kKindSigned, 2, 32768, kClamped},
-      {kKindSigned, 8, INT64_MIN, kExact},
-      {kKindSigned, 9, 0, kClamped},
-      {kKindUnsigned, 1, 255, kExact},
-      {kKindUnsigned, 1, 256, kClamped},
-      {kKindUnsigned, 1, -1, kClamped},
-      {kKindUnsigned, 8, -1, kExact},
-      {kKindUnsigned, 0, 0, kClamped},
-      {kKindBits, 3, 7, kExact},
-      {kKindBits, 3, 8, kClamped},
-      {kKindBcd, 2, 9999, kExact},
-      {kKindBcd, 2, 10000, kClamped},
-      {kKindBcd, 2, -1, kClamped},
-      {kKindBcd, 9, 999'999'999'999'999'999, kExact},
-      {kKindBcd, 9, 1'000'000'000'000'000'000, kClamped},
-      {kKindBcd, 10, 1, kClamped},
+      {kKindSigned, 1, 127, kStepExact},
+      {kKindSigned, 1, 128, kStepClamped},
+      {kKindSigned, 1, -128, kStepExact},
+      {kKindSigned, 1, -129, kStepClamped},
+      {kKindSigned, 2, 32767, kStepExact},
+      {kKindSigned, 2, 32768, kStepClamped},
+      {kKindSigned, 8, INT64_MIN, kStepExact},
+      {kKindSigned, 9, 0, kStepClamped},
+      {kKindUnsigned, 1, 255, kStepExact},
+      {kKindUnsigned, 1, 256, kStepClamped},
+      {kKindUnsigned, 1, -1, kStepClamped},
+      {kKindUnsigned, 8, -1, kStepExact},
+      {kKindUnsigned, 0, 0, kStepClamped},
+      {kKindBits, 3, 7, kStepExact},
+      {kKindBits, 3, 8, kStepClamped},
+      {kKindBcd, 2, 9999, kStepExact},
+      {kKindBcd, 2, 10000, kStepClamped},
+      {kKindBcd, 2, -1, kStepClamped},
+      {kKindBcd, 9, 999'999'999'999'999'999, kStepExact},
+      {kKindBcd, 9, 1'000'000'000'000'000'000, kStepClamped},
+      {kKindBcd, 10, 1, kStepClamped},
       // Padded text: a zero-padded number too long for its field is cut.
-      {kKindZeroPadded, 3, 123, kExact},
-      {kKindZeroPadded, 3, 7, kExact},
-      {kKindZeroPadded, 3, 12345, kCut},
-      {kKindZeroPadded, 3, -12, kExact},
-      {kKindZeroPadded, 3, -123, kCut},
-      {kKindSpacePadded, 3, 999, kExact},
-      {kKindSpacePadded, 3, 1000, kCut},
-      {kKindText, 2, 99, kExact},
-      {kKindText, 2, 100, kCut},
+      {kKindZeroPadded, 3, 123, kStepExact},
+      {kKindZeroPadded, 3, 7, kStepExact},
+      {kKindZeroPadded, 3, 12345, kStepCut},
+      {kKindZeroPadded, 3, -12, kStepExact},
+      {kKindZeroPadded, 3, -123, kStepCut},
+      {kKindSpacePadded, 3, 999, kStepExact},
+      {kKindSpacePadded, 3, 1000, kStepCut},
+      {kKindText, 2, 99, kStepExact},
+      {kKindText, 2, 100, kStepCut},
   };
   for (const Case& c : cases) {
     Destination destination(16);
@@ -551,8 +551,8 @@ TEST(FieldCodecTest, WriteResultsMarkNumbersAFieldCannotHold) {
              std::to_string(c.value);
     };
     EXPECT_EQ(destination.codec().WriteResults(), c.result) << where();
-    EXPECT_EQ(destination.codec().Inexact(), c.result != kExact) << where();
-    EXPECT_EQ(destination.codec().NumberCut(), c.result == kCut) << where();
+    EXPECT_EQ(destination.codec().Inexact(), c.result != kStepExact) << where();
+    EXPECT_EQ(destination.codec().NumberCut(), c.result == kStepCut) << where();
   }
 }
 
@@ -574,24 +574,27 @@ TEST(FieldCodecTest, WriteResultsSayWhatEachStepDid) {
   };
   const Case cases[] = {
       {"vat in range", [&](CFieldCodec& c, std::int32_t* at) { c.EncodeNumber(vat, at, 6); },
-       kExact, false},
+       kStepExact, false},
       {"vat out of range", [&](CFieldCodec& c, std::int32_t* at) { c.EncodeNumber(vat, at, 7); },
-       kDefaulted, false},
+       kStepDefaulted, false},
       {"quantity beyond its marker",
-       [&](CFieldCodec& c, std::int32_t* at) { c.EncodeNumber(quantity, at, -5); }, kClamped,
+       [&](CFieldCodec& c, std::int32_t* at) { c.EncodeNumber(quantity, at, -5); }, kStepClamped,
        false},
       {"fraction dropped",
-       [&](CFieldCodec& c, std::int32_t* at) { c.EncodeReal(integer, at, 2.5); }, kRounded, false},
+       [&](CFieldCodec& c, std::int32_t* at) { c.EncodeReal(integer, at, 2.5); }, kStepRounded,
+       false},
       {"whole real", [&](CFieldCodec& c, std::int32_t* at) { c.EncodeReal(integer, at, 2.0); },
-       kExact, false},
+       kStepExact, false},
       {"text too long", [&](CFieldCodec& c, std::int32_t* at) { c.EncodeText(name, at, "Apples"); },
-       kCut, false},
+       kStepCut, false},
       {"text holding the separator",
-       [&](CFieldCodec& c, std::int32_t* at) { c.EncodeText(name, at, "a;b"); }, kCut, false},
+       [&](CFieldCodec& c, std::int32_t* at) { c.EncodeText(name, at, "a;b"); }, kStepCut, false},
       {"digits in a number field",
-       [&](CFieldCodec& c, std::int32_t* at) { c.EncodeText(bcd, at, "8590001"); }, kExact, false},
+       [&](CFieldCodec& c, std::int32_t* at) { c.EncodeText(bcd, at, "8590001"); }, kStepExact,
+       false},
       {"letters in a number field",
-       [&](CFieldCodec& c, std::int32_t* at) { c.EncodeText(bcd, at, "85x"); }, kUnmapped, false},
+       [&](CFieldCodec& c, std::int32_t* at) { c.EncodeText(bcd, at, "85x"); }, kStepUnmapped,
+       false},
   };
   for (const Case& c : cases) {
     Destination destination(32);
@@ -600,7 +603,7 @@ TEST(FieldCodecTest, WriteResultsSayWhatEachStepDid) {
     EXPECT_EQ(destination.codec().WriteResults(), c.result) << c.what;
     EXPECT_EQ(destination.codec().NumberCut(), c.numberCut) << c.what;
     destination.codec().ClearInexact();
-    EXPECT_EQ(destination.codec().WriteResults(), kExact) << c.what;
+    EXPECT_EQ(destination.codec().WriteResults(), kStepExact) << c.what;
   }
 }
 
