@@ -21,6 +21,24 @@ unsigned EqualTo(__m128i bytes, __m128i value) {
 }
 
 __m128i Load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+
+// The bits of the bytes of `bytes` that stop a text: below the lowest byte
+// it may hold (`below` holds that byte less one) or equal to `stop`.
+unsigned StopMask(__m128i bytes, __m128i below, __m128i stop) {
+  return AtMost(bytes, below) | EqualTo(bytes, stop);
+}
+
+// The first byte that stops a text in the whole blocks of 16 from `*p`, or
+// null when none does; `*p` is left where fewer than 16 bytes remain.
+const std::uint8_t* StopInBlocks(const std::uint8_t** p, const std::uint8_t* end, __m128i below,
+                                 __m128i stop) {
+  for (; end - *p >= 16; *p += 16) {
+    if (const unsigned mask = StopMask(Load(*p), below, stop); mask != 0) {
+      return *p + std::countr_zero(mask);
+    }
+  }
+  return nullptr;
+}
 #endif
 
 }  // namespace
@@ -46,12 +64,7 @@ const std::uint8_t* FindTextStop(const std::uint8_t* p, const std::uint8_t* cons
   if (lowest > 0) {
     const __m128i below = _mm_set1_epi8(static_cast<char>(lowest - 1));
     const __m128i terminator = _mm_set1_epi8(static_cast<char>(stop));
-    for (; end - p >= 16; p += 16) {
-      const __m128i bytes = Load(p);
-      if (const unsigned mask = AtMost(bytes, below) | EqualTo(bytes, terminator); mask != 0) {
-        return p + std::countr_zero(mask);
-      }
-    }
+    if (const std::uint8_t* found = StopInBlocks(&p, end, below, terminator)) return found;
   }
 #endif
   while (p < end && *p >= lowest && *p != stop) ++p;
@@ -65,8 +78,8 @@ const std::uint8_t* FindTextStopWithin(const std::uint8_t* p, const std::uint8_t
   if (lowest > 0 && end - p < 16 && readable - p >= 16) {
     const __m128i bytes = Load(p);
     const unsigned inRange = (1u << (end - p)) - 1;
-    const unsigned mask = (AtMost(bytes, _mm_set1_epi8(static_cast<char>(lowest - 1))) |
-                           EqualTo(bytes, _mm_set1_epi8(static_cast<char>(stop)))) &
+    const unsigned mask = StopMask(bytes, _mm_set1_epi8(static_cast<char>(lowest - 1)),
+                                   _mm_set1_epi8(static_cast<char>(stop))) &
                           inRange;
     return mask != 0 ? p + std::countr_zero(mask) : end;
   }
@@ -82,16 +95,10 @@ const std::uint8_t* FindTextStopAfter(const std::uint8_t* const readable, const 
   if (lowest > 0) {
     const __m128i below = _mm_set1_epi8(static_cast<char>(lowest - 1));
     const __m128i terminator = _mm_set1_epi8(static_cast<char>(stop));
-    for (; end - p >= 16; p += 16) {
-      const __m128i bytes = Load(p);
-      if (const unsigned mask = AtMost(bytes, below) | EqualTo(bytes, terminator); mask != 0) {
-        return p + std::countr_zero(mask);
-      }
-    }
+    if (const std::uint8_t* found = StopInBlocks(&p, end, below, terminator)) return found;
     if (p < end && end - readable >= 16) {
-      const __m128i bytes = Load(end - 16);
       const unsigned fresh = 0xFFFFu & ~((1u << (16 - (end - p))) - 1);
-      const unsigned mask = (AtMost(bytes, below) | EqualTo(bytes, terminator)) & fresh;
+      const unsigned mask = StopMask(Load(end - 16), below, terminator) & fresh;
       return mask != 0 ? end - 16 + std::countr_zero(mask) : end;
     }
   }
